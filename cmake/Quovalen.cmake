@@ -1,0 +1,72 @@
+# Build helpers shared by every component of the tree.
+#
+#   qv_export_map(<target> <dir>...)
+#       Every deliverable exports exactly its documented, undecorated names.
+#       The names are listed one per line in `*.exports` files (comments start
+#       with '#') found under the given folders; the files are merged into a
+#       linker version script that hides everything else, and a test checks
+#       the built library's dynamic symbol table against the same list.
+#
+#   qv_add_resources(<target> <file.rcs>...)
+#       Compiles resource scripts (string tables, RCDATA, later dialogs and
+#       accelerators) into a source file linked into the target; the platform
+#       layer finds them by the module they are linked into.
+
+set(QV_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(qv_collect_exports out_var)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.exports)
+    list(APPEND files ${found})
+  endforeach()
+  list(SORT files)
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+function(qv_export_map target)
+  qv_collect_exports(export_files ${ARGN})
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports.txt)
+  set(map_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  add_custom_command(
+    OUTPUT ${map_file} ${list_file}
+    COMMAND ${CMAKE_COMMAND} -DOUT_MAP=${map_file} -DOUT_LIST=${list_file}
+            "-DINPUTS=${export_files}" -P ${QV_CMAKE_DIR}/GenExportMap.cmake
+    DEPENDS ${export_files} ${QV_CMAKE_DIR}/GenExportMap.cmake
+    COMMENT "Export list of ${target}")
+  add_custom_target(${target}_exportmap DEPENDS ${map_file})
+  add_dependencies(${target} ${target}_exportmap)
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${map_file}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map_file})
+  set_property(TARGET ${target} PROPERTY QV_EXPORT_LIST ${list_file})
+endfunction()
+
+# Adds a test that the library exports exactly the names of its list.
+function(qv_add_export_test target)
+  get_property(list_file TARGET ${target} PROPERTY QV_EXPORT_LIST)
+  add_test(NAME ${target}.exports
+           COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:${target}> -DLIST=${list_file}
+                   -P ${QV_CMAKE_DIR}/CheckExports.cmake)
+endfunction()
+
+function(qv_add_resources target)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  set(inputs)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    list(APPEND inputs ${abs})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND rescomp -o ${out} ${inputs}
+    DEPENDS rescomp ${inputs}
+    COMMENT "Resources of ${target}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# Files that a resource script pulls in with FILE must be listed as extra
+# dependencies so that editing them rebuilds the resources.
+function(qv_resource_depends target)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  set_property(SOURCE ${out} APPEND PROPERTY OBJECT_DEPENDS ${ARGN})
+endfunction()

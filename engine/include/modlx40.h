@@ -1,0 +1,5 @@
+// The exported interface of the drawing database engine MODLX40.
+#pragma once
+
+#include "modlx/api.h"
+#include "modlx/heap.h"

@@ -1,0 +1,9 @@
+// The Win32 base services of the platform layer.
+#pragma once
+
+#include "win/module.h"
+#include "win/profile.h"
+#include "win/resource.h"
+#include "win/system.h"
+#include "win/types.h"
+#include "win/ui.h"
