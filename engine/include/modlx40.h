@@ -3,3 +3,6 @@
 
 #include "modlx/api.h"
 #include "modlx/heap.h"
+#include "modlx/table.h"
+#include "modlx/host.h"
+#include "modlx/wrapper.h"
