@@ -6,3 +6,4 @@
 #include "modlx/table.h"
 #include "modlx/host.h"
 #include "modlx/wrapper.h"
+#include "modlx/script.h"
