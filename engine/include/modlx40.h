@@ -3,3 +3,6 @@
 
 #include "modlx/api.h"
 #include "modlx/heap.h"
+#include "modlx/numeric.h"
+#include "modlx/matrix.h"
+#include "modlx/vertex.h"
