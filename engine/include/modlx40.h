@@ -6,3 +6,4 @@
 #include "modlx/numeric.h"
 #include "modlx/matrix.h"
 #include "modlx/vertex.h"
+#include "modlx/extents.h"
