@@ -7,3 +7,4 @@
 #include "modlx/matrix.h"
 #include "modlx/vertex.h"
 #include "modlx/extents.h"
+#include "modlx/distance.h"
