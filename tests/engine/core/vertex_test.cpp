@@ -157,6 +157,26 @@ TEST_F(VertexHooksTest, DisposeTellsTheWrapperAndUnlinksFromTheOwner) {
   EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
 }
 
+TEST_F(VertexHooksTest, RingDisposeFreesEveryVertexOnce) {
+  int64_t live = qv::engine::heap::LiveBlocks();
+  for (int n : {1, 2, 5}) {
+    std::vector<VertexRecord*> ring;
+    for (int i = 0; i < n; ++i) ring.push_back(VertexNewEx(i, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      ring[i]->next = ring[(i + 1) % n];
+      ring[i]->prev = ring[(i + n - 1) % n];
+      ring[i]->owner = owner();
+    }
+    ring[0]->wrapper = reinterpret_cast<IWrapperLink*>(&log_);
+    log_.attached.clear();
+    qv::engine::VertexRingDispose(ring[1 % n]);
+    EXPECT_EQ(qv::engine::heap::LiveBlocks(), live) << n;
+    ASSERT_EQ(log_.attached.size(), 1u) << n;
+    EXPECT_TRUE(log_.unlinked.empty()) << n;  // freed without unlinking
+  }
+  qv::engine::VertexRingDispose(nullptr);
+}
+
 TEST(VertexTest, FlagWords) {
   Vtx v(0, 0, 0), w(0, 0, 0);
   prVertexSetFlags(v, 0x12345);
