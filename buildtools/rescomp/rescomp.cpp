@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
       }
       stmts.emplace_back(lineno, line);
     }
-    for (auto& [ln, st] : stmts) {
+    for (const auto& stmt : stmts) {
+      const int ln = stmt.first;
+      const std::string& st = stmt.second;
       std::string where = in + ":" + std::to_string(ln);
       size_t i = 0;
       std::string kw = word(st, i);

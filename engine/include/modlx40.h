@@ -7,3 +7,8 @@
 #include "modlx/host.h"
 #include "modlx/wrapper.h"
 #include "modlx/script.h"
+#include "modlx/numeric.h"
+#include "modlx/matrix.h"
+#include "modlx/vertex.h"
+#include "modlx/extents.h"
+#include "modlx/distance.h"
