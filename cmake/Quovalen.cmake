@@ -33,7 +33,8 @@ function(qv_export_map target)
     COMMAND ${CMAKE_COMMAND} -DOUT_MAP=${map_file} -DOUT_LIST=${list_file}
             "-DINPUTS=${export_files}" -P ${QV_CMAKE_DIR}/GenExportMap.cmake
     DEPENDS ${export_files} ${QV_CMAKE_DIR}/GenExportMap.cmake
-    COMMENT "Export list of ${target}")
+    COMMENT "Export list of ${target}"
+    VERBATIM)
   add_custom_target(${target}_exportmap DEPENDS ${map_file})
   add_dependencies(${target} ${target}_exportmap)
   target_link_options(${target} PRIVATE "-Wl,--version-script=${map_file}")

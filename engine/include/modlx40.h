@@ -3,3 +3,4 @@
 
 #include "modlx/api.h"
 #include "modlx/heap.h"
+#include "modlx/ini.h"
