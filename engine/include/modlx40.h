@@ -4,3 +4,4 @@
 #include "modlx/api.h"
 #include "modlx/heap.h"
 #include "modlx/ini.h"
+#include "modlx/units.h"
