@@ -6,3 +6,5 @@
 #include "modlx/table.h"
 #include "modlx/host.h"
 #include "modlx/wrapper.h"
+#include "modlx/ini.h"
+#include "modlx/units.h"
