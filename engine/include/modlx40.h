@@ -8,3 +8,6 @@
 #include "modlx/wrapper.h"
 #include "modlx/ini.h"
 #include "modlx/units.h"
+#include "modlx/attributes.h"
+#include "modlx/linestyle.h"
+#include "modlx/brushstyle.h"
