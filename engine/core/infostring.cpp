@@ -177,8 +177,10 @@ uint16_t InfoStringTableReplace(uint16_t old_id, const char* new_text, const cha
     if (new_text && has_old && old_text == new_text) return old_id;
     if (old_id != 1) {
       Release(old_id);
-    } else if (!new_text && default_text && *default_text) {
-      bool differs = !has_old || old_text != default_text;
+    } else if (has_old && !new_text && default_text && *default_text) {
+      // (When id 1 names no text, say without a table, nothing is given
+      // back and nothing taken.)
+      bool differs = old_text != default_text;
       Release(1);
       if (differs) return Add(default_text);
     }

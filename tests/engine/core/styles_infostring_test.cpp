@@ -73,6 +73,10 @@ TEST(InfoStringTableTest, IsMadeOnFirstUseAndDisposedWhenEmpty) {
   ASSERT_EQ(InfoStringTableHandle(), nullptr);
   EXPECT_EQ(InfoStringTableReplace(0, "", ""), 0);
   EXPECT_EQ(InfoStringTableHandle(), nullptr);
+  // Giving back id 1 when it names no text takes nothing in its place.
+  EXPECT_EQ(InfoStringTableReplace(1, nullptr, "Times New Roman"), 0);
+  EXPECT_EQ(InfoStringTableReplace(1, nullptr, "Arial"), 0);
+  EXPECT_EQ(InfoStringTableHandle(), nullptr);
   ASSERT_EQ(Take("Times New Roman"), 1);
   ASSERT_NE(InfoStringTableHandle(), nullptr);
   uint16_t wall = Take("Wall");
