@@ -286,13 +286,14 @@ MODLX_API int32_t MODLX_CALL BrushStyleTableLoadSectionFromINI(TableRecord* tabl
   char key[kKeyLength + 1];
   char value[kValueLength + 1];
   while (IniGetNextKey(&cursor, key, sizeof key, value, sizeof value)) {
-    if (!key[0] || std::strcmp(key, "None") == 0 || std::strcmp(key, "Solid") == 0) continue;
+    if (std::strcmp(key, "None") == 0 || std::strcmp(key, "Solid") == 0) continue;
     const char* second = AfterComma(value);
     const char* rest = second ? AfterComma(second) : nullptr;
     if (!rest) {
       result = -1;
       break;
     }
+    if (!key[0]) continue;  // a well-formed value without a name makes no style
     if (value[0] == 'T' && second[0] == 'H') {
       double f[5] = {};
       double items[kMaxDashItems] = {};
