@@ -131,6 +131,13 @@ TEST_F(BrushStyleTest, BuiltInHatchesAndBitmapStyles) {
   }
   for (const char* skipped : {"H0", "H7", "Q", "WX", "TX", "PIC2"})
     EXPECT_EQ(BrushStyleGetID(table_, skipped), 0) << skipped;
+  // Only the exact "None" and "Solid" are skipped; "solid" reaches the
+  // table, whose names ignore case, and so rewrites "Solid".
+  EXPECT_EQ(Load("none=W,H,2\nsolid=W,H,3\n"), 0);
+  int16_t none = BrushStyleGetID(table_, "none");
+  ASSERT_GT(none, 1);
+  EXPECT_EQ(BrushStyleGetBitmap(table_, none, nullptr), 4);
+  EXPECT_EQ(BrushStyleGetBitmap(table_, 1, nullptr), 5);
   // The bitmap style is made; its file is refused, so it has no bitmap.
   int16_t pic = BrushStyleGetID(table_, "PIC");
   ASSERT_GT(pic, 0);
