@@ -3,5 +3,8 @@
 
 #include "modlx/api.h"
 #include "modlx/heap.h"
+#include "modlx/numeric.h"
+#include "modlx/matrix.h"
+#include "modlx/vertex.h"
 #include "modlx/ini.h"
 #include "modlx/units.h"
