@@ -8,6 +8,7 @@
 
 #include "core/heap_internal.h"
 #include "core/startup.h"
+#include "core/table_internal.h"
 #include "win/win.h"
 
 namespace {
@@ -82,6 +83,7 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // state.  Each part adds its reset call at its place in this list.
 void ProcessAttach() {
   EngineModule();
+  table::ProcessAttach();
   MODLXWinIniChanged();
 }
 
