@@ -12,3 +12,8 @@
 #include "modlx/vertex.h"
 #include "modlx/extents.h"
 #include "modlx/distance.h"
+#include "modlx/ini.h"
+#include "modlx/units.h"
+#include "modlx/attributes.h"
+#include "modlx/linestyle.h"
+#include "modlx/brushstyle.h"
