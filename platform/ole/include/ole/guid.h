@@ -1,7 +1,8 @@
-// GUID text and the task allocator.
+// GUID text and the task allocator (CoCreateGuid comes with win/system.h).
 #pragma once
 
 #include "ole/types.h"
+#include "win/system.h"  // CoCreateGuid
 
 // Writes "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (upper-case hex) and a NUL;
 // returns 39, or 0 when size is below 39.
