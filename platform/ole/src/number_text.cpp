@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace qv::ole::detail {
 
@@ -184,7 +185,7 @@ HRESULT ToFloat(const ParsedNumber& n, float* out) {
   double d;
   HRESULT hr = ToDouble(n, &d);
   if (FAILED(hr)) return hr;
-  if (std::fabs(d) > 3.402823466e38) return DISP_E_OVERFLOW;
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return DISP_E_OVERFLOW;
   *out = static_cast<float>(d);
   return S_OK;
 }

@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "number_text.h"
 #include "ole/bstr.h"
@@ -423,7 +424,7 @@ HRESULT ScalarToReal(const Scalar& s, VARTYPE vt, VARIANT* out) {
     }
   }
   if (vt == VT_R4) {
-    if (std::fabs(value) > 3.402823466e38) return DISP_E_OVERFLOW;
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) return DISP_E_OVERFLOW;
     out->vt = VT_R4;
     out->fltVal = static_cast<float>(value);
   } else {

@@ -212,6 +212,9 @@ const Case kCases[] = {
     Fails(R8(1e300), VT_R4, kOver),
     Fails(R8(kInf), VT_R4, kOver),
     Ok(R8(3.4e38), R4(3.4e38)),
+    Ok(R8(3.4028234663852886e38), R4(3.4028234663852886e38)),  // FLT_MAX itself
+    Fails(R8(3.4028234663852890e38), VT_R4, kOver),
+    Ok(R8(kNaN), Bool(-1)),
     Ok(R8(0.1), R4(0.1)),
     Ok(R4(0.1), R8(static_cast<double>(0.1f))),
     Ok(I4(16777217), R4(16777216.0)),
@@ -322,6 +325,7 @@ const Case kCases[] = {
     Ok(Str(u"1e-400"), R8(0.0)),
     Ok(Str(u"0.1"), R4(0.1)),
     Fails(Str(u"1e39"), VT_R4, kOver),
+    Ok(Str(u"3.4028234663852886e38"), R4(3.4028234663852886e38)),
     Ok(Str(u"12,345.5"), R8(12345.5)),
 
     // Numbers to text.
