@@ -285,16 +285,16 @@ HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* indices, void* out) {
   ULONG i;
   HRESULT hr = Index(psa, indices, &i);
   if (FAILED(hr)) return hr;
-  SafeArrayLock(psa);
+  hr = SafeArrayLock(psa);
+  if (FAILED(hr)) return hr;
   hr = CopyElement(psa->fFeatures, psa->cbElements, ElementAt(psa, i), static_cast<char*>(out));
   SafeArrayUnlock(psa);
   return hr;
 }
 
-HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* indices, void* value) {
-  ULONG i;
-  HRESULT hr = Index(psa, indices, &i);
-  if (FAILED(hr)) return hr;
+namespace {
+
+HRESULT PutElement(SAFEARRAY* psa, ULONG i, void* value) {
   char* e = ElementAt(psa, i);
   if (psa->fFeatures & FADF_BSTR) {
     BSTR b = static_cast<BSTR>(value);
@@ -319,4 +319,17 @@ HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* indices, void* value) {
     std::memcpy(e, value, psa->cbElements);
   }
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* indices, void* value) {
+  ULONG i;
+  HRESULT hr = Index(psa, indices, &i);
+  if (FAILED(hr)) return hr;
+  hr = SafeArrayLock(psa);
+  if (FAILED(hr)) return hr;
+  hr = PutElement(psa, i, value);
+  SafeArrayUnlock(psa);
+  return hr;
 }

@@ -30,9 +30,9 @@
 //   text is a bit pattern of the destination's width ("&HFFFF" is -1 as I2,
 //   65535 as I4); to reals it is the unsigned value.  Only the characters up
 //   to the first NUL of a BSTR are read.
-// - VT_EMPTY converts to 0, false and "".  VT_NULL converts only to
-//   VT_NULL; anything converts to VT_EMPTY.  VT_ERROR converts only to
-//   VT_ERROR.
+// - VT_EMPTY converts to 0, false and "" (and to VT_NULL).  VT_NULL and
+//   VT_ERROR convert only to themselves.  Every other value converts to
+//   VT_EMPTY (the destination is just emptied).
 // - VT_DISPATCH to a value type reads the object's value property
 //   (DISPID_VALUE) unless VARIANT_NOVALUEPROP is given; VT_DISPATCH and
 //   VT_UNKNOWN convert into each other through QueryInterface.
@@ -471,6 +471,7 @@ HRESULT Convert(const VARIANT& v, LCID lcid, USHORT flags, VARTYPE vt, VARIANT* 
   if (v.vt == vt) return CopyValue(v, out);
   if ((v.vt & VT_ARRAY) || (vt & VT_ARRAY)) return DISP_E_TYPEMISMATCH;
   if (vt == VT_EMPTY) {
+    if (v.vt == VT_NULL || v.vt == VT_ERROR) return DISP_E_TYPEMISMATCH;
     out->vt = VT_EMPTY;
     return S_OK;
   }
