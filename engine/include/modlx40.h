@@ -3,3 +3,8 @@
 
 #include "modlx/api.h"
 #include "modlx/heap.h"
+#include "modlx/numeric.h"
+#include "modlx/matrix.h"
+#include "modlx/vertex.h"
+#include "modlx/extents.h"
+#include "modlx/distance.h"
