@@ -414,6 +414,59 @@ COLORREF GetTextColor(HDC hdc) {
   return dc ? dc->state.text_color : CLR_INVALID;
 }
 
+// ---- palettes ----
+
+namespace {
+// The entries of the palette last realised in the foreground.
+std::vector<PALETTEENTRY>& RealisedEntries() {
+  static auto* v = new std::vector<PALETTEENTRY>;
+  return *v;
+}
+bool PaletteDevice(Dc& dc) { return (CapsValue(dc, RASTERCAPS) & RC_PALETTE) != 0; }
+}  // namespace
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL background) {
+  Dc* dc = FindDc(hdc);
+  auto p = SharedAs<Palette>(palette, Kind::Palette);
+  if (dc) Rec(*dc, "SelectPalette " + NameOf(SharedObject(palette)) + " " + (background ? "1" : "0"));
+  if (!dc || !p) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  std::shared_ptr<Object> old = dc->state.palette;
+  dc->state.palette = p;
+  return reinterpret_cast<HPALETTE>(old->handle);
+}
+
+UINT RealizePalette(HDC hdc) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return 0;
+  Rec(*dc, "RealizePalette");
+  if (!PaletteDevice(*dc)) return 0;
+  const auto& entries = static_cast<Palette*>(dc->state.palette.get())->entries;
+  if (!dc->state.palette->stock) RealisedEntries() = entries;
+  return static_cast<UINT>(entries.size());
+}
+
+UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* out) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return 0;
+  Rec(*dc, "GetSystemPaletteEntries " + I(start) + " " + I(count));
+  int size = CapsValue(*dc, SIZEPALETTE);
+  if (!PaletteDevice(*dc) || size < 20 || size > 65536) return 0;
+  if (!out) return static_cast<UINT>(size);
+  const auto& stat = static_cast<Palette*>(Stock(DEFAULT_PALETTE).get())->entries;
+  const auto& mid = RealisedEntries();
+  UINT n = 0;
+  for (UINT i = start; i < static_cast<UINT>(size) && n < count; ++i, ++n) {
+    if (i < 10) out[n] = stat[i];
+    else if (i >= static_cast<UINT>(size) - 10) out[n] = stat[i - static_cast<UINT>(size) + 20];
+    else if (i - 10 < mid.size()) out[n] = mid[i - 10];
+    else out[n] = PALETTEENTRY{0, 0, 0, 0};
+  }
+  return n;
+}
+
 int SetPolyFillMode(HDC hdc, int mode) {
   Dc* dc = FindDc(hdc);
   if (!dc) return 0;

@@ -65,6 +65,7 @@ struct Font : Object {
 };
 struct Palette : Object {
   Palette() : Object(Kind::Palette) {}
+  std::vector<PALETTEENTRY> entries;
 };
 
 using Log = std::vector<std::string>;
@@ -131,8 +132,9 @@ void LogObjectCall(const std::string& line);
 Dc* FindDc(HDC h);
 Window* FindWindow(HWND h);
 
-// Pixels of a COLORREF (palette flags resolved) and back.
-uint32_t ColorToPixel(COLORREF c);
+// Pixels of a COLORREF (palette indexes looked up in the palette, or in the
+// default palette without one) and back.
+uint32_t ColorToPixel(COLORREF c, const Palette* palette = nullptr);
 COLORREF PixelToColor(uint32_t p);
 // Black or white, whichever is nearer, for monochrome surfaces.
 uint32_t ToMono(uint32_t pixel);

@@ -59,7 +59,13 @@ std::shared_ptr<Object> MakeStock(int index) {
     case DEVICE_DEFAULT_FONT: case SYSTEM_FIXED_FONT: case DEFAULT_GUI_FONT:
       o = std::make_shared<Font>();
       break;
-    case DEFAULT_PALETTE: o = std::make_shared<Palette>(); break;
+    case DEFAULT_PALETTE: {
+      auto p = std::make_shared<Palette>();
+      for (uint32_t c : kDefaultPalette)
+        p->entries.push_back({static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c), 0});
+      o = p;
+      break;
+    }
     default: return nullptr;
   }
   o->stock = true;
@@ -133,12 +139,16 @@ void LogObjectCall(const std::string& line) {
   if (g_object_log) g_object_log->push_back(line);
 }
 
-uint32_t ColorToPixel(COLORREF c) {
+uint32_t ColorToPixel(COLORREF c, const Palette* palette) {
   uint32_t rgb;
   if ((c >> 24) == 0x01) {
     uint32_t i = c & 0xFFFF;
-    uint32_t v = i < 20 ? kDefaultPalette[i] : 0;
-    return v;
+    if (palette) {
+      if (i >= palette->entries.size()) return 0;
+      const PALETTEENTRY& e = palette->entries[i];
+      return (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
+    }
+    return i < 20 ? kDefaultPalette[i] : 0;
   }
   rgb = c & 0xFFFFFF;
   return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
@@ -468,6 +478,28 @@ BOOL PtInRegion(HRGN region, int x, int y) {
   for (const RECT& q : r->rects)
     if (x >= q.left && x < q.right && y >= q.top && y < q.bottom) return TRUE;
   return FALSE;
+}
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+  if (!palette || palette->palVersion != 0x300 || palette->palNumEntries == 0 ||
+      palette->palNumEntries > 256)
+    return static_cast<HPALETTE>(Fail());
+  auto p = std::make_shared<Palette>();
+  p->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+  auto h = static_cast<HPALETTE>(AddObject(p, "palette"));
+  LogObjectCall("CreatePalette " + std::to_string(palette->palNumEntries) + " -> " + p->name);
+  return h;
+}
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out) {
+  auto p = SharedAs<Palette>(palette, Kind::Palette);
+  if (!p) return 0;
+  size_t n = p->entries.size();
+  if (!out) return static_cast<UINT>(n);
+  if (start >= n) return 0;
+  UINT got = static_cast<UINT>(std::min<size_t>(count, n - start));
+  std::copy_n(p->entries.begin() + start, got, out);
+  return got;
 }
 
 HGDIOBJ GetStockObject(int index) {

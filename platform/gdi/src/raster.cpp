@@ -156,7 +156,7 @@ struct Paint {
   }
 
   uint32_t Px(COLORREF c) const {
-    uint32_t v = ColorToPixel(c);
+    uint32_t v = ColorToPixel(c, static_cast<const Palette*>(dc.state.palette.get()));
     return s && s->mono ? ToMono(v) : v;
   }
   bool Drawable() const { return s && !clip.empty(); }
@@ -704,6 +704,15 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   return PixelToColor(p.s->Row(d.y)[d.x] & 0xFFFFFF);
 }
 
+BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  const RECT all{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  WalkLine(x1, y1, x2, y2, all, [&](int64_t x, int64_t y, int64_t) {
+    proc(static_cast<int>(x), static_cast<int>(y), data);
+  });
+  return TRUE;
+}
+
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
@@ -762,7 +771,7 @@ BOOL BitBlt(HDC hdest, int x, int y, int width, int height, HDC hsrc, int src_x,
   std::vector<uint32_t> copy(static_cast<size_t>(sw) * static_cast<size_t>(sh));
   for (int32_t r = 0; r < sh; ++r)
     std::copy_n(ss->Row(on_src.top + r) + on_src.left, sw, copy.data() + static_cast<size_t>(r) * sw);
-  uint32_t src_bk = ColorToPixel(src->state.bk_color);
+  uint32_t src_bk = ColorToPixel(src->state.bk_color, static_cast<const Palette*>(src->state.palette.get()));
   uint32_t fg = p.Px(dc->state.text_color), bg = p.Px(dc->state.bk_color);
   for (const RECT& c : p.clip) {
     RECT r;

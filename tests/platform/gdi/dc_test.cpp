@@ -484,3 +484,67 @@ TEST(ColorTest, PaletteFlagsMapToRgb) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaletteTest, IndexColoursFollowTheSelectedPalette) {
+  struct {
+    LOGPALETTE head;
+    PALETTEENTRY more[2];
+  } lp{{0x300, 3, {{1, 2, 3, 0}}}, {{40, 50, 60, 0}, {200, 0, 100, 0}}};
+  HPALETTE pal = CreatePalette(&lp.head);
+  ASSERT_NE(pal, nullptr);
+  PALETTEENTRY got[4]{};
+  EXPECT_EQ(GetPaletteEntries(pal, 0, 0, nullptr), 3u);
+  EXPECT_EQ(GetPaletteEntries(pal, 1, 4, got), 2u);
+  EXPECT_EQ(got[1].peRed, 200);
+  MemoryDc dc(2, 1);
+  HPALETTE old = SelectPalette(dc, pal, FALSE);
+  EXPECT_EQ(old, GetStockObject(DEFAULT_PALETTE));
+  SetPixel(dc, 0, 0, PALETTEINDEX(1));
+  SetPixel(dc, 1, 0, PALETTEINDEX(3));  // past the end: black
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(40, 50, 60));
+  EXPECT_EQ(GetPixel(dc, 1, 0), 0u);
+  // Only palette devices realise palettes and have a system palette.
+  EXPECT_EQ(RealizePalette(dc), 0u);
+  EXPECT_EQ(GetSystemPaletteEntries(dc, 0, 0, nullptr), 0u);
+  qv::gdi::SetDeviceCaps(dc, RASTERCAPS, RC_BITBLT | RC_PALETTE);
+  qv::gdi::SetDeviceCaps(dc, SIZEPALETTE, 256);
+  EXPECT_EQ(RealizePalette(dc), 3u);
+  PALETTEENTRY sys[256];
+  ASSERT_EQ(GetSystemPaletteEntries(dc, 0, 256, sys), 256u);
+  EXPECT_EQ(sys[9].peRed, 0xA6);   // static colours at both ends
+  EXPECT_EQ(sys[255].peBlue, 255);
+  EXPECT_EQ(sys[11].peRed, 40);    // the realised palette between them
+  EXPECT_EQ(sys[13].peRed, 0);
+  EXPECT_EQ(SelectPalette(dc, old, TRUE), pal);
+  EXPECT_TRUE(DeleteObject(pal));
+  // Refused palettes.
+  LOGPALETTE bad{0x200, 1, {{0, 0, 0, 0}}};
+  EXPECT_EQ(CreatePalette(&bad), nullptr);
+  bad.palVersion = 0x300;
+  bad.palNumEntries = 0;
+  EXPECT_EQ(CreatePalette(&bad), nullptr);
+  EXPECT_EQ(CreatePalette(nullptr), nullptr);
+}
+
+void CollectPoint(int x, int y, LPARAM data) {
+  reinterpret_cast<std::vector<POINT>*>(data)->push_back(POINT{x, y});
+}
+
+TEST(LineDdaTest, SamePixelsAsLineTo) {
+  for (POINT end : {POINT{7, 3}, POINT{-5, 9}, POINT{0, -6}, POINT{9, 9}}) {
+    std::vector<POINT> pts;
+    EXPECT_TRUE(LineDDA(10, 10, 10 + end.x, 10 + end.y, CollectPoint, reinterpret_cast<LPARAM>(&pts)));
+    MemoryDc dc(24, 24);
+    MoveToEx(dc, 10, 10, nullptr);
+    LineTo(dc, 10 + end.x, 10 + end.y);
+    size_t black = 0;
+    for (uint32_t p : qv::gdi::CopyPixels(dc)) black += p == 0;
+    EXPECT_EQ(pts.size(), black);
+    for (const POINT& p : pts) EXPECT_EQ(GetPixel(dc, p.x, p.y), 0u) << p.x << "," << p.y;
+  }
+  EXPECT_FALSE(LineDDA(0, 0, 1, 1, nullptr, 0));
+}
+
+}  // namespace

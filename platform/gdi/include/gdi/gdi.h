@@ -218,7 +218,18 @@ struct BITMAP {
   WORD bmBitsPixel;
   LPVOID bmBits;
 };
+struct PALETTEENTRY {
+  BYTE peRed, peGreen, peBlue, peFlags;
+};
+struct LOGPALETTE {
+  WORD palVersion;  // 0x300
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
 static_assert(sizeof(LOGPEN) == 16, "LOGPEN keeps its Win32 layout");
+static_assert(sizeof(LOGPALETTE) == 8, "LOGPALETTE keeps its Win32 layout");
+
+using LINEDDAPROC = void (*)(int x, int y, LPARAM data);
 
 // Device contexts.
 HDC GetDC(HWND window);  // 0 gives the screen DC
@@ -252,6 +263,20 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 BOOL DeleteObject(HGDIOBJ object);
 int GetObject(HGDIOBJ object, int size, void* out);
 DWORD GetObjectType(HGDIOBJ object);
+
+// Palettes.  A colour with 0x1000000 set names an entry of the DC's
+// selected palette; 0x2000000 (palette-relative) is taken as plain RGB.
+// The system palette exists on DCs that report RC_PALETTE: its first and
+// last ten entries are the static colours, the entries between them those
+// of the palette last realised in the foreground.
+#define PC_RESERVED 0x01
+#define PC_EXPLICIT 0x02
+#define PC_NOCOLLAPSE 0x04
+HPALETTE CreatePalette(const LOGPALETTE* palette);  // 1 to 256 entries
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
+UINT RealizePalette(HDC dc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
+UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
 
 // Drawing state.
 int SetROP2(HDC dc, int mode);
@@ -298,6 +323,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
+// Calls the procedure for each point of the line from (x1, y1) towards
+// (x2, y2), the last point left out: the pixels LineTo would draw.
+BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
             DWORD rop);

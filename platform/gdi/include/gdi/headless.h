@@ -32,7 +32,10 @@ BOOL WindowClientRect(HWND window, RECT* out);
 
 // Logging.  A recording DC or a recording window's DC logs each call made
 // on it as one line: the call's name and its arguments, objects by their
-// names ("BLACK_PEN", "pen#12"), colours as RGB(r,g,b), points as (x,y).
+// names ("BLACK_PEN", "pen#12"), colours as RGB(r,g,b), points as (x,y),
+// raster codes in hex.  The plain readers of drawing state (GetROP2,
+// GetBkColor, GetMapMode, GetCurrentObject, GetWindowExtEx ...) are not
+// logged; GetDeviceCaps, GetClipBox, GetPixel and the conversions are.
 // The DC still works and answers queries like any other.
 //
 // A recording DC: a memory DC with a colour bitmap of the given size (at
