@@ -635,6 +635,78 @@ int GetClipBox(HDC hdc, RECT* box) {
   return Complexity(clip);
 }
 
+// ---- invalid regions of windows ----
+
+namespace {
+RECT ClientOf(const Window& w) { return RECT{0, 0, w.buffer->surface.width, w.buffer->surface.height}; }
+
+std::string RectText(const RECT* r) {
+  if (!r) return "0";
+  return I(r->left) + " " + I(r->top) + " " + I(r->right) + " " + I(r->bottom);
+}
+
+void Invalidate(Window& w, const RECT* rect, BOOL erase) {
+  if (w.log) w.log->push_back("InvalidateRect " + RectText(rect) + " " + (erase ? "1" : "0"));
+  RECT area = ClientOf(w);
+  if (rect) {
+    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+           std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+    if (!Intersect(r, area, &area)) return;
+  }
+  w.update = Combine(w.update, {area}, RGN_OR);
+  if (erase) w.erase = true;
+}
+
+void Validate(Window& w, const RECT* rect) {
+  if (w.log) w.log->push_back("ValidateRect " + RectText(rect));
+  if (!rect) {
+    w.update.clear();
+  } else {
+    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+           std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+    w.update = Combine(w.update, {r}, RGN_DIFF);
+  }
+  if (w.update.empty()) w.erase = false;
+}
+}  // namespace
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+  if (!window) {
+    for (auto& [h, w] : Windows()) Invalidate(*w, rect, erase);
+    return TRUE;
+  }
+  Window* w = FindWindow(window);
+  if (!w) return FALSE;
+  Invalidate(*w, rect, erase);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND window, const RECT* rect) {
+  if (!window) {
+    for (auto& [h, w] : Windows()) Validate(*w, rect);
+    return TRUE;
+  }
+  Window* w = FindWindow(window);
+  if (!w) return FALSE;
+  Validate(*w, rect);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND window, RECT* out, BOOL) {
+  Window* w = FindWindow(window);
+  if (!w) return FALSE;
+  if (out) *out = Bounds(w->update);
+  return w->update.empty() ? FALSE : TRUE;
+}
+
+int GetUpdateRgn(HWND window, HRGN region, BOOL) {
+  Window* w = FindWindow(window);
+  auto r = SharedAs<Region>(region, Kind::Region);
+  if (!w || !r) return RGN_ERROR;
+  r->rects = w->update;
+  return Complexity(r->rects);
+}
+
 // ---- the headless side ----
 
 namespace qv::gdi {
@@ -672,7 +744,15 @@ BOOL ResizeWindow(HWND window, int32_t width, int32_t height) {
   s.width = width;
   s.height = height;
   s.px.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFF);
+  // The new client area wants painting.
+  w->update = {ClientOf(*w)};
+  w->erase = true;
   return TRUE;
+}
+
+BOOL WindowUpdateErase(HWND window) {
+  Window* w = FindWindow(window);
+  return w && w->erase ? TRUE : FALSE;
 }
 
 BOOL WindowClientRect(HWND window, RECT* out) {

@@ -32,11 +32,13 @@ struct Pen : Object {
   uint32_t cap = PS_ENDCAP_ROUND, join = PS_JOIN_ROUND;
 };
 
+struct Surface;
 struct Brush : Object {
   Brush() : Object(Kind::Brush) {}
   UINT style = BS_SOLID;
   int hatch = 0;
   COLORREF color = 0;
+  std::shared_ptr<Surface> pattern;  // BS_PATTERN: a copy of the bitmap
 };
 
 // A pixel buffer: 0x00RRGGBB words, row by row (the top byte is left as it
@@ -78,6 +80,17 @@ struct Window {
   std::shared_ptr<Bitmap> buffer;  // not in the object table
   std::shared_ptr<Log> log;        // set while recording
   CapsOverrides caps;
+  std::vector<RECT> update;        // the invalid region, client units
+  bool erase = false;              // it is to be erased first
+};
+
+// A point of a path in device units (pixel (x, y) at point (x, y)).
+struct DPoint {
+  double x, y;
+};
+struct PathFigure {
+  std::vector<DPoint> pts;
+  bool closed = false;
 };
 
 enum class DcKind { Window, Screen, Memory };
@@ -108,6 +121,10 @@ struct Dc {
   std::vector<DcState> saved;
   CapsOverrides caps;
   std::shared_ptr<Log> log;
+  // The path: open between BeginPath and EndPath (figures are added instead
+  // of drawn), done after EndPath until stroked, filled or aborted.
+  bool in_path = false, path_done = false;
+  std::vector<PathFigure> path;
   // The pixels drawn on: the window's buffer or the selected bitmap.
   Surface* surface();
 };

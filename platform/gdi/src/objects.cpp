@@ -382,6 +382,15 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
   return AddBrush(b, "CreateHatchBrush");
 }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  auto bm = SharedAs<Bitmap>(bitmap, Kind::Bitmap);
+  if (!bm) return static_cast<HBRUSH>(Fail());
+  auto b = std::make_shared<Brush>();
+  b->style = BS_PATTERN;
+  b->pattern = std::make_shared<Surface>(bm->surface);
+  return AddBrush(b, "CreatePatternBrush");
+}
+
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
   if (!brush) return static_cast<HBRUSH>(Fail());
   switch (brush->lbStyle) {

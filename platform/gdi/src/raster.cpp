@@ -114,9 +114,10 @@ struct Paint {
   std::vector<RECT> clip;
   RECT box{0, 0, 0, 0};  // bounds of the clip
   PenUse pen;
-  uint32_t pen_px = 0, bk_px = 0, brush_px = 0;
+  uint32_t pen_px = 0, bk_px = 0, brush_px = 0, text_px = 0;
   bool opaque = true, brush_none = true;
   int hatch = -1;
+  const Surface* pattern = nullptr;
 
   explicit Paint(Dc& d) : dc(d), s(d.surface()) {
     if (!s) return;
@@ -152,7 +153,10 @@ struct Paint {
     const Brush& b = *st.brush;
     brush_none = b.style == BS_NULL;
     brush_px = Px(b.color);
+    text_px = Px(st.text_color);
     if (b.style == BS_HATCHED) hatch = b.hatch;
+    if (b.style == BS_PATTERN && b.pattern && b.pattern->width > 0 && b.pattern->height > 0)
+      pattern = b.pattern.get();
   }
 
   uint32_t Px(COLORREF c) const {
@@ -171,15 +175,27 @@ struct Paint {
     uint32_t& p = s->Row(y)[x];
     p = (Rop2(dc.state.rop2, src, p) & 0xFFFFFF) | (p & 0xFF000000u);
   }
-  // The brush's colour at a device pixel; false where it leaves the pixel.
+  // The brush's pattern at a device pixel (the background colour between
+  // the lines of a hatch).
+  uint32_t PatternAt(int32_t x, int32_t y) const {
+    if (pattern) {
+      int32_t px = x % pattern->width, py = y % pattern->height;
+      if (px < 0) px += pattern->width;
+      if (py < 0) py += pattern->height;
+      uint32_t v = pattern->px[static_cast<size_t>(py) * static_cast<size_t>(pattern->width) +
+                               static_cast<size_t>(px)] & 0xFFFFFF;
+      if (pattern->mono) v = v ? bk_px : text_px;
+      return s->mono ? ToMono(v) : v;
+    }
+    if (hatch >= 0 && !HatchBit(hatch, x, y)) return bk_px;
+    return brush_px;
+  }
+  // The brush's colour at a device pixel for figures; false where it
+  // leaves the pixel (no brush, a hatch's gaps in transparent mode).
   bool BrushAt(int32_t x, int32_t y, uint32_t* px) const {
     if (brush_none) return false;
-    if (hatch >= 0 && !HatchBit(hatch, x, y)) {
-      if (!opaque) return false;
-      *px = bk_px;
-      return true;
-    }
-    *px = brush_px;
+    if (hatch >= 0 && !HatchBit(hatch, x, y) && !opaque) return false;
+    *px = PatternAt(x, y);
     return true;
   }
 };
@@ -296,9 +312,6 @@ void WalkPolyline(const std::vector<POINT>& pts, bool closed, const RECT& box, F
 
 // ---- Cairo figures ----
 
-struct DPoint {
-  double x, y;
-};
 using Path = std::vector<DPoint>;
 
 // Cuts a segment to the rectangle (Liang-Barsky); false when it misses.
@@ -410,7 +423,7 @@ void FillPolygon(Mask& mask, const Path& pts, int fill_mode) {
 
 // Strokes a path in Cairo coordinates with the pen; pieces that leave the
 // mask (by more than the pen's reach) are cut off.
-void StrokePath(Mask& mask, const PenUse& pen, const Path& pts, bool closed, uint8_t value,
+void StrokeMask(Mask& mask, const PenUse& pen, const Path& pts, bool closed, uint8_t value,
                 const std::vector<double>* dashes = nullptr) {
   if (pts.size() < 2) return;
   double m = pen.width + 4.0;
@@ -466,7 +479,7 @@ void MarkOutline(Paint& p, Mask& mask, const std::vector<POINT>& pts, bool close
       Mark(mask.At(x, y), PatternOn(pat, k) ? kPen : kGap);
     });
   } else {
-    StrokePath(mask, p.pen, Shifted(pts), closed, kPen);
+    StrokeMask(mask, p.pen, Shifted(pts), closed, kPen);
   }
 }
 
@@ -526,7 +539,7 @@ void DrawPolyline(Paint& p, const std::vector<POINT>& pts) {
   PointBounds(pts, Reach(p.pen), &l, &t, &r, &b);
   Mask mask;
   if (!MakeMask(p, l, t, r, b, &mask)) return;
-  StrokePath(mask, p.pen, Shifted(pts), false, kPen);
+  StrokeMask(mask, p.pen, Shifted(pts), false, kPen);
   Combine(p, mask);
 }
 
@@ -550,7 +563,181 @@ Path EllipsePath(double cx, double cy, double rx, double ry) {
   return p;
 }
 
+// The arc of the ellipse in the box (Cairo coordinates, through the centres
+// of the box's outer pixels) from the ray towards the start point round to
+// the ray towards the end point, counter-clockwise as seen on the device.
+// A whole turn (start and end on one ray) is the ellipse itself, *full set.
+Path ArcPath(const RECT& d, POINT start, POINT end, bool* full) {
+  double w = static_cast<double>(d.right) - d.left, h = static_cast<double>(d.bottom) - d.top;
+  double cx = d.left + w / 2, cy = d.top + h / 2, rx = (w - 1) / 2, ry = (h - 1) / 2;
+  auto param = [&](POINT q) { return std::atan2((q.y + 0.5 - cy) * rx, (q.x + 0.5 - cx) * ry); };
+  double t0 = param(start), t1 = param(end);
+  // With y growing downwards, counter-clockwise on the device is a falling
+  // parameter.
+  double sweep = t0 - t1;
+  while (sweep <= 1e-12) sweep += 2 * M_PI;
+  while (sweep > 2 * M_PI) sweep -= 2 * M_PI;
+  *full = sweep >= 2 * M_PI - 1e-12;
+  if (*full) return EllipsePath(cx, cy, rx, ry);
+  double rmax = std::max(std::fabs(rx), std::fabs(ry));
+  double turn = std::min(8192.0, std::ceil(7.0 * std::sqrt(rmax)) + 8.0);
+  int n = std::max(2, static_cast<int>(std::ceil(turn * sweep / (2 * M_PI))));
+  Path p;
+  p.reserve(static_cast<size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) {
+    double t = t0 - sweep * i / n;
+    p.push_back({cx + rx * std::cos(t), cy + ry * std::sin(t)});
+  }
+  return p;
+}
+
+// Strokes a curve given in Cairo coordinates; a cosmetic styled pen runs
+// its dash pattern along it, with the gaps in the background colour.
+void StrokeCurve(Paint& p, Mask& mask, const Path& curve, bool closed) {
+  if (p.pen.none) return;
+  if (p.pen.cosmetic && p.pen.pattern) {
+    std::vector<double> dashes(p.pen.pattern->lengths, p.pen.pattern->lengths + p.pen.pattern->count);
+    StrokeMask(mask, p.pen, curve, closed, kGap);
+    StrokeMask(mask, p.pen, curve, closed, kPen, &dashes);
+  } else {
+    StrokeMask(mask, p.pen, curve, closed, kPen);
+  }
+}
+
+Path Unshifted(const Path& cairo) {
+  Path p = cairo;
+  for (DPoint& q : p) {
+    q.x -= 0.5;
+    q.y -= 0.5;
+  }
+  return p;
+}
+
+bool MaskForBox(const Paint& p, const RECT& d, Mask* mask) {
+  return MakeMask(p, int64_t{d.left} - Reach(p.pen), int64_t{d.top} - Reach(p.pen),
+                  int64_t{d.right} + Reach(p.pen), int64_t{d.bottom} + Reach(p.pen), mask);
+}
+
+bool EmptyBox(const RECT& d) { return int64_t{d.right} - d.left < 1 || int64_t{d.bottom} - d.top < 1; }
+
+// Draws the figures of a path: outlines with the pen, insides with the
+// brush under the DC's fill mode.
+void DrawFigures(Paint& p, const std::vector<PathFigure>& figures, bool stroke, bool fill) {
+  if (!p.Drawable() || figures.empty()) return;
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (const PathFigure& f : figures)
+    for (const DPoint& q : f.pts) {
+      l = std::min(l, q.x);
+      t = std::min(t, q.y);
+      r = std::max(r, q.x);
+      b = std::max(b, q.y);
+    }
+  if (!(l <= r && t <= b)) return;
+  auto clampd = [](double v) { return static_cast<int64_t>(std::clamp(v, -4e18, 4e18)); };
+  int64_t reach = Reach(p.pen);
+  Mask mask;
+  if (!MakeMask(p, clampd(std::floor(l)) - reach, clampd(std::floor(t)) - reach,
+                clampd(std::ceil(r)) + reach + 1, clampd(std::ceil(b)) + reach + 1, &mask))
+    return;
+  if (stroke && !p.pen.none) {
+    for (const PathFigure& f : figures) {
+      if (f.pts.size() < 2) continue;
+      if (p.pen.cosmetic) {
+        std::vector<POINT> pts;
+        for (const DPoint& q : f.pts) pts.push_back(POINT{RoundToInt(q.x), RoundToInt(q.y)});
+        MarkOutline(p, mask, pts, f.closed);
+      } else {
+        Path shifted = f.pts;
+        for (DPoint& q : shifted) {
+          q.x += 0.5;
+          q.y += 0.5;
+        }
+        StrokeMask(mask, p.pen, shifted, f.closed, kPen);
+      }
+    }
+  }
+  if (fill && !p.brush_none) {
+    double m = 2.0;
+    std::vector<Path> parts;
+    for (const PathFigure& f : figures) {
+      Path c = ClipPolygon(f.pts, mask.x0 - m, mask.y0 - m, mask.x0 + mask.w + m, mask.y0 + mask.h + m);
+      if (c.size() >= 3) parts.push_back(std::move(c));
+    }
+    if (!parts.empty()) {
+      int mode = p.dc.state.poly_fill;
+      CairoMask(mask, kBrush, [&](cairo_t* cr) {
+        cairo_set_fill_rule(cr, mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        for (const Path& c : parts) {
+          cairo_move_to(cr, c[0].x, c[0].y);
+          for (size_t i = 1; i < c.size(); ++i) cairo_line_to(cr, c[i].x, c[i].y);
+          cairo_close_path(cr);
+        }
+        cairo_fill(cr);
+      });
+    }
+  }
+  Combine(p, mask);
+}
+
+DPoint D(POINT q) { return DPoint{static_cast<double>(q.x), static_cast<double>(q.y)}; }
+
+void AddFigure(Dc& dc, const std::vector<POINT>& device, bool closed) {
+  PathFigure f;
+  for (const POINT& q : device) f.pts.push_back(D(q));
+  f.closed = closed;
+  dc.path.push_back(std::move(f));
+}
+
 }  // namespace
+
+// ---- paths ----
+
+BOOL BeginPath(HDC hdc) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  Rec(*dc, "BeginPath");
+  dc->path.clear();
+  dc->in_path = true;
+  dc->path_done = false;
+  return TRUE;
+}
+
+BOOL EndPath(HDC hdc) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  Rec(*dc, "EndPath");
+  if (!dc->in_path) return FALSE;
+  dc->in_path = false;
+  dc->path_done = true;
+  return TRUE;
+}
+
+BOOL AbortPath(HDC hdc) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  Rec(*dc, "AbortPath");
+  dc->path.clear();
+  dc->in_path = dc->path_done = false;
+  return TRUE;
+}
+
+namespace {
+BOOL RenderPath(HDC hdc, const char* name, bool stroke, bool fill) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  Rec(*dc, name);
+  if (!dc->path_done) return FALSE;
+  Paint p(*dc);
+  DrawFigures(p, dc->path, stroke, fill);
+  dc->path.clear();
+  dc->path_done = false;
+  return TRUE;
+}
+}  // namespace
+
+BOOL StrokePath(HDC dc) { return RenderPath(dc, "StrokePath", true, false); }
+BOOL FillPath(HDC dc) { return RenderPath(dc, "FillPath", false, true); }
+BOOL StrokeAndFillPath(HDC dc) { return RenderPath(dc, "StrokeAndFillPath", true, true); }
 
 // ---- output calls ----
 
@@ -560,6 +747,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
   Rec(*dc, "MoveToEx " + I(x) + " " + I(y));
   if (old) *old = dc->state.position;
   dc->state.position = POINT{x, y};
+  if (dc->in_path) AddFigure(*dc, {ToDevice(dc->state, POINT{x, y})}, false);
   return TRUE;
 }
 
@@ -576,6 +764,12 @@ BOOL LineTo(HDC hdc, int x, int y) {
   Rec(*dc, "LineTo " + I(x) + " " + I(y));
   POINT pts[2] = {dc->state.position, POINT{x, y}};
   dc->state.position = pts[1];
+  if (dc->in_path) {
+    if (dc->path.empty() || dc->path.back().closed)
+      AddFigure(*dc, {ToDevice(dc->state, pts[0])}, false);
+    dc->path.back().pts.push_back(D(ToDevice(dc->state, pts[1])));
+    return TRUE;
+  }
   Paint p(*dc);
   DrawPolyline(p, DevicePoints(dc->state, pts, 2));
   return TRUE;
@@ -586,6 +780,10 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (!dc) return FALSE;
   Rec(*dc, "Polyline " + PointList(points, count));
   if (!points || count < 2) return FALSE;
+  if (dc->in_path) {
+    AddFigure(*dc, DevicePoints(dc->state, points, count), false);
+    return TRUE;
+  }
   Paint p(*dc);
   DrawPolyline(p, DevicePoints(dc->state, points, count));
   return TRUE;
@@ -596,6 +794,10 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (!dc) return FALSE;
   Rec(*dc, "Polygon " + PointList(points, count));
   if (!points || count < 2) return FALSE;
+  if (dc->in_path) {
+    AddFigure(*dc, DevicePoints(dc->state, points, count), true);
+    return TRUE;
+  }
   Paint p(*dc);
   if (!p.Drawable()) return TRUE;
   std::vector<POINT> pts = DevicePoints(dc->state, points, count);
@@ -617,14 +819,17 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, "Rectangle " + I(left) + " " + I(top) + " " + I(right) + " " + I(bottom));
+  RECT d = DeviceBox(dc->state, left, top, right, bottom);
+  if (EmptyBox(d)) return TRUE;
+  if (dc->in_path) {
+    AddFigure(*dc, {{d.left, d.top}, {d.right - 1, d.top}, {d.right - 1, d.bottom - 1}, {d.left, d.bottom - 1}},
+              true);
+    return TRUE;
+  }
   Paint p(*dc);
   if (!p.Drawable()) return TRUE;
-  RECT d = DeviceBox(dc->state, left, top, right, bottom);
-  if (int64_t{d.right} - d.left < 1 || int64_t{d.bottom} - d.top < 1) return TRUE;
   Mask mask;
-  if (!MakeMask(p, int64_t{d.left} - Reach(p.pen), int64_t{d.top} - Reach(p.pen),
-                int64_t{d.right} + Reach(p.pen), int64_t{d.bottom} + Reach(p.pen), &mask))
-    return TRUE;
+  if (!MaskForBox(p, d, &mask)) return TRUE;
   // The figure covers the box without its right and bottom edge; with the
   // null pen the filled area is one pixel smaller still, as in GDI.
   int64_t fr = d.right, fb = d.bottom;
@@ -649,35 +854,64 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, "Ellipse " + I(left) + " " + I(top) + " " + I(right) + " " + I(bottom));
-  Paint p(*dc);
-  if (!p.Drawable()) return TRUE;
   RECT d = DeviceBox(dc->state, left, top, right, bottom);
-  if (int64_t{d.right} - d.left < 1 || int64_t{d.bottom} - d.top < 1) return TRUE;
-  Mask mask;
-  if (!MakeMask(p, int64_t{d.left} - Reach(p.pen), int64_t{d.top} - Reach(p.pen),
-                int64_t{d.right} + Reach(p.pen), int64_t{d.bottom} + Reach(p.pen), &mask))
-    return TRUE;
+  if (EmptyBox(d)) return TRUE;
   // The outline runs through the centres of the box's outer pixels; with
   // the null pen the fill keeps one pixel off the right and bottom.
   double w = static_cast<double>(d.right) - d.left, h = static_cast<double>(d.bottom) - d.top;
   double cx = d.left + w / 2, cy = d.top + h / 2;
+  if (dc->in_path) {
+    dc->path.push_back(PathFigure{Unshifted(EllipsePath(cx, cy, (w - 1) / 2, (h - 1) / 2)), true});
+    return TRUE;
+  }
+  Paint p(*dc);
+  if (!p.Drawable()) return TRUE;
+  Mask mask;
+  if (!MaskForBox(p, d, &mask)) return TRUE;
   if (p.pen.none) {
     cx -= 0.5;
     cy -= 0.5;
   }
   Path outline = EllipsePath(cx, cy, (w - 1) / 2, (h - 1) / 2);
-  if (!p.pen.none) {
-    if (p.pen.cosmetic && p.pen.pattern) {
-      std::vector<double> dashes(p.pen.pattern->lengths, p.pen.pattern->lengths + p.pen.pattern->count);
-      StrokePath(mask, p.pen, outline, true, kGap);
-      StrokePath(mask, p.pen, outline, true, kPen, &dashes);
-    } else {
-      StrokePath(mask, p.pen, outline, true, kPen);
-    }
-  }
+  StrokeCurve(p, mask, outline, true);
   if (!p.brush_none) FillPolygon(mask, outline, ALTERNATE);
   Combine(p, mask);
   return TRUE;
+}
+
+namespace {
+BOOL ArcOrChord(HDC hdc, const char* name, bool chord, int left, int top, int right, int bottom,
+                int sx, int sy, int ex, int ey) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  Rec(*dc, std::string(name) + " " + I(left) + " " + I(top) + " " + I(right) + " " + I(bottom) +
+               " " + I(sx) + " " + I(sy) + " " + I(ex) + " " + I(ey));
+  RECT d = DeviceBox(dc->state, left, top, right, bottom);
+  if (EmptyBox(d)) return TRUE;
+  bool full = false;
+  Path arc = ArcPath(d, ToDevice(dc->state, POINT{sx, sy}), ToDevice(dc->state, POINT{ex, ey}), &full);
+  bool closed = chord || full;
+  if (dc->in_path) {
+    dc->path.push_back(PathFigure{Unshifted(arc), closed});
+    return TRUE;
+  }
+  Paint p(*dc);
+  if (!p.Drawable()) return TRUE;
+  Mask mask;
+  if (!MaskForBox(p, d, &mask)) return TRUE;
+  StrokeCurve(p, mask, arc, closed);
+  if (chord && !p.brush_none) FillPolygon(mask, arc, ALTERNATE);
+  Combine(p, mask);
+  return TRUE;
+}
+}  // namespace
+
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int sx, int sy, int ex, int ey) {
+  return ArcOrChord(dc, "Arc", false, left, top, right, bottom, sx, sy, ex, ey);
+}
+
+BOOL Chord(HDC dc, int left, int top, int right, int bottom, int sx, int sy, int ex, int ey) {
+  return ArcOrChord(dc, "Chord", true, left, top, right, bottom, sx, sy, ex, ey);
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
@@ -730,8 +964,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     for (int32_t yy = r.top; yy < r.bottom; ++yy) {
       uint32_t* row = p.s->Row(yy);
       for (int32_t xx = r.left; xx < r.right; ++xx) {
-        uint32_t pat = p.brush_px;
-        if (p.hatch >= 0 && !HatchBit(p.hatch, xx, yy)) pat = p.bk_px;
+        uint32_t pat = p.brush_none ? 0 : p.PatternAt(xx, yy);
         row[xx] = (Rop3(code, pat, 0, row[xx]) & 0xFFFFFF) | (row[xx] & 0xFF000000u);
       }
     }
@@ -786,8 +1019,7 @@ BOOL BitBlt(HDC hdest, int x, int y, int width, int height, HDC hsrc, int src_x,
         // colour becomes white, everything else black.
         if (ss->mono && !p.s->mono) s = s ? bg : fg;
         else if (!ss->mono && p.s->mono) s = s == src_bk ? 0xFFFFFF : 0;
-        uint32_t pat = p.brush_px;
-        if (p.hatch >= 0 && !HatchBit(p.hatch, xx, yy)) pat = p.bk_px;
+        uint32_t pat = p.brush_none ? 0 : p.PatternAt(xx, yy);
         row[xx] = (Rop3(code, pat, s, row[xx]) & 0xFFFFFF) | (row[xx] & 0xFF000000u);
       }
     }

@@ -55,6 +55,7 @@ using ULONG_PTR = uintptr_t;
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
+#define BS_PATTERN 3
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1
 #define HS_FDIAGONAL 2
@@ -248,6 +249,10 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD style_c
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+// The brush repeats a copy of the bitmap from the device origin; on a
+// monochrome pattern black takes the DC's text colour, white its
+// background colour.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Planes must be 1; 1 bit per pixel (monochrome, rows padded to 16 bits,
 // set bits white) or 32 bits per pixel (0x00RRGGBB words).
@@ -307,6 +312,22 @@ BOOL GetViewportOrgEx(HDC dc, POINT* out);
 BOOL DPtoLP(HDC dc, POINT* points, int count);
 BOOL LPtoDP(HDC dc, POINT* points, int count);
 
+// Paths: between BeginPath and EndPath the line and figure calls add
+// figures to the DC's path instead of drawing.
+BOOL BeginPath(HDC dc);
+BOOL EndPath(HDC dc);
+BOOL AbortPath(HDC dc);
+BOOL StrokePath(HDC dc);
+BOOL FillPath(HDC dc);
+BOOL StrokeAndFillPath(HDC dc);
+
+// Invalid regions of headless windows (client units); a null rectangle
+// stands for the whole client area, a null window for every window.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
+BOOL GetUpdateRect(HWND window, RECT* out, BOOL erase);
+int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
+
 // Clipping (regions are in device units).
 int SelectClipRgn(HDC dc, HRGN region);
 int ExtSelectClipRgn(HDC dc, HRGN region, int mode);
@@ -321,6 +342,13 @@ BOOL Polyline(HDC dc, const POINT* points, int count);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+// Arcs run counter-clockwise as seen on the device, from the ray towards
+// the start point to the ray towards the end point (all the way round when
+// they meet); Chord closes the arc with a line and fills it.
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int start_x, int start_y, int end_x,
+         int end_y);
+BOOL Chord(HDC dc, int left, int top, int right, int bottom, int start_x, int start_y, int end_x,
+           int end_y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
 // Calls the procedure for each point of the line from (x1, y1) towards

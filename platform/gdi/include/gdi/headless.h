@@ -29,6 +29,8 @@ BOOL IsHeadlessWindow(HWND window);
 BOOL ResizeWindow(HWND window, int32_t width, int32_t height);
 // The client rectangle: (0, 0, width, height).
 BOOL WindowClientRect(HWND window, RECT* out);
+// Whether the window's invalid region is to be erased before painting.
+BOOL WindowUpdateErase(HWND window);
 
 // Logging.  A recording DC or a recording window's DC logs each call made
 // on it as one line: the call's name and its arguments, objects by their
