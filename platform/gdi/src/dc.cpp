@@ -94,9 +94,12 @@ void SetFixedExtents(Dc& dc, int mode) {
     return;
   }
   int units = UnitsPerInchTimes10(mode);
-  int dpix = CapsValue(dc, LOGPIXELSX), dpiy = CapsValue(dc, LOGPIXELSY);
-  if (dpix <= 0) dpix = qv::gdi::kDefaultDpi;
-  if (dpiy <= 0) dpiy = qv::gdi::kDefaultDpi;
+  // Pixels per inch as set for the device, within what a device can have.
+  auto dpi = [&](int index) {
+    int v = CapsValue(dc, index);
+    return v <= 0 || v > 100000 ? qv::gdi::kDefaultDpi : v;
+  };
+  int dpix = dpi(LOGPIXELSX), dpiy = dpi(LOGPIXELSY);
   s.window_ext = {units, units};
   s.viewport_ext = {dpix * 10, -dpiy * 10};
 }

@@ -208,8 +208,11 @@ std::vector<RECT> Minus(const std::vector<RECT>& a, const std::vector<RECT>& b) 
 }
 
 // Joins rectangles that share a whole edge, so that a region that is one
-// rectangle is reported as simple.
+// rectangle is reported as simple.  Long lists are left as they are (the
+// joining takes cubic time), which only costs speed.
+constexpr size_t kMaxMerge = 64;
 void Merge(std::vector<RECT>& v) {
+  if (v.size() > kMaxMerge) return;
   bool changed = true;
   while (changed) {
     changed = false;
