@@ -135,6 +135,15 @@ TEST_F(VertexHooksTest, SetMarksTheOwnerOnlyWhenThePointMoves) {
   EXPECT_EQ(v.p->x, 1.0);
   EXPECT_EQ(v.p->z, 3.0);
   EXPECT_EQ(log_.moved.size(), 3u);
+  // Transforms move the point through the same path.
+  Matrix* id = MatrixSingle();
+  VertexTransform(v, id);
+  EXPECT_EQ(log_.moved.size(), 3u);
+  Matrix* up = MatrixOffsetEx(nullptr, base);
+  VertexTransform(v, up);
+  EXPECT_EQ(log_.moved.size(), 4u);
+  MatrixDispose(&up);
+  MatrixDispose(&id);
   v.p->owner = nullptr;
 }
 
@@ -155,6 +164,26 @@ TEST_F(VertexHooksTest, DisposeTellsTheWrapperAndUnlinksFromTheOwner) {
   EXPECT_EQ(log_.unlinked[0].first, owner());
   EXPECT_EQ(log_.unlinked[0].second, seen);
   EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
+}
+
+TEST_F(VertexHooksTest, RingDisposeFreesEveryVertexOnce) {
+  int64_t live = qv::engine::heap::LiveBlocks();
+  for (int n : {1, 2, 5}) {
+    std::vector<VertexRecord*> ring;
+    for (int i = 0; i < n; ++i) ring.push_back(VertexNewEx(i, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      ring[i]->next = ring[(i + 1) % n];
+      ring[i]->prev = ring[(i + n - 1) % n];
+      ring[i]->owner = owner();
+    }
+    ring[0]->wrapper = reinterpret_cast<IWrapperLink*>(&log_);
+    log_.attached.clear();
+    qv::engine::VertexRingDispose(ring[1 % n]);
+    EXPECT_EQ(qv::engine::heap::LiveBlocks(), live) << n;
+    ASSERT_EQ(log_.attached.size(), 1u) << n;
+    EXPECT_TRUE(log_.unlinked.empty()) << n;  // freed without unlinking
+  }
+  qv::engine::VertexRingDispose(nullptr);
 }
 
 TEST(VertexTest, FlagWords) {
