@@ -522,7 +522,10 @@ std::string PointList(const POINT* pts, int count) {
   return s;
 }
 
-// Draws a polyline of device points with the DC's pen.
+// Draws a polyline of device points with the DC's pen.  One-pixel lines go
+// straight onto the pixels segment by segment, so where a polyline crosses
+// itself an exclusive-or pen toggles the pixel twice, as on a display;
+// wide lines are one stroke through a mask.
 void DrawPolyline(Paint& p, const std::vector<POINT>& pts) {
   if (p.pen.none || !p.Drawable()) return;
   if (p.pen.cosmetic) {

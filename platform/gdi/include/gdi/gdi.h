@@ -10,6 +10,13 @@
 // whole numbers.  The headless side (windows, recording DCs, PNG output) is
 // in "gdi/headless.h".
 //
+// What is drawn differently from a display driver, or not at all: a
+// styled pen wider than one pixel draws solid; PS_INSIDEFRAME draws like
+// PS_SOLID; a geometric pen one pixel wide draws like a cosmetic one;
+// ExtCreatePen takes no user styles and draws a hatched brush in its colour;
+// BitBlt copies pixel for pixel (no stretching when the two mappings
+// differ); SaveDC does not save the path.
+//
 // Not thread-safe: device contexts belong to the user-interface thread.
 #pragma once
 
