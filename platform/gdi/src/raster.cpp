@@ -423,42 +423,75 @@ void FillPolygon(Mask& mask, const Path& pts, int fill_mode) {
 
 // Strokes a path in Cairo coordinates with the pen; pieces that leave the
 // mask (by more than the pen's reach) are cut off.
-void StrokeMask(Mask& mask, const PenUse& pen, const Path& pts, bool closed, uint8_t value,
-                const std::vector<double>* dashes = nullptr) {
-  if (pts.size() < 2) return;
+// Builds the stroke of a path in Cairo coordinates with the pen's width,
+// ends and joins; pieces farther than the pen's reach outside the given
+// box are cut off.
+void StrokeInBox(cairo_t* cr, const PenUse& pen, const Path& pts, bool closed, double x0, double y0,
+                 double x1, double y1, const std::vector<double>* dashes) {
   double m = pen.width + 4.0;
-  double l = mask.x0 - m, t = mask.y0 - m, r = mask.x0 + mask.w + m, b = mask.y0 + mask.h + m;
+  double l = x0 - m, t = y0 - m, r = x1 + m, b = y1 + m;
   bool all_inside = true;
   for (const DPoint& p : pts)
     if (p.x < l || p.x > r || p.y < t || p.y > b) all_inside = false;
-  CairoMask(mask, value, [&](cairo_t* cr) {
-    cairo_set_line_width(cr, pen.width);
-    cairo_set_line_cap(cr, pen.cap);
-    cairo_set_line_join(cr, pen.join);
-    if (dashes) cairo_set_dash(cr, dashes->data(), static_cast<int>(dashes->size()), 0);
-    size_t n = pts.size(), segs = closed ? n : n - 1;
-    if (all_inside) {
-      cairo_move_to(cr, pts[0].x, pts[0].y);
-      for (size_t i = 1; i < n; ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
-      if (closed) cairo_close_path(cr);
-    } else {
-      bool open = false;
-      for (size_t i = 0; i < segs; ++i) {
-        DPoint a = pts[i], c = pts[(i + 1) % n];
-        DPoint a0 = a;
-        if (!ClipSegment(a, c, l, t, r, b)) {
-          open = false;
-          continue;
-        }
-        bool continues = open && a.x == a0.x && a.y == a0.y;
-        if (!continues) cairo_move_to(cr, a.x, a.y);
-        cairo_line_to(cr, c.x, c.y);
-        DPoint c0 = pts[(i + 1) % n];
-        open = c.x == c0.x && c.y == c0.y;
+  cairo_set_line_width(cr, pen.width);
+  cairo_set_line_cap(cr, pen.cap);
+  cairo_set_line_join(cr, pen.join);
+  if (dashes) cairo_set_dash(cr, dashes->data(), static_cast<int>(dashes->size()), 0);
+  size_t n = pts.size(), segs = closed ? n : n - 1;
+  if (all_inside) {
+    cairo_move_to(cr, pts[0].x, pts[0].y);
+    for (size_t i = 1; i < n; ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
+    if (closed) cairo_close_path(cr);
+  } else {
+    bool open = false;
+    for (size_t i = 0; i < segs; ++i) {
+      DPoint a = pts[i], c = pts[(i + 1) % n];
+      DPoint a0 = a;
+      if (!ClipSegment(a, c, l, t, r, b)) {
+        open = false;
+        continue;
       }
+      bool continues = open && a.x == a0.x && a.y == a0.y;
+      if (!continues) cairo_move_to(cr, a.x, a.y);
+      cairo_line_to(cr, c.x, c.y);
+      DPoint c0 = pts[(i + 1) % n];
+      open = c.x == c0.x && c.y == c0.y;
     }
-    cairo_stroke(cr);
+  }
+  cairo_stroke(cr);
+}
+
+void StrokeMask(Mask& mask, const PenUse& pen, const Path& pts, bool closed, uint8_t value,
+                const std::vector<double>* dashes = nullptr) {
+  if (pts.size() < 2) return;
+  CairoMask(mask, value, [&](cairo_t* cr) {
+    StrokeInBox(cr, pen, pts, closed, mask.x0, mask.y0, mask.x0 + mask.w, mask.y0 + mask.h, dashes);
   });
+}
+
+// Strokes a wide line in the pen's colour straight onto the pixels, for the
+// copying raster operation: the same coverage as through a mask, without a
+// mask as large as the line's bounding box.
+void StrokeDirect(Paint& p, const Path& pts) {
+  if (pts.size() < 2) return;
+  cairo_surface_t* img = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(p.s->px.data()), CAIRO_FORMAT_RGB24, p.s->width, p.s->height,
+      p.s->width * 4);
+  if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(img);
+    return;
+  }
+  cairo_t* cr = cairo_create(img);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  for (const RECT& c : p.clip) cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(cr, ((p.pen_px >> 16) & 0xFF) / 255.0, ((p.pen_px >> 8) & 0xFF) / 255.0,
+                       (p.pen_px & 0xFF) / 255.0);
+  StrokeInBox(cr, p.pen, pts, false, p.box.left, p.box.top, p.box.right, p.box.bottom, nullptr);
+  cairo_destroy(cr);
+  cairo_surface_flush(img);
+  cairo_surface_destroy(img);
 }
 
 Path Shifted(const std::vector<POINT>& pts) {
@@ -536,6 +569,10 @@ void DrawPolyline(Paint& p, const std::vector<POINT>& pts) {
       if (on) p.Apply(static_cast<int32_t>(x), static_cast<int32_t>(y), p.pen_px);
       else if (p.opaque) p.Apply(static_cast<int32_t>(x), static_cast<int32_t>(y), p.bk_px);
     });
+    return;
+  }
+  if (p.dc.state.rop2 == R2_COPYPEN) {
+    StrokeDirect(p, Shifted(pts));
     return;
   }
   int64_t l, t, r, b;

@@ -252,6 +252,37 @@ TEST(XorTest, DrawingTwiceRestoresTheBuffer) {
   qv::gdi::DisposeWindow(wnd);
 }
 
+TEST(WideLineTest, CopyAndExclusiveOrCoverTheSamePixels) {
+  // Copying wide lines go straight onto the pixels, the other raster
+  // operations through a mask: both must cover the same pixels.
+  LOGBRUSH lb{BS_SOLID, 0, 0};
+  const DWORD styles[] = {PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                          PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER,
+                          PS_GEOMETRIC | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL};
+  POINT pts[] = {{3, 30}, {20, 2}, {37, 33}, {-5, 12}};
+  for (DWORD style : styles) {
+    for (DWORD width : {2u, 3u, 6u}) {
+      MemoryDc copy(40, 36), xored(40, 36);
+      lb.lbColor = 0;
+      HPEN black = ExtCreatePen(style, width, &lb, 0, nullptr);
+      lb.lbColor = RGB(255, 255, 255);
+      HPEN white = ExtCreatePen(style, width, &lb, 0, nullptr);
+      HRGN clip = CreateRectRgn(1, 1, 38, 34);
+      for (HDC dc : {copy.dc(), xored.dc()}) SelectClipRgn(dc, clip);
+      SelectObject(copy, black);
+      Polyline(copy, pts, 4);
+      SelectObject(xored, white);
+      SetROP2(xored, R2_XORPEN);
+      Polyline(xored, pts, 4);
+      EXPECT_EQ(Picture(copy), Picture(xored)) << std::hex << style << " " << width;
+      for (HDC dc : {copy.dc(), xored.dc()}) SelectObject(dc, GetStockObject(BLACK_PEN));
+      DeleteObject(black);
+      DeleteObject(white);
+      DeleteObject(clip);
+    }
+  }
+}
+
 TEST(ClipTest, OutputStaysInsideTheClipRegion) {
   MemoryDc dc(8, 4);
   HRGN a = CreateRectRgn(1, 0, 3, 4);
