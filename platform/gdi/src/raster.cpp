@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "gdi/headless.h"
@@ -27,17 +28,6 @@ using namespace qv::gdi::detail;
 namespace {
 
 // ---- raster operations ----
-
-// A binary raster operation as its truth table over (pen, destination).
-uint32_t Rop2(int rop, uint32_t pen, uint32_t dst) {
-  unsigned t = static_cast<unsigned>(rop - 1) & 15;
-  uint32_t r = 0;
-  if (t & 8) r |= pen & dst;
-  if (t & 4) r |= pen & ~dst;
-  if (t & 2) r |= ~pen & dst;
-  if (t & 1) r |= ~pen & ~dst;
-  return r;
-}
 
 // A ternary raster operation (the code's middle byte) over pattern, source
 // and destination.
@@ -147,6 +137,7 @@ struct Paint {
       pen.cosmetic = true;
       pen.pattern = PatternOf(p.style);
     }
+    SetRop(st.rop2);
     opaque = st.bk_mode == OPAQUE;
     pen_px = Px(p.color);
     bk_px = Px(st.bk_color);
@@ -171,9 +162,23 @@ struct Paint {
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     return false;
   }
+  // The raster operation's truth table as masks, so that combining is a
+  // few bitwise operations per pixel.
+  uint32_t m_pd = 0, m_pnd = 0, m_npd = 0, m_npnd = 0;
+  void SetRop(int rop) {
+    unsigned t = static_cast<unsigned>(rop - 1) & 15;
+    m_pd = t & 8 ? ~0u : 0;
+    m_pnd = t & 4 ? ~0u : 0;
+    m_npd = t & 2 ? ~0u : 0;
+    m_npnd = t & 1 ? ~0u : 0;
+  }
+  static uint32_t Mix(uint32_t r, uint32_t d) { return (r & 0xFFFFFF) | (d & 0xFF000000u); }
+  uint32_t Rop(uint32_t src, uint32_t d) const {
+    return Mix((src & d & m_pd) | (src & ~d & m_pnd) | (~src & d & m_npd) | (~src & ~d & m_npnd), d);
+  }
   void Apply(int32_t x, int32_t y, uint32_t src) {
     uint32_t& p = s->Row(y)[x];
-    p = (Rop2(dc.state.rop2, src, p) & 0xFFFFFF) | (p & 0xFF000000u);
+    p = Rop(src, p);
   }
   // The brush's pattern at a device pixel (the background colour between
   // the lines of a hatch).
@@ -230,19 +235,32 @@ bool MakeMask(const Paint& p, int64_t minx, int64_t miny, int64_t maxx, int64_t 
 // Combines the marked pixels with the destination.
 void Combine(Paint& p, Mask& mask) {
   RECT mr{mask.x0, mask.y0, mask.x0 + mask.w, mask.y0 + mask.h};
+  bool solid_brush = !p.brush_none && p.hatch < 0 && !p.pattern;
   for (const RECT& c : p.clip) {
     RECT r;
     if (!Intersect(c, mr, &r)) continue;
     for (int32_t y = r.top; y < r.bottom; ++y) {
-      for (int32_t x = r.left; x < r.right; ++x) {
-        switch (mask.At(x, y)) {
-          case kPen: p.Apply(x, y, p.pen_px); break;
+      const uint8_t* m = &mask.At(r.left, y);
+      uint32_t* row = p.s->Row(y);
+      for (int32_t x = r.left; x < r.right; ++x, ++m) {
+        // Runs of untouched pixels are passed over eight at a time.
+        if (((x - r.left) & 7) == 0 && r.right - x >= 8) {
+          uint64_t eight;
+          std::memcpy(&eight, m, 8);
+          if (eight == 0) {
+            x += 7;
+            m += 7;
+            continue;
+          }
+        }
+        switch (*m) {
+          case kPen: row[x] = p.Rop(p.pen_px, row[x]); break;
           case kGap:
-            if (p.opaque) p.Apply(x, y, p.bk_px);
+            if (p.opaque) row[x] = p.Rop(p.bk_px, row[x]);
             break;
           case kBrush: {
-            uint32_t px;
-            if (p.BrushAt(x, y, &px)) p.Apply(x, y, px);
+            uint32_t px = p.brush_px;
+            if (solid_brush || p.BrushAt(x, y, &px)) row[x] = p.Rop(px, row[x]);
             break;
           }
           default: break;
@@ -393,9 +411,15 @@ void CairoMask(Mask& mask, uint8_t value, const std::function<void(cairo_t*)>& d
   for (int32_t y = 0; y < mask.h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
     uint8_t* out = mask.m.data() + static_cast<size_t>(y) * static_cast<size_t>(mask.w);
-    for (int32_t x = 0; x < mask.w; ++x) {
-      // A1 pixels fill 32-bit words from the low bit up on little-endian.
-      if ((row[x >> 5] >> (x & 31)) & 1) {
+    // A1 pixels fill 32-bit words from the low bit up on little-endian;
+    // empty words are passed over whole.
+    for (int32_t wi = 0; wi * 32 < mask.w; ++wi) {
+      uint32_t word = row[wi];
+      while (word) {
+        int bit = __builtin_ctz(word);
+        word &= word - 1;
+        int32_t x = wi * 32 + bit;
+        if (x >= mask.w) break;
         if (value == kBrush) {
           if (out[x] == kNone) out[x] = kBrush;
         } else {
@@ -882,9 +906,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     MarkOutline(p, mask, frame, true);
   }
   if (!p.brush_none) {
-    for (int64_t y = std::max<int64_t>(d.top, mask.y0); y < std::min<int64_t>(fb, mask.y0 + mask.h); ++y)
-      for (int64_t x = std::max<int64_t>(d.left, mask.x0); x < std::min<int64_t>(fr, mask.x0 + mask.w); ++x)
-        if (mask.At(x, y) == kNone) mask.At(x, y) = kBrush;
+    int64_t x0 = std::max<int64_t>(d.left, mask.x0), x1 = std::min<int64_t>(fr, mask.x0 + mask.w);
+    for (int64_t y = std::max<int64_t>(d.top, mask.y0); y < std::min<int64_t>(fb, mask.y0 + mask.h); ++y) {
+      uint8_t* m = x0 < x1 ? &mask.At(x0, y) : nullptr;
+      for (int64_t x = x0; x < x1; ++x, ++m)
+        if (*m == kNone) *m = kBrush;
+    }
   }
   Combine(p, mask);
   return TRUE;
