@@ -445,8 +445,6 @@ void FillPolygon(Mask& mask, const Path& pts, int fill_mode) {
   });
 }
 
-// Strokes a path in Cairo coordinates with the pen; pieces that leave the
-// mask (by more than the pen's reach) are cut off.
 // Builds the stroke of a path in Cairo coordinates with the pen's width,
 // ends and joins; pieces farther than the pen's reach outside the given
 // box are cut off.
@@ -485,6 +483,7 @@ void StrokeInBox(cairo_t* cr, const PenUse& pen, const Path& pts, bool closed, d
   cairo_stroke(cr);
 }
 
+// Strokes a path in Cairo coordinates with the pen into the mask.
 void StrokeMask(Mask& mask, const PenUse& pen, const Path& pts, bool closed, uint8_t value,
                 const std::vector<double>* dashes = nullptr) {
   if (pts.size() < 2) return;
