@@ -287,12 +287,18 @@ BOOL RestoreDC(HDC hdc, int saved) {
   int target = saved < 0 ? level + saved + 1 : saved;
   if (saved == 0 || target < 1 || target > level) return FALSE;
   DcState s = dc->saved[static_cast<size_t>(target - 1)];
+  std::vector<std::shared_ptr<Bitmap>> dropped;
+  for (size_t i = static_cast<size_t>(target - 1); i < dc->saved.size(); ++i)
+    dropped.push_back(dc->saved[i].bitmap);
   dc->saved.resize(static_cast<size_t>(target - 1));
   std::shared_ptr<Bitmap> want = s.bitmap;
   s.bitmap = dc->state.bitmap;
   dc->state = s;
-  // The saved bitmap comes back unless another DC took it meanwhile.
+  // The saved bitmap comes back unless another DC took it meanwhile; the
+  // bitmaps of the states given up are free again.
   if (dc->kind == DcKind::Memory && want) PutBitmap(*dc, dc->state, want);
+  for (const auto& b : dropped)
+    if (b && !b->stock && b->selected_in == dc->handle && !HoldsBitmap(*dc, b.get())) b->selected_in = 0;
   return TRUE;
 }
 

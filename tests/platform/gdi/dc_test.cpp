@@ -442,6 +442,25 @@ TEST(SaveDcTest, NestedStatesComeBack) {
   DeleteObject(pen);
 }
 
+TEST(SaveDcTest, BitmapsComeBackAndGoFree) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP a = CreateBitmap(2, 2, 1, 32, nullptr), b = CreateBitmap(2, 2, 1, 32, nullptr),
+          c = CreateBitmap(2, 2, 1, 32, nullptr);
+  HGDIOBJ first = SelectObject(dc, a);
+  SaveDC(dc);
+  SelectObject(dc, b);
+  SaveDC(dc);
+  SelectObject(dc, c);
+  EXPECT_FALSE(DeleteObject(a));  // still held by a saved state
+  EXPECT_TRUE(RestoreDC(dc, 1));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), a);
+  EXPECT_TRUE(DeleteObject(b));  // its state was given up
+  EXPECT_TRUE(DeleteObject(c));
+  SelectObject(dc, first);
+  EXPECT_TRUE(DeleteObject(a));
+  DeleteDC(dc);
+}
+
 TEST(WindowTest, HeadlessWindows) {
   EXPECT_EQ(qv::gdi::NewWindow(0, 10), nullptr);
   EXPECT_EQ(qv::gdi::NewWindow(10, -1), nullptr);
