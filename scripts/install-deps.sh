@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   libgsf-1-dev zlib1g-dev libpng-dev
-  binutils
+  binutils pkg-config
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -9,6 +9,7 @@
 #include "modlx/script.h"
 #include "modlx/numeric.h"
 #include "modlx/matrix.h"
+#include "modlx/camera.h"
 #include "modlx/vertex.h"
 #include "modlx/extents.h"
 #include "modlx/distance.h"

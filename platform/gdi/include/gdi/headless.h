@@ -1,0 +1,81 @@
+// The headless side of the GDI layer: windows with a client rectangle and a
+// pixel buffer, recording DCs for tests, device capabilities that tests set,
+// a log of object creation and deletion, and PNG output of pixel buffers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
+
+namespace qv::gdi {
+
+// The screen that GetDC(0) stands for (it has no pixels of its own: output
+// on the screen DC succeeds and draws nothing).
+constexpr int32_t kScreenWidth = 1920;
+constexpr int32_t kScreenHeight = 1080;
+// Pixels per inch every display DC reports unless a test sets another.
+constexpr int32_t kDefaultDpi = 96;
+// The largest bitmap side and pixel count accepted; larger requests fail.
+constexpr int32_t kMaxBitmapSide = 32767;
+constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
+
+// A headless window whose client area is a white pixel buffer of the given
+// size (0 by 0 and oversized windows are refused with a null handle).
+HWND NewWindow(int32_t width, int32_t height);
+BOOL DisposeWindow(HWND window);
+BOOL IsHeadlessWindow(HWND window);
+// Resizes the client area; the buffer is cleared to white.
+BOOL ResizeWindow(HWND window, int32_t width, int32_t height);
+// The client rectangle: (0, 0, width, height).
+BOOL WindowClientRect(HWND window, RECT* out);
+// Whether the window's invalid region is to be erased before painting.
+BOOL WindowUpdateErase(HWND window);
+
+// Logging.  A recording DC or a recording window's DC logs each call made
+// on it as one line: the call's name and its arguments, objects by their
+// names ("BLACK_PEN", "pen#12"), colours as RGB(r,g,b), points as (x,y),
+// raster codes in hex.  The plain readers of drawing state (GetROP2,
+// GetBkColor, GetMapMode, GetCurrentObject, GetWindowExtEx ...) are not
+// logged; GetDeviceCaps, GetClipBox, GetPixel and the conversions are.
+// The DC still works and answers queries like any other.
+//
+// A recording DC: a memory DC with a colour bitmap of the given size (at
+// least 1 by 1) selected and a log of its own.
+HDC CreateRecordingDC(int32_t width, int32_t height);
+// The log of a recording DC (or of a window DC of a recording window).
+const std::vector<std::string>& RecordedCalls(HDC dc);
+void ClearRecordedCalls(HDC dc);
+// Makes the window's DCs log into the window's log, which also gets a line
+// "GetDC" and "ReleaseDC" for each DC handed out and given back.
+BOOL SetWindowRecording(HWND window, BOOL on);
+const std::vector<std::string>& WindowRecordedCalls(HWND window);
+void ClearWindowRecordedCalls(HWND window);
+
+// The name of an object as logs show it ("" for an unknown handle).
+std::string ObjectName(HGDIOBJ object);
+// While set, every object creation and DeleteObject call appends a line to
+// the given log ("CreatePen 0 1 RGB(0,0,0) -> pen#5", "DeleteObject pen#5").
+void SetObjectLog(std::vector<std::string>* log);
+// GDI objects alive (created and not yet freed), stock objects excluded.
+int64_t LiveObjectCount();
+BOOL IsStockObject(HGDIOBJ object);
+
+// Device capabilities.  A value set on a DC overrides what it reports; a
+// value set on a window (0 = the screen) is taken over by every DC got from
+// it and by the memory DCs made compatible with those.
+BOOL SetDeviceCaps(HDC dc, int index, int value);
+BOOL SetWindowDeviceCaps(HWND window, int index, int value);
+void ClearScreenDeviceCaps();
+
+// The pixels of a DC's surface (its window's buffer or its selected bitmap)
+// as 0x00RRGGBB values, row by row; empty for the screen DC.
+std::vector<uint32_t> CopyPixels(HDC dc, int32_t* width = nullptr, int32_t* height = nullptr);
+std::vector<uint32_t> CopyWindowPixels(HWND window, int32_t* width = nullptr,
+                                       int32_t* height = nullptr);
+// Writes a PNG picture of the DC's surface, of a window or of a bitmap.
+BOOL SavePng(HDC dc, const std::string& path);
+BOOL SaveWindowPng(HWND window, const std::string& path);
+BOOL SaveBitmapPng(HBITMAP bitmap, const std::string& path);
+
+}  // namespace qv::gdi
