@@ -8,6 +8,7 @@
 
 #include "core/heap_internal.h"
 #include "core/startup.h"
+#include "core/variables_internal.h"
 #include "core/table_internal.h"
 #include "win/win.h"
 
@@ -83,7 +84,9 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // state.  Each part adds its reset call at its place in this list.
 void ProcessAttach() {
   EngineModule();
+  variables::ResetDefaults();
   table::ProcessAttach();
+  variables::ResetGlobalNotify();
   MODLXWinIniChanged();
 }
 

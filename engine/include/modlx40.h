@@ -12,3 +12,4 @@
 #include "modlx/script.h"
 #include "modlx/ini.h"
 #include "modlx/units.h"
+#include "modlx/variables.h"
