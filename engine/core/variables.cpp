@@ -310,6 +310,13 @@ bool StoreText(TableRecord* t, const char* name, const std::string& text, uint16
   return SetText(t, id, text, variable_id);
 }
 
+// By id in a variable table whose entry is missing (a table not filled in
+// id order), the entry is added by name.
+bool SetTextOrAdd(TableRecord* t, uint16_t id, const std::string& name, const std::string& text) {
+  if (TableEntryGetData(t, id)) return SetText(t, id, text, id);
+  return !name.empty() && StoreText(t, name.c_str(), text, id);
+}
+
 int32_t ParseInt(const char* text) {
   const char* p = text;
   while (qv::engine::IsSpaceByte(*p)) ++p;
@@ -531,8 +538,7 @@ MODLX_API int32_t MODLX_CALL TableSetNumericVar(TableRecord* table, uint16_t id,
   double current = 0;
   if (TableGetNumericVar(table, id, &current) && DoubleVsDouble(&current, &value) == 0) return 1;
   std::string text = vars::DoubleText(value);
-  if (SetText(table, id, text, id)) return 1;
-  return !name.empty() && StoreText(table, name.c_str(), text, id) ? 1 : 0;
+  return SetTextOrAdd(table, id, name, text) ? 1 : 0;
 }
 
 MODLX_API int32_t MODLX_CALL TableSetIntVarEx(TableRecord* table, const char* name, int32_t value) {
@@ -549,8 +555,7 @@ MODLX_API int32_t MODLX_CALL TableSetIntVar(TableRecord* table, uint16_t id, int
   int32_t current = 0;
   if (TableGetIntVar(table, id, &current) && current == value) return 1;
   std::string text = vars::IntText(value);
-  if (SetText(table, id, text, id)) return 1;
-  return !name.empty() && StoreText(table, name.c_str(), text, id) ? 1 : 0;
+  return SetTextOrAdd(table, id, name, text) ? 1 : 0;
 }
 
 MODLX_API int32_t MODLX_CALL TableSetVertexVar(TableRecord* table, uint16_t id, const VertexRecord* vertex) {
