@@ -304,6 +304,15 @@ TEST(TableBadInputTest, AbsentIdsAndNullArguments) {
   TableDispose(nullptr);
   EXPECT_EQ(TableDestroy(nullptr, 2), 0);
   EXPECT_EQ(TableCopy(nullptr, t, 1, 0), 0);
+  // Sizes no heap could give are refused with code 1; slot counts beyond
+  // the 16-bit ids are cut down.
+  MODLXResult(1);
+  EXPECT_EQ(TableNew("Huge", INT32_MAX, 0), nullptr);
+  EXPECT_EQ(TableNew("Huge", 100000000, 0), nullptr);
+  EXPECT_EQ(MODLXResult(1), 1);
+  Table big(TableNewVar("Big", 1, INT32_MAX, INT32_MAX, 4));
+  ASSERT_NE(big.t, nullptr);
+  EXPECT_EQ(big.t->slots.capacity, 0x10000);
   char buf[4];
   EXPECT_EQ(TableGetName(t, buf, 0), 0);
   EXPECT_EQ(TableGetName(t, buf, sizeof buf), 1);
