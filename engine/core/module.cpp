@@ -10,6 +10,7 @@
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
 #include "core/startup.h"
+#include "core/variables_internal.h"
 #include "core/table_internal.h"
 #include "win/win.h"
 
@@ -87,7 +88,9 @@ void ProcessAttach() {
   EngineModule();
   AttributeTablesReset();
   InfoStringTableReset();
+  variables::ResetDefaults();
   table::ProcessAttach();
+  variables::ResetGlobalNotify();
   MODLXWinIniChanged();
 }
 

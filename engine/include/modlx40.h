@@ -18,3 +18,4 @@
 #include "modlx/attributes.h"
 #include "modlx/linestyle.h"
 #include "modlx/brushstyle.h"
+#include "modlx/variables.h"
