@@ -1,4 +1,5 @@
 # Merges *.exports files into a version script and a sorted name list.
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
 set(names)
 foreach(f ${INPUTS})
   file(STRINGS ${f} lines)

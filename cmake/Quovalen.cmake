@@ -28,10 +28,12 @@ function(qv_export_map target)
   qv_collect_exports(export_files ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports.txt)
   set(map_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  # A list would be split into separate command arguments; pass it joined.
+  string(REPLACE ";" "|" export_arg "${export_files}")
   add_custom_command(
     OUTPUT ${map_file} ${list_file}
     COMMAND ${CMAKE_COMMAND} -DOUT_MAP=${map_file} -DOUT_LIST=${list_file}
-            "-DINPUTS=${export_files}" -P ${QV_CMAKE_DIR}/GenExportMap.cmake
+            "-DINPUTS=${export_arg}" -P ${QV_CMAKE_DIR}/GenExportMap.cmake
     DEPENDS ${export_files} ${QV_CMAKE_DIR}/GenExportMap.cmake
     COMMENT "Export list of ${target}"
     VERBATIM)

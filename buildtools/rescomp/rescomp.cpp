@@ -133,7 +133,10 @@ int main(int argc, char** argv) {
       }
       stmts.emplace_back(lineno, line);
     }
-    for (auto& [ln, st] : stmts) {
+    for (auto& stmt : stmts) {
+      // Plain references: clang before 16 cannot capture structured bindings.
+      const int ln = stmt.first;
+      const std::string& st = stmt.second;
       std::string where = in + ":" + std::to_string(ln);
       size_t i = 0;
       std::string kw = word(st, i);

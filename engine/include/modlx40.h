@@ -3,7 +3,12 @@
 
 #include "modlx/api.h"
 #include "modlx/heap.h"
+#include "modlx/numeric.h"
+#include "modlx/matrix.h"
+#include "modlx/vertex.h"
 #include "modlx/table.h"
 #include "modlx/host.h"
 #include "modlx/wrapper.h"
 #include "modlx/script.h"
+#include "modlx/ini.h"
+#include "modlx/units.h"
