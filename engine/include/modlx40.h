@@ -12,3 +12,6 @@
 #include "modlx/script.h"
 #include "modlx/ini.h"
 #include "modlx/units.h"
+#include "modlx/attributes.h"
+#include "modlx/linestyle.h"
+#include "modlx/brushstyle.h"
