@@ -40,6 +40,17 @@ VertexRecord* NewVertex(double x, double y, double z, uint16_t flags) {
   return v;
 }
 
+void VertexRingDispose(VertexRecord* first) {
+  VertexRecord* v = first;
+  while (v) {
+    VertexRecord* next = v->next;
+    WrapperAttach(v->wrapper, nullptr);
+    MODLXDisposeEx(v);
+    if (next == first) break;
+    v = next;
+  }
+}
+
 Point3 TransformPoint(const Matrix* matrix, double x, double y, double z) {
   if (!matrix) return {x, y, z};
   const auto& m = matrix->m;

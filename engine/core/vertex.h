@@ -31,6 +31,11 @@ void SetVertexOwnerHooks(const VertexOwnerHooks& hooks);
 // memory, result code 1).
 VertexRecord* NewVertex(double x, double y, double z, uint16_t flags);
 
+// Frees a whole ring, going once round from the given vertex: each
+// vertex's wrapper is told (attach with null) and the vertex freed, without
+// unlinking; used when a whole graphic tree is dumped.
+void VertexRingDispose(VertexRecord* first);
+
 // The point under the matrix (row vector, translation in row 3); the input
 // for a null matrix.
 struct Point3 {

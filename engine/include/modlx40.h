@@ -6,6 +6,8 @@
 #include "modlx/numeric.h"
 #include "modlx/matrix.h"
 #include "modlx/vertex.h"
+#include "modlx/extents.h"
+#include "modlx/distance.h"
 #include "modlx/table.h"
 #include "modlx/host.h"
 #include "modlx/wrapper.h"
