@@ -6,7 +6,9 @@
 #include <string>
 
 #include "core/app.h"
-#include "core/pending_deps.h"
+#include "core/ini_internal.h"
+#include "modlx/units.h"
+#include "modlx/variables.h"
 #include "modlx/table.h"
 #include "modlx/units.h"
 

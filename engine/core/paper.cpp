@@ -6,7 +6,9 @@
 
 #include "core/app.h"
 #include "core/drawing.h"
-#include "core/pending_deps.h"
+#include "core/ini_internal.h"
+#include "modlx/units.h"
+#include "modlx/variables.h"
 #include "modlx/app.h"
 #include "modlx/heap.h"
 #include "modlx/paper.h"
