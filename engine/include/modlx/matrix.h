@@ -5,8 +5,9 @@
 // builder that takes a leading matrix m returns m followed by the new
 // operation.  Each operation that returns a matrix returns a new record that
 // the caller frees with MatrixDispose; points, vectors and factors are
-// vertices whose x, y and z are read.  Null on allocation failure (result
-// code 1).
+// vertices whose x, y and z are read; a null point or centre reads as the
+// origin and null factors as no scaling.  Null on allocation failure
+// (result code 1).
 #pragma once
 
 #include "modlx/api.h"

@@ -135,6 +135,15 @@ TEST_F(VertexHooksTest, SetMarksTheOwnerOnlyWhenThePointMoves) {
   EXPECT_EQ(v.p->x, 1.0);
   EXPECT_EQ(v.p->z, 3.0);
   EXPECT_EQ(log_.moved.size(), 3u);
+  // Transforms move the point through the same path.
+  Matrix* id = MatrixSingle();
+  VertexTransform(v, id);
+  EXPECT_EQ(log_.moved.size(), 3u);
+  Matrix* up = MatrixOffsetEx(nullptr, base);
+  VertexTransform(v, up);
+  EXPECT_EQ(log_.moved.size(), 4u);
+  MatrixDispose(&up);
+  MatrixDispose(&id);
   v.p->owner = nullptr;
 }
 
