@@ -237,6 +237,14 @@ TEST_F(AppTest, TheHostHearsOfChangedSystemVariables) {
   EXPECT_EQ(g_changes[0].id, id);
   EXPECT_EQ(g_changes[0].variable, id);
   EXPECT_EQ(g_changes[0].text, "12");
+  // A drawing's variables reach the host through the drawing's application.
+  DrawingRecord* d = AppDrawingNewEx(app, 0, nullptr, nullptr);
+  TableRecord* dvars = DrawingGetTable(d, "_DrawingDefaults_");
+  g_changes.clear();
+  EXPECT_EQ(TableSetIntVarEx(dvars, "$PAPERW", 4200), 1);
+  ASSERT_EQ(g_changes.size(), 1u);
+  EXPECT_EQ(g_changes[0].text, "4200");
+  DrawingDispose(&d);
   AppDispose(&app);
   // A disposed record has no slots any more.
   EXPECT_EQ(AppSetHostCallbacks(app, &callbacks), 0);
