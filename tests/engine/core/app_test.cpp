@@ -417,6 +417,20 @@ TEST_F(AppTest, AllocationFailureFreesEverything) {
   EXPECT_GT(failures, 100);
 }
 
+TEST_F(AppTest, NoGuidNoApplication) {
+  int64_t live = qv::engine::heap::LiveBlocks();
+  qv::win::SetGuidSource([](uint8_t*) { return false; });
+  EXPECT_EQ(AppNewEx(nullptr, nullptr, nullptr, nullptr, "x", 0, nullptr, nullptr), nullptr);
+  qv::win::SetGuidSource(nullptr);
+  EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
+  AppRecord* app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "x", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  EXPECT_NE(app->guid.Data1 | app->guid.Data2 | app->guid.Data3, 0u);
+  EXPECT_EQ(app->next_property_id, 0x40000000u);
+  EXPECT_EQ(app->process, GetCurrentProcess());
+  AppDispose(&app);
+}
+
 TEST(AppNullTest, NullApplications) {
   EXPECT_EQ(AppDrawingCount(nullptr), 0);
   uintptr_t it = 5;
