@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/app.h"
+#include "core/drawing.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
@@ -86,6 +88,8 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // state.  Each part adds its reset call at its place in this list.
 void ProcessAttach() {
   EngineModule();
+  AppProcessAttach();
+  DrawingProcessAttach();
   AttributeTablesReset();
   InfoStringTableReset();
   variables::ResetDefaults();
