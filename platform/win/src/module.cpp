@@ -20,6 +20,7 @@ struct HINSTANCE__ {
   uintptr_t base = 0;     // load base, the key of the resource registry
   std::string path;
   int loads = 0;          // LoadLibrary references
+  bool unloaded = false;  // freed by its last FreeLibrary
 };
 
 namespace {
@@ -100,6 +101,7 @@ HMODULE Open(const std::string& path) {
   HINSTANCE__* rec = RecordFor(base, real);
   if (rec->dl) dlclose(dl);  // already held: keep one dlopen reference per record
   else rec->dl = dl;
+  rec->unloaded = false;
   rec->path = real;
   ++rec->loads;
   return rec;
@@ -189,6 +191,7 @@ BOOL FreeLibrary(HMODULE module) {
   if (--module->loads == 0) {
     dlclose(module->dl);
     module->dl = nullptr;
+    module->unloaded = true;
   }
   return TRUE;
 }
@@ -249,6 +252,7 @@ HMODULE GetModuleHandle(LPCSTR name) {
   std::string file = slash == std::string::npos ? mapped : mapped.substr(slash + 1);
   std::lock_guard<std::mutex> g(Lock());
   for (auto& [base, rec] : Modules()) {
+    if (rec->unloaded) continue;
     auto k = rec->path.find_last_of('/');
     std::string f = k == std::string::npos ? rec->path : rec->path.substr(k + 1);
     if (strcasecmp(f.c_str(), file.c_str()) == 0) return rec.get();

@@ -129,7 +129,12 @@ TEST(ModuleTest, LoadsByNameAndFindsExports) {
   EXPECT_EQ(GetModuleFileName(m, small, sizeof small), 4u);
   EXPECT_EQ(std::string(small), std::string(path, 3));
   EXPECT_EQ(GetModuleHandle("PLATWIN.DLL"), m);
+  // A second load shares the handle; the module stays until the last free.
+  EXPECT_EQ(LoadLibrary("platwin.dll"), m);
   EXPECT_TRUE(FreeLibrary(m));
+  EXPECT_EQ(GetModuleHandle("PLATWIN.DLL"), m);
+  EXPECT_TRUE(FreeLibrary(m));
+  EXPECT_FALSE(FreeLibrary(m));
   EXPECT_EQ(LoadLibrary("NoSuchLibrary.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
