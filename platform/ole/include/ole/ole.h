@@ -1,0 +1,9 @@
+// The automation and COM services of the platform layer.
+#pragma once
+
+#include "ole/bstr.h"
+#include "ole/guid.h"
+#include "ole/safearray.h"
+#include "ole/types.h"
+#include "ole/unknown.h"
+#include "ole/variant.h"
