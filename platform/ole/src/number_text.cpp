@@ -83,8 +83,9 @@ HRESULT ParseNumber(const char16_t* s, size_t length, ParsedNumber* out) {
     for (; i < end; ++i) {
       int d = RadixDigit(s[i], shift);
       if (d < 0) return DISP_E_TYPEMISMATCH;
-      if (v >> (64 - shift)) overflow = true;
+      if (overflow) continue;  // still check that the rest are digits
       v = v << shift | static_cast<uint64_t>(d);
+      if (v > 0xFFFFFFFFu) overflow = true;
     }
     if (overflow) return DISP_E_OVERFLOW;
     r.radix = true;
@@ -147,9 +148,11 @@ HRESULT ParseNumber(const char16_t* s, size_t length, ParsedNumber* out) {
 HRESULT ToInteger(const ParsedNumber& n, Int128 lo, Int128 hi, int bits, Int128* out) {
   Int128 value;
   if (n.radix) {
-    uint64_t v = n.bits;
-    if (bits < 64 && (v >> bits) != 0) return DISP_E_OVERFLOW;
-    if (lo < 0 && (v >> (bits - 1)) != 0) value = static_cast<Int128>(v) - (static_cast<Int128>(1) << bits);
+    // A bit pattern of the destination's width, at most 32 bits.
+    const uint64_t v = n.bits;
+    const int width = bits < 32 ? bits : 32;
+    if ((v >> width) != 0) return DISP_E_OVERFLOW;
+    if (lo < 0 && (v >> (width - 1)) != 0) value = static_cast<Int128>(v) - (static_cast<Int128>(1) << width);
     else value = static_cast<Int128>(v);
   } else if (n.digits.empty()) {
     value = 0;

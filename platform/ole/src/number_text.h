@@ -28,11 +28,12 @@ struct ParsedNumber {
 // optional exponent (e/E, sign, digits), white space; or white space,
 // "&H" hex digits / "&O" or "&" octal digits, white space.
 // DISP_E_TYPEMISMATCH for anything else, DISP_E_OVERFLOW for a hex/octal
-// value beyond 64 bits.
+// value beyond 32 bits (automation limits those forms to an unsigned long).
 HRESULT ParseNumber(const char16_t* text, size_t length, ParsedNumber* out);
 
 // To an integer in [lo, hi], rounding half to even.  A hex/octal value is a
-// bit pattern of the target's width (`bits`), read as signed when lo < 0.
+// bit pattern of the target's width (`bits`, at most 32), read as signed
+// when lo < 0.
 HRESULT ToInteger(const ParsedNumber& n, Int128 lo, Int128 hi, int bits, Int128* out);
 HRESULT ToDouble(const ParsedNumber& n, double* out);
 HRESULT ToFloat(const ParsedNumber& n, float* out);

@@ -27,9 +27,10 @@
 //   leading sign, ',' group separators, '.', an exponent, "&H"/"&O" forms.
 //   Text that is not a number is DISP_E_TYPEMISMATCH.  Decimal text is
 //   rounded exactly (half to even) for the integer types.  Hex and octal
-//   text is a bit pattern of the destination's width ("&HFFFF" is -1 as I2,
-//   65535 as I4); to reals it is the unsigned value.  Only the characters up
-//   to the first NUL of a BSTR are read.
+//   text is limited to 32 bits and is a bit pattern of the destination's
+//   width ("&HFFFF" is -1 as I2, 65535 as I4; "&HFFFFFFFF" is -1 as I4 and
+//   I8); to reals it is the unsigned value.  Only the characters up to the
+//   first NUL of a BSTR are read.
 // - VT_EMPTY converts to 0, false and "" (and to VT_NULL).  VT_NULL and
 //   VT_ERROR convert only to themselves.  Every other value converts to
 //   VT_EMPTY (the destination is just emptied).

@@ -1,13 +1,13 @@
-// IUnknown and IDispatch as C++ abstract classes.  Their Itanium-ABI
-// vtables have the COM layout (slots in declaration order, no destructor
-// slots), which is all that modules built by this project with one compiler
-// need.
+// IDispatch as a C++ abstract class (IUnknown comes from the Win32 base
+// layer).  Their Itanium-ABI vtables have the COM layout (slots in
+// declaration order, no destructor slots), which is all that modules built
+// by this project with one compiler need.
 #pragma once
 
 #include "ole/types.h"
+#include "win/unknown.h"
 
 extern const IID IID_NULL;
-extern const IID IID_IUnknown;    // {00000000-0000-0000-C000-000000000046}
 extern const IID IID_IDispatch;   // {00020400-0000-0000-C000-000000000046}
 #define GUID_NULL IID_NULL
 #define CLSID_NULL IID_NULL
@@ -17,15 +17,6 @@ inline bool IsEqualIID(REFIID a, REFIID b) { return a == b; }
 inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
 
 struct ITypeInfo;
-
-struct IUnknown {
-  virtual HRESULT QueryInterface(REFIID riid, void** object) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-
- protected:
-  ~IUnknown() = default;
-};
 
 struct IDispatch : IUnknown {
   virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
