@@ -11,6 +11,7 @@
 #include "core/pen_brush_text.h"
 #include "core/startup.h"
 #include "core/table_internal.h"
+#include "plugins/regen.h"
 #include "win/win.h"
 
 namespace {
@@ -88,6 +89,7 @@ void ProcessAttach() {
   AttributeTablesReset();
   InfoStringTableReset();
   table::ProcessAttach();
+  regen::ProcessAttach();
   MODLXWinIniChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "modlx/host.h"
 #include "modlx/wrapper.h"
 #include "modlx/script.h"
+#include "modlx/regen.h"
 #include "modlx/numeric.h"
 #include "modlx/matrix.h"
 #include "modlx/vertex.h"
