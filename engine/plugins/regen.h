@@ -1,7 +1,7 @@
 // Internal side of the regen-method registry: the method record, the
 // process-wide property-id counter, the internal operations other parts
 // call, and the seams through which the graphic and application records
-// take part until they are built.
+// join in until they are built.
 #pragma once
 
 #include <cstdint>
@@ -130,7 +130,7 @@ constexpr uint32_t kCopyingFlag = 0x40000;
 
 // What is particular to automation-server kinds: their binding (a file
 // that registered itself, an .exe or a .vbp project) and the calls that go
-// to the server object.  Until that part installs its seams a server file
+// to the server object.  Until the automation kinds install these seams a server file
 // is recognised and left alone, and the calls give their neutral answers.
 struct ServerSeams {
   void (*bind_file)(TableRecord* table, const char* path) = nullptr;

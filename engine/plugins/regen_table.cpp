@@ -285,8 +285,12 @@ using namespace qv::engine::regen;
 MODLX_API void MODLX_CALL RegenMethodTableInit(TableRecord* table, const char* folder) {
   if (!table || !folder) return;
   int16_t saved = MODLXResult(0);
+  // Folders are passed ending in a backslash; '/' is this platform's
+  // separator, and a missing final separator is added.
   std::string dir = folder;
-  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+  for (char& c : dir)
+    if (c == '\\') c = '/';
+  if (!dir.empty() && dir.back() != '/') dir += '/';
   for (const char* ext : kExtensions) {
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA((dir + "*." + ext).c_str(), &data);

@@ -11,7 +11,7 @@ namespace {
 using namespace regentest;
 
 // An application with the two-kind fixture bound, a server kind made by
-// hand (its part is not here yet) and a script kind.
+// hand (automation kinds are not bound yet) and a script kind.
 class RegenForwardTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -146,9 +146,13 @@ TEST(RegenScanTest, ExtensionOrderAndServerFiles) {
   app.Scan(without);
   EXPECT_EQ(ServerFiles(), (std::vector<std::string>{folder.path + "a.exe", folder.path + "b.VBP"}));
   EXPECT_EQ(RegenMethodCount(app.app()), 0);
+  // A folder ending in a backslash, as the engine's folders are given.
+  ServerFiles().clear();
+  app.Scan(without + "\\");
+  EXPECT_EQ(ServerFiles(), (std::vector<std::string>{folder.path + "a.exe", folder.path + "b.VBP"}));
   ServerFiles().clear();
   regen::SetServerSeams({});
-  app.Scan(folder.path);  // without the server part the files are left alone
+  app.Scan(folder.path);  // without the server binding the files are left alone
   EXPECT_TRUE(ServerFiles().empty());
   RegenMethodTableInit(nullptr, folder.path.c_str());
   RegenMethodTableInit(app.table(), nullptr);
