@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
       }
       stmts.emplace_back(lineno, line);
     }
-    for (const auto& stmt : stmts) {
+    for (auto& stmt : stmts) {
+      // Plain references: clang before 16 cannot capture structured bindings.
       const int ln = stmt.first;
       const std::string& st = stmt.second;
       std::string where = in + ":" + std::to_string(ln);

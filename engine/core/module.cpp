@@ -7,6 +7,8 @@
 #include <unordered_set>
 
 #include "core/heap_internal.h"
+#include "core/infostring.h"
+#include "core/pen_brush_text.h"
 #include "core/startup.h"
 #include "core/table_internal.h"
 #include "win/win.h"
@@ -83,6 +85,8 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // state.  Each part adds its reset call at its place in this list.
 void ProcessAttach() {
   EngineModule();
+  AttributeTablesReset();
+  InfoStringTableReset();
   table::ProcessAttach();
   MODLXWinIniChanged();
 }

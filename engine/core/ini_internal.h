@@ -1,0 +1,26 @@
+// Internal side of the INI reader.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qv::engine::ini {
+
+// Line buffers of the section search and of the key reader.
+constexpr size_t kSectionLine = 256;
+constexpr size_t kKeyLine = 160;
+// Key and value buffers of a table load; the key buffer of a table save.
+constexpr int kLoadKey = 32;
+constexpr int kLoadValue = 128;
+constexpr int kSaveKey = 128;
+
+// Reads one line (at most size - 1 characters, up to and including its line
+// feed) and advances the cursor; false at the end of the text.
+bool ReadLine(const char*& cursor, char* line, size_t size);
+
+// The path a file name stands for: a name with a folder as it is ('\\' read
+// as '/'); a bare name beside the program, in the current folder, in the
+// settings folder or on PATH, in that order; the name itself when none holds it.
+std::string SearchFile(const char* name);
+
+}  // namespace qv::engine::ini
