@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/graphic.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
@@ -88,6 +89,7 @@ void ProcessAttach() {
   AttributeTablesReset();
   InfoStringTableReset();
   table::ProcessAttach();
+  GraphicProcessAttach();
   MODLXWinIniChanged();
 }
 

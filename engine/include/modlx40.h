@@ -17,3 +17,4 @@
 #include "modlx/attributes.h"
 #include "modlx/linestyle.h"
 #include "modlx/brushstyle.h"
+#include "modlx/graphic.h"
