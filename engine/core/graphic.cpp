@@ -478,6 +478,9 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicInsert(GraphicRecord* parent, Graphic
   GraphicSetParent(child, parent);
 
   if (parent->id != 0 && drawing) {
+    // A subtree built under an unnumbered parent joins the numbered tree
+    // as a whole: none of it stays marked as a side tree.
+    if (!HasFlag(parent, GRAPHIC_SIDE_TREE)) SetSideTree(child, false);
     if (child->id == 0) GraphicSetTreeIDs(child, drawing);
     if (HasFlag(parent, GRAPHIC_ROOT) && !HasFlag(parent, GRAPHIC_SIDE_TREE))
       child->region_mask = kRegionMaskRecompute;
