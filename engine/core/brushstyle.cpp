@@ -105,7 +105,8 @@ MODLX_API int16_t MODLX_CALL BrushStyleNew(TableRecord* table, const char* name,
   if (!table || !name) return 0;
   uintptr_t iterator = 0;
   uint16_t id = TableEntryGetIDFirst(table, &iterator, name);
-  BrushStyleEntry* e = id ? reinterpret_cast<BrushStyleEntry*>(TableEntryGetData(table, id)) : nullptr;
+  BrushStyleEntry* e =
+      id ? reinterpret_cast<BrushStyleEntry*>(TableEntryGetData(table, id)) : nullptr;
   if (e) {
     FreeData(e);
     e->flags = flags;
@@ -213,8 +214,8 @@ MODLX_API BrushPatternRecord* MODLX_CALL BrushPatternNew(double angle, double or
                                                          double origin_y, double offset_x,
                                                          double offset_y, int32_t count,
                                                          const double* items) {
-  auto* line =
-      static_cast<BrushPatternRecord*>(MODLXNewEx(static_cast<int32_t>(sizeof(BrushPatternRecord))));
+  auto* line = static_cast<BrushPatternRecord*>(
+      MODLXNewEx(static_cast<int32_t>(sizeof(BrushPatternRecord))));
   if (!line) return nullptr;
   if (count < 0 || !items) count = 0;
   if (count > kMaxDashItems) count = kMaxDashItems;
@@ -230,17 +231,17 @@ MODLX_API BrushPatternRecord* MODLX_CALL BrushPatternNew(double angle, double or
 }
 
 MODLX_API void MODLX_CALL BrushPatternGetData(const BrushPatternRecord* line, double* angle,
-                                              double* origin_x, double* origin_y,
-                                              double* offset_x, double* offset_y, int32_t* count,
-                                              double* items) {
+                                              double* origin_x, double* origin_y, double* offset_x,
+                                              double* offset_y, int32_t* count, double* items) {
   if (!line) return;
   if (angle) *angle = line->angle;
   if (origin_x) *origin_x = line->origin_x;
   if (origin_y) *origin_y = line->origin_y;
   if (offset_x) *offset_x = line->offset_x;
   if (offset_y) *offset_y = line->offset_y;
-  int32_t n = line->dash_count < 0 ? 0 : line->dash_count > kMaxDashItems ? kMaxDashItems
-                                                                            : line->dash_count;
+  int32_t n = line->dash_count < 0               ? 0
+              : line->dash_count > kMaxDashItems ? kMaxDashItems
+                                                 : line->dash_count;
   if (count) *count = n;
   if (items) {
     for (int32_t i = 0; i < n; ++i) items[i] = line->dashes[i];

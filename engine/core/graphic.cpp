@@ -266,14 +266,13 @@ int32_t DefaultKindDataSize(uint8_t kind) {
   }
 }
 
-void GraphicProcessAttach() {
+void ResetGraphicSeams() {
   g_drawing = {};
   g_regen = {};
   g_kinds = {};
   g_layers = {};
   g_links = {};
   g_current_app = nullptr;
-  g_scratch = nullptr;
   // Moving or disposing an owned vertex reaches its owner through these.
   VertexOwnerHooks hooks;
   hooks.moved = [](GraphicRecord* owner) {
@@ -282,6 +281,12 @@ void GraphicProcessAttach() {
   };
   hooks.unlink = [](GraphicRecord* owner, VertexRecord* v) { GraphicVertexDelete(owner, v); };
   SetVertexOwnerHooks(hooks);
+  InstallRecordSeams();
+}
+
+void GraphicProcessAttach() {
+  g_scratch = nullptr;
+  ResetGraphicSeams();
 }
 
 // --- Helpers shared with the state and extents code -----------------------
@@ -803,8 +808,9 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicSetWrapper(GraphicRecord* graphic,
 
 // --- Work plane -------------------------------------------------------------
 
-MODLX_API GraphicRecord* MODLX_CALL DrawingCreateWorkPlane(DrawingRecord* drawing,
-                                                           const Matrix* matrix) {
+namespace qv::engine {
+
+GraphicRecord* WorkPlaneGraphicNew(DrawingRecord* drawing, const Matrix* matrix) {
   GraphicRecord* g = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
   if (!g) return nullptr;
   static const double kSquare[5][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -841,3 +847,5 @@ MODLX_API GraphicRecord* MODLX_CALL DrawingCreateWorkPlane(DrawingRecord* drawin
   }
   return g;
 }
+
+}  // namespace qv::engine

@@ -108,6 +108,18 @@ bool ScratchGraphicMake();
 void ScratchGraphicFree();
 constexpr int32_t kScratchVertices = 200;
 
+// The drawing's work-plane graphic: a vertex graphic holding the closed
+// unit square, (0, 0) pen up, (0, 1), (1, 1), (1, 0), (0, 0); red, and
+// dashed in device units (scale system 2, pen scale 0.1) when the drawing
+// has the line style "DASHED"; with a copy of the matrix.  It is stored as
+// the drawing's work plane, and the plane it replaces is disposed.  Null
+// when it cannot be made (the previous plane is then kept).
+GraphicRecord* WorkPlaneGraphicNew(DrawingRecord* drawing, const Matrix* matrix);
+
+// Installs the seams and hooks that join the tree to the application and
+// drawing records.
+void InstallRecordSeams();
+
 // --- Seams ------------------------------------------------------------------
 // Each seam is a table of function pointers; a null entry takes the
 // documented neutral default.  The record or kind that owns the data
@@ -128,8 +140,6 @@ struct GraphicDrawingSeams {
   // $LIMMIN and $LIMMAX; false when they cannot be read (default: false,
   // the box (0, 0, 0) to (1, 1, 1) is taken).
   bool (*limits)(DrawingRecord* drawing, double min[3], double max[3]) = nullptr;
-  // The drawing's wrapper (default: none).
-  IWrapperLink* (*wrapper)(DrawingRecord* drawing) = nullptr;
   // The drawing's line-style table (default: none).
   TableRecord* (*line_styles)(DrawingRecord* drawing) = nullptr;
   // The work-plane slot of the drawing (default: none, no plane is kept).
@@ -226,7 +236,10 @@ const GraphicLinkSeams& LinkSeams();
 // The default kind-data sizes used until the kinds install make_data.
 int32_t DefaultKindDataSize(uint8_t kind);
 
-// Start values at process attach: no seams, no scratch graphic.
+// The seams as the engine installs them: the record seams, neutral
+// defaults for the rest.
+void ResetGraphicSeams();
+// Start values at process attach: the seams above, no scratch graphic.
 void GraphicProcessAttach();
 
 }  // namespace qv::engine

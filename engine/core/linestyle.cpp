@@ -76,7 +76,8 @@ MODLX_API int16_t MODLX_CALL LineStyleNew(TableRecord* table, const char* name, 
   auto* record = id ? reinterpret_cast<LineStyleRecord*>(TableEntryGetData(table, id)) : nullptr;
   bool made = false;
   if (!record) {
-    record = static_cast<LineStyleRecord*>(MODLXNewEx(static_cast<int32_t>(sizeof(LineStyleRecord))));
+    record =
+        static_cast<LineStyleRecord*>(MODLXNewEx(static_cast<int32_t>(sizeof(LineStyleRecord))));
     if (!record) return 0;
     made = true;
   }

@@ -6,11 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/app.h"
+#include "core/drawing.h"
 #include "core/graphic.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
 #include "core/startup.h"
+#include "core/variables_internal.h"
 #include "core/table_internal.h"
 #include "win/win.h"
 
@@ -86,10 +89,14 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // state.  Each part adds its reset call at its place in this list.
 void ProcessAttach() {
   EngineModule();
+  AppProcessAttach();
+  GraphicProcessAttach();
+  DrawingProcessAttach();
   AttributeTablesReset();
   InfoStringTableReset();
+  variables::ResetDefaults();
   table::ProcessAttach();
-  GraphicProcessAttach();
+  variables::ResetGlobalNotify();
   MODLXWinIniChanged();
 }
 

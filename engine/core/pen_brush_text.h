@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "modlx/attributes.h"
+#include "modlx/linestyle.h"
 
 namespace qv::engine {
 
@@ -54,7 +55,7 @@ struct TextAttributes {
 };
 
 // The values of a record made from id 0 with no field given.
-constexpr PenAttributes kPenDefaults{MODLX_COLOR_BYLAYER, 0.0f, 1.0f, 0, -2, 0};
+constexpr PenAttributes kPenDefaults{MODLX_COLOR_BYLAYER, 0.0f, 1.0f, 0, MODLX_LINESTYLE_BYLAYER, 0};
 constexpr BrushAttributes kBrushDefaults{1, 0, MODLX_COLOR_BYPEN, 1.0f, 0.0f, 0.0f, 0.0f, 0};
 constexpr TextAttributes kTextDefaults{MODLX_COLOR_BYLAYER, 0, 1.0f, 1, 0, 0, 0.0f, 0};
 

@@ -205,10 +205,3 @@ MODLX_API void MODLX_CALL ExtentsRegenSelector(Extents* extents, GraphicRecord* 
                                                int32_t associated, int32_t own_matrix);
 MODLX_API void MODLX_CALL ExtentsRegenSelectorInCS(Extents* extents, GraphicRecord* group,
                                                    const Matrix* matrix, int32_t force);
-
-// --- Work plane -------------------------------------------------------------
-
-// Makes the drawing's work-plane graphic (the closed unit square) with the
-// given matrix and stores it, disposing the plane it replaces.
-MODLX_API GraphicRecord* MODLX_CALL DrawingCreateWorkPlane(DrawingRecord* drawing,
-                                                           const Matrix* matrix);

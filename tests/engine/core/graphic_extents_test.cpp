@@ -318,7 +318,7 @@ TEST_F(GraphicStylesTest, WorkPlaneIsTheUnitSquareAndReplacesThePreviousOne) {
   uint16_t dashed = TableEntryNew(drawing_.line_styles, "DASHED", 0);
   VertexRecord* lift = VertexNewEx(0, 0, 5);
   Matrix* m = MatrixOffsetEx(nullptr, lift);
-  GraphicRecord* plane = DrawingCreateWorkPlane(drawing_.d(), m);
+  GraphicRecord* plane = WorkPlaneGraphicNew(drawing_.d(), m);
   ASSERT_NE(plane, nullptr);
   EXPECT_EQ(drawing_.work_plane, plane);
   ASSERT_EQ(GraphicVertexCount(plane, 0, -1), 5);
@@ -339,7 +339,7 @@ TEST_F(GraphicStylesTest, WorkPlaneIsTheUnitSquareAndReplacesThePreviousOne) {
   EXPECT_FLOAT_EQ(scale, 0.1f);
   // A second plane disposes the first.
   int64_t live = heap::LiveBlocks();
-  GraphicRecord* again = DrawingCreateWorkPlane(drawing_.d(), nullptr);
+  GraphicRecord* again = WorkPlaneGraphicNew(drawing_.d(), nullptr);
   EXPECT_EQ(drawing_.work_plane, again);
   EXPECT_EQ(heap::LiveBlocks(), live - 1);  // the first plane's matrix is gone
   GraphicDumpAll(&drawing_.work_plane);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/extents.h"
 #include "core/graphic.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
@@ -28,7 +29,6 @@ struct FakeDrawing {
   bool has_limits = true;
   double limmin[3] = {0, 0, 0};
   double limmax[3] = {12, 9, 0};
-  IWrapperLink* wrapper = nullptr;
   TableRecord* line_styles = nullptr;
   GraphicRecord* work_plane = nullptr;
   AppRecord* app = nullptr;
@@ -58,10 +58,15 @@ inline void InstallDrawingSeams() {
     for (int i = 0; i < 3; ++i) lo[i] = f->limmin[i], hi[i] = f->limmax[i];
     return f->has_limits;
   };
-  s.wrapper = [](DrawingRecord* d) { return FakeDrawing::Of(d)->wrapper; };
   s.line_styles = [](DrawingRecord* d) { return FakeDrawing::Of(d)->line_styles; };
   s.work_plane = [](DrawingRecord* d) { return &FakeDrawing::Of(d)->work_plane; };
   SetGraphicDrawingSeams(s);
+  ExtentsHooks extents;
+  extents.root_changed = [](RecordHeader* h) {
+    auto* root = reinterpret_cast<GraphicRecord*>(h);
+    FakeDrawing::Of(static_cast<DrawingRecord*>(root->parent))->grid.state = kRegionGridRebuild;
+  };
+  SetExtentsHooks(extents);
 }
 
 // One event seen by a recording wrapper.
@@ -101,7 +106,7 @@ struct RecordingWrapper : IWrapperLink {
 class GraphicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GraphicProcessAttach();
+    ResetGraphicSeams();
     InstallDrawingSeams();
     g_events = &events_;
     live_ = heap::LiveBlocks();
@@ -110,7 +115,7 @@ class GraphicTest : public ::testing::Test {
     GraphicDumpAll(&drawing_.root);
     GraphicDumpAll(&drawing_.work_plane);
     g_events = nullptr;
-    GraphicProcessAttach();
+    ResetGraphicSeams();
     EXPECT_EQ(heap::LiveBlocks(), live_);
   }
 

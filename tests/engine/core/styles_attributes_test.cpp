@@ -85,7 +85,8 @@ TEST_F(AttributesTest, StartMakesNamedTablesWithTheDefaultRecords) {
   EXPECT_EQ(style, 1);
   EXPECT_EQ(colour, MODLX_COLOR_BYPEN);
   EXPECT_EQ(brush_flags, 0);
-  EXPECT_EQ(TextStyleGetAttributes(1, &mode, &height, &font, &colour, &flags16, &format, &slant), 1);
+  EXPECT_EQ(TextStyleGetAttributes(1, &mode, &height, &font, &colour, &flags16, &format, &slant),
+            1);
   EXPECT_EQ(colour, MODLX_COLOR_BYLAYER);
   EXPECT_EQ(mode, 0);
   EXPECT_EQ(height, 1.0f);
@@ -150,7 +151,8 @@ TEST_F(AttributesTest, IdOneIsNeverCountedNorFreedByARelease) {
 }
 
 TEST_F(AttributesTest, ForcedReleaseFreesWhateverTheCount) {
-  uint16_t id = BrushSetAttributes(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  uint16_t id =
+      BrushSetAttributes(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(id, 1);  // no field given from id 0: the default record
   int16_t hatch = 5;
   id = BrushSetAttributes(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &hatch);
@@ -300,7 +302,8 @@ TEST_F(AttributesTest, WithoutTablesTheSetOperationsAnswerZero) {
   SetCurrentAttributeTables(nullptr, nullptr, nullptr);
   EXPECT_EQ(PenWithColour(0, 1), 0);
   EXPECT_EQ(TextWithHeight(0, 1), 0);
-  EXPECT_EQ(BrushSetAttributes(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(BrushSetAttributes(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            0);
   SetCurrentAttributeTables(pen, brush, text);
 }
 

@@ -114,6 +114,13 @@ TEST_F(BrushStyleTest, AKeyRepeatedAfterAnotherVectorKeyStartsItsStyleAgain) {
   EXPECT_EQ(TableCount(table_), 3);
 }
 
+TEST_F(BrushStyleTest, KeysAreComparedInTheirFirst32Characters) {
+  const std::string stem(32, 'S');
+  EXPECT_EQ(Load(stem + "one=T,H,10,0,0,0,1,0\n" + stem + "two=T,H,20,0,0,0,1,0\n"), 1);
+  EXPECT_EQ(Angles(table_, BrushStyleGetID(table_, stem.c_str())),
+            (std::vector<double>{20, 10}));
+}
+
 TEST_F(BrushStyleTest, BuiltInHatchesAndBitmapStyles) {
   EXPECT_EQ(Load("H1=W,H,1\nH2=W,H,2\nH3=W,H,3\nH4=W,H,4\nH5=W,H,5\nH6=W,H,6\n"
                  "H0=W,H,0\nH7=W,H,7\nQ=Q,H,1\nWX=W,X,1\nTX=T,X,0,0,0,0,1,0\n"
@@ -131,6 +138,13 @@ TEST_F(BrushStyleTest, BuiltInHatchesAndBitmapStyles) {
   }
   for (const char* skipped : {"H0", "H7", "Q", "WX", "TX", "PIC2"})
     EXPECT_EQ(BrushStyleGetID(table_, skipped), 0) << skipped;
+  // Only the exact "None" and "Solid" are skipped; "solid" reaches the
+  // table, whose names ignore case, and so rewrites "Solid".
+  EXPECT_EQ(Load("none=W,H,2\nsolid=W,H,3\n"), 0);
+  int16_t none = BrushStyleGetID(table_, "none");
+  ASSERT_GT(none, 1);
+  EXPECT_EQ(BrushStyleGetBitmap(table_, none, nullptr), 4);
+  EXPECT_EQ(BrushStyleGetBitmap(table_, 1, nullptr), 5);
   // The bitmap style is made; its file is refused, so it has no bitmap.
   int16_t pic = BrushStyleGetID(table_, "PIC");
   ASSERT_GT(pic, 0);

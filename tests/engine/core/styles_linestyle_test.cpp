@@ -187,6 +187,17 @@ TEST_F(LineStyleTest, TheIniSectionAddsAndUpdatesStyles) {
   EXPECT_EQ(LineStyleGetID(table_, "DASHED"), dashed);
 }
 
+TEST_F(LineStyleTest, OverLongKeysAndValuesAreCut) {
+  const std::string name(40, 'K');
+  std::string value = "3,1";
+  while (value.size() < 300) value += ",-1";
+  std::string ini = Ini("[LineStyle_Table]\n" + name + "=" + value + "\n");
+  EXPECT_EQ(LineStyleTableLoadSectionFromINI(table_, ini.c_str(), "LineStyle_Table"), 0);
+  int16_t id = LineStyleGetID(table_, name.substr(0, 32).c_str());
+  ASSERT_GT(id, 1);
+  EXPECT_EQ(Pattern(table_, id), (std::vector<double>{1, -1, -1}));
+}
+
 TEST_F(LineStyleTest, AMissingFileOrSection) {
   std::string ini = Ini("[LineStyle_Table]\nDASHED=2,0.5,-0.25\n");
   EXPECT_EQ(LineStyleTableLoadSectionFromINI(table_, (ini + ".none").c_str(), "LineStyle_Table"),
