@@ -5,7 +5,9 @@
 
 #include <cassert>
 #include <cfloat>
+#include <cstdlib>
 #include <string>
+#include <unordered_set>
 
 #include "core/extents.h"
 #include "core/infostring.h"
@@ -75,6 +77,31 @@ void ReplaceTextSlot(GraphicRecord* g, uint16_t text) {
   if (old) TextStyleRelease(old, false, true);
 }
 
+// Frees the owned blocks of an extended-data table's items: strings and
+// binary chunks (codes 1000, 1001, 1003, 1004) and point vertices (1010 to
+// 1033).  The coordinate items of one point may share one vertex, which
+// is freed once.
+void ReleaseEedItems(TableRecord* table) {
+  std::unordered_set<intptr_t> freed;
+  uintptr_t it = 0;
+  for (uint16_t id = TableEntryFirst(table, &it); id; id = TableEntryNext(table, &it)) {
+    char name[8] = "";
+    TableEntryGetName(table, id, name, sizeof name);
+    int code = std::atoi(name);
+    intptr_t datum = TableEntryGetData(table, id);
+    bool text = code == 1000 || code == 1001 || code == 1003 || code == 1004;
+    bool point = (code >= 1010 && code <= 1013) || (code >= 1020 && code <= 1023) ||
+                 (code >= 1030 && code <= 1033);
+    if (!datum || !(text || point) || !freed.insert(datum).second) continue;
+    if (point) {
+      auto* v = reinterpret_cast<VertexRecord*>(datum);
+      VertexDispose(&v);
+    } else {
+      MODLXDisposeEx(reinterpret_cast<void*>(datum));
+    }
+  }
+}
+
 // Releases what the graphic holds besides its children and vertices.
 void ReleaseResources(GraphicRecord* g) {
   GiveInfoUse(g->info);
@@ -96,7 +123,10 @@ void ReleaseResources(GraphicRecord* g) {
   if (g->kind == GRAPHIC_KIND_EED) {
     auto* table = static_cast<TableRecord*>(g->data);
     if (table) {
-      if (g_kinds.release_eed) g_kinds.release_eed(table);
+      if (g_kinds.release_eed)
+        g_kinds.release_eed(table);
+      else
+        ReleaseEedItems(table);
       TableDispose(&table);
     }
     g->data = nullptr;

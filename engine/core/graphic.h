@@ -186,7 +186,8 @@ struct GraphicKindSeams {
   void (*release)(GraphicRecord* g) = nullptr;
   // Frees the owned datum of every item of an extended-data table (an item
   // datum shared by several items is freed once); the table itself is
-  // disposed by the caller.  Default: nothing.
+  // disposed by the caller.  Default: the strings, binary chunks and point
+  // vertices of the standard group codes.
   void (*release_eed)(TableRecord* table) = nullptr;
   // The box of an arc from its data, or of a block insertion from its
   // block, in the graphic's own frame; false adds nothing.  Default: false.

@@ -419,3 +419,24 @@ TEST_F(GraphicTest, ScratchGraphicIsMadeOnceAndFreedOnce) {
 
 }  // namespace
 }  // namespace graphic_test
+
+namespace graphic_test {
+namespace {
+
+TEST_F(GraphicTest, ExtendedDataItemsAreFreedOnceWhenTheyShareAPoint) {
+  GraphicRecord* eed = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_EED, nullptr, 0);
+  auto* table = static_cast<TableRecord*>(eed->data);
+  char* text = static_cast<char*>(MODLXNewEx(4));
+  VertexRecord* point = VertexNewEx(1, 2, 3);
+  TableEntryNew(table, "1000", reinterpret_cast<intptr_t>(text));
+  TableEntryNew(table, "1010", reinterpret_cast<intptr_t>(point));
+  TableEntryNew(table, "1020", reinterpret_cast<intptr_t>(point));
+  TableEntryNew(table, "1030", reinterpret_cast<intptr_t>(point));
+  TableEntryNew(table, "1070", 5);
+  TableEntryNew(table, "1005", 0x1234);
+  GraphicDispose(&eed);
+  // The fixture checks that every block is back.
+}
+
+}  // namespace
+}  // namespace graphic_test
