@@ -768,8 +768,10 @@ MODLX_API void MODLX_CALL GraphicRegen(GraphicRecord* graphic) {
 
 MODLX_API void MODLX_CALL GraphicSetStyles(GraphicRecord* graphic, GraphicRecord* templ) {
   if (!graphic || !templ) return;
+  // A graphic outside any drawing reaches the template's drawing for the
+  // duration; one linked into a side tree keeps its parent.
   bool attached = false;
-  if (!GraphicGetDrawing(graphic)) {
+  if (!graphic->parent && !GraphicGetDrawing(graphic)) {
     if (DrawingRecord* d = GraphicGetDrawing(templ)) {
       GraphicAttach(graphic, d);
       attached = true;

@@ -270,3 +270,29 @@ TEST_F(GraphicTest, GroupsAreVertexGraphicsWithChildrenOnly) {
 
 }  // namespace
 }  // namespace graphic_test
+
+namespace graphic_test {
+namespace {
+
+TEST_F(GraphicTest, StylesFromATemplateKeepALinkedGraphicInItsParent) {
+  GraphicRecord* root = drawing_.MakeRoot();
+  GraphicRecord* templ = GraphicAdd(root, NewLine(0, 0, 1, 1));
+  templ->layer = 7;
+  GraphicRecord* group = NewGroup();
+  GraphicRecord* child = GraphicAdd(group, NewLine(0, 0, 1, 1));
+  GraphicSetStyles(child, templ);
+  EXPECT_EQ(child->layer, 7);
+  EXPECT_EQ(child->parent, group);
+  EXPECT_EQ(Children(group, 1), std::vector<GraphicRecord*>{child});
+  // An unlinked graphic is attached for the duration only.
+  GraphicRecord* loose = NewLine(0, 0, 1, 1);
+  GraphicSetStyles(loose, templ);
+  EXPECT_EQ(loose->layer, 7);
+  EXPECT_EQ(loose->parent, nullptr);
+  EXPECT_EQ(prGraphicGetFlags(loose) & (GRAPHIC_ROOT | GRAPHIC_SIDE_TREE), 0u);
+  GraphicDispose(&loose);
+  GraphicDispose(&group);
+}
+
+}  // namespace
+}  // namespace graphic_test
