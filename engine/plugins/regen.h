@@ -87,7 +87,8 @@ HMODULE RegenMethodGetModule(AppRecord* app, int32_t method);
 void** RegenMethodGetEntryTable(AppRecord* app, int32_t method);
 int32_t RegenMethodOnCopyGraphic(AppRecord* app, int32_t method, GraphicRecord* copy, GraphicRecord* source);
 
-// The engine's default entry table; its property slots (1 to 7) are the
+// The engine's default entry table, which GraphicGetVtbl hands out for
+// graphics without regen method; its property slots (1 to 7) are the
 // engine's own property functions once the property interface installs
 // them (SetDefaultPropertyEntries); the other slots are null.
 void** DefaultEntryTable();
@@ -100,8 +101,9 @@ void SetDefaultPropertyEntries(void* const entries[REGEN_SLOT_COUNT]);
 void AppStart(AppRecord* app, TableRecord* table, const char* folder);
 void AppStop(AppRecord* app, TableRecord* table);
 
-// What the registry needs of a graphic until the graphic record is
-// built.  A null entry gives the documented default.
+// What the registry needs of a graphic; the engine's graphic records are
+// served by RecordGraphicSeams, and tests serve stand-ins.  A null entry
+// gives the documented default.
 struct GraphicSeams {
   // The graphic's 16-bit regen-method id (default 0).
   uint16_t (*regen_id)(GraphicRecord* g) = nullptr;
@@ -123,6 +125,12 @@ struct GraphicSeams {
                                 int32_t with_vertices) = nullptr;
 };
 void SetGraphicSeams(const GraphicSeams& seams);
+// The seams over the engine's own graphic records.
+GraphicSeams RecordGraphicSeams();
+// Installs them, the graphic tree's regen dispatch (new graphics, regen,
+// GraphicGetVtbl) and the application's start and end of its methods; at
+// process attach.
+void InstallRecordSeams();
 
 // Graphic flags read here.
 constexpr uint32_t kAlwaysVisibleFlag = 0x20000;

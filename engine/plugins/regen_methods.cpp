@@ -491,16 +491,6 @@ MODLX_API intptr_t MODLX_CALL RegenMethodRequest(AppRecord* app, GraphicRecord* 
 
 // --- graphics -------------------------------------------------------------------
 
-MODLX_API void** MODLX_CALL GraphicGetVtbl(GraphicRecord* graphic) {
-  uint16_t method = GraphicMethod(graphic);
-  if (method == 0) return DefaultEntryTable();
-  AppRecord* app = g_graphic.application ? g_graphic.application(graphic) : nullptr;
-  RegenMethodRecord* r = Record(app, method);
-  // A graphic whose method is not registered is served like one without.
-  if (!r) return DefaultEntryTable();
-  return RegenMethodGetEntryTable(app, method);
-}
-
 MODLX_API int32_t MODLX_CALL GraphicRegenLock(GraphicRecord* graphic) {
   int32_t* count = graphic && g_graphic.lock_count ? g_graphic.lock_count(graphic) : nullptr;
   if (!count) return 0;

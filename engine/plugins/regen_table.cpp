@@ -231,7 +231,10 @@ void BindFile(TableRecord* table, const std::string& path) {
 
 }  // namespace
 
-void ProcessAttach() { g_counter = kFirstPropertyId; }
+void ProcessAttach() {
+  g_counter = kFirstPropertyId;
+  InstallRecordSeams();
+}
 
 int32_t PropertyIdCounter() { return g_counter; }
 

@@ -172,9 +172,18 @@ MODLX_API int32_t MODLX_CALL RegenMethodOnNewGraphic(AppRecord* app, int32_t met
 MODLX_API int32_t MODLX_CALL GraphicRegenLock(GraphicRecord* graphic);
 MODLX_API void MODLX_CALL GraphicRegenUnlock(GraphicRecord* graphic, int32_t value);
 
-// The entry table of a graphic's kind: the engine's default table (whose
-// property slots are the engine's own property functions) for a null
-// graphic or a graphic without regen method; for a graphic of a library
-// kind a copy of that kind's 22 entries in one static table that the next
-// such call overwrites; null for server and script kinds.
-MODLX_API void** MODLX_CALL GraphicGetVtbl(GraphicRecord* graphic);
+// The application's regen detail level, for method 0 only (else 0); the
+// setter returns the previous level.
+MODLX_API int32_t MODLX_CALL RegenMethodGetDetail(AppRecord* app, int32_t method);
+MODLX_API int32_t MODLX_CALL RegenMethodSetDetail(AppRecord* app, int32_t method, int32_t level);
+
+// The host's interface kept in an application or drawing record: the
+// getters add a reference for the caller (null for none or a null
+// record); the setters release the old pointer and keep a reference to the
+// new one (null clears).
+struct IHostApplication;
+struct IHostDrawing;
+MODLX_API IHostApplication* MODLX_CALL AppGetCustomInterface(AppRecord* app);
+MODLX_API void MODLX_CALL AppSetCustomInterface(AppRecord* app, IHostApplication* host);
+MODLX_API IHostDrawing* MODLX_CALL DrawingGetCustomInterface(DrawingRecord* drawing);
+MODLX_API void MODLX_CALL DrawingSetCustomInterface(DrawingRecord* drawing, IHostDrawing* host);

@@ -51,7 +51,7 @@ class RegenForwardTest : public ::testing::Test {
     ASSERT_NE(server_, 0);
     ClearTwoLog(two());
   }
-  void TearDown() override { regen::SetGraphicSeams({}); }
+  void TearDown() override { regen::InstallRecordSeams(); }
 
   std::string two() { return folder_.path + "libRegenTwo.so"; }
   std::string Log() { return TwoLog(two()); }
@@ -61,12 +61,6 @@ class RegenForwardTest : public ::testing::Test {
   App app_;
   int32_t a_ = 0, b_ = 0, script_ = 0, server_ = 0;
 };
-
-std::string Hex(const void* p) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%p", const_cast<void*>(p));
-  return buf;
-}
 
 TEST_F(RegenForwardTest, EveryForwarderPassesItsArgumentsAndTheAnswerThrough) {
   Graphic graphic;
@@ -369,42 +363,6 @@ TEST_F(RegenForwardTest, NewAndCopiedGraphicsAreOfferedToTheKind) {
   EXPECT_EQ(reinterpret_cast<intptr_t>(RegenMethodNewGraphic(app(), 3, 11, nullptr, 99)), 30111);
 }
 
-TEST_F(RegenForwardTest, GraphicGetVtblGivesTheKindsEntriesInOneStaticCopy) {
-  Graphic plain, of_a, of_b, of_server, of_script, of_unknown;
-  for (Graphic* g : {&plain, &of_a, &of_b, &of_server, &of_script, &of_unknown}) g->app = app();
-  of_a.regen_id = static_cast<uint16_t>(a_);
-  of_b.regen_id = static_cast<uint16_t>(b_);
-  of_server.regen_id = static_cast<uint16_t>(server_);
-  of_script.regen_id = static_cast<uint16_t>(script_);
-  of_unknown.regen_id = 0x7777;
-  void** defaults = regen::DefaultEntryTable();
-  EXPECT_EQ(GraphicGetVtbl(nullptr), defaults);
-  EXPECT_EQ(GraphicGetVtbl(plain.handle()), defaults);
-  EXPECT_EQ(GraphicGetVtbl(of_unknown.handle()), defaults);
-  EXPECT_EQ(GraphicGetVtbl(of_server.handle()), nullptr);
-  EXPECT_EQ(GraphicGetVtbl(of_script.handle()), nullptr);
-  HMODULE m = GetModuleHandle(two().c_str());
-  void** table = GraphicGetVtbl(of_a.handle());
-  ASSERT_NE(table, nullptr);
-  ASSERT_NE(table, defaults);
-  for (int slot = 0; slot < REGEN_SLOT_COUNT; ++slot)
-    EXPECT_EQ(table[slot], reinterpret_cast<void*>(GetProcAddress(m, (std::string("TwoA") + regen::kSuffixes[slot]).c_str())))
-        << regen::kSuffixes[slot];
-  // The next call overwrites the same table.
-  EXPECT_EQ(GraphicGetVtbl(of_b.handle()), table);
-  EXPECT_EQ(table[REGEN_SLOT_REGEN], nullptr);
-  EXPECT_NE(table[REGEN_SLOT_PROPERTYTYPE], nullptr);
-  // The property slots of the default table are the engine's own once
-  // they are installed; the others stay empty.
-  void* own[REGEN_SLOT_COUNT];
-  for (int slot = 0; slot < REGEN_SLOT_COUNT; ++slot) own[slot] = reinterpret_cast<void*>(static_cast<intptr_t>(slot + 1));
-  regen::SetDefaultPropertyEntries(own);
-  for (int slot = 0; slot < REGEN_SLOT_COUNT; ++slot)
-    EXPECT_EQ(defaults[slot], slot >= 1 && slot <= 7 ? own[slot] : nullptr) << slot;
-  regen::SetDefaultPropertyEntries(nullptr);
-  for (int slot = 0; slot < REGEN_SLOT_COUNT; ++slot) EXPECT_EQ(defaults[slot], nullptr);
-}
-
 TEST_F(RegenForwardTest, ShutdownClosesEveryKindAndFreesItsModule) {
   HMODULE keep = LoadLibraryPath(two().c_str());  // keeps the log readable
   regen::AppStop(app(), app_.table());
@@ -448,7 +406,8 @@ TEST(RegenLockTest, LockCountsUpAndUnlockCountsDownOrSets) {
   EXPECT_EQ(GraphicRegenLock(nullptr), 0);
   GraphicRegenUnlock(nullptr, 3);
   regen::SetGraphicSeams({});
-  EXPECT_EQ(GraphicRegenLock(g.handle()), 0);  // no count to keep without the graphic record
+  EXPECT_EQ(GraphicRegenLock(g.handle()), 0);  // no count to keep
+  regen::InstallRecordSeams();
 }
 
 }  // namespace

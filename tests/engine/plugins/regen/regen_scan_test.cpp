@@ -204,7 +204,6 @@ TEST(RegenScanTest, ScriptsBecomeScriptKinds) {
     EXPECT_EQ(regen::RegenMethodGetRecord(app.app(), plain)->class_id, GUID{});
     EXPECT_EQ(LiveScriptContexts(), 2);  // the refused ones were freed
     EXPECT_EQ(RegenMethodOnNewGraphic(app.app(), kind, nullptr), 0);  // graphics of scripts are refused
-    EXPECT_EQ(GraphicGetVtbl(nullptr), regen::DefaultEntryTable());
   }
   EXPECT_EQ(LiveScriptContexts(), 0);
 }

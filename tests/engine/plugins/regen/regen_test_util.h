@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,13 @@ namespace regen = qv::engine::regen;
 // The engine's own plug-in folder: with the engine's objects linked in,
 // the program's folder is the engine's.
 inline std::string EngineRegens() { return qv::win::ModuleFolder(qv::engine::EngineModule()) + "Regens/"; }
+
+// A pointer as the fixtures log it.
+inline std::string Hex(const void* p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%p", const_cast<void*>(p));
+  return buf;
+}
 
 inline bool IsLoaded(const std::string& path) {
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
