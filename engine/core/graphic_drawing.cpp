@@ -1,15 +1,15 @@
 // Where the graphic tree meets the application and drawing records: the
-// drawing seams read the drawing record, and the tree takes its part in
-// the records' lives (the scratch graphic with the first and last
+// drawing seams read the drawing record, the layer predicates read the
+// drawing's layers, and the tree takes its part in the records' lives (the scratch graphic with the first and last
 // application, the root, the work plane and the disposal of a drawing's
 // graphics).
 #include "core/app.h"
 #include "core/drawing.h"
-#include "core/extents.h"
 #include "core/graphic.h"
 #include "core/vertex.h"
 #include "geometry/region_grid.h"
 #include "modlx/matrix.h"
+#include "modlx/layer.h"
 #include "modlx/variables.h"
 
 namespace qv::engine {
@@ -87,15 +87,13 @@ void InstallRecordSeams() {
   drawing.graphic_drawing = &GraphicGetDrawing;
   SetDrawingLifecycleHooks(drawing);
 
-  // A change to a drawing root's box marks the drawing's region grid for
-  // rebuilding.
-  ExtentsHooks extents;
-  extents.root_changed = [](RecordHeader* h) {
-    auto* root = reinterpret_cast<GraphicRecord*>(h);
-    auto* d = static_cast<DrawingRecord*>(root->parent);
-    if (d && d->header.tag == kTagDrawing && d->region_grid) d->region_grid->state = kRegionGridRebuild;
+  // The layer predicates read the graphic's layer in its drawing.
+  GraphicLayerSeams layers;
+  layers.layer_state = [](GraphicRecord* g) -> uint32_t {
+    if (LayersGetInvisibleOrFrozen(g)) return kLayerInvisible | kLayerFrozen | kLayerReadOnly;
+    return LayersGetInvisibleOrFrozenOrReadOnly(g) ? kLayerReadOnly : 0;
   };
-  SetExtentsHooks(extents);
+  SetGraphicLayerSeams(layers);
 }
 
 }  // namespace qv::engine

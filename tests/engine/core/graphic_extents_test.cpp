@@ -350,3 +350,92 @@ TEST_F(GraphicStylesTest, WorkPlaneIsTheUnitSquareAndReplacesThePreviousOne) {
 
 }  // namespace
 }  // namespace graphic_test
+
+namespace graphic_test {
+namespace {
+
+struct RegenLog {
+  std::vector<std::pair<AppRecord*, GraphicRecord*>> regen;
+  std::vector<GraphicRecord*> updated;
+};
+RegenLog* g_regen_log = nullptr;
+void* g_kind_table[22] = {};
+
+TEST_F(GraphicTest, RegenerationGoesToTheKindOrTheRegenMethod) {
+  RegenLog log;
+  g_regen_log = &log;
+  GraphicRegenSeams regen;
+  regen.regen = [](AppRecord* app, GraphicRecord* g) { g_regen_log->regen.push_back({app, g}); };
+  regen.vtbl = [](GraphicRecord*) { return g_kind_table; };
+  SetGraphicRegenSeams(regen);
+  GraphicKindSeams kinds;
+  kinds.update = [](GraphicRecord* g) { g_regen_log->updated.push_back(g); };
+  SetGraphicKindSeams(kinds);
+  AppRecord* app = reinterpret_cast<AppRecord*>(&log);
+  drawing_.app = app;
+  GraphicRecord* root = drawing_.MakeRoot();
+  GraphicRecord* arc = GraphicAdd(root, GraphicNewEx(nullptr, -1, GRAPHIC_KIND_ARC, nullptr, 1));
+  GraphicRecord* param = GraphicAdd(root, GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 0));
+  GraphicSetRegenMethod(param, 3);
+  GraphicRecord* plain = GraphicAdd(root, NewLine(0, 0, 1, 1));
+  for (GraphicRecord* g : {arc, param, plain}) {
+    GraphicSetDirty(g, 1);
+    GraphicRegen(g);
+  }
+  EXPECT_EQ(log.updated, std::vector<GraphicRecord*>{arc});
+  ASSERT_EQ(log.regen.size(), 1u);
+  EXPECT_EQ(log.regen[0].first, app);
+  EXPECT_EQ(log.regen[0].second, param);
+  // The arc's own update clears its flag; the others are cleared first.
+  EXPECT_TRUE(prGraphicGetFlags(arc) & GRAPHIC_NEEDS_REGEN);
+  EXPECT_FALSE(prGraphicGetFlags(param) & GRAPHIC_NEEDS_REGEN);
+  EXPECT_FALSE(prGraphicGetFlags(plain) & GRAPHIC_NEEDS_REGEN);
+  // Not needing regeneration: nothing is called.
+  GraphicRegen(param);
+  EXPECT_EQ(log.regen.size(), 1u);
+  EXPECT_EQ(GraphicGetVtbl(param), g_kind_table);
+  EXPECT_NE(GraphicGetVtbl(plain), g_kind_table);
+  EXPECT_EQ(GraphicGetVtbl(plain), GraphicGetVtbl(nullptr));
+  g_regen_log = nullptr;
+}
+
+TEST_F(GraphicTest, SelectionFramesOfTheSelectedChildren) {
+  GraphicRecord* group = NewGroup();
+  GraphicRecord* a = GraphicAdd(group, NewLine(0, 0, 2, 1));
+  GraphicRecord* b = GraphicAdd(group, NewLine(5, 5, 6, 7));
+  GraphicRecord* assoc = GraphicAdd(group, NewLine(-9, -9, -8, -8));
+  GraphicAdd(group, NewLine(100, 100, 101, 101));  // not selected
+  for (GraphicRecord* g : {a, b, assoc}) GraphicSetSelected(g, 1);
+  assoc->header.flags |= GRAPHIC_SELECTED_BY_ASSOC;
+  Extents* frame = ExtentsNewEx();
+  ExtentsRegenSelector(frame, group, 0, 0);
+  EXPECT_BOUNDS(frame, 0, 0, 6, 7);
+  ExtentsRegenSelector(frame, group, 1, 0);
+  EXPECT_BOUNDS(frame, -9, -9, 6, 7);
+  ExtentsRegenSelectorInCS(frame, group, nullptr, 0);
+  EXPECT_BOUNDS(frame, -9, -9, 6, 7);
+  // A vertex graphic whose first vertex is pen up still counts it, since
+  // the next one is pen down.
+  GraphicRecord* pen_up = NewGroup();
+  AddPoint(pen_up, 10, 10, 0, 0xF2);
+  AddPoint(pen_up, 12, 11);
+  ExtentsSetDirty(frame, 1);
+  ExtentsRegenSelectorEx(frame, pen_up, 0, 0);
+  EXPECT_BOUNDS(frame, 10, 10, 12, 11);
+  ExtentsDispose(&frame);
+  GraphicDispose(&pen_up);
+  GraphicDispose(&group);
+}
+
+TEST_F(GraphicTest, MovingAnOwnedVertexToWhereItIsChangesNothing) {
+  GraphicRecord* line = NewLine(0, 0, 2, 1);
+  Box(line);
+  line->header.flags &= ~GRAPHIC_NEEDS_REGEN;
+  VertexSet(GraphicVertexAt(line, 1), 2, 1, 0);
+  EXPECT_FALSE(ExtentsGetDirty(reinterpret_cast<Extents*>(line)));
+  EXPECT_FALSE(prGraphicGetFlags(line) & GRAPHIC_NEEDS_REGEN);
+  GraphicDispose(&line);
+}
+
+}  // namespace
+}  // namespace graphic_test

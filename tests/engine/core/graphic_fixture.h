@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/drawing.h"
 #include "core/extents.h"
 #include "core/graphic.h"
 #include "core/heap_internal.h"
@@ -116,6 +117,7 @@ class GraphicTest : public ::testing::Test {
     GraphicDumpAll(&drawing_.work_plane);
     g_events = nullptr;
     ResetGraphicSeams();
+    DrawingProcessAttach();  // the drawing's own extents hook again
     EXPECT_EQ(heap::LiveBlocks(), live_);
   }
 

@@ -66,6 +66,8 @@ TEST_F(GraphicRecordsTest, RootNumbersTheTreeAndChangesMarkTheDrawing) {
   EXPECT_EQ(GraphicGetID(line), 2);
   EXPECT_EQ(GraphicGetDrawing(line), drawing_);
   EXPECT_EQ(GraphicGetApp(line), app_);
+  EXPECT_EQ(GraphicIsShowable(line), 1);  // on layer "0"
+  EXPECT_EQ(GraphicIsChangable(line), 1);
   EXPECT_EQ(drawing_->modified, 1);
   EXPECT_EQ(drawing_->next_graphic_id, 3);
   // A measured root box marks the region grid for rebuilding.
