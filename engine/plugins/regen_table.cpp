@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/heap_internal.h"
-#include "core/library_loader.h"
+#include "modlx/app.h"
 #include "modlx/heap.h"
 #include "modlx/script.h"
 #include "modlx/table.h"
@@ -85,7 +85,7 @@ FARPROC Entry(HMODULE m, const std::string& name, int slot) {
 
 void BindLibraryKind(TableRecord* table, const char* path, const std::string& name, const std::string& description) {
   if (!UsableName(name)) return;
-  HMODULE m = LoadEngineLibrary(path);
+  HMODULE m = LoadLibraryCWD(path);
   if (!m) return;
   auto count_fn = reinterpret_cast<RegenPropertyCountProc>(Entry(m, name, REGEN_SLOT_PROPERTYCOUNT));
   if (!count_fn || !Entry(m, name, REGEN_SLOT_PROPERTYNAME) || !Entry(m, name, REGEN_SLOT_PROPERTYTYPE)) {
@@ -217,7 +217,7 @@ void BindFile(TableRecord* table, const std::string& path) {
     BindServers(table, path.c_str());
     return;
   }
-  HMODULE m = LoadEngineLibrary(path.c_str());
+  HMODULE m = LoadLibraryCWD(path.c_str());
   if (!m) return;
   if (auto reg = reinterpret_cast<HRESULT (*)()>(GetProcAddress(m, "DllRegisterServer"))) {
     HRESULT hr = reg();
