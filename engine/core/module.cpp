@@ -8,12 +8,14 @@
 
 #include "core/app.h"
 #include "core/drawing.h"
+#include "core/graphic.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
 #include "core/startup.h"
 #include "core/variables_internal.h"
 #include "core/table_internal.h"
+#include "plugins/regen.h"
 #include "win/win.h"
 
 namespace {
@@ -89,12 +91,14 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 void ProcessAttach() {
   EngineModule();
   AppProcessAttach();
+  GraphicProcessAttach();
   DrawingProcessAttach();
   AttributeTablesReset();
   InfoStringTableReset();
   variables::ResetDefaults();
   table::ProcessAttach();
   variables::ResetGlobalNotify();
+  regen::ProcessAttach();
   MODLXWinIniChanged();
 }
 

@@ -23,3 +23,5 @@
 #include "modlx/layer.h"
 #include "modlx/paper.h"
 #include "modlx/variables.h"
+#include "modlx/graphic.h"
+#include "modlx/regen.h"

@@ -291,21 +291,18 @@ TEST_F(DrawingTest, TheRootGraphic) {
   DrawingRecord* d = AppDrawingNewEx(app_, 0, nullptr, nullptr);
   CountingWrapper w;
   DrawingSetWrapper(d, &w);
-  // A bare record header stands in for a root graphic here.
-  Extents* root = ExtentsNewEx();
+  GraphicRecord* root = GraphicNewEx(app_, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
   auto* header = reinterpret_cast<qv::engine::RecordHeader*>(root);
-  header->tag = qv::engine::kTagGraphic;
-  DrawingSetGraphic(d, reinterpret_cast<GraphicRecord*>(root));
+  DrawingSetGraphic(d, root);
   EXPECT_EQ(w.last_code, 3);
   EXPECT_NE(header->flags & 0x100, 0u);
   // A change of the root's box makes the region grid to be rebuilt.
   d->region_grid->state = 4;
-  ExtentsSet(root, 0, 0, 0, 5, 5, 0);
+  ExtentsSet(reinterpret_cast<Extents*>(root), 0, 0, 0, 5, 5, 0);
   EXPECT_EQ(d->region_grid->state, 1);
   DrawingSetGraphic(d, nullptr);
   DrawingSetWrapper(d, nullptr);
-  header->tag = qv::engine::kTagExtents;
-  ExtentsDispose(&root);
+  GraphicDumpAll(&root);
   DrawingDispose(&d);
 }
 

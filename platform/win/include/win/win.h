@@ -1,6 +1,7 @@
 // The Win32 base services of the platform layer.
 #pragma once
 
+#include "win/find.h"
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/resource.h"
