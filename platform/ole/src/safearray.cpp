@@ -8,6 +8,7 @@
 
 #include "ole/bstr.h"
 #include "ole/unknown.h"
+#include "value_size.h"
 #include "ole/variant.h"
 
 namespace {
@@ -27,41 +28,22 @@ constexpr ULONG kMaxLocks = 0xFFFF;
 ULONG ElementSize(VARTYPE vt, USHORT* features) {
   *features = FADF_HAVEVARTYPE;
   switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
     case VT_BSTR:
       *features |= FADF_BSTR;
-      return sizeof(BSTR);
+      break;
     case VT_UNKNOWN:
       *features |= FADF_UNKNOWN;
-      return sizeof(IUnknown*);
+      break;
     case VT_DISPATCH:
       *features |= FADF_DISPATCH;
-      return sizeof(IDispatch*);
+      break;
     case VT_VARIANT:
       *features |= FADF_VARIANT;
       return sizeof(VARIANT);
     default:
-      return 0;
+      break;
   }
+  return static_cast<ULONG>(qv::ole::ValueSize(vt));
 }
 
 Block* BlockOf(SAFEARRAY* psa) {

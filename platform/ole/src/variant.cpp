@@ -51,6 +51,7 @@
 #include "ole/bstr.h"
 #include "ole/safearray.h"
 #include "ole/unknown.h"
+#include "value_size.h"
 
 using qv::ole::detail::Int128;
 
@@ -72,38 +73,6 @@ bool IsValidType(VARTYPE vt) {
   return base == VT_VARIANT || (IsValueType(base) && base > VT_NULL);
 }
 
-// Bytes a by-reference value of the type occupies; 0 when not carried.
-size_t RefSize(VARTYPE base) {
-  switch (base) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
-    case VT_BSTR:
-    case VT_DISPATCH:
-    case VT_UNKNOWN:
-      return sizeof(void*);
-    default:
-      return 0;
-  }
-}
-
 // A non-owning view of the value a variant holds, references resolved.
 HRESULT View(const VARIANT* src, VARIANT* view, int depth = 0) {
   if (!IsValidType(src->vt)) return DISP_E_BADVARTYPE;
@@ -123,7 +92,7 @@ HRESULT View(const VARIANT* src, VARIANT* view, int depth = 0) {
     view->parray = *src->pparray;
     return S_OK;
   }
-  size_t n = RefSize(base);
+  size_t n = qv::ole::ValueSize(base);
   if (n == 0) return DISP_E_TYPEMISMATCH;
   std::memcpy(&view->llVal, src->byref, n);
   return S_OK;
