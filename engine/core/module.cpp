@@ -15,6 +15,7 @@
 #include "core/startup.h"
 #include "core/variables_internal.h"
 #include "core/table_internal.h"
+#include "plugins/property.h"
 #include "plugins/regen.h"
 #include "win/win.h"
 
@@ -86,6 +87,8 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // the module handle; no scratch graphic and no application records; no
 // info-string table; no defaults sections loaded; an empty global table
 // chain; the global notify switch on; the regen property-id counter at 100;
+// the property interface without style and user-set seams, its functions in
+// the regen methods' default entry table;
 // the decimal separator and numeric locale; then the drawing and text-engine
 // state.  Each part adds its reset call at its place in this list.
 void ProcessAttach() {
@@ -99,6 +102,7 @@ void ProcessAttach() {
   table::ProcessAttach();
   variables::ResetGlobalNotify();
   regen::ProcessAttach();
+  properties::ProcessAttach();
   MODLXWinIniChanged();
 }
 
