@@ -76,8 +76,9 @@ struct StyleSeams {
 void SetStyleSeams(const StyleSeams& seams);
 const StyleSeams& Styles();
 
-// The user property sets of a graphic (its `CustomProperties` set).  Null
-// entries: the graphic has no user properties.
+// The user property sets of a graphic (its `CustomProperties` set); the
+// graphic is never null.  Null entries: the graphic has no user
+// properties.
 struct UserPropertySeams {
   int32_t (*count)(GraphicRecord* g) = nullptr;
   // Writes the ids in list order; returns their number.

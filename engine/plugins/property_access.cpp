@@ -270,7 +270,7 @@ MODLX_API int32_t MODLX_CALL GraphicGetPropertyEx(GraphicRecord* graphic, int32_
   VariantInit(&v);
   if (GoesToUserSets(graphic, id)) {
     const UserPropertySeams& users = UserProperties();
-    if (!users.get_value || !users.get_value(graphic, id, &v)) return 0;
+    if (!graphic || !users.get_value || !users.get_value(graphic, id, &v)) return 0;
   } else if (const BuiltIn* row = Row(id)) {
     if (!graphic || !ReadBuiltIn(graphic, *row, as_text != 0, &v)) {
       VariantClear(&v);

@@ -161,7 +161,7 @@ MODLX_API int32_t MODLX_CALL GraphicGetIDsOfNames(GraphicRecord* graphic, char**
       return 1;
   }
   const UserPropertySeams& users = UserProperties();
-  if (!users.get_id) return 0;
+  if (!graphic || !users.get_id) return 0;
   int32_t id = -1;
   if (users.get_id(graphic, names, count, locale, &id) == 0) return 0;
   ids[0] = id;
@@ -171,7 +171,7 @@ MODLX_API int32_t MODLX_CALL GraphicGetIDsOfNames(GraphicRecord* graphic, char**
 MODLX_API VARTYPE MODLX_CALL GraphicPropertyType(GraphicRecord* graphic, int32_t id, int32_t alternative) {
   if (GoesToUserSets(graphic, id)) {
     const UserPropertySeams& users = UserProperties();
-    return users.type ? users.type(graphic, id) : VARTYPE{VT_EMPTY};
+    return graphic && users.type ? users.type(graphic, id) : VARTYPE{VT_EMPTY};
   }
   if (const BuiltIn* row = Row(id)) return alternative && row->alternative != kSame ? row->alternative : row->type;
   if (id > PROPERTY_BUILT_IN_COUNT && HasRegenMethod(graphic))
@@ -181,7 +181,7 @@ MODLX_API VARTYPE MODLX_CALL GraphicPropertyType(GraphicRecord* graphic, int32_t
 
 MODLX_API int32_t MODLX_CALL GraphicPropertyCount(GraphicRecord* graphic) {
   const UserPropertySeams& users = UserProperties();
-  int32_t user = users.count ? users.count(graphic) : 0;
+  int32_t user = graphic && users.count ? users.count(graphic) : 0;
   if (IsHolder(graphic)) return user;
   int32_t method = HasRegenMethod(graphic)
                        ? RegenMethodPropertyCount(ApplicationOf(graphic), graphic->regen_id, graphic)
@@ -205,13 +205,14 @@ MODLX_API int32_t MODLX_CALL GraphicPropertyMap(GraphicRecord* graphic, int32_t*
       // The kind writes into a buffer with room to spare beyond its count.
       std::vector<int32_t> method(static_cast<size_t>(declared) + kMapSlack, 0);
       int32_t delivered = regen::RegenMethodPropertyMap(ApplicationOf(graphic), graphic->regen_id, graphic, method.data());
-      for (int32_t i = 0; i < declared && i < delivered; ++i) ids[at + i] = method[static_cast<size_t>(i)];
-      at += declared;
+      int32_t taken = delivered < declared ? (delivered > 0 ? delivered : 0) : declared;
+      for (int32_t i = 0; i < taken; ++i) ids[at + i] = method[static_cast<size_t>(i)];
+      at += taken;
     }
   }
   const UserPropertySeams& users = UserProperties();
   int32_t room = count - at;
-  if (users.map && users.count && room > 0) {
+  if (graphic && users.map && users.count && room > 0) {
     int32_t n = users.count(graphic);
     std::vector<int32_t> user(static_cast<size_t>(n > room ? n : room), 0);
     int32_t written = users.map(graphic, user.data());
@@ -223,7 +224,7 @@ MODLX_API int32_t MODLX_CALL GraphicPropertyMap(GraphicRecord* graphic, int32_t*
 MODLX_API int32_t MODLX_CALL GraphicPropertyName(GraphicRecord* graphic, int32_t id, char* buffer, int32_t size) {
   if (GoesToUserSets(graphic, id)) {
     const UserPropertySeams& users = UserProperties();
-    return users.name ? users.name(graphic, id, buffer, size) : 0;
+    return graphic && users.name ? users.name(graphic, id, buffer, size) : 0;
   }
   if (const BuiltIn* row = Row(id))
     return static_cast<int32_t>(CopyTruncated(buffer, size, row->name, std::strlen(row->name)));

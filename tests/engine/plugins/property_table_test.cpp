@@ -162,6 +162,13 @@ TEST_F(PropertyTest, CountAndMapOfAGraphicWithARegenMethodAndUserProperties) {
   EXPECT_EQ(GraphicPropertyMap(g, cut.data()), 44);
   EXPECT_EQ(std::vector<int32_t>(cut.begin(), cut.begin() + 44), expect);
   EXPECT_EQ(cut[44], -5);
+  // One that delivers fewer leaves zeros at the end.
+  TwelveDelivers() = 10;
+  std::vector<int32_t> fewer(44, -5);
+  EXPECT_EQ(GraphicPropertyMap(g, fewer.data()), 44);
+  std::vector<int32_t> expect_fewer(expect.begin(), expect.begin() + 40);
+  expect_fewer.insert(expect_fewer.end(), {0x40000001, 0x40000002, 0, 0});
+  EXPECT_EQ(fewer, expect_fewer);
   // Names of the three ranges.
   EXPECT_EQ(Name(g, 2), "PenWidth");
   EXPECT_EQ(Name(g, TwelveBase() + 1), "Rise");
