@@ -25,3 +25,4 @@
 #include "modlx/variables.h"
 #include "modlx/graphic.h"
 #include "modlx/regen.h"
+#include "modlx/graphic_style.h"
