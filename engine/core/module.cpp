@@ -9,6 +9,7 @@
 #include "core/app.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/graphic_style.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
@@ -95,6 +96,7 @@ void ProcessAttach() {
   EngineModule();
   AppProcessAttach();
   GraphicProcessAttach();
+  GraphicStyleProcessAttach();
   DrawingProcessAttach();
   AttributeTablesReset();
   InfoStringTableReset();
