@@ -88,7 +88,7 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // the module handle; no scratch graphic and no application records; no
 // info-string table; no defaults sections loaded; an empty global table
 // chain; the global notify switch on; the regen property-id counter at 100;
-// the property interface without style and user-set seams, its functions in
+// the property interface over the style accessors, without user sets, its functions in
 // the regen methods' default entry table;
 // the decimal separator and numeric locale; then the drawing and text-engine
 // state.  Each part adds its reset call at its place in this list.

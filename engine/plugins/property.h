@@ -67,7 +67,8 @@ bool VariantFromRaw(VARTYPE type, const void* raw, VARIANT* v);
 // as BSTRs of ANSI bytes; HatchOriginOffsetX and Y the coordinate of the
 // brush origin offset); set stores a value of the row's value type (the
 // offsets replace one coordinate).  style_tree is GraphicGetStyleTree.
-// Null entries: nothing is read, nothing is stored, no tree governs.
+// Null entries: nothing is read, nothing is stored, no tree governs.  The
+// engine installs AccessorStyleSeams; tests may serve stand-ins.
 struct StyleSeams {
   bool (*get)(GraphicRecord* g, int32_t id, VARIANT* value) = nullptr;
   void (*set)(GraphicRecord* g, int32_t id, const VARIANT* value) = nullptr;
@@ -97,7 +98,15 @@ struct UserPropertySeams {
 void SetUserPropertySeams(const UserPropertySeams& seams);
 const UserPropertySeams& UserProperties();
 
-// Start values at process attach: no seams, and the engine's property
+// The graphic styles' accessors as the style seams.
+StyleSeams AccessorStyleSeams();
+// Fills the style trees' seam for regen-method properties: resetting a
+// graphic's own properties to their markers, and copying those left at the
+// marker from a template.
+void InstallStyleTreePropertySeams();
+
+// Start values at process attach: the accessor style seams, no user
+// property sets, the style trees' property seam, and the engine's property
 // functions in the regen methods' default entry table.
 void ProcessAttach();
 
