@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "core/extents.h"
+#include "core/graphic_style.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
 #include "core/vertex.h"
@@ -53,13 +54,6 @@ void SetModified(DrawingRecord* d) {
   if (d && g_drawing.set_modified) g_drawing.set_modified(d);
 }
 
-// One more counted use of an info string, for a graphic taking it over.
-uint16_t TakeInfoUse(uint16_t id) {
-  if (id == kInfoNone || id == kInfoFollow) return id;
-  std::string text;
-  if (!InfoStringText(id, &text)) return kInfoNone;
-  return InfoStringTableReplace(kInfoNone, text.c_str(), nullptr);
-}
 void GiveInfoUse(uint16_t id) {
   if (id != kInfoNone && id != kInfoFollow) InfoStringTableReplace(id, nullptr, nullptr);
 }
@@ -782,11 +776,17 @@ MODLX_API void MODLX_CALL GraphicSetStyles(GraphicRecord* graphic, GraphicRecord
     PenRelease(old_pen, false);
     GraphicSetBrush(graphic, templ->brush);
     BrushRelease(old_brush, false);
-    graphic->layer = templ->layer;
+    // Layer, pen alignment and info string go through their setters, so a
+    // governed graphic keeps following its tree where the template differs.
+    GraphicSetLayer(graphic, static_cast<int16_t>(templ->layer));
+    GraphicSetPenAlignment(graphic, static_cast<int32_t>((templ->header.flags >> 23) & 0x3u));
     graphic->last_page = templ->last_page;
-    uint16_t old_info = graphic->info;
-    graphic->info = TakeInfoUse(templ->info);
-    GiveInfoUse(old_info);
+    std::string info;
+    if (templ->info == kInfoFollow)
+      info.assign(1, '\xFF');
+    else if (templ->info != kInfoNone)
+      InfoStringText(templ->info, &info);
+    GraphicSetInfoString(graphic, info.c_str());
     bool g_vertex = graphic->kind == GRAPHIC_KIND_VERTEX, t_vertex = templ->kind == GRAPHIC_KIND_VERTEX;
     if (HoldsTextRecord(graphic) && HoldsTextRecord(templ) &&
         (!(g_vertex || t_vertex) || templ->regen_id != 0))

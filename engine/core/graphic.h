@@ -147,6 +147,10 @@ struct GraphicDrawingSeams {
   GraphicRecord** (*work_plane)(DrawingRecord* drawing) = nullptr;
   // The drawing's active viewport (default: none).
   void* (*active_viewport)(DrawingRecord* drawing) = nullptr;
+  // The drawing's default tree group (default: none).
+  GraphicRecord* (*default_tree)(DrawingRecord* drawing) = nullptr;
+  // The drawing's "_PropertyTrees_" table (default: none).
+  TableRecord* (*property_trees)(DrawingRecord* drawing) = nullptr;
 };
 void SetGraphicDrawingSeams(const GraphicDrawingSeams& seams);
 

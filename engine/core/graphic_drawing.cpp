@@ -9,6 +9,7 @@
 #include "core/vertex.h"
 #include "geometry/region_grid.h"
 #include "modlx/matrix.h"
+#include "modlx/graphic_style.h"
 #include "modlx/layer.h"
 #include "modlx/variables.h"
 
@@ -68,6 +69,8 @@ void InstallRecordSeams() {
   s.line_styles = [](DrawingRecord* d) { return DrawingTable(d, kLineStylesSuffix); };
   s.work_plane = [](DrawingRecord* d) { return &d->work_plane; };
   s.active_viewport = &ActiveViewport;
+  s.default_tree = [](DrawingRecord* d) { return d->default_tree; };
+  s.property_trees = [](DrawingRecord* d) { return DrawingTable(d, kPropertyTreesSuffix); };
   SetGraphicDrawingSeams(s);
   SetCurrentAppSeam(&AppGetCurrentApp);
 
@@ -83,7 +86,8 @@ void InstallRecordSeams() {
   drawing.work_plane_new = &WorkPlaneNew;
   drawing.graphic_matrix = [](GraphicRecord* g) -> const Matrix* { return g->matrix; };
   drawing.graphic_set_matrix = &SetMatrix;
-  drawing.graphic_layer = [](GraphicRecord* g) { return g->layer; };
+  // The layer as the accessors answer it, resolved through the style tree.
+  drawing.graphic_layer = [](GraphicRecord* g) { return static_cast<uint16_t>(GraphicGetLayer(g)); };
   drawing.graphic_drawing = &GraphicGetDrawing;
   SetDrawingLifecycleHooks(drawing);
 

@@ -9,12 +9,14 @@
 #include "core/app.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/graphic_style.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
 #include "core/startup.h"
 #include "core/variables_internal.h"
 #include "core/table_internal.h"
+#include "plugins/property.h"
 #include "plugins/regen.h"
 #include "win/win.h"
 
@@ -86,12 +88,15 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // the module handle; no scratch graphic and no application records; no
 // info-string table; no defaults sections loaded; an empty global table
 // chain; the global notify switch on; the regen property-id counter at 100;
+// the property interface over the style accessors, without user sets, its functions in
+// the regen methods' default entry table;
 // the decimal separator and numeric locale; then the drawing and text-engine
 // state.  Each part adds its reset call at its place in this list.
 void ProcessAttach() {
   EngineModule();
   AppProcessAttach();
   GraphicProcessAttach();
+  GraphicStyleProcessAttach();
   DrawingProcessAttach();
   AttributeTablesReset();
   InfoStringTableReset();
@@ -99,6 +104,7 @@ void ProcessAttach() {
   table::ProcessAttach();
   variables::ResetGlobalNotify();
   regen::ProcessAttach();
+  properties::ProcessAttach();
   MODLXWinIniChanged();
 }
 

@@ -367,6 +367,8 @@ void ResetGlobalNotify() {
   table::SetGlobalNotifyHook([] { return g_global_notify; });
 }
 
+int32_t GlobalNotify() { return g_global_notify; }
+
 std::string IntText(int32_t value) {
   char b[16];
   std::snprintf(b, sizeof b, "%" PRId32, value);

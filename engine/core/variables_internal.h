@@ -12,6 +12,8 @@ namespace qv::engine::variables {
 void ResetDefaults();
 // Start-up: the global notify switch on (and handed to the tables).
 void ResetGlobalNotify();
+// The global notify switch as MODLXSetGlobalNotify last stored it.
+int32_t GlobalNotify();
 
 // Value texts as the variables store them: integers in decimal, doubles
 // with '.' and up to 10 places without trailing zeros, points as "x,y,z".

@@ -25,3 +25,5 @@
 #include "modlx/variables.h"
 #include "modlx/graphic.h"
 #include "modlx/regen.h"
+#include "modlx/graphic_style.h"
+#include "modlx/property.h"

@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "modlx/graphic_style.h"
 #include "plugins/regen.h"
 
 namespace qv::engine::regen {
@@ -31,6 +32,7 @@ GraphicSeams RecordGraphicSeams() {
   s.flags = [](GraphicRecord* g) { return g->header.flags; };
   s.in_drawing = [](GraphicRecord* g) { return GraphicGetDrawing(g) != nullptr; };
   s.set_dirty = [](GraphicRecord* g, int32_t dirty) { GraphicSetDirty(g, dirty); };
+  s.mark_always_visible = [](GraphicRecord* g) { GraphicSetAlwaysVisibleEx(g, GraphicGetDrawing(g)); };
   s.lock_count = [](GraphicRecord* g) { return &g->regen_lock; };
   s.new_graphic = &GraphicNewEx;
   return s;
