@@ -17,6 +17,7 @@
 #include "core/ini_internal.h"
 #include "core/text_internal.h"
 #include "win/module.h"
+#include "modlx/table.h"
 #include "win/profile.h"
 
 namespace {
@@ -151,4 +152,56 @@ MODLX_API int32_t MODLX_CALL IniGetNextKey(char** cursor, char* key, int32_t key
   }
   *cursor = const_cast<char*>(at);
   return result;
+}
+
+int32_t TableLoadSectionFromINI(TableRecord* table, const char* file,
+                                                     const char* section) {
+  if (!table) return -1;
+  char* buffer = GetIniBuffer(file);
+  if (!buffer) return -1;
+  char* cursor = buffer;
+  int32_t lines = 0;
+  if (IniSeekForwardToSection(&cursor, section)) {
+    char key[qv::engine::ini::kLoadKey], value[qv::engine::ini::kLoadValue];
+    while (IniGetNextKey(&cursor, key, sizeof key, value, sizeof value)) {
+      ++lines;
+      for (char* p = key; *p; ++p)
+        if (*p == '_') *p = ' ';
+      char* text = qv::engine::StrDupBlock(value);
+      if (!text) continue;
+      uintptr_t iterator = 0;
+      uint16_t id = TableEntryGetIDFirst(table, &iterator, key);
+      if (id) {
+        // The new text is set first; the old one is freed only when the
+        // table took the new one (a shared entry refuses a change).
+        auto* old = reinterpret_cast<char*>(TableEntryGetData(table, id));
+        if (TableEntrySetData(table, id, reinterpret_cast<intptr_t>(text))) {
+          if (old && old != text) MODLXDisposeEx(old);
+        } else {
+          MODLXDisposeEx(text);
+        }
+      } else if (!TableEntryNew(table, key, reinterpret_cast<intptr_t>(text))) {
+        MODLXDisposeEx(text);
+      }
+    }
+  }
+  MODLXDisposeEx(buffer);
+  return lines;
+}
+
+int32_t TableSaveSectionToINI(TableRecord* table, const char* file, const char* section) {
+  if (!table || !file || !section || !*section) return 0;
+  // An empty body: the section keeps its place in the file, its old keys go.
+  WritePrivateProfileSection(section, "\0", file);
+  int32_t written = 0;
+  uintptr_t iterator = 0;
+  for (uint16_t id = TableEntryFirst(table, &iterator); id; id = TableEntryNext(table, &iterator)) {
+    char key[qv::engine::ini::kSaveKey];
+    TableEntryGetName(table, id, key, sizeof key);
+    for (char* p = key; *p; ++p)
+      if (*p == ' ') *p = '_';
+    const char* value = reinterpret_cast<const char*>(TableEntryGetData(table, id));
+    if (WritePrivateProfileString(section, key, value ? value : "", file)) ++written;
+  }
+  return written;
 }

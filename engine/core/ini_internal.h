@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace qv::engine::ini {
@@ -24,3 +25,15 @@ bool ReadLine(const char*& cursor, char* line, size_t size);
 std::string SearchFile(const char* name);
 
 }  // namespace qv::engine::ini
+
+struct TableRecord;
+// Loads the section into a table of texts: one entry per key line (every
+// '_' of the key read as a space), the value as a new engine text; an entry
+// of the same name gets the new text, which replaces (and frees) the old
+// one.  Returns the number of key lines; -1 when the file cannot be read.
+int32_t TableLoadSectionFromINI(TableRecord* table, const char* file, const char* section);
+// Replaces the section's body by the table's entries in id order (every
+// space of a name written as '_', the datum as the value text); returns the
+// number of keys written.
+int32_t TableSaveSectionToINI(TableRecord* table, const char* file, const char* section);
+

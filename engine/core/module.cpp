@@ -6,10 +6,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/app.h"
+#include "core/drawing.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
 #include "core/startup.h"
+#include "core/variables_internal.h"
 #include "core/table_internal.h"
 #include "win/win.h"
 
@@ -85,9 +88,13 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 // state.  Each part adds its reset call at its place in this list.
 void ProcessAttach() {
   EngineModule();
+  AppProcessAttach();
+  DrawingProcessAttach();
   AttributeTablesReset();
   InfoStringTableReset();
+  variables::ResetDefaults();
   table::ProcessAttach();
+  variables::ResetGlobalNotify();
   MODLXWinIniChanged();
 }
 

@@ -394,6 +394,13 @@ bool PlainNumber(const char* s, double& v, const char** end) {
 
 }  // namespace
 
+int qv::engine::units::ReadUnitName(const char* text, double* size) {
+  double found = 0;
+  int n = text ? UnitName(text, found) : -1;
+  if (n >= 0 && size) *size = found;
+  return n;
+}
+
 MODLX_API double MODLX_CALL StringToDouble(char decimal, const char* text, char** end) {
   if (!text) {
     if (end) *end = nullptr;

@@ -2,6 +2,8 @@
 // and the reading of number texts shared by the parsers.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "modlx/api.h"
@@ -27,6 +29,26 @@ const std::string& UnitNameStartSet();
 // characters consumed (0 when no number), *range when the value overflowed
 // or underflowed.
 double ReadNumber(const char* text, size_t limit, size_t* used, bool* range);
+
+// Reads a unit name of the current linear-unit table at the text (not
+// white space, not above 127, not punctuation except a first character of
+// the start set; at most 31 characters).  The characters it takes, or -1;
+// the unit's size in *size.
+int ReadUnitName(const char* text, double* size);
+
+// Variable ids of the unit settings.
+constexpr uint16_t kAngDir = 20522;     // $ANGDIR
+constexpr uint16_t kAngBase = 20523;    // $ANGBASE
+constexpr uint16_t kAUnits = 20524;     // $AUNITS
+constexpr uint16_t kAUPrec = 20525;     // $AUPREC
+constexpr uint16_t kLUnits = 20528;     // $LUNITS
+constexpr uint16_t kLUPrec = 20529;     // $LUPREC
+constexpr uint16_t kLUnitSys = 20530;   // $LUNITSYS
+constexpr uint16_t kLUName = 20531;     // $LUNAME
+constexpr uint16_t kGdSpace = 20536;    // $GDSPACE
+constexpr uint16_t kLUFactors = 20595;  // $LUFACTORS
+constexpr uint16_t kLUOrigin = 20596;   // $LUORIGIN
+constexpr uint16_t kAUName = 20597;     // $AUNAME
 
 // Sounds the warning beep of an out-of-range number.
 void WarningBeep();

@@ -18,3 +18,8 @@
 #include "modlx/attributes.h"
 #include "modlx/linestyle.h"
 #include "modlx/brushstyle.h"
+#include "modlx/app.h"
+#include "modlx/drawing.h"
+#include "modlx/layer.h"
+#include "modlx/paper.h"
+#include "modlx/variables.h"

@@ -20,3 +20,4 @@ MODLX_API int32_t MODLX_CALL IniSeekForwardToSection(char** cursor, const char* 
 // section (the next header, a blank or indented line, or the end of the text).
 MODLX_API int32_t MODLX_CALL IniGetNextKey(char** cursor, char* key, int32_t key_size, char* value,
                                           int32_t value_size);
+

@@ -63,3 +63,78 @@ MODLX_API int32_t MODLX_CALL LinearTextToUnit(uint16_t system, const char* text,
 // (" ' d \xB0 g r) as its factor when a factor is asked for.  1 when read.
 MODLX_API int32_t MODLX_CALL AngularTextToUnit(uint16_t system, const char* text, double* value,
                                                double* factor, char** end, int32_t clockwise);
+
+// --- Unit settings of a variables table ------------------------------------
+// Missing settings read as a new drawing's: linear system 2 (and precision
+// 4; paper space, $GDSPACE 1, always gives 2 and 4), measure system 1,
+// angular system, precision, direction and offset 0, factors (1, 1, 0).
+
+MODLX_API int16_t MODLX_CALL UnitsGetLinearSystem(TableRecord* table);
+MODLX_API int32_t MODLX_CALL UnitsSetLinearSystem(TableRecord* table, int16_t system);
+MODLX_API int16_t MODLX_CALL UnitsGetLinearPrec(TableRecord* table);
+MODLX_API int16_t MODLX_CALL UnitsGetMeasureSystem(TableRecord* table);
+MODLX_API int32_t MODLX_CALL UnitsSetMeasureSystem(TableRecord* table, int16_t value);
+// $LUNAME; returns its length.
+MODLX_API int32_t MODLX_CALL UnitsGetLinearUnit(TableRecord* table, char* buffer, int32_t size);
+MODLX_API int32_t MODLX_CALL UnitsSetLinearUnit(TableRecord* table, const char* name);
+// The unit name held by a variable (0 = $LUNAME); its length.
+MODLX_API int32_t MODLX_CALL UnitsGetDefaultUnit(TableRecord* table, uint16_t variable, char* buffer,
+                                                 int32_t size);
+// The size in millimetres of the unit a variable names, from the current
+// linear-unit table; 1.0 and result 0 unless found with a positive size.
+MODLX_API int32_t MODLX_CALL UnitsGetLUnitValue(TableRecord* table, uint16_t variable, double* value);
+MODLX_API double MODLX_CALL UnitsGetLinearUnitInMm(TableRecord* table);
+MODLX_API int32_t MODLX_CALL UnitsGetLinearFactors(TableRecord* table, VertexRecord* vertex);
+MODLX_API int32_t MODLX_CALL UnitsSetLinearFactors(TableRecord* table, const VertexRecord* vertex);
+MODLX_API int32_t MODLX_CALL UnitsGetLinearOrigin(TableRecord* table, VertexRecord* vertex);
+MODLX_API int32_t MODLX_CALL UnitsSetLinearOrigin(TableRecord* table, const VertexRecord* vertex);
+MODLX_API int16_t MODLX_CALL UnitsGetAngularSystem(TableRecord* table);
+MODLX_API int32_t MODLX_CALL UnitsSetAngularSystem(TableRecord* table, int16_t system);
+MODLX_API int16_t MODLX_CALL UnitsGetAngularPrec(TableRecord* table);
+// 1 clockwise, 0 counter-clockwise; the setter stores 1 for any non-zero flag.
+MODLX_API int16_t MODLX_CALL UnitsGetAngularDirection(TableRecord* table);
+MODLX_API int32_t MODLX_CALL UnitsSetAngularDirection(TableRecord* table, int32_t clockwise);
+// Direction of angle 0, in degrees.
+MODLX_API double MODLX_CALL UnitsGetAngularOffset(TableRecord* table);
+MODLX_API int32_t MODLX_CALL UnitsSetAngularOffset(TableRecord* table, double degrees);
+MODLX_API int32_t MODLX_CALL UnitsGetAngularUnit(TableRecord* table, char* buffer, int32_t size);
+MODLX_API int32_t MODLX_CALL UnitsSetAngularUnit(TableRecord* table, const char* name);
+
+// --- Conversions -------------------------------------------------------------
+
+// Radians to the user's angular unit, always in 0 <= a < a full turn;
+// absolute angles count from $ANGBASE in the direction of $ANGDIR.
+MODLX_API double MODLX_CALL UnitsAngleIToU(TableRecord* table, double angle, int32_t relative);
+MODLX_API double MODLX_CALL UnitsAngleUToI(TableRecord* table, double angle, int32_t relative);
+// The magnitude of a distance scaled by the x factor ('X', 'x') or the y
+// factor (any other letter) of $LUFACTORS; unscaled when that factor is 0.
+MODLX_API double MODLX_CALL UnitsDistanceIToU(TableRecord* table, double distance, char axis);
+MODLX_API double MODLX_CALL UnitsDistanceUToI(TableRecord* table, double distance, char axis);
+// out = in * factors + origin (and back); out = in unless all three
+// factors are non-zero.
+MODLX_API int32_t MODLX_CALL UnitsVertexIToU(TableRecord* table, const VertexRecord* in, VertexRecord* out);
+MODLX_API int32_t MODLX_CALL UnitsVertexUToI(TableRecord* table, const VertexRecord* in, VertexRecord* out);
+
+// --- Distances and angles as text --------------------------------------------
+
+// Formats a distance given in the unit of the source variable (0: in
+// millimetres) in the unit of the target variable ($LUNAME, 20531, with
+// the drawing's precision; others with precision 4 in decimal), optionally
+// followed by the unit's name.  Returns the length; 0 when a unit is unknown.
+MODLX_API int32_t MODLX_CALL UnitsNumericToTextEx(TableRecord* table, uint16_t source, uint16_t target,
+                                                  double value, char* buffer, int32_t size,
+                                                  const char* unit, int32_t append);
+// An angle in user units / in radians, in the drawing's angular system.
+MODLX_API int32_t MODLX_CALL UnitsAngleToText(TableRecord* table, double angle, char* buffer, int32_t size);
+MODLX_API int32_t MODLX_CALL UnitsAngleToTextEx(TableRecord* table, double radians, char* buffer, int32_t size,
+                                                int32_t relative);
+// Reads an angle in the drawing's angular system; 0.0 when nothing was read.
+MODLX_API double MODLX_CALL UnitsTextToAngle(TableRecord* table, const char* text);
+// Reads an angle of any form into radians; 1 when read.
+MODLX_API int32_t MODLX_CALL UnitsTextToAngleEx(TableRecord* table, const char* text, double* radians,
+                                                int32_t relative);
+// Reads a distance of any form, in the unit typed after it or else the
+// default-unit variable's (0 = $LUNAME), into millimetres, or into the
+// target variable's unit when one is given; 1 when read.
+MODLX_API int32_t MODLX_CALL UnitsTextToNumericEx(TableRecord* table, uint16_t default_unit, uint16_t target,
+                                                  const char* text, double* value);

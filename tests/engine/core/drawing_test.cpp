@@ -1,0 +1,422 @@
+// The drawing record: a new drawing's contents, tables loaded from the INI
+// file, layers, path and title, viewports and views, scale strings and
+// scale systems, RUNASSERT, and construction failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app_fixture.h"
+#include "core/drawing.h"
+#include "core/layer.h"
+#include "core/linestyle.h"
+#include "core/vertex.h"
+#include "units_decimal.h"
+#include "win/win.h"
+
+namespace {
+
+using qvtest::StringVar;
+
+class DrawingTest : public qvtest::LeakCheck {
+ protected:
+  void SetUp() override {
+    LeakCheck::SetUp();
+    ini_ = qvtest::WriteHostIni();
+    app_ = AppNewEx(nullptr, nullptr, ini_.c_str(), nullptr, "Drafting", 0, nullptr, nullptr);
+    ASSERT_NE(app_, nullptr);
+  }
+  void TearDown() override {
+    AppDispose(&app_);
+    LeakCheck::TearDown();
+  }
+  std::string ini_;
+  AppRecord* app_ = nullptr;
+};
+
+std::string EntryName(TableRecord* t, uint16_t id) {
+  char name[128];
+  TableEntryGetName(t, id, name, sizeof name);
+  return name;
+}
+
+TEST_F(DrawingTest, ANewDrawingHasItsDefaults) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->header.tag, qv::engine::kTagDrawing);
+  EXPECT_EQ(d->next_graphic_id, 1);
+  EXPECT_EQ(d->root, nullptr);
+  EXPECT_EQ(d->app, nullptr);
+  EXPECT_EQ(d->setting_real, -1.0);
+  EXPECT_EQ(d->settings_on[2], 1);
+
+  TableRecord* views = ViewGetHandle(d);
+  ASSERT_EQ(TableCount(views), 1);
+  uintptr_t it = 0;
+  uint16_t view = TableEntryFirst(views, &it);
+  EXPECT_EQ(EntryName(views, view), "View_0");
+  Viewport* v = ViewGetViewport(d, view);
+  ASSERT_NE(v, nullptr);
+  // An A4 sheet in landscape, in drawing units (inches by default).
+  EXPECT_NEAR(ExtentsGetX2(v->world), 297 / 25.4, 1e-5);
+  EXPECT_NEAR(ExtentsGetY2(v->world), 210 / 25.4, 1e-5);
+  EXPECT_EQ(ExtentsGetX1(v->world), 0);
+
+  TableRecord* styles = LineStyleGetHandle(d);
+  ASSERT_EQ(TableCount(styles), 1);
+  EXPECT_EQ(LineStyleGetID(styles, "CONTINUOUS"), 1);
+  EXPECT_EQ(LineStyleGetAlignment(styles, 1), 1);
+  EXPECT_EQ(LineStyleGetDLItems(styles, 1), 0);
+
+  TableRecord* layers = LayerGetHandle(d);
+  ASSERT_EQ(TableCount(layers), 1);
+  uint16_t zero = LayerGetID(d, "0");
+  EXPECT_EQ(zero, 1);
+  EXPECT_NE(LayerGetVisible(d, zero), 0);
+  EXPECT_EQ(LayerGetFrozen(d, zero), 0);
+  EXPECT_EQ(LayerGetReadOnly(d, zero), 0);
+  EXPECT_EQ(LayerGetColor(d, zero), 0);
+  EXPECT_EQ(LayerGetType(d, zero), 1);
+  EXPECT_EQ(LayerGetOrder(d, zero), 0);
+
+  TableRecord* brushes = BrushStyleGetHandle(d);
+  ASSERT_EQ(TableCount(brushes), 1);
+  EXPECT_EQ(BrushStyleGetID(brushes, "Solid"), 1);
+  EXPECT_EQ(BrushStyleGetFlags(brushes, 1), 2);
+
+  for (const char* suffix : {"_DrawingDefaults_", "_PropertyStyles_", "_TemplateMacros_", "_AppIDs_",
+                             "_Blocks_", "_PropertyTrees_"})
+    EXPECT_NE(DrawingGetTable(d, suffix), nullptr) << suffix;
+  EXPECT_EQ(TableCount(DrawingGetTable(d, "_DrawingDefaults_")), 251);
+  EXPECT_EQ(StringVar(DrawingGetTable(d, "_DrawingDefaults_"), "$PAPERW"), "2794");
+  EXPECT_EQ(DrawingGetTable(d, "_Links_"), nullptr);  // made by the link table part
+  EXPECT_EQ(BlocksFromDrawing(d), DrawingGetTable(d, "_Blocks_"));
+  DrawingDispose(&d);
+  EXPECT_EQ(d, nullptr);
+}
+
+TEST_F(DrawingTest, AppDrawingNewExLoadsTheIniTables) {
+  DrawingRecord* d = AppDrawingNewEx(app_, 1, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->app, app_);
+  EXPECT_EQ(AppDrawingCount(app_), 1);
+
+  TableRecord* styles = LineStyleGetHandle(d);
+  int16_t dashed = LineStyleGetID(styles, "DASHED");
+  ASSERT_GT(dashed, 0);
+  EXPECT_DOUBLE_EQ(LineStyleGetPatternLength(styles, dashed), 0.75);
+
+  uint16_t walls = LayerGetID(d, "WALLS");
+  ASSERT_NE(walls, 0);
+  EXPECT_NE(LayerGetVisible(d, walls), 0);
+  EXPECT_EQ(LayerGetFrozen(d, walls), 0);
+  EXPECT_EQ(LayerGetColor(d, walls), 255);
+  EXPECT_EQ(LayerGetType(d, walls), static_cast<uint16_t>(dashed));
+  EXPECT_EQ(LayerGetOrder(d, walls), 2);
+  uint16_t hidden = LayerGetID(d, "hidden");  // names ignore case
+  ASSERT_NE(hidden, 0);
+  EXPECT_NE(LayerGetFrozen(d, hidden), 0);
+  EXPECT_EQ(LayerGetType(d, hidden), 0);  // an unknown line style
+  EXPECT_EQ(LayerGetColor(d, hidden), 0xFF0000);
+
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(DrawingGetPaperSize(d, &w, &h), 1);
+  EXPECT_EQ(w, 4200);
+  EXPECT_EQ(h, 2159);
+
+  // Drawings are listed in creation order.
+  DrawingRecord* second = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  uintptr_t it = 0;
+  EXPECT_EQ(AppDrawingFirst(app_, &it), d);
+  EXPECT_EQ(AppDrawingNext(app_, &it), second);
+  EXPECT_EQ(AppDrawingNext(app_, &it), nullptr);
+  DrawingDispose(&d);
+  EXPECT_EQ(AppDrawingCount(app_), 1);
+  EXPECT_EQ(AppDrawingFirst(app_, &it), second);
+  DrawingDispose(&second);
+  EXPECT_EQ(AppDrawingCount(app_), 0);
+}
+
+TEST_F(DrawingTest, LoadingFromAMissingIniFileFails) {
+  AppRecord* bare = AppNewEx(nullptr, nullptr, nullptr, nullptr, "x", 0, nullptr, nullptr);
+  EXPECT_EQ(AppDrawingNewEx(bare, 1, nullptr, nullptr), nullptr);
+  EXPECT_EQ(AppDrawingCount(bare), 0);
+  DrawingRecord* d = AppDrawingNewEx(bare, 0, nullptr, nullptr);
+  EXPECT_NE(d, nullptr);
+  DrawingDispose(&d);
+  AppDispose(&bare);
+}
+
+TEST_F(DrawingTest, LayerNamesAndCopies) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  char buffer[16] = "xxxxxxxxxxxxxxx";
+  EXPECT_EQ(LayerGetName(d, 0, nullptr, 0), 9);
+  EXPECT_EQ(LayerGetName(d, 0, buffer, sizeof buffer), 9);
+  EXPECT_STREQ(buffer, "UNDEFINED");
+  EXPECT_EQ(LayerGetName(d, 0, buffer, 4), 3);
+  EXPECT_STREQ(buffer, "UND");
+  EXPECT_EQ(LayerGetID(d, "UNDEFINED"), 0);
+  EXPECT_EQ(LayerGetID(d, "undefined"), 0);  // not in the table either
+
+  uint16_t walls = LayerNew(d, "Walls", 1, 1, 1, 0x123456, 1, 7);
+  EXPECT_EQ(LayerNew(d, "WALLS", 0, 0, 0, 5, 1, 3), walls);  // updated in place
+  EXPECT_EQ(LayerGetVisible(d, walls), 0);
+  EXPECT_EQ(LayerGetColor(d, walls), 5);
+  EXPECT_EQ(LayerSetFrozen(d, walls, 1), walls);
+  EXPECT_EQ(qv::engine::LayerTestFlag(d, walls, 0x7), 2);
+  EXPECT_EQ(LayerSetName(d, walls, "Outer walls"), walls);
+  EXPECT_EQ(LayerGetName(d, walls, buffer, sizeof buffer), 11);
+  EXPECT_EQ(LayerDataSize(0), 12);
+
+  TableRecord* copy = LayerTableCopy(d, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(TableGetOwner(copy), d);
+  char name[32];
+  TableGetName(copy, name, sizeof name);
+  EXPECT_STREQ(name, "_Layers_");
+  ASSERT_EQ(TableCount(copy), 2);
+  uintptr_t it = 0;
+  uint16_t id = TableEntryGetIDFirst(copy, &it, "Outer walls");
+  ASSERT_NE(id, 0);
+  auto* record = reinterpret_cast<const qv::engine::LayerRecord*>(TableEntryGetData(copy, id));
+  EXPECT_EQ(record->colour, 5);
+  EXPECT_EQ(record->order, 3);
+  EXPECT_NE(reinterpret_cast<intptr_t>(record), TableEntryGetData(LayerGetHandle(d), walls));
+  EXPECT_EQ(LayerGetHandle(d), DrawingGetTable(d, "_Layers_"));  // the copy does not hide the original
+  TableDestroy(copy, 2);
+
+  LayerDispose(d, walls);
+  EXPECT_EQ(TableCount(LayerGetHandle(d)), 1);
+  DrawingDispose(&d);
+  // A drawing without layer table answers 0 (and -2 for the colour).
+  EXPECT_EQ(LayerGetName(nullptr, 0, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(LayerGetColor(nullptr, 1), -2);
+  EXPECT_EQ(LayerGetID(nullptr, "0"), 0);
+}
+
+TEST_F(DrawingTest, PathAndTitle) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  char buffer[8] = "xxxxxxx";
+  DrawingSetPathName(d, "");
+  EXPECT_EQ(DrawingGetPathName(d, buffer, sizeof buffer), 0);
+  DrawingSetPathName(d, "/home/plans/house.qvw");
+  EXPECT_EQ(DrawingGetPathName(d, nullptr, 0), 21);
+  EXPECT_EQ(DrawingGetPathName(d, buffer, 1), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(DrawingGetPathName(d, buffer, sizeof buffer), 7);
+  EXPECT_STREQ(buffer, "/home/p");
+  EXPECT_EQ(DrawingGetPathName(d, buffer, 0), 0);
+  DrawingSetTitle(d, "House");
+  EXPECT_EQ(DrawingGetTitle(d, buffer, sizeof buffer), 5);
+  EXPECT_STREQ(buffer, "House");
+  DrawingSetTitle(d, nullptr);
+  EXPECT_EQ(DrawingGetTitle(d, nullptr, 0), 0);
+  DrawingDispose(&d);
+  EXPECT_EQ(DrawingGetTitle(nullptr, nullptr, 0), 0);
+}
+
+struct CountingWrapper : IWrapperLink {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT Notify(int32_t code, intptr_t) override {
+    last_code = code;
+    ++notifications;
+    return S_OK;
+  }
+  HRESULT Attach(void* object) override {
+    if (!object) ++gone;
+    return S_OK;
+  }
+  int notifications = 0, gone = 0;
+  int32_t last_code = 0;
+};
+
+TEST_F(DrawingTest, ViewportsOfTheDrawing) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  Viewport* a = qv::engine::ViewportPlaceholderNew();
+  Viewport* b = qv::engine::ViewportPlaceholderNew();
+  CountingWrapper wa;
+  a->wrapper = &wa;
+  EXPECT_EQ(DrawingViewportAdd(d, a), a);
+  EXPECT_EQ(wa.notifications, 1);
+  EXPECT_EQ(wa.last_code, 32);
+  EXPECT_EQ(DrawingViewportAdd(d, a), a);  // already listed: nothing happens
+  EXPECT_EQ(wa.notifications, 1);
+  DrawingViewportAdd(d, b);
+  EXPECT_EQ(DrawingViewportCount(d), 2);
+  EXPECT_EQ(a->drawing, d);
+  uintptr_t it = 0;
+  EXPECT_EQ(DrawingViewportFirst(d, &it), a);
+  EXPECT_EQ(DrawingViewportNext(d, &it), b);
+  EXPECT_EQ(DrawingViewportNext(d, &it), nullptr);
+  EXPECT_EQ(DrawingGetActiveViewport(d), nullptr);
+  EXPECT_EQ(DrawingSetActiveViewport(d, b), 1);
+  EXPECT_EQ(DrawingGetActiveViewport(d), b);
+  EXPECT_EQ(DrawingSetActiveViewport(d, nullptr), 0);
+  EXPECT_EQ(DrawingGetActiveViewport(d), nullptr);
+  EXPECT_EQ(DrawingViewportDelete(d, a), b);
+  EXPECT_EQ(DrawingViewportDelete(d, b), nullptr);
+  EXPECT_EQ(DrawingViewportCount(d), 0);
+
+  // Named views keep copies of their own.
+  ExtentsSet(a->world, 1, 2, 0, 3, 4, 0);
+  uint16_t view = ViewNew(d, "Detail", a);
+  ASSERT_NE(view, 0);
+  Viewport* stored = ViewGetViewport(d, view);
+  ASSERT_NE(stored, a);
+  EXPECT_EQ(ExtentsGetX2(stored->world), 3);
+  EXPECT_EQ(stored->flags & 0xC00, 0x800);  // model space, not paper space
+  ExtentsSet(b->world, 5, 5, 0, 6, 6, 0);
+  EXPECT_EQ(ViewSetViewport(d, view, b), view);
+  EXPECT_EQ(ExtentsGetX1(ViewGetViewport(d, view)->world), 5);
+  EXPECT_EQ(ViewDelete(d, view), 0);
+  EXPECT_EQ(ViewGetViewport(d, view), nullptr);
+  a->wrapper = nullptr;
+  qv::engine::ViewportPlaceholderDispose(&a);
+  qv::engine::ViewportPlaceholderDispose(&b);
+
+  CountingWrapper wd;
+  DrawingSetWrapper(d, &wd);
+  EXPECT_EQ(DrawingGetWrapper(d), &wd);
+  DrawingDispose(&d);
+  EXPECT_EQ(wd.gone, 1);
+}
+
+TEST_F(DrawingTest, ScaleStrings) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  DrawingSetScaleString(d, "1 : 50");
+  VertexRecord* f = VertexNewEx(0, 0, 0);
+  DrawingGetScale(d, f);
+  EXPECT_NEAR(f->x, 0.02, 1e-12);
+  EXPECT_NEAR(f->y, 0.02, 1e-12);
+  EXPECT_NEAR(f->z, 0.02, 1e-12);
+  char buffer[64];
+  EXPECT_GT(DrawingGetScaleString(d, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "1 : 50");
+
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1 : 50", 0.02}, {"2 : 0", 0}, {"1 50", 0}, {"", 0}, {"  1 = 10 (detail)", 0.1}, {"4 : 1 [enlarged]", 4},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(DrawingGetScaleValue(d, c.text), c.value, 1e-12) << c.text;
+  EXPECT_EQ(UnitsGetScaleValue(nullptr, "1 : 2"), 0);
+
+  {
+    qvtest::SystemDecimal comma(",");
+    DrawingSetScaleString(d, "1,5 : 1");
+    EXPECT_EQ(StringVar(DrawingGetTable(d, "_DrawingDefaults_"), "$PSCALE"), "1.5 : 1");
+    DrawingGetScale(d, f);
+    EXPECT_NEAR(f->x, 1.5, 1e-12);
+    DrawingGetScaleString(d, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "1,5 : 1");
+  }
+
+  // A text that does not parse is rebuilt from the scale.
+  TableSetStringVarEx(DrawingGetTable(d, "_DrawingDefaults_"), "$PSCALE", "garbage");
+  DrawingSetScale(d, 0.5);
+  EXPECT_GT(DrawingGetScaleString(d, buffer, sizeof buffer), 0);
+  EXPECT_NEAR(DrawingGetScaleValue(d, buffer), 0.5, 1e-9) << buffer;
+  EXPECT_EQ(DrawingGetScaleString(d, buffer, 0), 0);
+  EXPECT_EQ(UnitsMakeScaleString(DrawingGetTable(d, "_DrawingDefaults_"), 0, buffer, sizeof buffer), 0);
+  VertexDispose(&f);
+  DrawingDispose(&d);
+}
+
+TEST_F(DrawingTest, ScaleSystemFitsTheLimitsOntoThePaper) {
+  DrawingRecord* d = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  TableRecord* vars = DrawingGetTable(d, "_DrawingDefaults_");
+  DrawingSetScaleSystem(d, "Architectural");
+  char name[32];
+  EXPECT_EQ(DrawingGetScaleSystem(d, name, sizeof name), 13);
+  // Portrait limits of 10 by 20 inches; the paper is letter in landscape.
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  TableSetVertexVarEx(vars, "$LIMMIN", v);
+  VertexSet(v, 10, 20, 0);
+  TableSetVertexVarEx(vars, "$LIMMAX", v);
+  DrawingSetScaleFromSystem(d, 0, nullptr);
+  // The paper's sides are exchanged (8.5 by 11 inches) before fitting:
+  // min(8.5 / 10, 11 / 20) = 0.55, so "1 : 2" is the first scale that fits.
+  EXPECT_EQ(StringVar(vars, "$PSCALE"), "1 : 2");
+  DrawingGetScale(d, v);
+  EXPECT_NEAR(v->x, 0.5, 1e-12);
+  int32_t w = 0, h = 0;
+  DrawingGetPaperSize(d, &w, &h);
+  EXPECT_EQ(w, 2159);
+  EXPECT_EQ(h, 2794);
+  // An unknown system name falls back to the first scale system.
+  DrawingSetScaleSystem(d, "Nonesuch");
+  DrawingSetScaleFromSystem(d, 0, nullptr);
+  EXPECT_EQ(DrawingGetScaleSystem(d, name, sizeof name), 13);
+  EXPECT_STREQ(name, "Architectural");
+  VertexDispose(&v);
+  DrawingDispose(&d);
+}
+
+TEST_F(DrawingTest, RunAssertWarnsOncePerDrawing) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  DrawingRecord* other = DrawingNewEx(nullptr, nullptr);
+  qv::win::ClearRecorded();
+  RUNASSERT(1, 1, d);
+  EXPECT_TRUE(qv::win::RecordedMessageBoxes().empty());
+  RUNASSERT(0, 1, d);
+  EXPECT_EQ(d->corrupt_data, 1);
+  d->corrupt_data = 0;
+  RUNASSERT(0, 1, d);
+  EXPECT_EQ(d->corrupt_data, 1);  // set again, but no second box
+  ASSERT_EQ(qv::win::RecordedMessageBoxes().size(), 1u);
+  const auto& box = qv::win::RecordedMessageBoxes()[0];
+  EXPECT_EQ(box.caption, "Drafting");
+  EXPECT_EQ(box.text, qv::engine::LoadEngineString(28743));
+  EXPECT_EQ(box.type, MB_OK);
+
+  RUNASSERT(0, 2, d);
+  RUNASSERT(0, 2, d);
+  ASSERT_EQ(qv::win::RecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(qv::win::RecordedMessageBoxes()[1].text, qv::engine::LoadEngineString(28744));
+  RUNASSERT(0, 2, other);  // every drawing warns once
+  RUNASSERT(0, 3, other);  // other kinds show nothing
+  EXPECT_EQ(qv::win::RecordedMessageBoxes().size(), 3u);
+  EXPECT_EQ(other->corrupt_data, 0);
+  qv::win::ClearRecorded();
+  DrawingDispose(&other);
+  DrawingDispose(&d);
+}
+
+TEST_F(DrawingTest, AllocationFailureFreesEverything) {
+  int64_t live = qv::engine::heap::LiveBlocks();
+  int failures = 0;
+  for (int64_t n = 1; n < 20000; ++n) {
+    qv::engine::heap::FailAllocation(n);
+    DrawingRecord* d = AppDrawingNewEx(app_, 1, nullptr, nullptr);
+    qv::engine::heap::FailAllocation(0);
+    if (d) {
+      DrawingDispose(&d);
+      break;
+    }
+    ++failures;
+    ASSERT_EQ(qv::engine::heap::LiveBlocks(), live) << "failing allocation " << n;
+    ASSERT_EQ(AppDrawingCount(app_), 0);
+  }
+  EXPECT_GT(failures, 100);
+}
+
+TEST(DrawingNullTest, NullDrawings) {
+  EXPECT_EQ(DrawingGetTable(nullptr, "_Layers_"), nullptr);
+  EXPECT_EQ(DrawingViewportCount(nullptr), 0);
+  EXPECT_EQ(DrawingGetCoordSpace(nullptr), 0);
+  EXPECT_EQ(DrawingGetCoordSpaceUnit(nullptr, 1), 20531);
+  EXPECT_EQ(PropertyTreeGetIDFromGraphic(nullptr, nullptr), 0);
+  double v = 5;
+  EXPECT_EQ(DrawingStdTextToNumeric(nullptr, "1", &v, 0), 0);
+  EXPECT_EQ(v, 0);
+  DrawingRecord* none = nullptr;
+  DrawingDispose(&none);
+  DrawingDispose(nullptr);
+}
+
+}  // namespace
