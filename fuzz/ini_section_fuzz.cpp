@@ -5,7 +5,45 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/heap_internal.h"
+#include "core/ini_internal.h"
 #include "modlx40.h"
+
+namespace {
+
+// The file the table loader reads: the fuzz input written out each time.
+const std::string& InputFile() {
+  static std::string path = [] {
+    char name[] = "/tmp/ini_section_fuzz.XXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    return std::string(name);
+  }();
+  return path;
+}
+
+void LoadIntoTables(const std::string& text) {
+  FILE* f = std::fopen(InputFile().c_str(), "wb");
+  if (!f) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  int64_t live = qv::engine::heap::LiveBlocks();
+  TableRecord* list = TableNew("00000000_Fuzz_", 0, 0x2102);
+  TableRecord* fixed = TableNewVar("00000000_FuzzVar_", 1, 4, 4, 8);
+  TableLoadSectionFromINI(list, InputFile().c_str(), "S");
+  TableLoadSectionFromINI(list, InputFile().c_str(), "S");
+  TableLoadSectionFromINI(fixed, InputFile().c_str(), "S");
+  TableDestroy(list, 2);
+  TableDestroy(fixed, 2);
+  if (qv::engine::heap::LiveBlocks() != live) __builtin_trap();  // every text freed
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -27,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   MODLXDisposeEx(buffer);
+  LoadIntoTables(text);
   return 0;
 }

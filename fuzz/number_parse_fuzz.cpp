@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "core/heap_internal.h"
+#include "core/units_internal.h"
 #include "modlx40.h"
 #include "win/ui.h"
 
@@ -20,7 +23,15 @@ class Quiet : public qv::win::Responder {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Quiet quiet;
-  static bool installed = (qv::win::SetResponder(&quiet), true);
+  static bool installed = [] {
+    qv::win::SetResponder(&quiet);
+    // A linear-unit table, so that unit names are looked up as in a host.
+    TableRecord* units = TableNew("00000000_LUnits_", 32, 0x2102);
+    for (auto [name, size] : {std::pair{"'", "304.8"}, {"\"", "25.4"}, {"mm", "1"}, {"in", "25.4"}})
+      TableEntryNew(units, name, reinterpret_cast<intptr_t>(qv::engine::StrDupBlock(size)));
+    qv::engine::units::SetCurrentLinearUnits(units);
+    return true;
+  }();
   (void)installed;
   std::string text(reinterpret_cast<const char*>(data), size);
   const char* t = text.c_str();  // stops at the first zero byte, as callers' texts do

@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
   PrintDrawing(e, drawing);
   drawing_dispose(&drawing);
   app_dispose(&app);
-  FreeLibrary(engine);
+  // The engine stays loaded until the process ends, as in the real host:
+  // its process-wide state lives for the life of the process.
   return 0;
 }

@@ -148,19 +148,19 @@ void MakeCurrent(AppRecord* app) {
   units::SetCurrentLinearUnits(app ? app->linear_units : nullptr);
 }
 
-// Frees the application's pen, brush and text tables.  When they were
+// Frees an application's pen, brush and text tables.  When they were
 // current, the newest remaining application's set becomes current;
 // otherwise the current set stays as it was.
-void ReleaseAttributeTables(AppRecord* app) {
-  if (!app->pen_table && !app->brush_table && !app->text_table) return;
-  bool was_current = CurrentPenTable() == app->pen_table;
+void ReleaseAttributeTables(TableRecord* own_pen, TableRecord* own_brush, TableRecord* own_text) {
+  if (!own_pen && !own_brush && !own_text) return;
+  bool was_current = CurrentPenTable() == own_pen;
   TableRecord* pen = CurrentPenTable();
   TableRecord* brush = CurrentBrushTable();
   TableRecord* text = CurrentTextTable();
-  SetCurrentAttributeTables(app->pen_table, app->brush_table, app->text_table);
+  SetCurrentAttributeTables(own_pen, own_brush, own_text);
   AttributeTablesShutdown();
-  app->pen_table = app->brush_table = app->text_table = nullptr;
-  if (!was_current) SetCurrentAttributeTables(pen, brush, text);
+  if (was_current) MakeCurrent(g_apps);
+  else SetCurrentAttributeTables(pen, brush, text);
 }
 
 // Takes the application down.  `save` writes the settings back to the INI
@@ -207,13 +207,14 @@ void Teardown(AppRecord* app, bool save) {
     DisposeColorTable(colours);
   }
   HMODULE automation = app->automation;
-  bool counted = app->process != nullptr;
+  bool counted = app->counted;
+  TableRecord* pen = app->pen_table;
+  TableRecord* brush = app->brush_table;
+  TableRecord* text = app->text_table;
   OwnerPrefixRelease(app);
   MODLXDisposeEx(app->owner_prefix);
   MODLXDisposeEx(app->ini_file);
   MODLXDisposeEx(app->app_name);
-  ReleaseAttributeTables(app);
-  if (was_newest) MakeCurrent(g_apps);
   MODLXDisposeEx(app);
   if (counted) {
     if (g_hooks.text_engine_done) g_hooks.text_engine_done();
@@ -222,6 +223,8 @@ void Teardown(AppRecord* app, bool save) {
       g_scratch_made = false;
     }
   }
+  ReleaseAttributeTables(pen, brush, text);
+  if (was_newest) MakeCurrent(g_apps);
   if (!g_apps && g_scratch_made) {
     if (g_hooks.scratch_free) g_hooks.scratch_free();
     g_scratch_made = false;
@@ -368,16 +371,18 @@ MODLX_API AppRecord* MODLX_CALL AppNewEx(HINSTANCE instance, HWND window, const 
     return nullptr;
   }
   if (ini_file) std::strcpy(app->ini_file, ini_file);
+  app->process = GetCurrentProcess();
+  if (!BuildTables(app, watch)) {
+    Teardown(app, false);
+    if (g_hooks.text_engine_done) g_hooks.text_engine_done();
+    return nullptr;
+  }
   // From here on the record counts as made: its teardown gives back the
   // text engine use and the application count.
-  app->process = GetCurrentProcess();
+  app->counted = true;
   if (++g_app_count == 1 && !g_scratch_made) {
     if (g_hooks.scratch_make) g_hooks.scratch_make();
     g_scratch_made = true;
-  }
-  if (!BuildTables(app, watch)) {
-    Teardown(app, false);
-    return nullptr;
   }
   if (TableRecord* vars = app->system_defaults) {
     int32_t snap = 0;

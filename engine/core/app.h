@@ -79,6 +79,9 @@ struct AppRecord {
   TableRecord* brush_table;
   TableRecord* text_table;
   TableRecord* linear_units;
+  // Set once construction succeeded: the record counts in the
+  // application count and holds a use of the text engine.
+  bool counted;
 };
 
 namespace qv::engine {

@@ -8,6 +8,7 @@
 
 #include "core/app.h"
 #include "core/brushstyle.h"
+#include "core/extents.h"
 #include "core/heap_internal.h"
 #include "core/layer.h"
 #include "core/linestyle.h"
@@ -239,6 +240,15 @@ int32_t* AssertFlags(DrawingRecord* d, int which) {
   }
 }
 
+// A change of a drawing root's box: the drawing's region grid is rebuilt
+// before its next use.  Drawings are found through their applications.
+void RootBoxChanged(RecordHeader* root) {
+  for (AppRecord* a = AppListHead(); a; a = a->next)
+    for (DrawingRecord* d = a->first_drawing; d; d = d->next)
+      if (reinterpret_cast<RecordHeader*>(d->root) == root && d->region_grid)
+        d->region_grid->state = kRegionGridRebuild;
+}
+
 }  // namespace
 
 void SetDrawingLifecycleHooks(const DrawingLifecycleHooks& hooks) { g_hooks = hooks; }
@@ -286,6 +296,9 @@ void DrawingProcessAttach() {
   hooks.owner = &AssertOwner;
   hooks.flags = &AssertFlags;
   SetAssertHooks(hooks);
+  ExtentsHooks extents;
+  extents.root_changed = &RootBoxChanged;
+  SetExtentsHooks(extents);
 }
 
 }  // namespace qv::engine

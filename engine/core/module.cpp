@@ -8,6 +8,7 @@
 
 #include "core/app.h"
 #include "core/drawing.h"
+#include "core/graphic.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
@@ -89,6 +90,7 @@ void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
 void ProcessAttach() {
   EngineModule();
   AppProcessAttach();
+  GraphicProcessAttach();
   DrawingProcessAttach();
   AttributeTablesReset();
   InfoStringTableReset();

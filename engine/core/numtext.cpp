@@ -226,12 +226,12 @@ std::string DegreesMinutesSeconds(double v, int precision) {
   if (precision == 0) {
     std::snprintf(b, sizeof b, "%" PRId64 "%c", ToInt64(std::round(v)), degree);
   } else if (precision == 1) {
-    std::snprintf(b, sizeof b, "%" PRId64 "%c%d%c", ToInt64(d), degree, static_cast<int>(m), '\'');
+    std::snprintf(b, sizeof b, "%" PRId64 "%c%d%c", ToInt64(d), degree, static_cast<int>(ToInt64(m)), '\'');
   } else if (precision <= 3) {
-    std::snprintf(b, sizeof b, "%" PRId64 "%c%d%c%d%c", ToInt64(d), degree, static_cast<int>(m), '\'',
-                  static_cast<int>(s), '"');
+    std::snprintf(b, sizeof b, "%" PRId64 "%c%d%c%d%c", ToInt64(d), degree, static_cast<int>(ToInt64(m)), '\'',
+                  static_cast<int>(ToInt64(s)), '"');
   } else {
-    std::snprintf(b, sizeof b, "%" PRId64 "%c%d%c%s%c", ToInt64(d), degree, static_cast<int>(m), '\'',
+    std::snprintf(b, sizeof b, "%" PRId64 "%c%d%c%s%c", ToInt64(d), degree, static_cast<int>(ToInt64(m)), '\'',
                   Strip(s, precision - 4).c_str(), '"');
   }
   return b;

@@ -25,3 +25,4 @@
 #include "modlx/layer.h"
 #include "modlx/paper.h"
 #include "modlx/variables.h"
+#include "modlx/graphic.h"

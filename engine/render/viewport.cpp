@@ -13,6 +13,7 @@
 #include "geometry/matrix.h"
 #include "gdi/headless.h"
 #include "modlx/csystem.h"
+#include "modlx/graphic.h"
 #include "modlx/numeric.h"
 #include "modlx/variables.h"
 
@@ -464,6 +465,20 @@ MODLX_API int32_t MODLX_CALL ViewportExtentsToLP(const Viewport* viewport, const
   out->right = convert(b.x, lo_x, hi_x, 1.5);
   out->bottom = convert(b.y, lo_y, hi_y, 1.5);
   return clipped ? 0 : 1;
+}
+
+MODLX_API int32_t MODLX_CALL ViewportGraphicToLP(const Viewport* viewport, GraphicRecord* graphic,
+                                                 const Matrix* matrix, RECT* out) {
+  if (!viewport || !graphic || !out) return 0;
+  Extents* own = GraphicGetExtentsSel(graphic, 0);
+  if (!own || !ExtentsValid(own)) return 0;
+  Extents* box = ExtentsNewEx();
+  if (!box) return 0;
+  ExtentsCopyFrom(box, own);
+  int32_t result = 0;
+  if (!matrix || ExtentsTransform(box, matrix)) result = ViewportExtentsToLP(viewport, box, out, nullptr);
+  ExtentsDispose(&box);
+  return result;
 }
 
 MODLX_API int32_t MODLX_CALL ViewportGetLOGPIXELSX(const Viewport* viewport) {

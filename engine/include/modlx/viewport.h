@@ -133,6 +133,10 @@ MODLX_API double MODLX_CALL ViewportGetScaleSystemDistance(Viewport* viewport, d
 // to +-32000; 1 when nothing was clipped.
 MODLX_API int32_t MODLX_CALL ViewportExtentsToLP(const Viewport* viewport, const Extents* extents,
                                                  RECT* out, const RECT* clip);
+// The graphic's up-to-date extents (under the matrix) as a device
+// rectangle; 0 when the graphic has no extents.
+MODLX_API int32_t MODLX_CALL ViewportGraphicToLP(const Viewport* viewport, GraphicRecord* graphic,
+                                                 const Matrix* matrix, RECT* out);
 MODLX_API int32_t MODLX_CALL ViewportGetLOGPIXELSX(const Viewport* viewport);
 MODLX_API void MODLX_CALL ViewportSetLOGPIXELSX(Viewport* viewport, int32_t value);
 

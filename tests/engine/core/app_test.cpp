@@ -237,6 +237,14 @@ TEST_F(AppTest, TheHostHearsOfChangedSystemVariables) {
   EXPECT_EQ(g_changes[0].id, id);
   EXPECT_EQ(g_changes[0].variable, id);
   EXPECT_EQ(g_changes[0].text, "12");
+  // A drawing's variables reach the host through the drawing's application.
+  DrawingRecord* d = AppDrawingNewEx(app, 0, nullptr, nullptr);
+  TableRecord* dvars = DrawingGetTable(d, "_DrawingDefaults_");
+  g_changes.clear();
+  EXPECT_EQ(TableSetIntVarEx(dvars, "$PAPERW", 4200), 1);
+  ASSERT_EQ(g_changes.size(), 1u);
+  EXPECT_EQ(g_changes[0].text, "4200");
+  DrawingDispose(&d);
   AppDispose(&app);
   // A disposed record has no slots any more.
   EXPECT_EQ(AppSetHostCallbacks(app, &callbacks), 0);
@@ -407,6 +415,20 @@ TEST_F(AppTest, AllocationFailureFreesEverything) {
     ASSERT_EQ(qvtest::ReadFile(ini), before);
   }
   EXPECT_GT(failures, 100);
+}
+
+TEST_F(AppTest, NoGuidNoApplication) {
+  int64_t live = qv::engine::heap::LiveBlocks();
+  qv::win::SetGuidSource([](uint8_t*) { return false; });
+  EXPECT_EQ(AppNewEx(nullptr, nullptr, nullptr, nullptr, "x", 0, nullptr, nullptr), nullptr);
+  qv::win::SetGuidSource(nullptr);
+  EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
+  AppRecord* app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "x", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  EXPECT_NE(app->guid.Data1 | app->guid.Data2 | app->guid.Data3, 0u);
+  EXPECT_EQ(app->next_property_id, 0x40000000u);
+  EXPECT_EQ(app->process, GetCurrentProcess());
+  AppDispose(&app);
 }
 
 TEST(AppNullTest, NullApplications) {

@@ -3,12 +3,14 @@
 // scale systems, RUNASSERT, and construction failures.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "app_fixture.h"
 #include "core/drawing.h"
+#include "geometry/region_grid.h"
 #include "core/layer.h"
 #include "core/linestyle.h"
 #include "core/vertex.h"
@@ -284,6 +286,91 @@ TEST_F(DrawingTest, ViewportsOfTheDrawing) {
   EXPECT_EQ(DrawingGetWrapper(d), &wd);
   DrawingDispose(&d);
   EXPECT_EQ(wd.gone, 1);
+}
+
+TEST_F(DrawingTest, TheRootGraphic) {
+  DrawingRecord* d = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  CountingWrapper w;
+  DrawingSetWrapper(d, &w);
+  GraphicRecord* root = GraphicNewEx(app_, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
+  auto* header = reinterpret_cast<qv::engine::RecordHeader*>(root);
+  DrawingSetGraphic(d, root);
+  EXPECT_EQ(w.last_code, 3);
+  EXPECT_NE(header->flags & 0x100, 0u);
+  // A change of the root's box makes the region grid to be rebuilt.
+  d->region_grid->state = 4;
+  ExtentsSet(reinterpret_cast<Extents*>(root), 0, 0, 0, 5, 5, 0);
+  EXPECT_EQ(d->region_grid->state, 1);
+  DrawingSetGraphic(d, nullptr);
+  DrawingSetWrapper(d, nullptr);
+  GraphicDumpAll(&root);
+  DrawingDispose(&d);
+}
+
+// The layer of a graphic comes from the graphic tree; here a stand-in
+// answers for it.
+DrawingRecord* g_layer_drawing = nullptr;
+uint16_t g_graphic_layer = 0;
+
+TEST_F(DrawingTest, GraphicsOnHiddenOrFrozenLayers) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  qv::engine::DrawingLifecycleHooks saved = qv::engine::GetDrawingLifecycleHooks();
+  qv::engine::DrawingLifecycleHooks hooks = saved;
+  hooks.graphic_layer = [](GraphicRecord*) { return g_graphic_layer; };
+  hooks.graphic_drawing = [](GraphicRecord*) { return g_layer_drawing; };
+  qv::engine::SetDrawingLifecycleHooks(hooks);
+  g_layer_drawing = d;
+  auto* graphic = reinterpret_cast<GraphicRecord*>(d);  // never read by the stand-ins
+  uint16_t frozen = LayerNew(d, "Frozen", 1, 1, 0, 0, 1, 0);
+  uint16_t hidden = LayerNew(d, "Hidden", 0, 0, 0, 0, 1, 0);
+  uint16_t locked = LayerNew(d, "Locked", 1, 0, 1, 0, 1, 0);
+  struct Case {
+    uint16_t layer;
+    int32_t invisible_or_frozen, or_read_only;
+  } cases[] = {
+      {0, 0, 0}, {1, 0, 0}, {frozen, 1, 1}, {hidden, 1, 1}, {locked, 0, 1}, {0xFFFF, 1, 1},
+  };
+  for (const Case& c : cases) {
+    g_graphic_layer = c.layer;
+    EXPECT_EQ(LayersGetInvisibleOrFrozen(graphic), c.invisible_or_frozen) << c.layer;
+    EXPECT_EQ(LayersGetInvisibleOrFrozenOrReadOnly(graphic), c.or_read_only) << c.layer;
+  }
+  g_layer_drawing = nullptr;  // a graphic outside a drawing
+  g_graphic_layer = frozen;
+  EXPECT_EQ(LayersGetInvisibleOrFrozen(graphic), 0);
+  qv::engine::SetDrawingLifecycleHooks(saved);
+  EXPECT_EQ(LayersGetInvisibleOrFrozen(graphic), 0);
+  DrawingDispose(&d);
+}
+
+TEST_F(DrawingTest, StandardNumberTexts) {
+  DrawingRecord* d = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  char buffer[64];
+  EXPECT_EQ(DrawingStdNumericToTextEx(d, DBL_MAX, buffer, sizeof buffer, 0, 20531), 1);
+  EXPECT_STREQ(buffer, "Indeterminate");
+  double v = 0;
+  EXPECT_NE(DrawingStdTextToNumericEx(d, "Indeterminate", &v, 0, 20531), 0);
+  EXPECT_EQ(v, DBL_MAX);
+  EXPECT_EQ(DrawingStdTextToNumericEx(d, "indeterminate", &v, 0, 20531), 0);
+  EXPECT_GT(DrawingStdNumericToText(d, 2.5, buffer, sizeof buffer, 0), 0);
+  EXPECT_EQ(DrawingStdTextToNumeric(d, buffer, &v, 0), 1) << buffer;
+  EXPECT_NEAR(v, 2.5, 1e-9) << buffer;
+  // In paper space a world distance is shown multiplied by the scale.
+  DrawingSetCoordSpace(d, 1);
+  EXPECT_EQ(DrawingGetCoordSpace(d), 1);
+  EXPECT_EQ(DrawingGetCoordSpaceUnit(d, 0), 20532);
+  EXPECT_EQ(DrawingGetCoordSpaceUnit(d, 1), 20533);
+  DrawingSetScale(d, 0.5);
+  EXPECT_GT(DrawingStdNumericToText(d, 4, buffer, sizeof buffer, 0), 0);
+  EXPECT_EQ(DrawingStdTextToNumeric(d, buffer, &v, 0), 1) << buffer;
+  EXPECT_NEAR(v, 4, 1e-9) << buffer;
+  DrawingSetCoordSpace(d, 7);
+  EXPECT_EQ(DrawingGetCoordSpace(d), 0);
+  EXPECT_EQ(DrawingReplaceDuplicates(d), 1);
+  EXPECT_GT(DrawingStdAngleToText(d, 0.5, buffer, sizeof buffer, 0), 0);
+  EXPECT_EQ(DrawingStdTextToAngle(d, buffer, &v, 0), 1) << buffer;
+  EXPECT_EQ(DrawingStdTextToAngle(d, "", &v, 0), 0);
+  DrawingDispose(&d);
 }
 
 TEST_F(DrawingTest, ScaleStrings) {
