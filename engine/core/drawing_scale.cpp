@@ -213,10 +213,12 @@ MODLX_API double MODLX_CALL UnitsGetScaleValue(TableRecord* units, const char* t
   size_t note = right.find_first_of("([");
   if (note != std::string::npos) right.resize(note);
   right = Trim(right);
+  // Both sides are read into millimetres (the selector names the unit of a
+  // side typed without one), so that "1 in = 4 ft" gives 1 / 48.
   uint16_t left_unit = equals ? kPaperUnit : kWorldUnit;
   double l = 0, r = 0;
-  if (!UnitsTextToNumericEx(units, left_unit, left_unit, left.c_str(), &l)) return 0;
-  if (!UnitsTextToNumericEx(units, kWorldUnit, kWorldUnit, right.c_str(), &r)) return 0;
+  if (!UnitsTextToNumericEx(units, left_unit, 0, left.c_str(), &l)) return 0;
+  if (!UnitsTextToNumericEx(units, kWorldUnit, 0, right.c_str(), &r)) return 0;
   if (!(l > 0) || !(r > 0)) return 0;
   return l / r;
 }

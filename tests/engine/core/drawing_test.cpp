@@ -411,6 +411,13 @@ TEST_F(DrawingTest, ScaleStrings) {
   EXPECT_NEAR(DrawingGetScaleValue(d, buffer), 0.5, 1e-9) << buffer;
   EXPECT_EQ(DrawingGetScaleString(d, buffer, 0), 0);
   EXPECT_EQ(UnitsMakeScaleString(DrawingGetTable(d, "_DrawingDefaults_"), 0, buffer, sizeof buffer), 0);
+  // With different paper and world units the sides carry their units.
+  TableRecord* vars = DrawingGetTable(d, "_DrawingDefaults_");
+  TableSetStringVarEx(vars, "$LUNAME", "ft");
+  EXPECT_GT(DrawingMakeScaleString(d, 1.0 / 48, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "1 in = 4 ft");
+  EXPECT_NEAR(DrawingGetScaleValue(d, buffer), 1.0 / 48, 1e-12);
+  EXPECT_NEAR(DrawingGetScaleValue(d, "1 = 4"), 1.0 / 48, 1e-12);  // units from the selectors
   VertexDispose(&f);
   DrawingDispose(&d);
 }
