@@ -551,3 +551,46 @@ TEST_F(ViewportTest, NewDrawingViewIsAViewport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewportTest, WithoutAMappingZoomAndFlatMatricesChangeNothing) {
+  Vp fresh(100, 100);
+  ViewportZoomIn(fresh, 10, 10);
+  ViewportZoomOut(fresh, 10, 10);
+  EXPECT_EQ(fresh.v->scale_x, 0);
+  EXPECT_EQ(fresh.v->origin_x, 0);
+  EXPECT_EQ(ExtentsValid(ViewportGetExtents(fresh)), 0);
+
+  Vp v(200, 100);
+  ViewportSetExtentsEx(v, 0, 0, 0, 20, 10, 0, 0);
+  Matrix* flat = MatrixSingle();
+  flat->m[1][1] = 0;  // y flattened
+  double old[4];
+  EXPECT_EQ(ViewportTransform(v, flat, &old[0], &old[1], &old[2], &old[3]), 1);
+  EXPECT_EQ(old[1], 10);
+  EXPECT_EQ(v.v->scale_x, 10);
+  EXPECT_EQ(v.v->scale_y, -10);
+  EXPECT_EQ(BoxOf(v).x2, 20);
+  MatrixDispose(&flat);
+}
+
+TEST_F(ViewportTest, WorkPlaneFlagLeavesPointsAsTheyAre) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  Vp v(200, 100);
+  ViewportSetExtentsEx(v, 0, 0, 0, 20, 10, 0, 0);
+  DrawingViewportAdd(d, v);
+  VertexRecord* p = VertexNewEx(3, 4, 5);
+  ViewportEVtoWV(v, p, p, 1);
+  EXPECT_DOUBLE_EQ(p->x, 30);
+  EXPECT_DOUBLE_EQ(p->y, 60);
+  ViewportWVtoEV(v, p, p, 1);
+  EXPECT_DOUBLE_EQ(p->x, 3);
+  EXPECT_DOUBLE_EQ(p->y, 4);
+  EXPECT_EQ(p->z, 0);
+  VertexDispose(&p);
+  ViewportDispose(&v.v);
+  DrawingDispose(&d);
+}
+
+}  // namespace
