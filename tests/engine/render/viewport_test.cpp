@@ -594,3 +594,36 @@ TEST_F(ViewportTest, WorkPlaneFlagLeavesPointsAsTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every failing allocation gives a null viewport and frees what was made.
+TEST_F(ViewportTest, FailedAllocationsFreeThePartialViewport) {
+  Vp source(200, 100);
+  ViewportSetExtentsEx(source, 0, 0, 0, 20, 10, 0, 0);
+  ViewportSetMatrix(source, MatrixSingle());
+  ViewportSetCamera(source, CameraNewEx());
+  using Make = Viewport* (*)(const Viewport*);
+  const Make makers[] = {
+      [](const Viewport*) { return ViewportNewEx(); },
+      [](const Viewport* s) { return ViewportCopy(s); },
+      [](const Viewport* s) { return qv::engine::ViewportCopyView(s); },
+  };
+  for (Make make : makers) {
+    for (int64_t n = 1;; ++n) {
+      const int64_t live = qv::engine::heap::LiveBlocks();
+      qv::engine::heap::FailAllocation(n);
+      Viewport* v = make(source);
+      qv::engine::heap::FailAllocation(0);
+      if (v) {
+        EXPECT_GE(n, 3);  // record and extents at least
+        ViewportDispose(&v);
+        EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
+        break;
+      }
+      EXPECT_EQ(qv::engine::heap::LiveBlocks(), live) << "allocation " << n;
+    }
+  }
+}
+
+}  // namespace
