@@ -439,3 +439,32 @@ TEST_F(GraphicTest, MovingAnOwnedVertexToWhereItIsChangesNothing) {
 
 }  // namespace
 }  // namespace graphic_test
+
+namespace graphic_test {
+namespace {
+
+TEST_F(GraphicStylesTest, TextRecordsCarryAUseOfTheirFontName) {
+  int16_t arial = static_cast<int16_t>(InfoStringTableReplace(0, "Arial", nullptr));
+  uint16_t text = TextStyleSetAttributes(0, nullptr, nullptr, &arial, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(text, 0);
+  int32_t font_uses = InfoStringUseCount(static_cast<uint16_t>(arial));
+  GraphicRecord* g = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_TEXT, nullptr, 0);
+  GraphicSetTextSt(g, text);
+  EXPECT_EQ(InfoStringUseCount(static_cast<uint16_t>(arial)), font_uses + 1);
+  EXPECT_EQ(TextRecord(CurrentTextTable(), text)->use_count, 2);
+  GraphicDispose(&g);
+  EXPECT_EQ(InfoStringUseCount(static_cast<uint16_t>(arial)), font_uses);
+  EXPECT_EQ(TextRecord(CurrentTextTable(), text)->use_count, 1);
+  // Ids 0, 1 and ids without a record take nothing.
+  GraphicRecord* h = NewLine(0, 0, 1, 1);
+  GraphicSetPen(h, 1);
+  GraphicSetPen(h, 999);
+  EXPECT_EQ(h->pen, 999);
+  h->pen = 0;
+  GraphicDispose(&h);
+  TextStyleRelease(text, false, true);
+  InfoStringTableReplace(static_cast<uint16_t>(arial), nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace graphic_test
