@@ -184,6 +184,10 @@ TEST_F(StyleTest, VariablesGoIntoGraphicsAndBack) {
   double size = 0;
   TableGetNumericVarEx(v, "$TEXTSIZE", &size);
   EXPECT_DOUBLE_EQ(size, 1.5);
+  GraphicSetPenColor(text, 10);
+  EXPECT_EQ(GraphicGetProperties(text, d_), tree_);
+  TableGetIntVarEx(v, "$CECOLOR", &colour);
+  EXPECT_EQ(colour, 10);
 }
 
 TEST_F(StyleTest, WritingFromTheDefaultTreeDoesNotMarkItStale) {
