@@ -396,3 +396,8 @@ MODLX_API int32_t MODLX_CALL GraphicSetProperties(GraphicRecord* g, DrawingRecor
   if (g->regen_id) RegenMethodSetDefaults(ApplicationOf(d), g->regen_id, g, d);
   return 1;
 }
+
+MODLX_API GraphicRecord* MODLX_CALL GraphicGetProperties(GraphicRecord* g, DrawingRecord* d) {
+  DrawingSetDefaultsFromGraphic(g, d);
+  return DrawingGetDefaultTree(d);
+}

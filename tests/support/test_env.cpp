@@ -63,3 +63,9 @@ const bool registered = [] {
 
 }  // namespace
 }  // namespace qvtest
+
+// The leak checker of the sanitizer build: fontconfig keeps blocks from the
+// parse of its configuration files that it never frees (inside the library,
+// not reachable by its callers).  The engine's font check loads that
+// configuration once per process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

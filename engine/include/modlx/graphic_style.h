@@ -123,6 +123,9 @@ MODLX_API GraphicRecord* MODLX_CALL DrawingInsertDefaultTree(DrawingRecord* draw
 MODLX_API void MODLX_CALL DrawingUpdateDefaultTree(DrawingRecord* drawing);
 // Applies the drawing's default variables; 0 when either is missing.
 MODLX_API int32_t MODLX_CALL GraphicSetProperties(GraphicRecord* graphic, DrawingRecord* drawing);
+// Writes the graphic's styles into the drawing's default variables and
+// returns the drawing's default tree.
+MODLX_API GraphicRecord* MODLX_CALL GraphicGetProperties(GraphicRecord* graphic, DrawingRecord* drawing);
 
 // --- Graphic record -------------------------------------------------------
 MODLX_API Matrix* MODLX_CALL GraphicGetMatrix(GraphicRecord* graphic);

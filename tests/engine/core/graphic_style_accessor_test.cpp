@@ -159,6 +159,24 @@ TEST_F(StyleTest, FontFacesAreCheckedAgainstTheCatalogue) {
   EXPECT_EQ(Font(free_), longer.substr(0, 127));
 }
 
+TEST_F(StyleTest, TheSystemCatalogueRefusesAFaceNobodyInstalled) {
+  SetFontCatalogue(SystemFontCatalogue());
+  FontCatalogue system = SystemFontCatalogue();
+  if (!system.available()) GTEST_SKIP() << "no font configuration";
+  EXPECT_STREQ(CheckedFontFace("No Face Of This Name 7Q"), "Times New Roman");
+  int32_t truetype = 0;
+  system.enumerate_family("No Face Of This Name 7Q", &FontEnumTrueTypeProc, reinterpret_cast<intptr_t>(&truetype));
+  EXPECT_EQ(truetype, 0);
+}
+
+TEST_F(StyleTest, TheEnumerationCallbackKeepsTheLastFace) {
+  int32_t truetype = -1;
+  EXPECT_EQ(FontEnumTrueTypeProc("A", kTrueTypeFontType, reinterpret_cast<intptr_t>(&truetype)), 1);
+  EXPECT_EQ(truetype, 1);
+  FontEnumTrueTypeProc("A", 0x1, reinterpret_cast<intptr_t>(&truetype));
+  EXPECT_EQ(truetype, 0);
+}
+
 TEST_F(StyleTest, GovernedFontFacesFollowTheTemplate) {
   GraphicSetTextFont(templ_, "Liberation Sans");
   GraphicSetTextFont(governed_, "Arial");

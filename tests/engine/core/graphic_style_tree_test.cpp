@@ -184,6 +184,10 @@ TEST_F(StyleTest, VariablesGoIntoGraphicsAndBack) {
   double size = 0;
   TableGetNumericVarEx(v, "$TEXTSIZE", &size);
   EXPECT_DOUBLE_EQ(size, 1.5);
+  GraphicSetPenColor(text, 10);
+  EXPECT_EQ(GraphicGetProperties(text, d_), tree_);
+  TableGetIntVarEx(v, "$CECOLOR", &colour);
+  EXPECT_EQ(colour, 10);
 }
 
 TEST_F(StyleTest, WritingFromTheDefaultTreeDoesNotMarkItStale) {
@@ -298,6 +302,41 @@ TEST_F(StyleTest, StylesFromATemplateGoThroughTheSetters) {
   EXPECT_EQ(GraphicGetLayer(free_), 2);
   EXPECT_EQ(GraphicGetPenAlignment(free_), 1);
   EXPECT_EQ(Info(free_), "Window");
+}
+
+
+struct PropertyCall {
+  GraphicRecord* graphic;
+  GraphicRecord* source;
+  uint16_t slot;  // the graphic's style-tree slot during the call
+};
+std::vector<PropertyCall> g_property_calls;
+
+TEST_F(StyleTest, RegenPropertiesOfATreeGoThroughTheSeam) {
+  GraphicRecord* group = nullptr;
+  uint16_t id = AddTree("Method", 5, &group);
+  GraphicRecord* method = GraphicAdd(group, GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0));
+  GraphicSetRegenMethod(method, 9);
+  GraphicRecord* g = GraphicAdd(root_, GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0));
+  GraphicSetRegenMethod(g, 9);
+  StyleTreePropertySeams seams;
+  seams.reset = [](GraphicRecord* x) { g_property_calls.push_back({x, nullptr, x->style_tree}); };
+  seams.copy_unset = [](GraphicRecord* x, GraphicRecord* from) {
+    g_property_calls.push_back({x, from, x->style_tree});
+  };
+  SetStyleTreePropertySeams(seams);
+  g_property_calls.clear();
+  GraphicSetStyleTree(g, id);
+  SetStyleTreePropertySeams({});
+  ASSERT_EQ(g_property_calls.size(), 2u);
+  EXPECT_EQ(g_property_calls[0].graphic, g);
+  EXPECT_EQ(g_property_calls[0].source, nullptr);
+  EXPECT_EQ(g_property_calls[0].slot, 0);
+  EXPECT_EQ(g_property_calls[1].source, method);
+  EXPECT_EQ(g_property_calls[1].slot, 0);
+  // A vertex graphic with a regen method takes the template's text record.
+  EXPECT_EQ(g->text_attributes, GraphicFirst(group, nullptr, 0, -1)->text_attributes);
+  EXPECT_EQ(GraphicGetStyleTreeOnly(g), 0);
 }
 
 }  // namespace
