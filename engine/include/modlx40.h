@@ -24,4 +24,5 @@
 #include "modlx/paper.h"
 #include "modlx/variables.h"
 #include "modlx/graphic.h"
+#include "modlx/eed.h"
 #include "modlx/regen.h"
