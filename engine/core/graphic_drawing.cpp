@@ -4,6 +4,7 @@
 // application, the root, the work plane and the disposal of a drawing's
 // graphics).
 #include "core/app.h"
+#include "core/block.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
 #include "core/vertex.h"
@@ -94,6 +95,8 @@ void InstallRecordSeams() {
     return LayersGetInvisibleOrFrozenOrReadOnly(g) ? kLayerReadOnly : 0;
   };
   SetGraphicLayerSeams(layers);
+
+  InstallBlockSeams();
 }
 
 }  // namespace qv::engine

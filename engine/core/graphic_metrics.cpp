@@ -61,7 +61,6 @@ class Writer final : public Report {
     DrawingStdAngleToText(drawing_, radians, work_, kWorkBuffer, 0);
     Item("<n>", "</n>\r\n", work_);
   }
-  void Attribute() override {}
   bool Detailed() const override { return detailed_; }
 
   void Point(const VertexRecord* v, bool with_z) {
@@ -202,7 +201,7 @@ void Body(Writer& w, GraphicRecord* g) {
   }
   switch (g->kind) {
     case GRAPHIC_KIND_ARC:
-      if (g_seams.arc) g_seams.arc(g, w);
+      if (g_seams.arc && g_seams.arc(g, w)) AttributeField(w, g);
       break;
     case GRAPHIC_KIND_MESH:
       w.Caption(kMesh);
@@ -212,7 +211,7 @@ void Body(Writer& w, GraphicRecord* g) {
       w.Integer(g->words.mesh.horizontal);
       break;
     case GRAPHIC_KIND_VIEWPORT:
-      if (g_seams.viewport) g_seams.viewport(g, w);
+      if (g_seams.viewport && g_seams.viewport(g, w)) AttributeField(w, g);
       break;
     case GRAPHIC_KIND_TEXT:
       w.Caption(kText);
@@ -239,7 +238,7 @@ void Body(Writer& w, GraphicRecord* g) {
       w.Caption(kExtendedData);
       break;
     case GRAPHIC_KIND_INSERT:
-      if (g_seams.insert) g_seams.insert(g, w);
+      if (g_seams.insert && g_seams.insert(g, w)) AttributeField(w, g);
       break;
     case GRAPHIC_KIND_SURFACE:
       w.Caption(kSurface);

@@ -70,18 +70,18 @@ class Report {
   virtual void Number(double value) = 0;
   virtual void Distance(double value) = 0;
   virtual void Angle(double radians) = 0;
-  virtual void Attribute() = 0;
   virtual bool Detailed() const = 0;
 };
 
 // What the kinds built elsewhere add: the caption and fields of an arc,
-// a viewport frame, a block insertion and an OLE object (default: nothing
-// is written for them), and a surface's facet count (default 0).
+// a viewport frame, a block insertion and an OLE object, true when they
+// wrote them (the "Attribute" field follows then); default: nothing is
+// written for them.  And a surface's facet count (default 0).
 struct MetricsSeams {
-  void (*arc)(GraphicRecord* g, Report& report) = nullptr;
-  void (*viewport)(GraphicRecord* g, Report& report) = nullptr;
-  void (*insert)(GraphicRecord* g, Report& report) = nullptr;
-  void (*ole)(GraphicRecord* g, Report& report) = nullptr;
+  bool (*arc)(GraphicRecord* g, Report& report) = nullptr;
+  bool (*viewport)(GraphicRecord* g, Report& report) = nullptr;
+  bool (*insert)(GraphicRecord* g, Report& report) = nullptr;
+  bool (*ole)(GraphicRecord* g, Report& report) = nullptr;
   int32_t (*facet_count)(GraphicRecord* g) = nullptr;
 };
 const MetricsSeams& GetMetricsSeams();

@@ -25,4 +25,5 @@
 #include "modlx/variables.h"
 #include "modlx/graphic.h"
 #include "modlx/eed.h"
+#include "modlx/block.h"
 #include "modlx/regen.h"
