@@ -7,6 +7,7 @@
 #include "core/block.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/undo.h"
 #include "core/vertex.h"
 #include "geometry/region_grid.h"
 #include "modlx/matrix.h"
@@ -97,6 +98,7 @@ void InstallRecordSeams() {
   SetGraphicLayerSeams(layers);
 
   InstallBlockSeams();
+  undo::InstallUndoHooks();
 }
 
 }  // namespace qv::engine

@@ -26,4 +26,5 @@
 #include "modlx/graphic.h"
 #include "modlx/eed.h"
 #include "modlx/block.h"
+#include "modlx/undo.h"
 #include "modlx/regen.h"
