@@ -4,8 +4,10 @@
 // application, the root, the work plane and the disposal of a drawing's
 // graphics).
 #include "core/app.h"
+#include "core/block.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/undo.h"
 #include "core/vertex.h"
 #include "geometry/region_grid.h"
 #include "modlx/matrix.h"
@@ -101,6 +103,9 @@ void InstallRecordSeams() {
     return LayersGetInvisibleOrFrozenOrReadOnly(g) ? kLayerReadOnly : 0;
   };
   SetGraphicLayerSeams(layers);
+
+  InstallBlockSeams();
+  undo::InstallUndoHooks();
 }
 
 }  // namespace qv::engine

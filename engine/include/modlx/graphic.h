@@ -205,3 +205,43 @@ MODLX_API void MODLX_CALL ExtentsRegenSelector(Extents* extents, GraphicRecord* 
                                                int32_t associated, int32_t own_matrix);
 MODLX_API void MODLX_CALL ExtentsRegenSelectorInCS(Extents* extents, GraphicRecord* group,
                                                    const Matrix* matrix, int32_t force);
+
+// --- Copy and transform -----------------------------------------------------
+
+// Copy options.
+#define GRAPHIC_COPY_KEEP_ID 0x2      // the source's id and link flags
+#define GRAPHIC_COPY_VERTICES 0x4     // vertices (and an unchanged box)
+#define GRAPHIC_COPY_PARAMETRIC 0x8   // scaled parametric graphics specially
+
+// A new unlinked copy of the graphic and its children of mask 1, under the
+// matrix when one is given; 0 when a record cannot be made or the copy is
+// refused.  The pass-on argument goes unchanged to the children's copies.
+MODLX_API GraphicRecord* MODLX_CALL GraphicCopyEx(GraphicRecord* graphic, const Matrix* matrix,
+                                                  intptr_t pass_on, int32_t options);
+MODLX_API GraphicRecord* MODLX_CALL GraphicCopyEx2(GraphicRecord* graphic, const Matrix* matrix,
+                                                   intptr_t pass_on, int32_t options, int32_t mask);
+// The copy of a parametric graphic under a uniform scaling by the factor
+// (regen method kept, "ExplodeScale" set), or exploded into its generated
+// children when the factor is not above 0.
+MODLX_API GraphicRecord* MODLX_CALL GraphicCopyScaled(GraphicRecord* graphic, const Matrix* matrix,
+                                                      intptr_t pass_on, int32_t options, int32_t mask,
+                                                      double scale);
+// Moves the reference point, the normal children, the vertices and the
+// extended data by the matrix; the graphic's own matrix stays.  Returns
+// the graphic.
+MODLX_API GraphicRecord* MODLX_CALL GraphicTransform(GraphicRecord* graphic, const Matrix* matrix,
+                                                     intptr_t a, intptr_t b);
+
+// --- Metrics ------------------------------------------------------------------
+
+// Metrics flags.
+#define GRAPHIC_METRICS_CHILDREN 0x1  // describe the children (selection summary)
+#define GRAPHIC_METRICS_FIRST 0x2     // with 0x1: the first matching child only
+#define GRAPHIC_METRICS_DETAIL 0x4    // detailed report (0x8 too)
+#define GRAPHIC_METRICS_TAGS 0x10     // tagged output
+#define GRAPHIC_METRICS_BARS 0x20     // "|" after each item (without 0x10)
+
+// A new engine text describing the graphic (or its children matching the
+// mask); the caller frees it with MODLXDisposeEx.  0 for a graphic outside
+// a drawing, an empty report or a failed allocation.
+MODLX_API char* MODLX_CALL GraphicGetMetrics(GraphicRecord* graphic, int32_t mask, int32_t flags);
