@@ -16,6 +16,7 @@
 #include "modlx/units.h"
 #include "modlx/variables.h"
 #include "geometry/region_grid.h"
+#include "render/viewport.h"
 #include "modlx/app.h"
 #include "modlx/brushstyle.h"
 #include "modlx/extents.h"
@@ -102,7 +103,7 @@ void Destroy(DrawingRecord* d) {
     uintptr_t it = 0;
     for (uint16_t id = TableEntryFirst(views, &it); id; id = TableEntryNext(views, &it)) {
       auto* v = reinterpret_cast<Viewport*>(TableEntryGetData(views, id));
-      ViewportPlaceholderDispose(&v);
+      ViewportDispose(&v);
       TableEntrySetData(views, id, 0);
     }
     TableDispose(&views);
@@ -144,13 +145,13 @@ void FillVariables(TableRecord* vars) {
 
 // The default view "View_0".
 bool AddDefaultView(DrawingRecord* d) {
-  Viewport* temp = ViewportPlaceholderNew();
+  Viewport* temp = ViewportNewEx();
   if (!temp) return false;
   double u = UnitsGetLinearUnitInMm(d->variables);
   if (!(u > 0)) u = 1.0;
   ExtentsSet(temp->world, 0, 0, 0, kDefaultViewWidthMm / u, kDefaultViewHeightMm / u, 0);
   uint16_t id = ViewNew(d, kDefaultViewName, temp);
-  ViewportPlaceholderDispose(&temp);
+  ViewportDispose(&temp);
   return id != 0;
 }
 
@@ -443,10 +444,10 @@ MODLX_API int32_t MODLX_CALL DrawingSetActiveViewport(DrawingRecord* drawing, Vi
   int32_t found = 0;
   for (Viewport* v = drawing ? drawing->first_viewport : nullptr; v; v = v->next) {
     if (v == viewport) {
-      v->flags |= kViewportActive;
+      v->flags |= VIEWPORT_ACTIVE;
       found = 1;
     } else {
-      v->flags &= static_cast<uint16_t>(~kViewportActive);
+      v->flags &= static_cast<uint16_t>(~VIEWPORT_ACTIVE);
     }
   }
   return found;
@@ -454,7 +455,7 @@ MODLX_API int32_t MODLX_CALL DrawingSetActiveViewport(DrawingRecord* drawing, Vi
 
 MODLX_API Viewport* MODLX_CALL DrawingGetActiveViewport(DrawingRecord* drawing) {
   for (Viewport* v = drawing ? drawing->first_viewport : nullptr; v; v = v->next)
-    if (v->flags & kViewportActive) return v;
+    if (v->flags & VIEWPORT_ACTIVE) return v;
   return nullptr;
 }
 
@@ -463,10 +464,10 @@ MODLX_API Viewport* MODLX_CALL DrawingGetActiveViewport(DrawingRecord* drawing) 
 MODLX_API uint16_t MODLX_CALL ViewNew(DrawingRecord* drawing, const char* name, const Viewport* viewport) {
   TableRecord* views = DrawingTable(drawing, kViewsSuffix);
   if (!views || !viewport) return 0;
-  Viewport* copy = ViewportPlaceholderCopy(viewport);
+  Viewport* copy = ViewportCopyView(viewport);
   if (!copy) return 0;
   uint16_t id = TableEntryNew(views, name, reinterpret_cast<intptr_t>(copy));
-  if (!id) ViewportPlaceholderDispose(&copy);
+  if (!id) ViewportDispose(&copy);
   return id;
 }
 
@@ -479,12 +480,12 @@ MODLX_API uint16_t MODLX_CALL ViewSetViewport(DrawingRecord* drawing, uint16_t i
   TableRecord* views = DrawingTable(drawing, kViewsSuffix);
   if (!views || !viewport) return 0;
   auto* old = reinterpret_cast<Viewport*>(TableEntryGetData(views, id));
-  ViewportPlaceholderDispose(&old);
+  ViewportDispose(&old);
   TableEntrySetData(views, id, 0);
-  Viewport* copy = ViewportPlaceholderCopy(viewport);
+  Viewport* copy = ViewportCopyView(viewport);
   if (!copy) return 0;
   if (!TableEntrySetData(views, id, reinterpret_cast<intptr_t>(copy))) {
-    ViewportPlaceholderDispose(&copy);
+    ViewportDispose(&copy);
     return 0;
   }
   return id;
@@ -494,7 +495,7 @@ MODLX_API int32_t MODLX_CALL ViewDelete(DrawingRecord* drawing, uint16_t id) {
   TableRecord* views = DrawingTable(drawing, kViewsSuffix);
   if (!views) return 0;
   auto* v = reinterpret_cast<Viewport*>(TableEntryGetData(views, id));
-  ViewportPlaceholderDispose(&v);
+  ViewportDispose(&v);
   TableEntrySetData(views, id, 0);
   return TableEntryDelete(views, id);
 }
@@ -574,37 +575,3 @@ MODLX_API int32_t MODLX_CALL DrawingGetTitle(DrawingRecord* drawing, char* buffe
   return drawing ? FetchText(drawing->title, buffer, size) : 0;
 }
 
-// ---------------------------------------------------------------- placeholder viewports
-
-namespace qv::engine {
-
-Viewport* ViewportPlaceholderNew() {
-  auto* v = static_cast<Viewport*>(MODLXNewEx(sizeof(Viewport)));
-  if (!v) return nullptr;
-  v->world = ExtentsNewEx();
-  if (!v->world) {
-    MODLXDisposeEx(v);
-    return nullptr;
-  }
-  v->flags = kViewportMultiView | kViewportPaperSpace | kViewportModelSpace;
-  return v;
-}
-
-Viewport* ViewportPlaceholderCopy(const Viewport* from) {
-  Viewport* v = ViewportPlaceholderNew();
-  if (!v) return nullptr;
-  ExtentsCopyFrom(v->world, from->world);
-  v->flags = static_cast<uint16_t>((v->flags | kViewportModelSpace) & ~kViewportPaperSpace);
-  return v;
-}
-
-void ViewportPlaceholderDispose(Viewport** viewport) {
-  if (!viewport || !*viewport) return;
-  Viewport* v = *viewport;
-  *viewport = nullptr;
-  if (v->wrapper) v->wrapper->Attach(nullptr);
-  ExtentsDispose(&v->world);
-  MODLXDisposeEx(v);
-}
-
-}  // namespace qv::engine

@@ -51,16 +51,6 @@ struct DrawingRecord {
   void* link_table;
 };
 
-// A placeholder of the viewport record for the drawing's views until the
-// viewport part provides the real one: the fields the drawing reads.
-struct Viewport {
-  IWrapperLink* wrapper;
-  Extents* world;
-  uint16_t flags;
-  DrawingRecord* drawing;
-  Viewport* next;
-};
-
 namespace qv::engine {
 
 // Table-name suffixes after the drawing's owner prefix.
@@ -78,12 +68,6 @@ constexpr const char* kLinksSuffix = "_Links_";
 
 constexpr uint16_t kFirstDrawingVariable = 20481;
 constexpr uint16_t kLastDrawingVariable = 20731;
-
-// Viewport flags read by the drawing.
-constexpr uint16_t kViewportActive = 0x100;
-constexpr uint16_t kViewportMultiView = 0x200;
-constexpr uint16_t kViewportPaperSpace = 0x400;
-constexpr uint16_t kViewportModelSpace = 0x800;
 
 // What later parts add to a drawing's life.  Every hook may be null.
 struct DrawingLifecycleHooks {
@@ -130,13 +114,5 @@ uint32_t* DrawingTreeFlags(void* owner);
 // Start-up: RUNASSERT learns the drawing's warning flags and the current
 // application's name and window.
 void DrawingProcessAttach();
-
-// Minimal viewports of the drawing's views until the viewport part makes
-// the real ones: a new viewport with its own extents and the flags of a
-// new viewport; a copy of a viewport's extents (model space only); the
-// disposal that tells the wrapper and frees the extents.
-Viewport* ViewportPlaceholderNew();
-Viewport* ViewportPlaceholderCopy(const Viewport* from);
-void ViewportPlaceholderDispose(Viewport** viewport);
 
 }  // namespace qv::engine

@@ -11,6 +11,7 @@
 #include "modlx/matrix.h"
 #include "modlx/layer.h"
 #include "modlx/variables.h"
+#include "render/viewport.h"
 
 namespace qv::engine {
 namespace {
@@ -29,11 +30,7 @@ bool Limits(DrawingRecord* d, double lo[3], double hi[3]) {
   return true;
 }
 
-void* ActiveViewport(DrawingRecord* d) {
-  for (Viewport* v = d->first_viewport; v; v = v->next)
-    if (v->flags & kViewportActive) return v;
-  return nullptr;
-}
+void* ActiveViewport(DrawingRecord* d) { return DrawingGetActiveViewport(d); }
 
 // A root set on a drawing: the drawing becomes its parent, and a root
 // without id is numbered from the drawing's next id.
@@ -70,6 +67,12 @@ void InstallRecordSeams() {
   s.active_viewport = &ActiveViewport;
   SetGraphicDrawingSeams(s);
   SetCurrentAppSeam(&AppGetCurrentApp);
+
+  // Pens of scale system 2 widen extents by their device width, converted
+  // through the viewport.
+  GraphicKindSeams kinds = KindSeams();
+  kinds.scale_system_distance = &ViewportDeviceDistance;
+  SetGraphicKindSeams(kinds);
 
   AppLifecycleHooks app = GetAppLifecycleHooks();
   app.scratch_make = [] { ScratchGraphicMake(); };

@@ -10,6 +10,8 @@
 #include "modlx/numeric.h"
 #include "modlx/matrix.h"
 #include "modlx/camera.h"
+#include "modlx/csystem.h"
+#include "modlx/viewport.h"
 #include "modlx/vertex.h"
 #include "modlx/extents.h"
 #include "modlx/distance.h"

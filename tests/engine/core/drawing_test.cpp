@@ -14,6 +14,7 @@
 #include "core/layer.h"
 #include "core/linestyle.h"
 #include "core/vertex.h"
+#include "render/viewport.h"
 #include "units_decimal.h"
 #include "win/win.h"
 
@@ -238,8 +239,8 @@ struct CountingWrapper : IWrapperLink {
 
 TEST_F(DrawingTest, ViewportsOfTheDrawing) {
   DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
-  Viewport* a = qv::engine::ViewportPlaceholderNew();
-  Viewport* b = qv::engine::ViewportPlaceholderNew();
+  Viewport* a = ViewportNewEx();
+  Viewport* b = ViewportNewEx();
   CountingWrapper wa;
   a->wrapper = &wa;
   EXPECT_EQ(DrawingViewportAdd(d, a), a);
@@ -277,8 +278,8 @@ TEST_F(DrawingTest, ViewportsOfTheDrawing) {
   EXPECT_EQ(ViewDelete(d, view), 0);
   EXPECT_EQ(ViewGetViewport(d, view), nullptr);
   a->wrapper = nullptr;
-  qv::engine::ViewportPlaceholderDispose(&a);
-  qv::engine::ViewportPlaceholderDispose(&b);
+  ViewportDispose(&a);
+  ViewportDispose(&b);
 
   CountingWrapper wd;
   DrawingSetWrapper(d, &wd);
