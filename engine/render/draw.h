@@ -165,6 +165,10 @@ struct RenderSeams {
 void SetRenderSeams(const RenderSeams& seams);
 const RenderSeams& GetRenderSeams();
 
+// Draws the graphic again, in automatic mode, into its drawing's active
+// viewport (nothing without one): the graphic tree's redraw seam.
+void RedrawInActiveViewport(GraphicRecord* g);
+
 // Draws one graphic of a draw context (the recursive step of a redraw).
 void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v,
                  int32_t mode);

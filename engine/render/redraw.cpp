@@ -191,6 +191,12 @@ void Greek(DrawContext* ctx, GraphicRecord* g, Viewport* v, const Extents& box) 
 }  // namespace
 
 void SetRenderSeams(const RenderSeams& seams) { Seams() = seams; }
+
+void RedrawInActiveViewport(GraphicRecord* g) {
+  DrawingRecord* d = g ? GraphicGetDrawing(g) : nullptr;
+  Viewport* v = d ? DrawingGetActiveViewport(d) : nullptr;
+  if (v && v->drawing) GraphicDrawEx2(g, nullptr, v, kDrawAuto, 1);
+}
 const RenderSeams& GetRenderSeams() { return Seams(); }
 
 void DrawContextBuild(DrawContext* ctx, DrawingRecord* drawing, Viewport* v, const RECT* rect,

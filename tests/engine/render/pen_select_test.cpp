@@ -152,6 +152,39 @@ TEST_F(PenSelectTest, ShortDashesBecomeADottedPen) {
   engine::DrawContextRelease(&ctx);
 }
 
+TEST_F(PenSelectTest, ExclusiveOrTwiceRestoresTheScreen) {
+  GraphicRecord* g = NewPolyline({{1, 1}, {8, 6}, {12, 2}}, Pen(RGB(200, 30, 90), 0.03f, 2));
+  GraphicRecord* filled = NewPolyline({{2, 2}, {9, 2}, {9, 9}, {2, 2}}, Pen(0xFF));
+  filled->text_flags |= 1;
+  const int16_t solid = 1;
+  GraphicSetBrush(filled, BrushSetAttributes(0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, &solid));
+  Viewport* v = NewView();
+  DrawingRedraw(drawing_, v, nullptr, 1);
+  const std::vector<uint32_t> before = gdi::CopyPixels(v->dc);
+  GraphicDrawEx2(g, nullptr, v, 4, 1);
+  EXPECT_NE(gdi::CopyPixels(v->dc), before);
+  GraphicDrawEx2(g, nullptr, v, 4, 1);
+  EXPECT_EQ(gdi::CopyPixels(v->dc), before);
+}
+
+TEST_F(PenSelectTest, SelectingByAssociationDrawsTheGraphicInTheActiveView) {
+  GraphicRecord* g = NewPolyline({{1, 1}, {8, 6}}, Pen(0));
+  Viewport* v = NewView();
+  DrawingViewportAdd(drawing_, v);
+  DrawingSetActiveViewport(drawing_, v);
+  gdi::ClearRecordedCalls(v->dc);
+  std::vector<std::string> log;
+  gdi::SetObjectLog(&log);
+  GraphicSetSelectedByAssoc(g, 1);
+  gdi::SetObjectLog(nullptr);
+  ASSERT_EQ(Matching(log, {"CreatePen"}).size(), 1u);
+  // Automatic mode: the fixed selection colour.
+  EXPECT_NE(Matching(log, {"CreatePen"})[0].find("RGB(0,0,255)"), std::string::npos);
+  EXPECT_EQ(Matching(gdi::RecordedCalls(v->dc), {"Polyline"}).size(), 1u);
+  DrawingSetActiveViewport(drawing_, nullptr);
+}
+
 // A block insertion whose block and matrix come from the test.
 GraphicRecord* g_block = nullptr;
 const Matrix* g_insert_matrix = nullptr;
