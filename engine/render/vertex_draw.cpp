@@ -30,7 +30,7 @@ void Disc(HDC dc, COLORREF colour, int left, int top, int right, int bottom) {
   DeleteObject(pen);
 }
 
-COLORREF PenColour(const Viewport* v) { return static_cast<COLORREF>(EngineGdiCache().text_colour); }
+COLORREF PenColour() { return EngineGdiCache().text_colour; }
 
 // Device coordinate of the fast paths: trunc(value + 0.5).
 POINT FastPoint(const Viewport* v, double x, double y) {
@@ -86,7 +86,7 @@ void ViewportDrawPointDP(Viewport* v, int32_t x, int32_t y) {
   if (path) StrokePath(dc);
   const int32_t w = v->pen.device_width;
   const int32_t b = (w + 1) / 2;
-  const COLORREF colour = PenColour(v);
+  const COLORREF colour = PenColour();
   if (b > 0) {
     Disc(dc, colour, x - b, y - b, x + w - b + 1, y + w - b + 1);
   } else {

@@ -160,5 +160,54 @@ TEST_F(StrokeTest, AHatchTooFineToShowIsFilledSolidAndItsLinesAreNotDrawn) {
   }
 }
 
+TEST_F(StrokeTest, AMeshClosedBothWaysDrawsClosedRowsAndColumns) {
+  GraphicRecord* g = GraphicNewEx(app_, -1, GRAPHIC_KIND_MESH, nullptr, 0);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      VertexRecord* v = VertexNewEx(2 + c * 3, 2 + r * 4, 0);
+      GraphicVertexAdd(g, v);
+      VertexDispose(&v);
+    }
+  g->words.mesh.horizontal = 4;  // points per row
+  g->words.mesh.vertical = 3;    // rows
+  g->text_flags |= 3;            // rows and columns closed
+  GraphicSetPen(g, Pen(0));
+  GraphicAdd(root_, g);
+  Viewport* v = NewView();
+  DrawContext ctx;
+  engine::DrawContextBuild(&ctx, drawing_, v, nullptr, nullptr);
+  ASSERT_TRUE(engine::SelectGraphicPen(&ctx, v, g, 1));
+  gdi::ClearRecordedCalls(v->dc);
+  engine::ViewportDrawMesh(&ctx, g, nullptr, v, 0);
+  const Lines calls = Matching(gdi::RecordedCalls(v->dc), {"Polyline"});
+  engine::DrawContextRelease(&ctx);
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_EQ(calls[0], "Polyline 5 (20,180) (50,180) (80,180) (110,180) (20,180)");
+  for (int i = 1; i < 3; ++i) EXPECT_EQ(calls[i].rfind("Polyline 5 ", 0), 0u) << calls[i];
+  EXPECT_EQ(calls[3], "Polyline 4 (20,180) (20,140) (20,100) (20,180)");
+  for (int i = 4; i < 7; ++i) EXPECT_EQ(calls[i].rfind("Polyline 4 ", 0), 0u) << calls[i];
+}
+
+TEST_F(StrokeTest, AZeroWidthPointMarkerIsAPixelOnScreenAndADiscOnAPrinter) {
+  struct Case {
+    int dpi;
+    Lines expected;
+  };
+  const Case cases[] = {{96, {"SetPixel 50 150 RGB(0,0,0)"}}, {600, {"Ellipse 46 146 55 155"}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.dpi);
+    Viewport* v = NewView(200, 200, k.dpi);
+    GraphicRecord* g = NewPolyline({{5, 5}}, Pen(0));
+    DrawContext ctx;
+    engine::DrawContextBuild(&ctx, drawing_, v, nullptr, nullptr);
+    ASSERT_TRUE(engine::SelectGraphicPen(&ctx, v, g, 1));
+    v->pen.device_width = 0;
+    gdi::ClearRecordedCalls(v->dc);
+    engine::ViewportDrawPoint(v, 5, 5);
+    EXPECT_EQ(Matching(gdi::RecordedCalls(v->dc), {"SetPixel", "Ellipse"}), k.expected);
+    engine::DrawContextRelease(&ctx);
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
