@@ -179,6 +179,26 @@ TEST_F(RedrawTest, ModeThreeInvalidatesTheGraphicsRectangleAndDrawsNothing) {
   EXPECT_TRUE(Matching(gdi::WindowRecordedCalls(v->window), {"Polyline", "LineTo"}).empty());
 }
 
+TEST_F(RedrawTest, EachSpaceShowsOnlyItsOwnGraphics) {
+  GraphicRecord* model = NewPolyline({{1, 1}, {5, 1}}, Pen(0));
+  prGraphicSetFlags(model, prGraphicGetFlags(model) & ~GRAPHIC_PAPER_SPACE);
+  GraphicRecord* paper = NewPolyline({{1, 3}, {5, 3}}, Pen(0));
+  prGraphicSetFlags(paper, prGraphicGetFlags(paper) & ~GRAPHIC_MODEL_SPACE);
+  struct Case {
+    bool model_space, paper_space;
+    Lines expected;
+  };
+  const Case cases[] = {{true, false, {"Polyline 2 (10,190) (50,190)"}},
+                        {false, true, {"Polyline 2 (10,170) (50,170)"}}};
+  for (const Case& k : cases) {
+    Viewport* v = NewView();
+    ViewportSetModelSpace(v, k.model_space);
+    ViewportSetPaperSpace(v, k.paper_space);
+    DrawingRedraw(drawing_, v, nullptr, 1);
+    EXPECT_EQ(Matching(gdi::RecordedCalls(v->dc), {"Polyline"}), k.expected);
+  }
+}
+
 TEST_F(RedrawTest, RegionCullingDrawsTheSamePixelsAsNoCulling) {
   // Lines wholly inside the view, and lines wholly outside it on every
   // side; the drawing reaches far beyond the view.
