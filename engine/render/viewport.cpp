@@ -44,13 +44,14 @@ double X2(const Viewport* v) { return HeaderOf(v->world)->x2; }
 double Y1(const Viewport* v) { return HeaderOf(v->world)->y1; }
 double Y2(const Viewport* v) { return HeaderOf(v->world)->y2; }
 
-// Stores x and y bounds as they are (no reordering); z is kept.
+// Stores x and y bounds as they are (no reordering); z is kept.  Bounds
+// beyond the float range become unset.
 void StoreXY(Viewport* v, double x1, double x2, double y1, double y2) {
   qv::engine::RecordHeader* h = HeaderOf(v->world);
-  h->x1 = static_cast<float>(x1);
-  h->x2 = static_cast<float>(x2);
-  h->y1 = static_cast<float>(y1);
-  h->y2 = static_cast<float>(y2);
+  h->x1 = qv::engine::NarrowBound(x1);
+  h->x2 = qv::engine::NarrowBound(x2);
+  h->y1 = qv::engine::NarrowBound(y1);
+  h->y2 = qv::engine::NarrowBound(y2);
   h->flags &= ~qv::engine::kFlagExtentsDirty;
 }
 
@@ -93,7 +94,8 @@ void RecordPreviousView(Viewport* v) {
 }
 
 void Zoom(Viewport* v, int32_t x, int32_t y, double factor, double extents_factor) {
-  if (!v) return;
+  // Without a mapping (a zero scale) there is nothing to zoom.
+  if (!v || v->scale_x == 0 || v->scale_y == 0) return;
   const int32_t cx = (v->rect.left + v->rect.right) / 2;
   const int32_t cy = (v->rect.top + v->rect.bottom) / 2;
   const double old_sx = v->scale_x, old_sy = v->scale_y;
@@ -353,6 +355,8 @@ MODLX_API int32_t MODLX_CALL ViewportTransform(Viewport* viewport, const Matrix*
   const qv::engine::Point3 t = qv::engine::TransformPoint(matrix, 0, 0, 0);
   const qv::engine::Point3 one = qv::engine::TransformPoint(matrix, 1, 1, 0);
   const double kx = one.x - t.x, ky = one.y - t.y;
+  // A matrix that flattens x or y cannot be folded in: the mapping stays.
+  if (kx == 0 || ky == 0) return 1;
   v->scale_x *= kx;
   v->origin_x = (v->origin_x - t.x) / kx;
   v->scale_y *= ky;
@@ -450,7 +454,7 @@ MODLX_API int32_t MODLX_CALL ViewportExtentsToLP(const Viewport* viewport, const
   const double lo_y = clip ? clip->top : -kLimit, hi_y = clip ? clip->bottom : kLimit;
   bool clipped = false;
   auto convert = [&clipped](double value, double lo, double hi, double round) -> LONG {
-    if (value < lo) {
+    if (!(value >= lo)) {  // a NaN counts as below
       clipped = true;
       return static_cast<LONG>(lo);
     }

@@ -83,6 +83,7 @@ TEST(CSystem, UserToViewportAppliesUserThenViewport) {
 // Rotations plus translations: ViewportToUser undoes UserToViewport.
 TEST(CSystem, ViewportToUserUndoesUserToViewport) {
   Vtx c(1, 2, 3), move(4, -5, 6);
+  Mat turn(MatrixRotateZEx(nullptr, 2.0, nullptr));
   struct Case {
     Matrix* user;
     Matrix* view;
@@ -90,7 +91,7 @@ TEST(CSystem, ViewportToUserUndoesUserToViewport) {
   std::vector<Case> cases = {
       {MatrixRotateXEx(nullptr, 0.3, c), nullptr},
       {nullptr, MatrixRotateYEx(nullptr, -1.1, c)},
-      {MatrixOffsetEx(MatrixRotateZEx(nullptr, 2.0, nullptr), move), MatrixRotateXEx(nullptr, 0.7, c)},
+      {MatrixOffsetEx(turn, move), MatrixRotateXEx(nullptr, 0.7, c)},
   };
   for (const Case& k : cases) {
     View view;
@@ -185,7 +186,8 @@ TEST_F(LockedConversion, FrontView) {
 TEST_F(LockedConversion, UserSystemInATopView) {
   View view;
   Vtx move(10, 20, 1);
-  Mat user(MatrixOffsetEx(MatrixRotateZEx(nullptr, kPi / 6, nullptr), move));
+  Mat turn(MatrixRotateZEx(nullptr, kPi / 6, nullptr));
+  Mat user(MatrixOffsetEx(turn, move));
   for (uint16_t locks : {0, 4}) {
     Vtx anchor(1, 2, 5), cursor(3, 4, 9), out(0, 0, 0), seen(0, 0, 0);
     ASSERT_EQ(CSystemViewportToUserEx(view.v, user, locks, anchor, cursor, out), 1);

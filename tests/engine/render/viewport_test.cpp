@@ -551,3 +551,79 @@ TEST_F(ViewportTest, NewDrawingViewIsAViewport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewportTest, WithoutAMappingZoomAndFlatMatricesChangeNothing) {
+  Vp fresh(100, 100);
+  ViewportZoomIn(fresh, 10, 10);
+  ViewportZoomOut(fresh, 10, 10);
+  EXPECT_EQ(fresh.v->scale_x, 0);
+  EXPECT_EQ(fresh.v->origin_x, 0);
+  EXPECT_EQ(ExtentsValid(ViewportGetExtents(fresh)), 0);
+
+  Vp v(200, 100);
+  ViewportSetExtentsEx(v, 0, 0, 0, 20, 10, 0, 0);
+  Matrix* flat = MatrixSingle();
+  flat->m[1][1] = 0;  // y flattened
+  double old[4];
+  EXPECT_EQ(ViewportTransform(v, flat, &old[0], &old[1], &old[2], &old[3]), 1);
+  EXPECT_EQ(old[1], 10);
+  EXPECT_EQ(v.v->scale_x, 10);
+  EXPECT_EQ(v.v->scale_y, -10);
+  EXPECT_EQ(BoxOf(v).x2, 20);
+  MatrixDispose(&flat);
+}
+
+TEST_F(ViewportTest, WorkPlaneFlagLeavesPointsAsTheyAre) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  Vp v(200, 100);
+  ViewportSetExtentsEx(v, 0, 0, 0, 20, 10, 0, 0);
+  DrawingViewportAdd(d, v);
+  VertexRecord* p = VertexNewEx(3, 4, 5);
+  ViewportEVtoWV(v, p, p, 1);
+  EXPECT_DOUBLE_EQ(p->x, 30);
+  EXPECT_DOUBLE_EQ(p->y, 60);
+  ViewportWVtoEV(v, p, p, 1);
+  EXPECT_DOUBLE_EQ(p->x, 3);
+  EXPECT_DOUBLE_EQ(p->y, 4);
+  EXPECT_EQ(p->z, 0);
+  VertexDispose(&p);
+  ViewportDispose(&v.v);
+  DrawingDispose(&d);
+}
+
+}  // namespace
+
+namespace {
+
+// Every failing allocation gives a null viewport and frees what was made.
+TEST_F(ViewportTest, FailedAllocationsFreeThePartialViewport) {
+  Vp source(200, 100);
+  ViewportSetExtentsEx(source, 0, 0, 0, 20, 10, 0, 0);
+  ViewportSetMatrix(source, MatrixSingle());
+  ViewportSetCamera(source, CameraNewEx());
+  using Make = Viewport* (*)(const Viewport*);
+  const Make makers[] = {
+      [](const Viewport*) { return ViewportNewEx(); },
+      [](const Viewport* s) { return ViewportCopy(s); },
+      [](const Viewport* s) { return qv::engine::ViewportCopyView(s); },
+  };
+  for (Make make : makers) {
+    for (int64_t n = 1;; ++n) {
+      const int64_t live = qv::engine::heap::LiveBlocks();
+      qv::engine::heap::FailAllocation(n);
+      Viewport* v = make(source);
+      qv::engine::heap::FailAllocation(0);
+      if (v) {
+        EXPECT_GE(n, 3);  // record and extents at least
+        ViewportDispose(&v);
+        EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
+        break;
+      }
+      EXPECT_EQ(qv::engine::heap::LiveBlocks(), live) << "allocation " << n;
+    }
+  }
+}
+
+}  // namespace
