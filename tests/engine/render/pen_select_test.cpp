@@ -185,6 +185,33 @@ TEST_F(PenSelectTest, SelectingByAssociationDrawsTheGraphicInTheActiveView) {
   DrawingSetActiveViewport(drawing_, nullptr);
 }
 
+TEST_F(PenSelectTest, SetupDcSelectsAPenForOneGraphicOutsideARedraw) {
+  const uint16_t walls = Layer("Walls", RGB(255, 0, 0));
+  GraphicRecord* g = NewPolyline({{1, 1}, {2, 2}}, Pen(MODLX_COLOR_BYLAYER, 0.03f, 2));
+  g->layer = walls;
+  GraphicRecord* data = GraphicNewEx(app_, -1, GRAPHIC_KIND_DATA, nullptr, 0);
+  Viewport* v = NewView();
+  EXPECT_EQ(ViewportSetupDC(v, g, 1), 0);  // not attached
+  ViewportAttachDC(v);
+  std::vector<std::string> log;
+  gdi::SetObjectLog(&log);
+  EXPECT_EQ(ViewportSetupDC(v, g, 3), 0);
+  EXPECT_EQ(ViewportSetupDC(v, data, 1), 0);
+  EXPECT_EQ(ViewportSetupDC(nullptr, g, 1), 0);
+  EXPECT_EQ(ViewportSetupDC(v, nullptr, 1), 0);
+  EXPECT_TRUE(Matching(log, {"CreatePen", "ExtCreatePen"}).empty());
+  EXPECT_EQ(ViewportSetupDC(v, g, 1), 1);
+  gdi::SetObjectLog(nullptr);
+  const Lines made = Matching(log, {"CreatePen", "ExtCreatePen"});
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].substr(0, made[0].find(" ->")), "CreatePen 0 2 RGB(255,0,0)");
+  EXPECT_EQ(ViewportGetColor(v), static_cast<int32_t>(RGB(255, 0, 0)));
+  EXPECT_EQ(ViewportSetupDC(v, g, 4), 1);
+  EXPECT_EQ(GetROP2(v->dc), R2_XORPEN);
+  ViewportDetachDC(v);
+  GraphicDispose(&data);
+}
+
 // A block insertion whose block and matrix come from the test.
 GraphicRecord* g_block = nullptr;
 const Matrix* g_insert_matrix = nullptr;
