@@ -160,6 +160,12 @@ TEST_F(StrokeTest, AHatchTooFineToShowIsFilledSolidAndItsLinesAreNotDrawn) {
   }
 }
 
+TEST_F(StrokeTest, AnUnlimitedGraphicRunsFromEdgeToEdge) {
+  GraphicRecord* g = NewPolyline({{5, 5}, {6, 5}}, Pen(0));
+  GraphicSetUnlimited(g, 1);
+  EXPECT_EQ(Draw(g, false), (Lines{"MoveToEx 0 150", "LineTo 200 150"}));
+}
+
 TEST_F(StrokeTest, AMeshClosedBothWaysDrawsClosedRowsAndColumns) {
   GraphicRecord* g = GraphicNewEx(app_, -1, GRAPHIC_KIND_MESH, nullptr, 0);
   for (int r = 0; r < 3; ++r)
