@@ -4,12 +4,17 @@
 // the exports it uses by name and reports what the engine made: an
 // application over the host's INI file (qvhost.ini beside the program, or
 // the file named on the command line) and a drawing with its tables loaded
-// from it.  Later components add their steps here (viewports, pictures).
+// from it; then it builds a small drawing (lines, a dashed polyline, a
+// filled polygon on two layers), redraws it into a headless window through
+// a viewport and writes the picture as a PNG file (qvhost.png in the
+// current folder, or the file named as the second argument).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/graphic.h"
+#include "gdi/headless.h"
 #include "modlx40.h"
 #include "win/win.h"
 
@@ -99,6 +104,96 @@ void PrintDrawing(const Engine& e, DrawingRecord* d) {
 
 }  // namespace
 
+// The picture: two layers, a red frame and a blue dashed zig-zag on
+// "Outline", a filled green polygon on "Fill" under them; 400 by 300 pixels
+// over the world window (0, 0) to (40, 30).
+bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
+  auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
+  auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
+  auto set_root = Bind<decltype(&DrawingSetGraphic)>(engine, "DrawingSetGraphic");
+  auto get_table = Bind<decltype(&DrawingGetTable)>(engine, "DrawingGetTable");
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
+  auto vertex_add = Bind<decltype(&GraphicVertexAdd)>(engine, "GraphicVertexAdd");
+  auto set_pen = Bind<decltype(&GraphicSetPen)>(engine, "GraphicSetPen");
+  auto set_brush = Bind<decltype(&GraphicSetBrush)>(engine, "GraphicSetBrush");
+  auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
+  auto vertex_set = Bind<decltype(&VertexSet)>(engine, "VertexSet");
+  auto vertex_flags = Bind<decltype(&prVertexSetFlags)>(engine, "prVertexSetFlags");
+  auto vertex_dispose = Bind<decltype(&VertexDispose)>(engine, "VertexDispose");
+  auto pen_attributes = Bind<decltype(&PenSetAttributes)>(engine, "PenSetAttributes");
+  auto brush_attributes = Bind<decltype(&BrushSetAttributes)>(engine, "BrushSetAttributes");
+  auto layer_new = Bind<decltype(&LayerNew)>(engine, "LayerNew");
+  auto line_style_new = Bind<decltype(&LineStyleNew)>(engine, "LineStyleNew");
+  auto view_new = Bind<decltype(&ViewportNewEx)>(engine, "ViewportNewEx");
+  auto view_dispose = Bind<decltype(&ViewportDispose)>(engine, "ViewportDispose");
+  auto view_rect = Bind<decltype(&ViewportSetRect)>(engine, "ViewportSetRect");
+  auto view_extents = Bind<decltype(&ViewportSetExtentsEx)>(engine, "ViewportSetExtentsEx");
+  auto view_gdi = Bind<decltype(&ViewportSetGDIStuff)>(engine, "ViewportSetGDIStuff");
+  auto view_drawing = Bind<decltype(&ViewportSetDrawing)>(engine, "ViewportSetDrawing");
+  auto view_multi = Bind<decltype(&ViewportSetMultiView)>(engine, "ViewportSetMultiView");
+  auto redraw = Bind<decltype(&DrawingRedraw)>(engine, "DrawingRedraw");
+
+  DrawingRecord* d = drawing_new(app, 0, nullptr, nullptr);
+  if (!d) return false;
+  GraphicRecord* root = graphic_new(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
+  set_root(d, root);
+  const uint16_t fill = layer_new(d, "Fill", 1, 0, 0, RGB(0, 160, 0), 1, 1);
+  const uint16_t outline = layer_new(d, "Outline", 1, 0, 0, RGB(220, 0, 0), 1, 2);
+  const double dashes[] = {1.5, -0.75};
+  const int16_t dashed = line_style_new(get_table(d, "_LineStyles_"), "DASHED", 0, 0, 2, dashes);
+
+  // A graphic through the points; every vertex after the first pen-down.
+  auto add = [&](std::initializer_list<std::pair<double, double>> pts, uint16_t layer,
+                 uint16_t pen) {
+    GraphicRecord* g = graphic_new(app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = vertex_new(0, 0, 0);
+    for (const auto& p : pts) {
+      vertex_set(v, p.first, p.second, 0);
+      vertex_add(g, v);
+    }
+    vertex_flags(v, 0xF3);
+    vertex_dispose(&v);
+    set_pen(g, pen);
+    set_layer(g, static_cast<int16_t>(layer));
+    graphic_add(root, g);
+    return g;
+  };
+  float width = 0.3f, thin = 0, scale = 1;
+  int32_t by_layer = MODLX_COLOR_BYLAYER, blue = RGB(0, 0, 200), dark = RGB(0, 90, 0);
+  int16_t layer_style = MODLX_LINESTYLE_BYLAYER;
+  uint8_t world = 0;
+  const uint16_t frame_pen = pen_attributes(0, &scale, &width, &by_layer, &layer_style, &world);
+  const uint16_t dash_pen = pen_attributes(0, &scale, &thin, &blue, &dashed, &world);
+  const uint16_t fill_pen = pen_attributes(0, &scale, &thin, &dark, &layer_style, &world);
+  GraphicRecord* polygon = add({{8, 6}, {32, 8}, {26, 24}, {12, 20}, {8, 6}}, fill, fill_pen);
+  // No export sets the closed mark yet (the drawing commands will); the host
+  // sets it in the record as those commands do.
+  polygon->text_flags |= 1;  // closed: the brush fills it
+  int16_t solid = 1;
+  int32_t green = RGB(120, 220, 120);
+  set_brush(polygon, brush_attributes(0, nullptr, nullptr, &green, nullptr, nullptr, nullptr, &solid));
+  add({{2, 2}, {38, 2}, {38, 28}, {2, 28}, {2, 2}}, outline, frame_pen);
+  add({{4, 14}, {10, 26}, {16, 4}, {22, 26}, {28, 4}, {34, 26}, {37, 14}}, outline, dash_pen);
+  add({{4, 4}, {36, 26}}, fill, frame_pen);
+
+  HWND window = qv::gdi::NewWindow(400, 300);
+  Viewport* view = view_new();
+  RECT r{0, 0, 400, 300};
+  view_rect(view, &r);
+  view_extents(view, 0, 0, 0, 40, 30, 0, 0);
+  view_gdi(view, window, nullptr, MM_TEXT, 0);
+  view_drawing(view, d);
+  view_multi(view, 0);
+  redraw(d, view, nullptr, 1);
+  const bool ok = qv::gdi::SaveWindowPng(window, path) != FALSE;
+  view_dispose(&view);
+  qv::gdi::DisposeWindow(window);
+  drawing_dispose(&d);
+  return ok;
+}
+
 int main(int argc, char** argv) {
   HMODULE engine = LoadLibrary("MODLX40.DLL");
   if (!engine) {
@@ -183,6 +278,9 @@ int main(int argc, char** argv) {
   }
   std::printf("drawing:\n");
   PrintDrawing(e, drawing);
+  const std::string picture = argc > 2 ? argv[2] : "qvhost.png";
+  const bool drawn = DrawPicture(engine, app, picture);
+  std::printf("picture: %s%s\n", picture.c_str(), drawn ? "" : " (not written)");
   drawing_dispose(&drawing);
   app_dispose(&app);
   // The engine stays loaded until the process ends, as in the real host:

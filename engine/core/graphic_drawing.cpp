@@ -14,6 +14,7 @@
 #include "modlx/graphic_style.h"
 #include "modlx/layer.h"
 #include "modlx/variables.h"
+#include "render/draw.h"
 #include "render/viewport.h"
 
 namespace qv::engine {
@@ -77,6 +78,8 @@ void InstallRecordSeams() {
   // through the viewport.
   GraphicKindSeams kinds = KindSeams();
   kinds.scale_system_distance = &ViewportDeviceDistance;
+  // A graphic whose look changed is drawn again in its drawing's view.
+  kinds.redraw = &RedrawInActiveViewport;
   SetGraphicKindSeams(kinds);
 
   AppLifecycleHooks app = GetAppLifecycleHooks();

@@ -12,6 +12,7 @@
 #include "modlx/camera.h"
 #include "modlx/csystem.h"
 #include "modlx/viewport.h"
+#include "modlx/draw.h"
 #include "modlx/vertex.h"
 #include "modlx/extents.h"
 #include "modlx/distance.h"

@@ -97,6 +97,7 @@ struct GdiCache {
   int32_t width;
   int32_t style;
   COLORREF text_colour;
+  int32_t rop;  // raster operation last set
 };
 GdiCache& EngineGdiCache();
 

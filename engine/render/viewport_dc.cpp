@@ -140,6 +140,7 @@ MODLX_API int32_t MODLX_CALL ViewportAttachDC(Viewport* viewport) {
   cache.text_colour = v->palette_realised ? kPaletteBlack : 0;
   SetTextColor(dc, cache.text_colour);
   v->pen.rop = R2_COPYPEN;
+  cache.rop = R2_COPYPEN;
   SetROP2(dc, R2_COPYPEN);
   SetBkMode(dc, TRANSPARENT);
   ResetPenState(v);

@@ -1130,6 +1130,33 @@ BOOL SaveWindowPng(HWND window, const std::string& path) {
   return WritePng(w ? &w->buffer->surface : nullptr, path);
 }
 
+std::vector<uint32_t> ReadPng(const std::string& path, int32_t* width, int32_t* height) {
+  std::vector<uint32_t> out;
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(rgb);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(rgb);
+    const unsigned char* data = cairo_image_surface_get_data(rgb);
+    const int stride = cairo_image_surface_get_stride(rgb);
+    out.reserve(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      for (int x = 0; x < w; ++x) out.push_back(row[x] & 0xFFFFFFu);
+    }
+    cairo_surface_destroy(rgb);
+    if (width) *width = w;
+    if (height) *height = h;
+  }
+  cairo_surface_destroy(png);
+  return out;
+}
+
 BOOL SaveBitmapPng(HBITMAP bitmap, const std::string& path) {
   auto b = SharedAs<Bitmap>(bitmap, Kind::Bitmap);
   return WritePng(b ? &b->surface : nullptr, path);

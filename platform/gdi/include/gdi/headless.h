@@ -77,5 +77,9 @@ std::vector<uint32_t> CopyWindowPixels(HWND window, int32_t* width = nullptr,
 BOOL SavePng(HDC dc, const std::string& path);
 BOOL SaveWindowPng(HWND window, const std::string& path);
 BOOL SaveBitmapPng(HBITMAP bitmap, const std::string& path);
+// Reads a PNG file as 0x00RRGGBB values row by row (alpha dropped); empty
+// when the file cannot be read.
+std::vector<uint32_t> ReadPng(const std::string& path, int32_t* width = nullptr,
+                              int32_t* height = nullptr);
 
 }  // namespace qv::gdi
