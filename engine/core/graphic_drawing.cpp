@@ -109,6 +109,10 @@ void InstallRecordSeams() {
 
   InstallBlockSeams();
   undo::InstallUndoHooks();
+  // What an undo or redo changes is drawn again in the drawing's view.
+  undo::UndoSeams undo_seams = undo::GetUndoSeams();
+  undo_seams.invalidate = &InvalidateInActiveViewport;
+  undo::SetUndoSeams(undo_seams);
 }
 
 }  // namespace qv::engine

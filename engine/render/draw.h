@@ -168,6 +168,9 @@ const RenderSeams& GetRenderSeams();
 // Draws the graphic again, in automatic mode, into its drawing's active
 // viewport (nothing without one): the graphic tree's redraw seam.
 void RedrawInActiveViewport(GraphicRecord* g);
+// Invalidates the graphic's rectangle in its drawing's active view (draw
+// mode 3); the undo engine calls it for every graphic an undo or redo changes.
+void InvalidateInActiveViewport(DrawingRecord* drawing, GraphicRecord* g);
 
 // Draws one graphic of a draw context (the recursive step of a redraw).
 void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v,

@@ -199,6 +199,11 @@ void RedrawInActiveViewport(GraphicRecord* g) {
 }
 const RenderSeams& GetRenderSeams() { return Seams(); }
 
+void InvalidateInActiveViewport(DrawingRecord* drawing, GraphicRecord* g) {
+  Viewport* v = drawing && g ? DrawingGetActiveViewport(drawing) : nullptr;
+  if (v && v->drawing) GraphicDrawEx2(g, nullptr, v, kDrawInvalidate, 1);
+}
+
 void DrawContextBuild(DrawContext* ctx, DrawingRecord* drawing, Viewport* v, const RECT* rect,
                       const Extents* drawing_extents) {
   *ctx = DrawContext{};

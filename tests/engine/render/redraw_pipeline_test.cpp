@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "modlx/matrix.h"
+#include "modlx/undo.h"
 
 namespace qv::test {
 namespace {
@@ -177,6 +178,26 @@ TEST_F(RedrawTest, ModeThreeInvalidatesTheGraphicsRectangleAndDrawsNothing) {
   EXPECT_EQ(r.bottom, 181);
   EXPECT_TRUE(gdi::WindowUpdateErase(v->window));
   EXPECT_TRUE(Matching(gdi::WindowRecordedCalls(v->window), {"Polyline", "LineTo"}).empty());
+}
+
+TEST_F(RedrawTest, UndoAndRedoInvalidateWhatTheyChangeInTheActiveView) {
+  Viewport* v = NewView(200, 200, 96, true);
+  DrawingViewportAdd(drawing_, v);
+  ASSERT_TRUE(DrawingSetActiveViewport(drawing_, v));
+  ASSERT_NE(UndoEngineStartRecord(drawing_, "Line"), 0);
+  GraphicRecord* g = NewPolyline({{2, 2}, {4, 3}}, Pen(0));
+  ASSERT_NE(UndoEngineAddGraphic(drawing_, g), nullptr);
+  UndoEngineEndRecord(drawing_);
+  for (auto step : {UndoEngineUndo, UndoEngineRedo}) {
+    ValidateRect(v->window, nullptr);
+    ASSERT_TRUE(step(drawing_));
+    RECT r{};
+    ASSERT_TRUE(GetUpdateRect(v->window, &r, FALSE));
+    EXPECT_EQ(r.left, 19);
+    EXPECT_EQ(r.top, 169);
+    EXPECT_EQ(r.right, 41);
+    EXPECT_EQ(r.bottom, 181);
+  }
 }
 
 TEST_F(RedrawTest, EachSpaceShowsOnlyItsOwnGraphics) {
