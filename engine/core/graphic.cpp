@@ -2,6 +2,7 @@
 // out of a parent's child ring, iteration with flag masks, ids, the drawing
 // and application of a graphic, regeneration, styles and wrappers.
 #include "core/graphic.h"
+#include "core/ring_walk.h"
 
 #include <cassert>
 #include <cfloat>
@@ -610,17 +611,8 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicNext(GraphicRecord* parent, uintptr_t
                                                 intptr_t, int32_t mask) {
   if (!parent || !iterator || !*iterator) return nullptr;
   uint32_t m = NormaliseMask(mask);
-  GraphicRecord* first = parent->first_child;
-  auto* c = reinterpret_cast<GraphicRecord*>(*iterator);
-  while (c && c != first) {
-    if (Matches(c, m)) {
-      *iterator = c->next == first ? 0 : reinterpret_cast<uintptr_t>(c->next);
-      return c;
-    }
-    c = c->next;
-  }
-  *iterator = 0;
-  return nullptr;
+  return qv::engine::RingWalkNext(parent->first_child, iterator,
+                                  [m](GraphicRecord* c) { return Matches(c, m); });
 }
 
 // Backward walks: the iterator holds the next child to look at; the first
@@ -639,19 +631,8 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicPrev(GraphicRecord* parent, uintptr_t
                                                 intptr_t, int32_t mask) {
   if (!parent || !iterator || !*iterator) return nullptr;
   uint32_t m = NormaliseMask(mask);
-  GraphicRecord* first = parent->first_child;
-  auto* c = reinterpret_cast<GraphicRecord*>(*iterator);
-  for (;;) {
-    bool at_first = c == first;
-    if (Matches(c, m)) {
-      *iterator = at_first ? 0 : reinterpret_cast<uintptr_t>(c->prev);
-      return c;
-    }
-    if (at_first) break;
-    c = c->prev;
-  }
-  *iterator = 0;
-  return nullptr;
+  return qv::engine::RingWalkPrev(parent->first_child, iterator,
+                                  [m](GraphicRecord* c) { return Matches(c, m); });
 }
 
 MODLX_API int32_t MODLX_CALL GraphicCount(GraphicRecord* parent, intptr_t, int32_t mask) {

@@ -2,6 +2,7 @@
 // copy of the point given), and walks with 16-bit vertex masks.
 #include "core/extents.h"
 #include "core/graphic.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "core/wrapper.h"
 
@@ -144,17 +145,8 @@ MODLX_API VertexRecord* MODLX_CALL GraphicVertexFirst(GraphicRecord* graphic, ui
 MODLX_API VertexRecord* MODLX_CALL GraphicVertexNext(GraphicRecord* graphic, uintptr_t* iterator,
                                                      intptr_t, int32_t mask) {
   if (!graphic || !iterator || !*iterator) return nullptr;
-  VertexRecord* first = graphic->first_vertex;
-  auto* v = reinterpret_cast<VertexRecord*>(*iterator);
-  while (v && v != first) {
-    if (VertexMatches(v, mask)) {
-      *iterator = v->next == first ? 0 : reinterpret_cast<uintptr_t>(v->next);
-      return v;
-    }
-    v = v->next;
-  }
-  *iterator = 0;
-  return nullptr;
+  return qv::engine::RingWalkNext(graphic->first_vertex, iterator,
+                                  [mask](VertexRecord* v) { return VertexMatches(v, mask); });
 }
 
 MODLX_API VertexRecord* MODLX_CALL GraphicVertexLast(GraphicRecord* graphic, uintptr_t* iterator,
@@ -170,17 +162,6 @@ MODLX_API VertexRecord* MODLX_CALL GraphicVertexLast(GraphicRecord* graphic, uin
 MODLX_API VertexRecord* MODLX_CALL GraphicVertexPrev(GraphicRecord* graphic, uintptr_t* iterator,
                                                      intptr_t, int32_t mask) {
   if (!graphic || !iterator || !*iterator) return nullptr;
-  VertexRecord* first = graphic->first_vertex;
-  auto* v = reinterpret_cast<VertexRecord*>(*iterator);
-  for (;;) {
-    bool at_first = v == first;
-    if (VertexMatches(v, mask)) {
-      *iterator = at_first ? 0 : reinterpret_cast<uintptr_t>(v->prev);
-      return v;
-    }
-    if (at_first) break;
-    v = v->prev;
-  }
-  *iterator = 0;
-  return nullptr;
+  return qv::engine::RingWalkPrev(graphic->first_vertex, iterator,
+                                  [mask](VertexRecord* v) { return VertexMatches(v, mask); });
 }
