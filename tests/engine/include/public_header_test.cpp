@@ -74,6 +74,10 @@ TEST_F(PublicHeaderTest, ReadsThePointsThatTheExportsAnswer) {
   ASSERT_EQ(Perpendicular(p, a, b, &t, v_), 1);
   EXPECT_DOUBLE_EQ(t, 0.3);
   ExpectPoint(v_, {3, 0, 3});
+  // The same point as the nearest of the segment.
+  VertexSet(v_, 0, 0, 0);
+  EXPECT_DOUBLE_EQ(SegmentGetDistance(a, b, p, v_, 100, 0), 4.0);
+  ExpectPoint(v_, {3, 0, 3});
   VertexDispose(&p);
   VertexDispose(&a);
   VertexDispose(&b);
