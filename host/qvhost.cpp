@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/graphic.h"
 #include "gdi/headless.h"
 #include "modlx40.h"
 #include "win/win.h"
@@ -118,6 +117,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto set_pen = Bind<decltype(&GraphicSetPen)>(engine, "GraphicSetPen");
   auto set_brush = Bind<decltype(&GraphicSetBrush)>(engine, "GraphicSetBrush");
   auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto set_closed = Bind<decltype(&GraphicSetClosed)>(engine, "GraphicSetClosed");
   auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
   auto vertex_set = Bind<decltype(&VertexSet)>(engine, "VertexSet");
   auto vertex_flags = Bind<decltype(&prVertexSetFlags)>(engine, "prVertexSetFlags");
@@ -168,9 +168,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   const uint16_t dash_pen = pen_attributes(0, &scale, &thin, &blue, &dashed, &world);
   const uint16_t fill_pen = pen_attributes(0, &scale, &thin, &dark, &layer_style, &world);
   GraphicRecord* polygon = add({{8, 6}, {32, 8}, {26, 24}, {12, 20}, {8, 6}}, fill, fill_pen);
-  // No export sets the closed mark yet (the drawing commands will); the host
-  // sets it in the record as those commands do.
-  polygon->text_flags |= 1;  // closed: the brush fills it
+  set_closed(polygon, 1);  // closed: the brush fills it
   int16_t solid = 1;
   int32_t green = RGB(120, 220, 120);
   set_brush(polygon, brush_attributes(0, nullptr, nullptr, &green, nullptr, nullptr, nullptr, &solid));

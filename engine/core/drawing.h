@@ -49,6 +49,9 @@ struct DrawingRecord {
   HMODULE automation;
   void* undo_engine;
   void* link_table;
+  // Head of the list of OLE graphics read from a file (linked through their
+  // kind data); the drawing does not own them.
+  GraphicRecord* first_ole;
 };
 
 namespace qv::engine {

@@ -33,3 +33,4 @@
 #include "modlx/regen.h"
 #include "modlx/graphic_style.h"
 #include "modlx/property.h"
+#include "modlx/records.h"

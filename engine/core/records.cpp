@@ -1,0 +1,106 @@
+// The record-field accessors of the public interface: plain reads and
+// stores of drawing, graphic, vertex and matrix fields for callers that see
+// only the exported handles.
+#include "core/drawing.h"
+#include "core/graphic.h"
+#include "core/vertex.h"
+#include "geometry/matrix.h"
+#include "modlx/heap.h"
+#include "modlx/records.h"
+
+using namespace qv::engine;
+
+namespace {
+
+constexpr uint16_t kClosedMark = 0x1;
+
+bool ValidIndex(int32_t row, int32_t column) {
+  if (row >= 0 && row < 4 && column >= 0 && column < 4) return true;
+  MODLXSetResult(MODLX_RESULT_NOT_FOUND);
+  return false;
+}
+
+}  // namespace
+
+// --- Drawing ------------------------------------------------------------------
+
+MODLX_API GraphicRecord* MODLX_CALL DrawingGetRootGraphic(const DrawingRecord* drawing) {
+  return drawing ? drawing->root : nullptr;
+}
+
+MODLX_API int32_t MODLX_CALL DrawingGetModified(const DrawingRecord* drawing) {
+  return drawing ? drawing->modified : 0;
+}
+
+MODLX_API DrawingRecord* MODLX_CALL DrawingSetModified(DrawingRecord* drawing, int32_t modified) {
+  if (drawing) drawing->modified = modified;
+  return drawing;
+}
+
+MODLX_API int32_t MODLX_CALL DrawingGetNextGraphicID(const DrawingRecord* drawing) {
+  return drawing ? drawing->next_graphic_id : 0;
+}
+
+MODLX_API DrawingRecord* MODLX_CALL DrawingSetNextGraphicID(DrawingRecord* drawing, int32_t id) {
+  if (drawing) drawing->next_graphic_id = id;
+  return drawing;
+}
+
+MODLX_API GraphicRecord* MODLX_CALL DrawingGetFirstOleGraphic(const DrawingRecord* drawing) {
+  return drawing ? drawing->first_ole : nullptr;
+}
+
+MODLX_API DrawingRecord* MODLX_CALL DrawingSetFirstOleGraphic(DrawingRecord* drawing, GraphicRecord* first) {
+  if (drawing) drawing->first_ole = first;
+  return drawing;
+}
+
+// --- Graphic ------------------------------------------------------------------
+
+MODLX_API int32_t MODLX_CALL GraphicGetKind(const GraphicRecord* graphic) {
+  return graphic ? graphic->kind : 0;
+}
+
+MODLX_API int32_t MODLX_CALL GraphicGetRegenMethod(const GraphicRecord* graphic) {
+  return graphic ? graphic->regen_id : 0;
+}
+
+MODLX_API GraphicRecord* MODLX_CALL GraphicGetParent(const GraphicRecord* graphic) {
+  return graphic ? ParentGraphic(graphic) : nullptr;
+}
+
+MODLX_API int32_t MODLX_CALL GraphicGetClosed(const GraphicRecord* graphic) {
+  return graphic && (graphic->text_flags & kClosedMark) ? 1 : 0;
+}
+
+MODLX_API GraphicRecord* MODLX_CALL GraphicSetClosed(GraphicRecord* graphic, int32_t closed) {
+  if (!graphic) return graphic;
+  if (closed)
+    graphic->text_flags |= kClosedMark;
+  else
+    graphic->text_flags &= static_cast<uint16_t>(~kClosedMark);
+  return graphic;
+}
+
+// --- Vertex -------------------------------------------------------------------
+
+MODLX_API double MODLX_CALL VertexGetX(const VertexRecord* vertex) { return vertex ? vertex->x : 0.0; }
+MODLX_API double MODLX_CALL VertexGetY(const VertexRecord* vertex) { return vertex ? vertex->y : 0.0; }
+MODLX_API double MODLX_CALL VertexGetZ(const VertexRecord* vertex) { return vertex ? vertex->z : 0.0; }
+
+MODLX_API uint32_t MODLX_CALL VertexGetFlags(const VertexRecord* vertex) { return vertex ? vertex->flags : 0; }
+
+// --- Matrix -------------------------------------------------------------------
+
+MODLX_API double MODLX_CALL MatrixGetElement(const Matrix* matrix, int32_t row, int32_t column) {
+  if (!ValidIndex(row, column)) return 0.0;
+  if (!matrix) return row == column ? 1.0 : 0.0;
+  return matrix->m[row][column];
+}
+
+MODLX_API int32_t MODLX_CALL MatrixSetElement(Matrix* matrix, int32_t row, int32_t column, double value) {
+  if (!matrix) return 0;
+  if (!ValidIndex(row, column)) return 0;
+  matrix->m[row][column] = value;
+  return 1;
+}

@@ -1,0 +1,64 @@
+// Record fields that plug-ins, filters and tools read and write: small
+// accessors over the drawing, graphic, vertex and matrix records, whose
+// layouts stay private to the engine.  Every accessor takes a null handle:
+// a getter then answers 0 (a matrix element: the identity's), a setter does
+// nothing.  Other setters of these fields live with their families:
+// `DrawingSetGraphic` (drawing.h), `GraphicSetKindEx` (graphic_style.h),
+// `GraphicSetRegenMethod` (graphic.h), `VertexSet` and `prVertexSetFlags`
+// (vertex.h).
+#pragma once
+
+#include <cstdint>
+
+#include "modlx/api.h"
+
+struct Matrix;
+
+// --- Drawing ------------------------------------------------------------------
+
+// The drawing's root graphic (set with DrawingSetGraphic), null while it has none.
+MODLX_API GraphicRecord* MODLX_CALL DrawingGetRootGraphic(const DrawingRecord* drawing);
+// The modified flag: 1 once anything in the graphic tree changed, 0 when clean.
+MODLX_API int32_t MODLX_CALL DrawingGetModified(const DrawingRecord* drawing);
+// Stores the modified flag as given (readers save and put back the value); returns the drawing.
+MODLX_API DrawingRecord* MODLX_CALL DrawingSetModified(DrawingRecord* drawing, int32_t modified);
+// The id the next numbered graphic of the drawing receives (1 in a new drawing).
+MODLX_API int32_t MODLX_CALL DrawingGetNextGraphicID(const DrawingRecord* drawing);
+// Sets the id the next numbered graphic receives (file readers raise it past the ids they read).
+MODLX_API DrawingRecord* MODLX_CALL DrawingSetNextGraphicID(DrawingRecord* drawing, int32_t id);
+// The head of the drawing's list of OLE graphics read from a file (linked through their kind data).
+MODLX_API GraphicRecord* MODLX_CALL DrawingGetFirstOleGraphic(const DrawingRecord* drawing);
+// Sets that head (null empties the list; the graphics themselves stay where they are).
+MODLX_API DrawingRecord* MODLX_CALL DrawingSetFirstOleGraphic(DrawingRecord* drawing, GraphicRecord* first);
+
+// --- Graphic ------------------------------------------------------------------
+
+// The kind byte (GRAPHIC_KIND_ROOT ... GRAPHIC_KIND_SURFACE).
+MODLX_API int32_t MODLX_CALL GraphicGetKind(const GraphicRecord* graphic);
+// The graphic's regen-method id, 0 when it has none (set with GraphicSetRegenMethod).
+MODLX_API int32_t MODLX_CALL GraphicGetRegenMethod(const GraphicRecord* graphic);
+// The parent graphic; null for a root (GraphicGetDrawing answers its drawing) and when unlinked.
+MODLX_API GraphicRecord* MODLX_CALL GraphicGetParent(const GraphicRecord* graphic);
+// The closed mark: 1 when a vertex graphic is closed (the brush fills it; a mesh: closed in M), else 0.
+MODLX_API int32_t MODLX_CALL GraphicGetClosed(const GraphicRecord* graphic);
+// Sets (non-zero) or clears (0) the closed mark, leaving every other bit of its word; returns the graphic.
+MODLX_API GraphicRecord* MODLX_CALL GraphicSetClosed(GraphicRecord* graphic, int32_t closed);
+
+// --- Vertex -------------------------------------------------------------------
+
+// The vertex's x coordinate.
+MODLX_API double MODLX_CALL VertexGetX(const VertexRecord* vertex);
+// The vertex's y coordinate.
+MODLX_API double MODLX_CALL VertexGetY(const VertexRecord* vertex);
+// The vertex's z coordinate.
+MODLX_API double MODLX_CALL VertexGetZ(const VertexRecord* vertex);
+// The vertex's 16-bit flag word (VERTEX_PEN_DOWN, VERTEX_HANDLE, ...).
+MODLX_API uint32_t MODLX_CALL VertexGetFlags(const VertexRecord* vertex);
+
+// --- Matrix -------------------------------------------------------------------
+
+// Element (row, column), both 0..3 (the translation is row 3); a null matrix
+// reads as the identity; an index outside 0..3 answers 0 with result code 3.
+MODLX_API double MODLX_CALL MatrixGetElement(const Matrix* matrix, int32_t row, int32_t column);
+// Stores element (row, column); 1 when stored, 0 for a null matrix or (result code 3) a bad index.
+MODLX_API int32_t MODLX_CALL MatrixSetElement(Matrix* matrix, int32_t row, int32_t column, double value);
