@@ -266,6 +266,24 @@ uint32_t* DrawingTreeFlags(void* owner) {
   return d->default_tree ? &reinterpret_cast<RecordHeader*>(d->default_tree)->flags : nullptr;
 }
 
+namespace {
+// The brush styles of a new drawing: a malformed line ends the section's
+// load but not the drawing; only an unreadable file or a record that
+// cannot be made fails it.
+int32_t LoadDrawingBrushStyles(TableRecord* table, const char* ini_file, const char* section) {
+  BrushStyleLoad load = LoadBrushStyleSection(table, ini_file, section);
+  switch (load.end) {
+    case BrushStyleLoad::kUnreadable:
+    case BrushStyleLoad::kNoRecord:
+      return -1;
+    case BrushStyleLoad::kComplete:
+    case BrushStyleLoad::kMalformed:
+      break;
+  }
+  return load.vector_styles;
+}
+}  // namespace
+
 bool DrawingLoadTablesFromINI(DrawingRecord* d, const char* ini_file) {
   struct Step {
     const char* suffix;
@@ -274,7 +292,7 @@ bool DrawingLoadTablesFromINI(DrawingRecord* d, const char* ini_file) {
   };
   const Step steps[] = {
       {kLineStylesSuffix, kLineStyleSectionString, &LineStyleTableLoadSectionFromINI},
-      {kBrushStylesSuffix, kBrushStyleSectionString, &BrushStyleTableLoadSectionFromINI},
+      {kBrushStylesSuffix, kBrushStyleSectionString, &LoadDrawingBrushStyles},
       {kLayersSuffix, kLayerSectionString, &LayerTableLoadSectionFromINI},
       {kTemplateMacrosSuffix, kSectionScripts, &TableLoadSectionFromINI},
       {kAppIDsSuffix, 0, &TableLoadSectionFromINI},

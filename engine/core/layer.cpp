@@ -99,6 +99,7 @@ int32_t LayerTableLoadSectionFromINI(TableRecord* table, const char* ini_file, c
     char key[kKeyLength];
     char value[kValueLength];
     while (IniGetNextKey(&cursor, key, sizeof key, value, sizeof value)) {
+      if (!key[0]) continue;  // a line without "=" names no layer
       const char* p = value;
       int32_t flags = IniReadInteger(NextField(p).c_str());
       int32_t colour = IniReadInteger(NextField(p).c_str());
