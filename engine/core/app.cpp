@@ -362,7 +362,10 @@ MODLX_API AppRecord* MODLX_CALL AppNewEx(HINSTANCE instance, HWND window, const 
   app->options = options;
   app->next = g_apps;
   g_apps = app;  // AppGetCurrentApp finds it during the rest of the creation
-  app->ini_file = static_cast<char*>(MODLXNewEx(static_cast<int32_t>(std::strlen(ini_file ? ini_file : "")) + 1));
+  // A bare name is resolved once, so that the settings are written back to
+  // the very file they were read from.
+  std::string ini_path = ini::ResolveName(ini_file);
+  app->ini_file = StrDupBlock(ini_path.c_str());
   app->app_name = StrDupBlock(app_name ? app_name : "");
   app->owner_prefix = OwnerPrefixNew(app);
   if (!app->ini_file || !app->app_name || !app->owner_prefix) {
@@ -370,7 +373,6 @@ MODLX_API AppRecord* MODLX_CALL AppNewEx(HINSTANCE instance, HWND window, const 
     if (g_hooks.text_engine_done) g_hooks.text_engine_done();
     return nullptr;
   }
-  if (ini_file) std::strcpy(app->ini_file, ini_file);
   app->process = GetCurrentProcess();
   if (!BuildTables(app, watch)) {
     Teardown(app, false);

@@ -58,7 +58,15 @@ std::string SearchFile(const char* name) {
   if (file.find('/') != std::string::npos) return file;
   std::string found = qv::win::ModuleFolder(nullptr) + file;
   if (IsRegularFile(found)) return found;
-  if (IsRegularFile(file)) return file;  // the current folder
+  if (IsRegularFile(file)) {  // the current folder, as a full path
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) {
+      std::string here(cwd);
+      if (here.empty() || here.back() != '/') here += '/';
+      return here + file;
+    }
+    return file;
+  }
   found = qv::win::ProfilePath(file.c_str());
   if (IsRegularFile(found)) return found;
   if (const char* path = std::getenv("PATH")) {
@@ -77,6 +85,15 @@ std::string SearchFile(const char* name) {
     }
   }
   return file;
+}
+
+std::string ResolveName(const char* name) {
+  if (!name || !*name) return {};
+  std::string file(name);
+  if (file.find_first_of("/\\") != std::string::npos) return file;
+  std::string found = SearchFile(name);
+  if (found.find('/') != std::string::npos) return found;
+  return qv::win::ProfilePath(name);  // found nowhere: where the profile writes put it
 }
 
 }  // namespace qv::engine::ini

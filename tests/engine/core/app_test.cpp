@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app_fixture.h"
 #include "core/app.h"
 #include "core/pen_brush_text.h"
 #include "core/units_internal.h"
+#include "win/profile.h"
 #include "win/win.h"
 
 namespace {
@@ -136,6 +140,49 @@ TEST_F(AppTest, SettingsGoBackToTheIniFileAndReadTheSame) {
   EXPECT_EQ(TextEntries(AppGetLUnits(app)), before_units);
   EXPECT_EQ(StringVar(AppGetTable(app, "_SystemDefaults_"), "$USERNAME"), "Someone Else");
   EXPECT_EQ(ColourOf(NamedColorsGetHandle(app), "No Color"), -2);
+  AppDispose(&app);
+}
+
+// A bare INI name found by the reading search (here in the current folder)
+// is where the settings are written back, so they come back on the next
+// start.
+TEST_F(AppTest, ABareIniNameReadsAndWritesOneFile) {
+  struct InFolder {  // the current folder, given back at the end
+    explicit InFolder(const std::string& folder) {
+      if (!getcwd(saved, sizeof saved)) saved[0] = 0;
+      entered = chdir(folder.c_str()) == 0;
+    }
+    ~InFolder() {
+      if (saved[0] && chdir(saved) != 0) ADD_FAILURE() << "cannot go back to " << saved;
+    }
+    char saved[4096];
+    bool entered = false;
+  };
+  std::string folder = qvtest::NewTempDir("cwd");
+  qvtest::WriteFile(folder + "/bare_host.ini", qvtest::kHostIni);
+  auto in_folder = std::make_unique<InFolder>(folder);
+  ASSERT_TRUE(in_folder->entered);
+  AppRecord* app = AppNewEx(nullptr, nullptr, "bare_host.ini", nullptr, "X", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  char name[4096];
+  AppGetINIFileName(app, name, sizeof name);
+  EXPECT_EQ(std::string(name), folder + "/bare_host.ini");
+  EXPECT_EQ(StringVar(AppGetTable(app, "_SystemDefaults_"), "$USERNAME"), "Drafter");
+  TableSetStringVarEx(AppGetTable(app, "_SystemDefaults_"), "$USERNAME", "Someone Else");
+  AppDispose(&app);
+  app = AppNewEx(nullptr, nullptr, "bare_host.ini", nullptr, "X", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(StringVar(AppGetTable(app, "_SystemDefaults_"), "$USERNAME"), "Someone Else");
+  AppDispose(&app);
+  in_folder.reset();
+  EXPECT_NE(qvtest::ReadFile(folder + "/bare_host.ini").find("$USERNAME=Someone Else"), std::string::npos);
+
+  // A bare name found nowhere is kept under the settings folder, where the
+  // profile functions put it.
+  app = AppNewEx(nullptr, nullptr, "bare_nowhere.ini", nullptr, "X", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  AppGetINIFileName(app, name, sizeof name);
+  EXPECT_EQ(std::string(name), qv::win::ProfilePath("bare_nowhere.ini"));
   AppDispose(&app);
 }
 
