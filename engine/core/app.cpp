@@ -16,6 +16,7 @@
 #include "modlx/units.h"
 #include "modlx/variables.h"
 #include "core/table_internal.h"
+#include "core/text_internal.h"
 #include "core/units_internal.h"
 #include "modlx/heap.h"
 #include "modlx/table.h"
@@ -71,13 +72,28 @@ TableRecord* ScaleSystemTable(AppRecord* app, const std::string& name) {
   return TableGetHandle((Prefixed(app, kScaleSystemsSuffix) + name).c_str());
 }
 
+// A scale system's table name is also the name of its INI section.  The
+// names of the engine's own sections, and names that cannot stand in a
+// section header, are refused, so that a system's scales never replace
+// another section of the file.
+bool UsableScaleTableName(const std::string& name) {
+  if (name.empty() || name.find_first_of("[]\r\n") != std::string::npos) return false;
+  for (uint32_t id = kFirstSectionString; id <= kLastSectionString; ++id) {
+    std::string section = LoadEngineString(id);
+    if (!section.empty() && EqualNoCase(section.c_str(), name.c_str())) return false;
+  }
+  for (const char* section : {kAppIDsSuffix, kPropertyStylesSuffix})
+    if (EqualNoCase(section, name.c_str())) return false;
+  return true;
+}
+
 bool LoadScaleSystems(AppRecord* app, TableRecord* systems) {
   uintptr_t it = 0;
   for (uint16_t id = TableEntryFirst(systems, &it); id; id = TableEntryNext(systems, &it)) {
     std::string name = ScaleTableName(systems, id);
     // A system without a table name, or one whose table another system
     // already made, gets no table of its own.
-    if (name.empty() || ScaleSystemTable(app, name)) continue;
+    if (!UsableScaleTableName(name) || ScaleSystemTable(app, name)) continue;
     std::string table_name = Prefixed(app, kScaleSystemsSuffix) + name;
     TableRecord* t = TableNewEx(table_name.c_str(), kAppTableNames, kScaleTableFlags, app);
     if (!t) return false;
@@ -124,7 +140,8 @@ void DisposeScaleSystems(AppRecord* app, bool save) {
   for (uint16_t id = TableEntryFirst(systems, &it); id; id = TableEntryNext(systems, &it)) {
     std::string name = ScaleTableName(systems, id);
     if (TableRecord* t = ScaleSystemTable(app, name)) {
-      if (save && HasIniFile(app)) TableSaveSectionToINI(t, app->ini_file, name.c_str());
+      if (save && HasIniFile(app) && UsableScaleTableName(name))
+        TableSaveSectionToINI(t, app->ini_file, name.c_str());
       TableDestroy(t, 2);
     }
   }

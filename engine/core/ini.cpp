@@ -96,6 +96,16 @@ std::string ResolveName(const char* name) {
   return qv::win::ProfilePath(name);  // found nowhere: where the profile writes put it
 }
 
+std::string SaveValueText(const char* text) {
+  if (!text) return {};
+  return std::string(text, std::strcspn(text, "\r\n"));
+}
+
+std::string SaveKeyText(const char* text) {
+  if (!text) return {};
+  return std::string(text, std::strcspn(text, "=\r\n"));
+}
+
 }  // namespace qv::engine::ini
 
 MODLX_API char* MODLX_CALL GetIniBuffer(const char* file) {
@@ -217,8 +227,11 @@ int32_t TableSaveSectionToINI(TableRecord* table, const char* file, const char* 
     TableEntryGetName(table, id, key, sizeof key);
     for (char* p = key; *p; ++p)
       if (*p == ' ') *p = '_';
-    const char* value = reinterpret_cast<const char*>(TableEntryGetData(table, id));
-    if (WritePrivateProfileString(section, key, value ? value : "", file)) ++written;
+    std::string name = qv::engine::ini::SaveKeyText(key);
+    if (name.empty()) continue;  // nothing could read it back
+    std::string value =
+        qv::engine::ini::SaveValueText(reinterpret_cast<const char*>(TableEntryGetData(table, id)));
+    if (WritePrivateProfileString(section, name.c_str(), value.c_str(), file)) ++written;
   }
   return written;
 }

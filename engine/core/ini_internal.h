@@ -30,6 +30,12 @@ std::string SearchFile(const char* name);
 // keep it.  Empty for a null or empty name.
 std::string ResolveName(const char* name);
 
+// What the engine's save path writes of a value: the text up to its first
+// CR or LF.  Of a key: the text up to its first "=", CR or LF.  So no text
+// of a table can add lines or sections to the file.
+std::string SaveValueText(const char* text);
+std::string SaveKeyText(const char* text);
+
 }  // namespace qv::engine::ini
 
 struct TableRecord;

@@ -333,9 +333,63 @@ TEST_F(AppTest, ColourTablesLoadAndSave) {
   EXPECT_EQ(SaveColorTable(t, out.c_str(), "Colours"), 4);
   std::string text = qvtest::ReadFile(out);
   EXPECT_NE(text.find("RGB2=No Color,-1,-1,-1"), std::string::npos) << text;
-  // The bad colour is written with the components of its stored value -1.
-  EXPECT_NE(text.find("RGB3=Too Bright,255,255,255"), std::string::npos) << text;
+  // The bad colour keeps the value -1 and is written back as it was read,
+  // never as another colour.
+  EXPECT_EQ(ColourOf(t, "Too Bright"), -1);
+  EXPECT_NE(text.find("RGB3=Too Bright,256,0,0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("255,255,255"), std::string::npos) << text;
   DisposeColorTable(t);
+
+  // A bad colour the host made without a text of its own is not written;
+  // a name with a line break is cut there.
+  t = TableNew("colours", 32, 0x2102);
+  auto* bad = static_cast<int32_t*>(MODLXNewEx(sizeof(int32_t)));
+  *bad = -1;
+  TableEntryNew(t, "Host Bad", reinterpret_cast<intptr_t>(bad));
+  auto* red = static_cast<int32_t*>(MODLXNewEx(sizeof(int32_t)));
+  *red = 0xFF;
+  TableEntryNew(t, "Evil\r\n[Evil]\r\nx=1", reinterpret_cast<intptr_t>(red));
+  EXPECT_EQ(SaveColorTable(t, out.c_str(), "Colours"), 1);
+  text = qvtest::ReadFile(out);
+  EXPECT_NE(text.find("RGB1=Evil,255,0,0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Host Bad"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[Evil]"), std::string::npos) << text;
+  DisposeColorTable(t);
+}
+
+// A scale system whose table is named like one of the engine's own sections
+// gets no table, so that its scales never replace that section on exit.
+TEST_F(AppTest, ScaleTablesNamedLikeEngineSectionsAreRefused) {
+  std::string text = qvtest::kHostIni;
+  size_t at = text.find("Metric=MetricScales,2");
+  text.insert(at, "Odd=Paper_Table,2\r\nOdder=color_palette,1\r\nWorse=_AppIDs_,1\r\n");
+  std::string ini = qvtest::WriteHostIni(text);
+  AppRecord* app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "x", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  TableRecord* systems = AppGetScaleSystems(app);
+  for (const char* name : {"Odd", "Odder", "Worse"}) {
+    uintptr_t it = 0;
+    uint16_t id = TableEntryGetIDFirst(systems, &it, name);
+    ASSERT_NE(id, 0) << name;  // the system itself stays
+    EXPECT_EQ(AppGetScaleSystem(app, id, nullptr, nullptr, nullptr, nullptr), nullptr) << name;
+  }
+  uintptr_t it = 0;
+  uint16_t metric = TableEntryGetIDFirst(systems, &it, "Metric");
+  EXPECT_NE(AppGetScaleSystem(app, metric, nullptr, nullptr, nullptr, nullptr), nullptr);
+  TableEntryNew(AppGetTable(app, "_Paper_"), "P3", reinterpret_cast<intptr_t>(qv::engine::StrDupBlock("B")));
+  AppDispose(&app);
+
+  char value[256];
+  GetPrivateProfileString("Paper_Table", "P2", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "ISO A4 Size (210 mm x 297 mm)");
+  GetPrivateProfileString("Paper_Table", "P3", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "B");  // the paper written on exit stays
+  GetPrivateProfileString("Color_Palette", "RGB1", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "Red,255,0,0");
+  GetPrivateProfileString("ScaleSystem_Table", "Odd", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "Paper_Table,2");
+  GetPrivateProfileString("MetricScales", "M1", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "1 : 100");
 }
 
 TEST_F(AppTest, ScaleSystemsAndUnits) {
