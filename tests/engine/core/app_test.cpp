@@ -430,6 +430,39 @@ TEST_F(AppTest, ScaleSystemsAndUnits) {
   AppDispose(&app);
 }
 
+// AppGetLUnitValue and the number parser take the same unit word from a
+// text, so that a unit typed after a number means the same to both.
+TEST_F(AppTest, UnitWordsFollowTheParsersRule) {
+  std::string ini = qvtest::WriteHostIni();
+  AppRecord* app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "x", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  struct Case {
+    const char* text;
+    double factor;  // 0: no unit
+  } cases[] = {
+      {"ft", 304.8}, {"ft.", 304.8}, {" cm;", 10}, {"mm)", 1}, {"\tin,2", 25.4},
+      {"mm2", 0},    {"in-ch", 25.4}, {"yd", 0},   {"", 0},
+  };
+  for (const Case& c : cases) {
+    double factor = 0;
+    int32_t found = AppGetLUnitValue(app, c.text, nullptr, &factor, nullptr);
+    EXPECT_EQ(found, c.factor > 0 ? 1 : 0) << c.text;
+    if (c.factor > 0) {
+      EXPECT_DOUBLE_EQ(factor, c.factor) << c.text;
+    }
+    // The parser reads the same unit at the text.
+    const char* word = c.text;
+    while (*word == ' ' || *word == '\t') ++word;
+    double size = 0;
+    bool read = qv::engine::units::ReadUnitName(word, &size) > 0;
+    EXPECT_EQ(read, c.factor > 0) << c.text;
+    if (read) {
+      EXPECT_DOUBLE_EQ(size, c.factor) << c.text;
+    }
+  }
+  AppDispose(&app);
+}
+
 TEST_F(AppTest, DisplayColoursFollowThePage) {
   std::string ini = qvtest::WriteHostIni();  // a black page
   AppRecord* app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "x", 0, nullptr, nullptr);
