@@ -472,15 +472,12 @@ MODLX_API int32_t MODLX_CALL AppDrawingCount(AppRecord* app) {
 }
 
 namespace {
+// Copies what fits; answers the full length.
 int32_t CopyOut(const char* text, char* buffer, int32_t size) {
   if (!text) text = "";
-  auto n = static_cast<int32_t>(std::strlen(text));
-  if (buffer && size > 0) {
-    int32_t k = n < size - 1 ? n : size - 1;
-    std::memcpy(buffer, text, static_cast<size_t>(k));
-    buffer[k] = 0;
-  }
-  return n;
+  size_t n = std::strlen(text);
+  CopyTruncated(buffer, size, text, n);
+  return static_cast<int32_t>(n);
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 // Brush styles of a drawing's brush-style table and their INI section.
+#include "core/text_internal.h"
 #include "core/brushstyle.h"
 
 #include <cstring>
@@ -153,13 +154,9 @@ MODLX_API int32_t MODLX_CALL BrushStyleGetName(TableRecord* table, int16_t id, c
   if (buffer && size > 0) buffer[size - 1] = '\0';
   if (id == 0) {
     static constexpr char kNone[] = "None";
-    constexpr int32_t length = sizeof kNone - 1;
-    if (!buffer) return length;
-    if (size <= 0) return 0;
-    int32_t n = length < size - 1 ? length : size - 1;
-    std::memcpy(buffer, kNone, static_cast<size_t>(n));
-    buffer[n] = '\0';
-    return n;
+    constexpr size_t length = sizeof kNone - 1;
+    if (!buffer) return static_cast<int32_t>(length);
+    return static_cast<int32_t>(qv::engine::CopyTruncated(buffer, size, kNone, length));
   }
   if (!table) {
     if (buffer && size > 0) buffer[0] = '\0';

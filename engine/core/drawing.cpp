@@ -1,6 +1,7 @@
 // The drawing record: construction with its tables, default view, layer,
 // line style and brush style; destruction in its fixed order; the table
 // getters, viewports, named views, work plane, path and title.
+#include "core/text_internal.h"
 #include "core/drawing.h"
 
 #include <cstring>
@@ -570,10 +571,7 @@ int32_t FetchText(const char* stored, char* buffer, int32_t size) {
   if (size < 1) return 0;
   std::memset(buffer, 0, static_cast<size_t>(size));
   if (!stored) return 0;
-  size_t n = std::strlen(stored);
-  size_t k = n < static_cast<size_t>(size - 1) ? n : static_cast<size_t>(size - 1);
-  std::memcpy(buffer, stored, k);
-  return static_cast<int32_t>(k);
+  return static_cast<int32_t>(CopyTruncated(buffer, size, stored, std::strlen(stored)));
 }
 }  // namespace
 
