@@ -76,14 +76,21 @@ TableRecord* ScaleSystemTable(AppRecord* app, const std::string& name) {
 // names of the engine's own sections, and names that cannot stand in a
 // section header, are refused, so that a system's scales never replace
 // another section of the file.
+// The profile functions read a header's name without its surrounding
+// blanks, so the names are compared that way too.
 bool UsableScaleTableName(const std::string& name) {
   if (name.empty() || name.find_first_of("[]\r\n") != std::string::npos) return false;
+  size_t b = 0, e = name.size();
+  while (b < e && IsSpaceByte(name[b])) ++b;
+  while (e > b && IsSpaceByte(name[e - 1])) --e;
+  std::string bare = name.substr(b, e - b);
+  if (bare.empty()) return false;
   for (uint32_t id = kFirstSectionString; id <= kLastSectionString; ++id) {
     std::string section = LoadEngineString(id);
-    if (!section.empty() && EqualNoCase(section.c_str(), name.c_str())) return false;
+    if (!section.empty() && EqualNoCase(section.c_str(), bare.c_str())) return false;
   }
   for (const char* section : {kAppIDsSuffix, kPropertyStylesSuffix})
-    if (EqualNoCase(section, name.c_str())) return false;
+    if (EqualNoCase(section, bare.c_str())) return false;
   return true;
 }
 

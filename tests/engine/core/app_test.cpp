@@ -362,12 +362,12 @@ TEST_F(AppTest, ColourTablesLoadAndSave) {
 TEST_F(AppTest, ScaleTablesNamedLikeEngineSectionsAreRefused) {
   std::string text = qvtest::kHostIni;
   size_t at = text.find("Metric=MetricScales,2");
-  text.insert(at, "Odd=Paper_Table,2\r\nOdder=color_palette,1\r\nWorse=_AppIDs_,1\r\n");
+  text.insert(at, "Odd=Paper_Table,2\r\nOdder=color_palette,1\r\nWorse=_AppIDs_,1\r\nBlank= Paper_Table ,1\r\n");
   std::string ini = qvtest::WriteHostIni(text);
   AppRecord* app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "x", 0, nullptr, nullptr);
   ASSERT_NE(app, nullptr);
   TableRecord* systems = AppGetScaleSystems(app);
-  for (const char* name : {"Odd", "Odder", "Worse"}) {
+  for (const char* name : {"Odd", "Odder", "Worse", "Blank"}) {
     uintptr_t it = 0;
     uint16_t id = TableEntryGetIDFirst(systems, &it, name);
     ASSERT_NE(id, 0) << name;  // the system itself stays
