@@ -129,6 +129,8 @@ TEST_F(AppTest, SettingsGoBackToTheIniFileAndReadTheSame) {
   EXPECT_STREQ(value, "No Color,-1,-1,-1");
   GetPrivateProfileString("Color_Palette", "RGB1", "", value, sizeof value, ini.c_str());
   EXPECT_STREQ(value, "Red,255,0,0");
+  GetPrivateProfileString("Color_Palette", "RGB3", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "Too Bright,256,0,0");  // a bad colour stays as it was written
   GetPrivateProfileString("System_Defaults", "$USERNAME", "", value, sizeof value, ini.c_str());
   EXPECT_STREQ(value, "Someone Else");
   GetPrivateProfileString("ArchScales", "S3", "", value, sizeof value, ini.c_str());
