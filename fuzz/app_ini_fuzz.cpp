@@ -5,29 +5,15 @@
 // it, and both are taken down again (which writes the settings back).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz_temp_file.h"
 #include "modlx40.h"
 
-namespace {
-
-const std::string& IniPath() {
-  static const std::string path = "/tmp/app_ini_fuzz." + std::to_string(getpid()) + ".ini";
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(IniPath().c_str(), "wb");
-  if (!f) return 0;
-  std::fputs("[Color_Palette]\n", f);
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  AppRecord* app = AppNewEx(nullptr, nullptr, IniPath().c_str(), nullptr, "fuzz", 0, nullptr, nullptr);
+  static const qvfuzz::TempFile ini("app_ini_fuzz", "host.ini");
+  if (!ini.Write("[Color_Palette]\n", data, size)) return 0;
+  AppRecord* app = AppNewEx(nullptr, nullptr, ini.path().c_str(), nullptr, "fuzz", 0, nullptr, nullptr);
   if (!app) return 0;
   DrawingRecord* drawing = AppDrawingNewEx(app, 1, nullptr, nullptr);
   uintptr_t it = 0;

@@ -5,39 +5,24 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "core/heap_internal.h"
 #include "core/ini_internal.h"
+#include "fuzz_temp_file.h"
 #include "modlx40.h"
 
 namespace {
 
-// The file the table loader reads: the fuzz input written out each time.
-const std::string& InputFile() {
-  static std::string path = [] {
-    char name[] = "/tmp/ini_section_fuzz.XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
 void LoadIntoTables(const std::string& text) {
-  FILE* f = std::fopen(InputFile().c_str(), "wb");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  // The file the table loader reads: the fuzz input written out each time.
+  static const qvfuzz::TempFile input("ini_section_fuzz", "input.ini");
+  if (!input.Write({}, text.data(), text.size())) return;
+  const char* path = input.path().c_str();
   int64_t live = qv::engine::heap::LiveBlocks();
   TableRecord* list = TableNew("00000000_Fuzz_", 0, 0x2102);
   TableRecord* fixed = TableNewVar("00000000_FuzzVar_", 1, 4, 4, 8);
-  TableLoadSectionFromINI(list, InputFile().c_str(), "S");
-  TableLoadSectionFromINI(list, InputFile().c_str(), "S");
-  TableLoadSectionFromINI(fixed, InputFile().c_str(), "S");
+  TableLoadSectionFromINI(list, path, "S");
+  TableLoadSectionFromINI(list, path, "S");
+  TableLoadSectionFromINI(fixed, path, "S");
   TableDestroy(list, 2);
   TableDestroy(fixed, 2);
   if (qv::engine::heap::LiveBlocks() != live) __builtin_trap();  // every text freed

@@ -3,35 +3,21 @@
 // fresh tables, which are then freed again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz_temp_file.h"
 #include "modlx40.h"
 
-namespace {
-
-const std::string& IniPath() {
-  static const std::string path = "/tmp/styles_ini_fuzz." + std::to_string(getpid()) + ".ini";
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(IniPath().c_str(), "wb");
-  if (!f) return 0;
-  std::fputs("[LineStyle_Table]\n", f);
-  std::fwrite(data, 1, size, f);
-  std::fputs("\n[BrushStyle_Table]\n", f);
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const qvfuzz::TempFile ini("styles_ini_fuzz", "styles.ini");
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (!ini.Write("[LineStyle_Table]\n" + text + "\n[BrushStyle_Table]\n", data, size)) return 0;
+  const char* path = ini.path().c_str();
 
   TableRecord* lines = TableNew("FUZZ_LineStyles_", 32, 0x2102);
   TableRecord* brushes = TableNew("FUZZ_BrushStyles_", 32, 0x2102);
-  LineStyleTableLoadSectionFromINI(lines, IniPath().c_str(), "LineStyle_Table");
-  BrushStyleTableLoadSectionFromINI(brushes, IniPath().c_str(), "BrushStyle_Table");
+  LineStyleTableLoadSectionFromINI(lines, path, "LineStyle_Table");
+  BrushStyleTableLoadSectionFromINI(brushes, path, "BrushStyle_Table");
 
   uintptr_t it = 0;
   for (uint16_t id = TableEntryFirst(lines, &it); id; id = TableEntryNext(lines, &it)) {

@@ -16,6 +16,7 @@
 #include "modlx/units.h"
 #include "modlx/variables.h"
 #include "core/table_internal.h"
+#include "core/text_internal.h"
 #include "core/units_internal.h"
 #include "modlx/heap.h"
 #include "modlx/table.h"
@@ -71,13 +72,35 @@ TableRecord* ScaleSystemTable(AppRecord* app, const std::string& name) {
   return TableGetHandle((Prefixed(app, kScaleSystemsSuffix) + name).c_str());
 }
 
+// A scale system's table name is also the name of its INI section.  The
+// names of the engine's own sections, and names that cannot stand in a
+// section header, are refused, so that a system's scales never replace
+// another section of the file.
+// The profile functions read a header's name without its surrounding
+// blanks, so the names are compared that way too.
+bool UsableScaleTableName(const std::string& name) {
+  if (name.empty() || name.find_first_of("[]\r\n") != std::string::npos) return false;
+  size_t b = 0, e = name.size();
+  while (b < e && IsSpaceByte(name[b])) ++b;
+  while (e > b && IsSpaceByte(name[e - 1])) --e;
+  std::string bare = name.substr(b, e - b);
+  if (bare.empty()) return false;
+  for (uint32_t id = kFirstSectionString; id <= kLastSectionString; ++id) {
+    std::string section = LoadEngineString(id);
+    if (!section.empty() && EqualNoCase(section.c_str(), bare.c_str())) return false;
+  }
+  for (const char* section : {kAppIDsSuffix, kPropertyStylesSuffix})
+    if (EqualNoCase(section, bare.c_str())) return false;
+  return true;
+}
+
 bool LoadScaleSystems(AppRecord* app, TableRecord* systems) {
   uintptr_t it = 0;
   for (uint16_t id = TableEntryFirst(systems, &it); id; id = TableEntryNext(systems, &it)) {
     std::string name = ScaleTableName(systems, id);
     // A system without a table name, or one whose table another system
     // already made, gets no table of its own.
-    if (name.empty() || ScaleSystemTable(app, name)) continue;
+    if (!UsableScaleTableName(name) || ScaleSystemTable(app, name)) continue;
     std::string table_name = Prefixed(app, kScaleSystemsSuffix) + name;
     TableRecord* t = TableNewEx(table_name.c_str(), kAppTableNames, kScaleTableFlags, app);
     if (!t) return false;
@@ -124,7 +147,8 @@ void DisposeScaleSystems(AppRecord* app, bool save) {
   for (uint16_t id = TableEntryFirst(systems, &it); id; id = TableEntryNext(systems, &it)) {
     std::string name = ScaleTableName(systems, id);
     if (TableRecord* t = ScaleSystemTable(app, name)) {
-      if (save && HasIniFile(app)) TableSaveSectionToINI(t, app->ini_file, name.c_str());
+      if (save && HasIniFile(app) && UsableScaleTableName(name))
+        TableSaveSectionToINI(t, app->ini_file, name.c_str());
       TableDestroy(t, 2);
     }
   }
@@ -362,7 +386,10 @@ MODLX_API AppRecord* MODLX_CALL AppNewEx(HINSTANCE instance, HWND window, const 
   app->options = options;
   app->next = g_apps;
   g_apps = app;  // AppGetCurrentApp finds it during the rest of the creation
-  app->ini_file = static_cast<char*>(MODLXNewEx(static_cast<int32_t>(std::strlen(ini_file ? ini_file : "")) + 1));
+  // A bare name is resolved once, so that the settings are written back to
+  // the very file they were read from.
+  std::string ini_path = ini::ResolveName(ini_file);
+  app->ini_file = StrDupBlock(ini_path.c_str());
   app->app_name = StrDupBlock(app_name ? app_name : "");
   app->owner_prefix = OwnerPrefixNew(app);
   if (!app->ini_file || !app->app_name || !app->owner_prefix) {
@@ -370,7 +397,6 @@ MODLX_API AppRecord* MODLX_CALL AppNewEx(HINSTANCE instance, HWND window, const 
     if (g_hooks.text_engine_done) g_hooks.text_engine_done();
     return nullptr;
   }
-  if (ini_file) std::strcpy(app->ini_file, ini_file);
   app->process = GetCurrentProcess();
   if (!BuildTables(app, watch)) {
     Teardown(app, false);
@@ -453,15 +479,12 @@ MODLX_API int32_t MODLX_CALL AppDrawingCount(AppRecord* app) {
 }
 
 namespace {
+// Copies what fits; answers the full length.
 int32_t CopyOut(const char* text, char* buffer, int32_t size) {
   if (!text) text = "";
-  auto n = static_cast<int32_t>(std::strlen(text));
-  if (buffer && size > 0) {
-    int32_t k = n < size - 1 ? n : size - 1;
-    std::memcpy(buffer, text, static_cast<size_t>(k));
-    buffer[k] = 0;
-  }
-  return n;
+  size_t n = std::strlen(text);
+  CopyTruncated(buffer, size, text, n);
+  return static_cast<int32_t>(n);
 }
 }  // namespace
 

@@ -32,6 +32,9 @@ constexpr const char* kNamedColorsSuffix = "_NamedColors_";
 constexpr const char* kPropertyMapSuffix = "_PropertyMap_";
 
 // Engine strings naming the INI sections and the plug-in folders.
+// The engine's string table names its INI sections from 20901 to 20921.
+constexpr uint32_t kFirstSectionString = 20901;
+constexpr uint32_t kLastSectionString = 20921;
 constexpr uint32_t kSectionPaper = 20906;           // "Paper_Table"
 constexpr uint32_t kSectionTemplates = 20907;       // "Template_Table"
 constexpr uint32_t kSectionScripts = 20908;         // "Script_Table"

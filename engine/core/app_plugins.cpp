@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/text_internal.h"
 #include "core/app.h"
 #include "core/heap_internal.h"
 #include "win/win.h"
@@ -62,10 +63,7 @@ MODLX_API int32_t MODLX_CALL GetPlugInDir(uint32_t string_id, char* buffer, int3
   std::string folder = PlugInFolder(string_id);
   auto n = static_cast<int32_t>(folder.size());
   if (!buffer || size < 1) return n;
-  int32_t k = n < size - 1 ? n : size - 1;
-  std::memcpy(buffer, folder.data(), static_cast<size_t>(k));
-  buffer[k] = 0;
-  return k;
+  return static_cast<int32_t>(CopyTruncated(buffer, size, folder.data(), folder.size()));
 }
 
 MODLX_API HMODULE MODLX_CALL LoadLibraryCWD(const char* name) {

@@ -7,6 +7,8 @@
 
 #include "core/app.h"
 #include "core/ini_internal.h"
+#include "core/text_internal.h"
+#include "core/units_internal.h"
 #include "modlx/units.h"
 #include "modlx/variables.h"
 #include "modlx/table.h"
@@ -15,23 +17,15 @@
 namespace qv::engine {
 namespace {
 
-constexpr size_t kUnitNameChars = 31;
-
 DisplayColours g_colours;
 ScreenQuery g_screen;
 
-// The unit word a text begins with: blanks skipped, then everything up to
-// the next blank, digit or comma (at most 31 characters).
+// The unit word a text begins with, after blanks: the parser's rule, so
+// that a unit typed after a number means the same to both.
 std::string LeadingUnitWord(const char* text) {
   if (!text) return {};
-  while (*text == ' ' || *text == '\t') ++text;
-  std::string word;
-  for (; *text && word.size() < kUnitNameChars; ++text) {
-    unsigned char c = static_cast<unsigned char>(*text);
-    if (c == ' ' || c == '\t' || c == ',' || (c >= '0' && c <= '9')) break;
-    word += *text;
-  }
-  return word;
+  while (IsSpaceByte(*text)) ++text;
+  return std::string(text, units::UnitWordLength(text));
 }
 
 int32_t ReadInt(const char* text) {
@@ -104,10 +98,7 @@ MODLX_API TableRecord* MODLX_CALL AppGetScaleSystem(AppRecord* app, uint16_t id,
   if (first) *first = ReadInt(fields[1].c_str());
   if (second) *second = ReadInt(fields[2].c_str());
   auto copy = [](const std::string& s, char* out) {
-    if (!out) return;
-    size_t n = s.size() < APP_SCALE_SYSTEM_TEXT_SIZE - 1 ? s.size() : APP_SCALE_SYSTEM_TEXT_SIZE - 1;
-    std::memcpy(out, s.data(), n);
-    out[n] = 0;
+    CopyTruncated(out, APP_SCALE_SYSTEM_TEXT_SIZE, s.data(), s.size());
   };
   copy(fields[3], first_text);
   copy(fields[4], second_text);

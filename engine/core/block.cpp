@@ -11,6 +11,7 @@
 #include "core/graphic.h"
 #include "core/metrics.h"
 #include "core/record_header.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "geometry/matrix.h"
 #include "modlx/block.h"
@@ -240,13 +241,7 @@ MODLX_API int32_t MODLX_CALL InsertIsView(GraphicRecord* insertion) {
 
 MODLX_API GraphicRecord* MODLX_CALL InsertGetViewGraphic(GraphicRecord* insertion) {
   if (!InsertIsView(insertion) || !insertion->first_child) return nullptr;
-  GraphicRecord* first = insertion->first_child;
-  GraphicRecord* c = first;
-  do {
-    if (c->kind == GRAPHIC_KIND_VERTEX) return c;
-    c = c->next;
-  } while (c != first);
-  return nullptr;
+  return RingFind(insertion->first_child, [](GraphicRecord* c) { return c->kind == GRAPHIC_KIND_VERTEX; });
 }
 
 MODLX_API Extents* MODLX_CALL InsertGetViewExtents(GraphicRecord* insertion) {

@@ -1,4 +1,5 @@
 // Brush styles of a drawing's brush-style table and their INI section.
+#include "core/text_internal.h"
 #include "core/brushstyle.h"
 
 #include <cstring>
@@ -153,13 +154,9 @@ MODLX_API int32_t MODLX_CALL BrushStyleGetName(TableRecord* table, int16_t id, c
   if (buffer && size > 0) buffer[size - 1] = '\0';
   if (id == 0) {
     static constexpr char kNone[] = "None";
-    constexpr int32_t length = sizeof kNone - 1;
-    if (!buffer) return length;
-    if (size <= 0) return 0;
-    int32_t n = length < size - 1 ? length : size - 1;
-    std::memcpy(buffer, kNone, static_cast<size_t>(n));
-    buffer[n] = '\0';
-    return n;
+    constexpr size_t length = sizeof kNone - 1;
+    if (!buffer) return static_cast<int32_t>(length);
+    return static_cast<int32_t>(qv::engine::CopyTruncated(buffer, size, kNone, length));
   }
   if (!table) {
     if (buffer && size > 0) buffer[0] = '\0';
@@ -270,28 +267,31 @@ MODLX_API BrushPatternRecord* MODLX_CALL BrushStyleGetNextPattern(TableRecord* t
   return next;
 }
 
-MODLX_API int32_t MODLX_CALL BrushStyleTableLoadSectionFromINI(TableRecord* table,
-                                                               const char* ini_file,
-                                                               const char* section) {
+namespace qv::engine {
+
+BrushStyleLoad LoadBrushStyleSection(TableRecord* table, const char* ini_file, const char* section) {
+  BrushStyleLoad load;
   char* buffer = ini_file ? GetIniBuffer(ini_file) : nullptr;
-  if (!buffer) return -1;
+  if (!buffer) {
+    load.end = BrushStyleLoad::kUnreadable;
+    return load;
+  }
   char* cursor = buffer;
   if (!table || !section || !IniSeekForwardToSection(&cursor, section)) {
     MODLXDisposeEx(buffer);
-    return 0;
+    return load;
   }
-  int32_t made = 0;
-  int32_t result = 0;
   std::string vector_name;  // the vector style that lines are being added to
   int16_t vector_id = 0;
   char key[kKeyLength + 1];
   char value[kValueLength + 1];
-  while (IniGetNextKey(&cursor, key, sizeof key, value, sizeof value)) {
+  while (load.end == BrushStyleLoad::kComplete &&
+         IniGetNextKey(&cursor, key, sizeof key, value, sizeof value)) {
     if (std::strcmp(key, "None") == 0 || std::strcmp(key, "Solid") == 0) continue;
     const char* second = AfterComma(value);
     const char* rest = second ? AfterComma(second) : nullptr;
     if (!rest) {
-      result = -1;
+      load.end = BrushStyleLoad::kMalformed;
       break;
     }
     if (!key[0]) continue;  // a well-formed value without a name makes no style
@@ -300,30 +300,30 @@ MODLX_API int32_t MODLX_CALL BrushStyleTableLoadSectionFromINI(TableRecord* tabl
       double items[kMaxDashItems] = {};
       int32_t count = 0;
       if (ReadPatternLine(rest, f, &count, items) != LineResult::kOk) {
-        result = -1;
+        load.end = BrushStyleLoad::kMalformed;
         break;
       }
       if (vector_name.empty() || vector_name.compare(0, kKeyLength, key, 0, kKeyLength) != 0) {
         vector_id = BrushStyleNew(table, key, kBrushStyleVector | kBrushStyleHatch);
         if (!vector_id) {
-          result = -1;
+          load.end = BrushStyleLoad::kNoRecord;
           break;
         }
         vector_name = key;
-        ++made;
+        ++load.vector_styles;
       }
       BrushPatternRecord* line =
           BrushPatternNew(f[0] * kRadiansPerDegree, f[1], f[2], f[3], f[4], count, items);
       if (!line || !BrushStyleAddPattern(table, vector_id, line)) {
         if (line) MODLXDisposeEx(line);
-        result = -1;
+        load.end = BrushStyleLoad::kNoRecord;
         break;
       }
     } else if (value[0] == 'W' && (second[0] == 'H' || second[0] == 'B')) {
       intptr_t data = 0;
       uint16_t flags = 0;
       if (second[0] == 'H') {
-        int32_t hatch = qv::engine::IniReadInteger(rest);
+        int32_t hatch = IniReadInteger(rest);
         if (hatch < 1 || hatch > 6) continue;
         data = kHatchStyles[hatch - 1];
         flags = kBrushStyleHatch;
@@ -333,7 +333,7 @@ MODLX_API int32_t MODLX_CALL BrushStyleTableLoadSectionFromINI(TableRecord* tabl
       }
       int16_t id = BrushStyleNew(table, key, flags);
       if (!id) {
-        result = -1;
+        load.end = BrushStyleLoad::kNoRecord;
         break;
       }
       // A vector style overwritten by another kind takes no more lines.
@@ -342,5 +342,14 @@ MODLX_API int32_t MODLX_CALL BrushStyleTableLoadSectionFromINI(TableRecord* tabl
     }
   }
   MODLXDisposeEx(buffer);
-  return result < 0 ? result : made;
+  return load;
+}
+
+}  // namespace qv::engine
+
+MODLX_API int32_t MODLX_CALL BrushStyleTableLoadSectionFromINI(TableRecord* table,
+                                                               const char* ini_file,
+                                                               const char* section) {
+  qv::engine::BrushStyleLoad load = qv::engine::LoadBrushStyleSection(table, ini_file, section);
+  return load.end == qv::engine::BrushStyleLoad::kComplete ? load.vector_styles : -1;
 }

@@ -43,6 +43,16 @@ const BrushStyleEntry* BrushStyleGetEntry(TableRecord* table, int16_t id);
 using BrushBitmapReader = void* (*)(const char* file, int32_t* size);
 BrushBitmapReader SetBrushBitmapReader(BrushBitmapReader reader);
 
+// How a load of the brush-style section ended, and the number of vector
+// styles it made.  A malformed value ends the load; the styles made before
+// it stay.
+struct BrushStyleLoad {
+  enum End { kComplete, kUnreadable, kMalformed, kNoRecord };
+  End end = kComplete;
+  int32_t vector_styles = 0;
+};
+BrushStyleLoad LoadBrushStyleSection(TableRecord* table, const char* ini_file, const char* section);
+
 // Section of the host's INI file that holds the brush styles.
 constexpr uint32_t kBrushStyleSectionString = 20903;  // "BrushStyle_Table"
 

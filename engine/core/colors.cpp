@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/heap_internal.h"
+#include "core/ini_internal.h"
 #include "modlx/app.h"
 #include "modlx/heap.h"
 #include "modlx/ini.h"
@@ -66,9 +67,14 @@ MODLX_API int32_t MODLX_CALL LoadColorTable(TableRecord* table, const char* ini_
     char value[kValueSize];
     while (IniGetNextKey(&cursor, key, sizeof key, value, sizeof value)) {
       int32_t colour = ParseINIColorEntry(value);
-      auto* block = static_cast<int32_t*>(MODLXNewEx(sizeof(int32_t)));
+      // A colour that is not one keeps the text of its components behind
+      // the value, so that it is written back as the user wrote it.
+      const char* own = colour == NAMED_COLOR_BAD ? value + std::strlen(value) + 1 : "";
+      size_t own_size = *own ? std::strlen(own) + 1 : 0;
+      auto* block = static_cast<int32_t*>(MODLXNewEx(static_cast<int32_t>(sizeof(int32_t) + own_size)));
       if (!block) continue;
       *block = colour;
+      if (own_size) std::memcpy(block + 1, own, own_size);
       if (TableEntryNew(table, value, reinterpret_cast<intptr_t>(block))) ++added;
       else MODLXDisposeEx(block);
     }
@@ -87,15 +93,25 @@ MODLX_API int32_t MODLX_CALL SaveColorTable(TableRecord* table, const char* ini_
     TableEntryGetName(table, id, name, sizeof name);
     const auto* block = reinterpret_cast<const int32_t*>(TableEntryGetData(table, id));
     int32_t colour = block ? *block : NAMED_COLOR_NONE;
+    std::string value = qv::engine::ini::SaveValueText(name);
+    if (colour == NAMED_COLOR_BAD) {
+      // No components give this value back: write the text it was read
+      // from, or nothing when it has none.
+      if (qv::engine::heap::BlockSize(block) <= static_cast<int32_t>(sizeof(int32_t))) continue;
+      const char* own = reinterpret_cast<const char*>(block + 1);
+      size_t length = strnlen(own, static_cast<size_t>(qv::engine::heap::BlockSize(block)) - sizeof(int32_t));
+      value += ",";
+      value += qv::engine::ini::SaveValueText(std::string(own, length).c_str());
+    } else {
+      char parts[48];
+      if (colour == NAMED_COLOR_NONE)
+        std::snprintf(parts, sizeof parts, ",%d,%d,%d", -1, -1, -1);
+      else
+        std::snprintf(parts, sizeof parts, ",%d,%d,%d", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+      value += parts;
+    }
     char key[32];
     std::snprintf(key, sizeof key, "RGB%d", written + 1);
-    std::string value = name;
-    char parts[48];
-    if (colour == NAMED_COLOR_NONE)
-      std::snprintf(parts, sizeof parts, ",%d,%d,%d", -1, -1, -1);
-    else
-      std::snprintf(parts, sizeof parts, ",%d,%d,%d", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    value += parts;
     if (WritePrivateProfileString(section, key, value.c_str(), ini_file)) ++written;
   }
   return written;

@@ -1,6 +1,7 @@
 // The drawing record: construction with its tables, default view, layer,
 // line style and brush style; destruction in its fixed order; the table
 // getters, viewports, named views, work plane, path and title.
+#include "core/text_internal.h"
 #include "core/drawing.h"
 
 #include <cstring>
@@ -266,6 +267,24 @@ uint32_t* DrawingTreeFlags(void* owner) {
   return d->default_tree ? &reinterpret_cast<RecordHeader*>(d->default_tree)->flags : nullptr;
 }
 
+namespace {
+// The brush styles of a new drawing: a malformed line ends the section's
+// load but not the drawing; only an unreadable file or a record that
+// cannot be made fails it.
+int32_t LoadDrawingBrushStyles(TableRecord* table, const char* ini_file, const char* section) {
+  BrushStyleLoad load = LoadBrushStyleSection(table, ini_file, section);
+  switch (load.end) {
+    case BrushStyleLoad::kUnreadable:
+    case BrushStyleLoad::kNoRecord:
+      return -1;
+    case BrushStyleLoad::kComplete:
+    case BrushStyleLoad::kMalformed:
+      break;
+  }
+  return load.vector_styles;
+}
+}  // namespace
+
 bool DrawingLoadTablesFromINI(DrawingRecord* d, const char* ini_file) {
   struct Step {
     const char* suffix;
@@ -274,7 +293,7 @@ bool DrawingLoadTablesFromINI(DrawingRecord* d, const char* ini_file) {
   };
   const Step steps[] = {
       {kLineStylesSuffix, kLineStyleSectionString, &LineStyleTableLoadSectionFromINI},
-      {kBrushStylesSuffix, kBrushStyleSectionString, &BrushStyleTableLoadSectionFromINI},
+      {kBrushStylesSuffix, kBrushStyleSectionString, &LoadDrawingBrushStyles},
       {kLayersSuffix, kLayerSectionString, &LayerTableLoadSectionFromINI},
       {kTemplateMacrosSuffix, kSectionScripts, &TableLoadSectionFromINI},
       {kAppIDsSuffix, 0, &TableLoadSectionFromINI},
@@ -552,10 +571,7 @@ int32_t FetchText(const char* stored, char* buffer, int32_t size) {
   if (size < 1) return 0;
   std::memset(buffer, 0, static_cast<size_t>(size));
   if (!stored) return 0;
-  size_t n = std::strlen(stored);
-  size_t k = n < static_cast<size_t>(size - 1) ? n : static_cast<size_t>(size - 1);
-  std::memcpy(buffer, stored, k);
-  return static_cast<int32_t>(k);
+  return static_cast<int32_t>(CopyTruncated(buffer, size, stored, std::strlen(stored)));
 }
 }  // namespace
 

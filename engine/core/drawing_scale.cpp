@@ -7,6 +7,7 @@
 #include <utility>
 #include <string>
 
+#include "core/text_internal.h"
 #include "core/app.h"
 #include "core/drawing.h"
 #include "core/heap_internal.h"
@@ -84,10 +85,7 @@ std::string StringVar(TableRecord* vars, const char* name) {
 }
 
 int32_t CopyOut(const std::string& s, char* buffer, int32_t size) {
-  size_t k = s.size() < static_cast<size_t>(size - 1) ? s.size() : static_cast<size_t>(size - 1);
-  std::memcpy(buffer, s.data(), k);
-  buffer[k] = 0;
-  return static_cast<int32_t>(k);
+  return static_cast<int32_t>(CopyTruncated(buffer, size, s.data(), s.size()));
 }
 
 double UnitSize(TableRecord* units, uint16_t selector, double fallback) {

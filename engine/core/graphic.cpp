@@ -176,27 +176,16 @@ void LinkChild(GraphicRecord* parent, GraphicRecord* pos, GraphicRecord* child) 
 
 void NumberTree(GraphicRecord* g, DrawingRecord* d) {
   g->id = g_drawing.take_next_id ? g_drawing.take_next_id(d) : 0;
-  GraphicRecord* first = g->first_child;
-  if (!first) return;
-  GraphicRecord* c = first;
-  do {
+  RingForEach(g->first_child, [d](GraphicRecord* c) {
     if (IsNormal(c)) NumberTree(c, d);
-    c = c->next;
-  } while (c != first);
+  });
 }
 
 void DumpTree(GraphicRecord* g) {
   WrapperAttach(g->header.wrapper, nullptr);
   g->header.wrapper = nullptr;
   ReleaseResources(g);
-  if (GraphicRecord* first = g->first_child) {
-    GraphicRecord* c = first;
-    do {
-      GraphicRecord* next = c->next;
-      DumpTree(c);
-      c = next;
-    } while (c != first);
-  }
+  RingForEach(g->first_child, [](GraphicRecord* c) { DumpTree(c); });
   if (g->first_vertex) VertexRingDispose(g->first_vertex);
   MODLXDisposeEx(g);
 }
@@ -326,13 +315,9 @@ void SetSideTree(GraphicRecord* g, bool on) {
     g->header.flags |= GRAPHIC_SIDE_TREE;
   else
     g->header.flags &= ~GRAPHIC_SIDE_TREE;
-  GraphicRecord* first = g->first_child;
-  if (!first) return;
-  GraphicRecord* c = first;
-  do {
+  RingForEach(g->first_child, [on](GraphicRecord* c) {
     if (IsNormal(c)) SetSideTree(c, on);
-    c = c->next;
-  } while (c != first);
+  });
 }
 
 void GraphicSetParent(GraphicRecord* g, void* parent) {
@@ -595,16 +580,8 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicFirst(GraphicRecord* parent, uintptr_
   if (m == (GRAPHIC_NORMAL | GRAPHIC_SELECTED) && KeepsCounts(parent) &&
       parent->words.root.selected == 0)
     return nullptr;
-  GraphicRecord* first = parent->first_child;
-  GraphicRecord* c = first;
-  do {
-    if (Matches(c, m)) {
-      if (iterator) *iterator = c->next == first ? 0 : reinterpret_cast<uintptr_t>(c->next);
-      return c;
-    }
-    c = c->next;
-  } while (c != first);
-  return nullptr;
+  return qv::engine::RingWalkFirst(parent->first_child, iterator,
+                                   [m](GraphicRecord* c) { return Matches(c, m); });
 }
 
 MODLX_API GraphicRecord* MODLX_CALL GraphicNext(GraphicRecord* parent, uintptr_t* iterator,

@@ -12,6 +12,7 @@
 #include "core/extents.h"
 #include "core/graphic.h"
 #include "core/pen_brush_text.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "geometry/matrix.h"
 #include "geometry/region_grid.h"
@@ -200,12 +201,8 @@ int32_t GraphicInRegion(GraphicRecord* g, uint16_t query) {
 
 void DrawingResetRegionMasks(DrawingRecord* drawing) {
   GraphicRecord* root = drawing && DrawingSeams().root ? DrawingSeams().root(drawing) : nullptr;
-  if (!root || !root->first_child) return;
-  GraphicRecord* c = root->first_child;
-  do {
-    c->region_mask = kRegionMaskRecompute;
-    c = c->next;
-  } while (c != root->first_child);
+  if (!root) return;
+  RingForEach(root->first_child, [](GraphicRecord* c) { c->region_mask = kRegionMaskRecompute; });
 }
 
 }  // namespace qv::engine

@@ -8,6 +8,7 @@
 #include "core/extents.h"
 #include "core/graphic.h"
 #include "core/pen_brush_text.h"
+#include "core/ring_walk.h"
 #include "geometry/matrix.h"
 #include "geometry/region_grid.h"
 
@@ -41,16 +42,12 @@ void FollowLinks(GraphicRecord* g, bool on) {
 
 // Children are not selected themselves; only their links follow.
 void FollowLinksBelow(GraphicRecord* g, bool on) {
-  GraphicRecord* first = g->first_child;
-  if (!first) return;
-  GraphicRecord* c = first;
-  do {
+  RingForEach(g->first_child, [on](GraphicRecord* c) {
     if (IsNormal(c)) {
       FollowLinks(c, on);
       FollowLinksBelow(c, on);
     }
-    c = c->next;
-  } while (c != first);
+  });
 }
 
 void SetSelected(GraphicRecord* g, bool on, bool count) {
@@ -102,14 +99,9 @@ uint32_t LayerState(GraphicRecord* g) {
 }
 
 bool SubjectBelow(const GraphicRecord* g) {
-  GraphicRecord* first = g->first_child;
-  if (!first) return false;
-  const GraphicRecord* c = first;
-  do {
-    if (IsNormal(c) && (HasFlag(c, GRAPHIC_LINK_SUBJECT) || SubjectBelow(c))) return true;
-    c = c->next;
-  } while (c != first);
-  return false;
+  return RingFind(g->first_child, [](const GraphicRecord* c) {
+           return IsNormal(c) && (HasFlag(c, GRAPHIC_LINK_SUBJECT) || SubjectBelow(c));
+         }) != nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // small access description; plus the particular accessors (text font,
 // brush origin offset, info string) and the small accessors of the graphic
 // record (matrix, reference point, kind change, always-visible marking).
+#include "core/text_internal.h"
 #include "core/graphic_style.h"
 
 #include <cfloat>
@@ -451,11 +452,7 @@ MODLX_API int32_t MODLX_CALL GraphicGetTextFont(GraphicRecord* g, char* buffer, 
       TextStyleGetFontName(tslot, face.data(), static_cast<int32_t>(face.size()));
     }
   face.resize(std::strlen(face.c_str()));
-  if (buffer && size > 0) {
-    size_t copy = face.size() < static_cast<size_t>(size - 1) ? face.size() : static_cast<size_t>(size - 1);
-    std::memcpy(buffer, face.data(), copy);
-    buffer[copy] = 0;
-  }
+  CopyTruncated(buffer, size, face.data(), face.size());
   return static_cast<int32_t>(face.size());
 }
 

@@ -108,13 +108,9 @@ MODLX_API int32_t MODLX_CALL GraphicVertexCount(GraphicRecord* graphic, intptr_t
   if (!graphic) return 0;
   if (static_cast<uint16_t>(mask) == 0xFFFF) return graphic->vertex_count;
   int32_t n = 0;
-  VertexRecord* first = graphic->first_vertex;
-  if (!first) return 0;
-  VertexRecord* v = first;
-  do {
+  RingForEach(graphic->first_vertex, [&n, mask](VertexRecord* v) {
     if (VertexMatches(v, mask)) ++n;
-    v = v->next;
-  } while (v != first);
+  });
   return n;
 }
 
@@ -126,20 +122,11 @@ MODLX_API VertexRecord* MODLX_CALL GraphicVertexAt(GraphicRecord* graphic, int32
 }
 
 MODLX_API VertexRecord* MODLX_CALL GraphicVertexFirst(GraphicRecord* graphic, uintptr_t* iterator,
-                                                      intptr_t ignored, int32_t mask) {
+                                                      intptr_t, int32_t mask) {
   if (iterator) *iterator = 0;
   if (!graphic || !graphic->first_vertex) return nullptr;
-  uintptr_t it = reinterpret_cast<uintptr_t>(graphic->first_vertex);
-  VertexRecord* first = graphic->first_vertex;
-  // The first vertex itself is looked at before the walk moves on.
-  if (VertexMatches(first, mask)) {
-    if (iterator) *iterator = first->next == first ? 0 : reinterpret_cast<uintptr_t>(first->next);
-    return first;
-  }
-  it = first->next == first ? 0 : reinterpret_cast<uintptr_t>(first->next);
-  VertexRecord* v = GraphicVertexNext(graphic, &it, ignored, mask);
-  if (iterator) *iterator = it;
-  return v;
+  return qv::engine::RingWalkFirst(graphic->first_vertex, iterator,
+                                   [mask](VertexRecord* v) { return VertexMatches(v, mask); });
 }
 
 MODLX_API VertexRecord* MODLX_CALL GraphicVertexNext(GraphicRecord* graphic, uintptr_t* iterator,

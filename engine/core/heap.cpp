@@ -46,6 +46,9 @@ namespace qv::engine::heap {
 void FailAllocation(int64_t n) { g_fail_at = n > 0 ? g_count + n : 0; }
 int64_t LiveBlocks() { return g_live; }
 int64_t AllocationCount() { return g_count; }
+int32_t BlockSize(const void* block) {
+  return block ? static_cast<int32_t>((static_cast<const Header*>(block) - 1)->size) : 0;
+}
 }  // namespace qv::engine::heap
 
 char* qv::engine::StrDupBlock(const char* text) {

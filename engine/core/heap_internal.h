@@ -21,6 +21,8 @@ void FailAllocation(int64_t n);
 int64_t LiveBlocks();
 // Allocations made since the process started.
 int64_t AllocationCount();
+// The size a block was made with (0 for null).
+int32_t BlockSize(const void* block);
 }  // namespace heap
 
 // Engine-allocated copy of a text (null for null); freed with MODLXDisposeEx.

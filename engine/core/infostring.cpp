@@ -3,6 +3,7 @@
 // The table's entries only carry the text and the chain; the use count of
 // each head lives beside the table, keyed by the head id, so that a text
 // taken by many graphics stays one entry.
+#include "core/text_internal.h"
 #include "core/infostring.h"
 
 #include <cstring>
@@ -159,11 +160,7 @@ void DisposeIfEmpty() {
 }
 
 int32_t CopyOut(const char* text, size_t length, char* buffer, int32_t size) {
-  if (!buffer || size <= 0) return 0;
-  size_t n = length < static_cast<size_t>(size) - 1 ? length : static_cast<size_t>(size) - 1;
-  std::memcpy(buffer, text, n);
-  buffer[n] = '\0';
-  return static_cast<int32_t>(n);
+  return static_cast<int32_t>(qv::engine::CopyTruncated(buffer, size, text, length));
 }
 
 }  // namespace

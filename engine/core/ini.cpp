@@ -58,7 +58,15 @@ std::string SearchFile(const char* name) {
   if (file.find('/') != std::string::npos) return file;
   std::string found = qv::win::ModuleFolder(nullptr) + file;
   if (IsRegularFile(found)) return found;
-  if (IsRegularFile(file)) return file;  // the current folder
+  if (IsRegularFile(file)) {  // the current folder, as a full path
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) {
+      std::string here(cwd);
+      if (here.empty() || here.back() != '/') here += '/';
+      return here + file;
+    }
+    return file;
+  }
   found = qv::win::ProfilePath(file.c_str());
   if (IsRegularFile(found)) return found;
   if (const char* path = std::getenv("PATH")) {
@@ -77,6 +85,25 @@ std::string SearchFile(const char* name) {
     }
   }
   return file;
+}
+
+std::string ResolveName(const char* name) {
+  if (!name || !*name) return {};
+  std::string file(name);
+  if (file.find_first_of("/\\") != std::string::npos) return file;
+  std::string found = SearchFile(name);
+  if (found.find('/') != std::string::npos) return found;
+  return qv::win::ProfilePath(name);  // found nowhere: where the profile writes put it
+}
+
+std::string SaveValueText(const char* text) {
+  if (!text) return {};
+  return std::string(text, std::strcspn(text, "\r\n"));
+}
+
+std::string SaveKeyText(const char* text) {
+  if (!text) return {};
+  return std::string(text, std::strcspn(text, "=\r\n"));
 }
 
 }  // namespace qv::engine::ini
@@ -200,8 +227,11 @@ int32_t TableSaveSectionToINI(TableRecord* table, const char* file, const char* 
     TableEntryGetName(table, id, key, sizeof key);
     for (char* p = key; *p; ++p)
       if (*p == ' ') *p = '_';
-    const char* value = reinterpret_cast<const char*>(TableEntryGetData(table, id));
-    if (WritePrivateProfileString(section, key, value ? value : "", file)) ++written;
+    std::string name = qv::engine::ini::SaveKeyText(key);
+    if (name.empty()) continue;  // nothing could read it back
+    std::string value =
+        qv::engine::ini::SaveValueText(reinterpret_cast<const char*>(TableEntryGetData(table, id)));
+    if (WritePrivateProfileString(section, name.c_str(), value.c_str(), file)) ++written;
   }
   return written;
 }

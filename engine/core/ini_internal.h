@@ -24,6 +24,18 @@ bool ReadLine(const char*& cursor, char* line, size_t size);
 // settings folder or on PATH, in that order; the name itself when none holds it.
 std::string SearchFile(const char* name);
 
+// The one path that reads and writes of a settings file use: a name with a
+// folder as it is; a bare name as the reading search finds it, or, when
+// there is no such file yet, the path under which the profile functions
+// keep it.  Empty for a null or empty name.
+std::string ResolveName(const char* name);
+
+// What the engine's save path writes of a value: the text up to its first
+// CR or LF.  Of a key: the text up to its first "=", CR or LF.  So no text
+// of a table can add lines or sections to the file.
+std::string SaveValueText(const char* text);
+std::string SaveKeyText(const char* text);
+
 }  // namespace qv::engine::ini
 
 struct TableRecord;

@@ -1,4 +1,5 @@
 // Layers of a drawing's "_Layers_" table and their INI section.
+#include "core/text_internal.h"
 #include "core/layer.h"
 
 #include <cstdlib>
@@ -36,13 +37,9 @@ uint16_t SetFlag(DrawingRecord* d, uint16_t id, uint16_t bit, int32_t on) {
 }
 
 int32_t CopyName(const char* name, char* buffer, int32_t size) {
-  auto length = static_cast<int32_t>(std::strlen(name));
-  if (!buffer) return length;
-  if (size <= 0) return 0;
-  int32_t n = length < size - 1 ? length : size - 1;
-  std::memcpy(buffer, name, static_cast<size_t>(n));
-  buffer[n] = 0;
-  return n;
+  size_t length = std::strlen(name);
+  if (!buffer) return static_cast<int32_t>(length);
+  return static_cast<int32_t>(CopyTruncated(buffer, size, name, length));
 }
 
 // Makes or updates the layer of that name in the table.
@@ -99,6 +96,7 @@ int32_t LayerTableLoadSectionFromINI(TableRecord* table, const char* ini_file, c
     char key[kKeyLength];
     char value[kValueLength];
     while (IniGetNextKey(&cursor, key, sizeof key, value, sizeof value)) {
+      if (!key[0]) continue;  // a line without "=" names no layer
       const char* p = value;
       int32_t flags = IniReadInteger(NextField(p).c_str());
       int32_t colour = IniReadInteger(NextField(p).c_str());

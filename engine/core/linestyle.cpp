@@ -1,4 +1,5 @@
 // Line styles of a drawing's line-style table and their INI section.
+#include "core/text_internal.h"
 #include "core/linestyle.h"
 
 #include <cmath>
@@ -36,13 +37,9 @@ LineStyleRecord* Record(TableRecord* table, int16_t id) {
 }
 
 int32_t CopyName(const char* name, char* buffer, int32_t size) {
-  int32_t length = static_cast<int32_t>(std::strlen(name));
-  if (!buffer) return length;
-  if (size <= 0) return 0;
-  int32_t n = length < size - 1 ? length : size - 1;
-  std::memcpy(buffer, name, static_cast<size_t>(n));
-  buffer[n] = '\0';
-  return n;
+  size_t length = std::strlen(name);
+  if (!buffer) return static_cast<int32_t>(length);
+  return static_cast<int32_t>(qv::engine::CopyTruncated(buffer, size, name, length));
 }
 
 // Reads up to `count` dash items from the text after the count: numbers

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text_internal.h"
 #include "core/app.h"
 #include "core/drawing.h"
 #include "core/ini_internal.h"
@@ -127,11 +128,7 @@ MODLX_API int32_t MODLX_CALL PaperGetName(AppRecord* app, uint16_t id, char* buf
   TableRecord* t = Paper(app);
   const char* text = t ? reinterpret_cast<const char*>(TableEntryGetData(t, id)) : nullptr;
   if (!text) return 0;
-  size_t n = std::strlen(text);
-  size_t k = n < static_cast<size_t>(size - 1) ? n : static_cast<size_t>(size - 1);
-  std::memcpy(buffer, text, k);
-  buffer[k] = 0;
-  return static_cast<int32_t>(k);
+  return static_cast<int32_t>(qv::engine::CopyTruncated(buffer, size, text, std::strlen(text)));
 }
 
 MODLX_API int32_t MODLX_CALL PaperGetSize(AppRecord* app, uint16_t id, double* width, double* height) {

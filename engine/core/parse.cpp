@@ -236,14 +236,8 @@ int Sign(const char* s, double& sign) {
 
 // A unit name of the current linear-unit table; its size in millimetres.
 int UnitName(const char* s, double& size) {
-  const std::string& start = units::UnitNameStartSet();
-  auto allowed = [](char c) {
-    return c && !IsSpaceByte(c) && static_cast<unsigned char>(c) <= 127 && !IsPunctByte(c);
-  };
-  int n = 0;
-  if (IsPunctByte(s[0]) ? start.find(s[0]) != std::string::npos : allowed(s[0])) n = 1;
+  auto n = static_cast<int>(units::UnitWordLength(s));
   if (!n) return -1;
-  while (n < 31 && allowed(s[n])) ++n;
   std::string name(s, static_cast<size_t>(n));
   double found = 0;
   if (!units::LookupLinearUnit(name.c_str(), &found)) return -1;
@@ -393,6 +387,19 @@ bool PlainNumber(const char* s, double& v, const char** end) {
 }
 
 }  // namespace
+
+size_t qv::engine::units::UnitWordLength(const char* text) {
+  if (!text) return 0;
+  const std::string& start = UnitNameStartSet();
+  auto allowed = [](char c) {
+    return c && !IsSpaceByte(c) && static_cast<unsigned char>(c) <= 127 && !IsPunctByte(c);
+  };
+  size_t n = 0;
+  if (IsPunctByte(text[0]) ? start.find(text[0]) != std::string::npos : allowed(text[0])) n = 1;
+  if (!n) return 0;
+  while (n < kUnitWordChars && allowed(text[n])) ++n;
+  return n;
+}
 
 int qv::engine::units::ReadUnitName(const char* text, double* size) {
   double found = 0;

@@ -10,6 +10,7 @@
 
 #include "core/heap_internal.h"
 #include "core/host_interface.h"
+#include "core/ring_walk.h"
 #include "core/table_internal.h"
 #include "modlx/wrapper.h"
 
@@ -219,13 +220,12 @@ uint32_t SmallestFreeListId(const TableRecord* t, TableEntryRecord*& after) {
   if (t->count == t->highest) return static_cast<uint32_t>(t->highest) + 1;  // no gaps
   uint32_t want = 1;
   after = nullptr;
-  TableEntryRecord* n = t->ring;
-  do {
-    if (n->head.id != want) break;
+  RingForEach(t->ring, [&](TableEntryRecord* n) {
+    if (n->head.id != want) return false;
     after = n;
     ++want;
-    n = n->next;
-  } while (n != t->ring);
+    return true;
+  });
   return want;
 }
 
@@ -409,14 +409,11 @@ MODLX_API void MODLX_CALL TableDispose(TableRecord** table) {
     e->wrapper = nullptr;
     TellGone(w);
   }
-  if (!Fixed(t) && t->ring) {
-    TableEntryRecord* n = t->ring;
-    do {
-      TableEntryRecord* next = n->next;
+  if (!Fixed(t)) {
+    qv::engine::RingForEach(t->ring, [](TableEntryRecord* n) {
       MODLXDisposeEx(n->name);
       MODLXDisposeEx(n);
-      n = next;
-    } while (n != t->ring);
+    });
   }
   SlotsFree(t->slots);
   IdIndexFree(t->id_index);

@@ -30,6 +30,13 @@ const std::string& UnitNameStartSet();
 // or underflowed.
 double ReadNumber(const char* text, size_t limit, size_t* used, bool* range);
 
+// The unit word at the text, by the one rule for unit names: at most 31
+// characters that are not white space, not above 127 and not punctuation,
+// except that the first may be a punctuation character of the start set.
+// Its length, 0 when the text does not begin with one.
+constexpr size_t kUnitWordChars = 31;
+size_t UnitWordLength(const char* text);
+
 // Reads a unit name of the current linear-unit table at the text (not
 // white space, not above 127, not punctuation except a first character of
 // the start set; at most 31 characters).  The characters it takes, or -1;

@@ -1,4 +1,5 @@
 // Vertices: free points and the positions of a graphic's ring.
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 
 #include <cmath>
@@ -41,14 +42,10 @@ VertexRecord* NewVertex(double x, double y, double z, uint16_t flags) {
 }
 
 void VertexRingDispose(VertexRecord* first) {
-  VertexRecord* v = first;
-  while (v) {
-    VertexRecord* next = v->next;
+  RingForEach(first, [](VertexRecord* v) {
     WrapperAttach(v->wrapper, nullptr);
     MODLXDisposeEx(v);
-    if (next == first) break;
-    v = next;
-  }
+  });
 }
 
 Point3 TransformPoint(const Matrix* matrix, double x, double y, double z) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/text_internal.h"
 #include "modlx/table.h"
 #include "ole/ole.h"
 #include "plugins/regen.h"
@@ -70,13 +71,9 @@ F GraphicEntry(AppRecord* app, GraphicRecord* g, int slot) {
 // buffer or size 0.  Returns the copied length (the full length with a
 // null buffer).
 int32_t CopyOut(const char* text, char* buffer, int32_t size) {
-  auto n = static_cast<int32_t>(std::strlen(text));
-  if (!buffer) return n;
-  if (size <= 0) return 0;
-  int32_t k = n < size - 1 ? n : size - 1;
-  std::memcpy(buffer, text, static_cast<size_t>(k));
-  buffer[k] = 0;
-  return k;
+  size_t n = std::strlen(text);
+  if (!buffer) return static_cast<int32_t>(n);
+  return static_cast<int32_t>(qv::engine::CopyTruncated(buffer, size, text, n));
 }
 
 // --- the declared arrays of server kinds --------------------------------------

@@ -1,7 +1,7 @@
 // The script engine binding.
 #include "plugins/script_binding.h"
 
-#include "core/library_loader.h"
+#include "modlx/app.h"
 #include "modlx/script.h"
 #include "win/module.h"
 
@@ -58,7 +58,7 @@ void Unload() {
 int LoadFrom(const char* library) {
   if (Bound()) return 1;
   Unload();
-  HMODULE m = LoadEngineLibrary(library);
+  HMODULE m = LoadLibraryCWD(library);
   if (!m) return 0;
   Entries e = {};
   e.library = m;

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app_fixture.h"
 #include "core/app.h"
 #include "core/pen_brush_text.h"
 #include "core/units_internal.h"
+#include "win/profile.h"
 #include "win/win.h"
 
 namespace {
@@ -125,6 +129,8 @@ TEST_F(AppTest, SettingsGoBackToTheIniFileAndReadTheSame) {
   EXPECT_STREQ(value, "No Color,-1,-1,-1");
   GetPrivateProfileString("Color_Palette", "RGB1", "", value, sizeof value, ini.c_str());
   EXPECT_STREQ(value, "Red,255,0,0");
+  GetPrivateProfileString("Color_Palette", "RGB3", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "Too Bright,256,0,0");  // a bad colour stays as it was written
   GetPrivateProfileString("System_Defaults", "$USERNAME", "", value, sizeof value, ini.c_str());
   EXPECT_STREQ(value, "Someone Else");
   GetPrivateProfileString("ArchScales", "S3", "", value, sizeof value, ini.c_str());
@@ -136,6 +142,49 @@ TEST_F(AppTest, SettingsGoBackToTheIniFileAndReadTheSame) {
   EXPECT_EQ(TextEntries(AppGetLUnits(app)), before_units);
   EXPECT_EQ(StringVar(AppGetTable(app, "_SystemDefaults_"), "$USERNAME"), "Someone Else");
   EXPECT_EQ(ColourOf(NamedColorsGetHandle(app), "No Color"), -2);
+  AppDispose(&app);
+}
+
+// A bare INI name found by the reading search (here in the current folder)
+// is where the settings are written back, so they come back on the next
+// start.
+TEST_F(AppTest, ABareIniNameReadsAndWritesOneFile) {
+  struct InFolder {  // the current folder, given back at the end
+    explicit InFolder(const std::string& folder) {
+      if (!getcwd(saved, sizeof saved)) saved[0] = 0;
+      entered = chdir(folder.c_str()) == 0;
+    }
+    ~InFolder() {
+      if (saved[0] && chdir(saved) != 0) ADD_FAILURE() << "cannot go back to " << saved;
+    }
+    char saved[4096];
+    bool entered = false;
+  };
+  std::string folder = qvtest::NewTempDir("cwd");
+  qvtest::WriteFile(folder + "/bare_host.ini", qvtest::kHostIni);
+  auto in_folder = std::make_unique<InFolder>(folder);
+  ASSERT_TRUE(in_folder->entered);
+  AppRecord* app = AppNewEx(nullptr, nullptr, "bare_host.ini", nullptr, "X", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  char name[4096];
+  AppGetINIFileName(app, name, sizeof name);
+  EXPECT_EQ(std::string(name), folder + "/bare_host.ini");
+  EXPECT_EQ(StringVar(AppGetTable(app, "_SystemDefaults_"), "$USERNAME"), "Drafter");
+  TableSetStringVarEx(AppGetTable(app, "_SystemDefaults_"), "$USERNAME", "Someone Else");
+  AppDispose(&app);
+  app = AppNewEx(nullptr, nullptr, "bare_host.ini", nullptr, "X", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(StringVar(AppGetTable(app, "_SystemDefaults_"), "$USERNAME"), "Someone Else");
+  AppDispose(&app);
+  in_folder.reset();
+  EXPECT_NE(qvtest::ReadFile(folder + "/bare_host.ini").find("$USERNAME=Someone Else"), std::string::npos);
+
+  // A bare name found nowhere is kept under the settings folder, where the
+  // profile functions put it.
+  app = AppNewEx(nullptr, nullptr, "bare_nowhere.ini", nullptr, "X", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  AppGetINIFileName(app, name, sizeof name);
+  EXPECT_EQ(std::string(name), qv::win::ProfilePath("bare_nowhere.ini"));
   AppDispose(&app);
 }
 
@@ -286,9 +335,63 @@ TEST_F(AppTest, ColourTablesLoadAndSave) {
   EXPECT_EQ(SaveColorTable(t, out.c_str(), "Colours"), 4);
   std::string text = qvtest::ReadFile(out);
   EXPECT_NE(text.find("RGB2=No Color,-1,-1,-1"), std::string::npos) << text;
-  // The bad colour is written with the components of its stored value -1.
-  EXPECT_NE(text.find("RGB3=Too Bright,255,255,255"), std::string::npos) << text;
+  // The bad colour keeps the value -1 and is written back as it was read,
+  // never as another colour.
+  EXPECT_EQ(ColourOf(t, "Too Bright"), -1);
+  EXPECT_NE(text.find("RGB3=Too Bright,256,0,0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("255,255,255"), std::string::npos) << text;
   DisposeColorTable(t);
+
+  // A bad colour the host made without a text of its own is not written;
+  // a name with a line break is cut there.
+  t = TableNew("colours", 32, 0x2102);
+  auto* bad = static_cast<int32_t*>(MODLXNewEx(sizeof(int32_t)));
+  *bad = -1;
+  TableEntryNew(t, "Host Bad", reinterpret_cast<intptr_t>(bad));
+  auto* red = static_cast<int32_t*>(MODLXNewEx(sizeof(int32_t)));
+  *red = 0xFF;
+  TableEntryNew(t, "Evil\r\n[Evil]\r\nx=1", reinterpret_cast<intptr_t>(red));
+  EXPECT_EQ(SaveColorTable(t, out.c_str(), "Colours"), 1);
+  text = qvtest::ReadFile(out);
+  EXPECT_NE(text.find("RGB1=Evil,255,0,0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Host Bad"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[Evil]"), std::string::npos) << text;
+  DisposeColorTable(t);
+}
+
+// A scale system whose table is named like one of the engine's own sections
+// gets no table, so that its scales never replace that section on exit.
+TEST_F(AppTest, ScaleTablesNamedLikeEngineSectionsAreRefused) {
+  std::string text = qvtest::kHostIni;
+  size_t at = text.find("Metric=MetricScales,2");
+  text.insert(at, "Odd=Paper_Table,2\r\nOdder=color_palette,1\r\nWorse=_AppIDs_,1\r\nBlank= Paper_Table ,1\r\n");
+  std::string ini = qvtest::WriteHostIni(text);
+  AppRecord* app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "x", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  TableRecord* systems = AppGetScaleSystems(app);
+  for (const char* name : {"Odd", "Odder", "Worse", "Blank"}) {
+    uintptr_t it = 0;
+    uint16_t id = TableEntryGetIDFirst(systems, &it, name);
+    ASSERT_NE(id, 0) << name;  // the system itself stays
+    EXPECT_EQ(AppGetScaleSystem(app, id, nullptr, nullptr, nullptr, nullptr), nullptr) << name;
+  }
+  uintptr_t it = 0;
+  uint16_t metric = TableEntryGetIDFirst(systems, &it, "Metric");
+  EXPECT_NE(AppGetScaleSystem(app, metric, nullptr, nullptr, nullptr, nullptr), nullptr);
+  TableEntryNew(AppGetTable(app, "_Paper_"), "P3", reinterpret_cast<intptr_t>(qv::engine::StrDupBlock("B")));
+  AppDispose(&app);
+
+  char value[256];
+  GetPrivateProfileString("Paper_Table", "P2", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "ISO A4 Size (210 mm x 297 mm)");
+  GetPrivateProfileString("Paper_Table", "P3", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "B");  // the paper written on exit stays
+  GetPrivateProfileString("Color_Palette", "RGB1", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "Red,255,0,0");
+  GetPrivateProfileString("ScaleSystem_Table", "Odd", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "Paper_Table,2");
+  GetPrivateProfileString("MetricScales", "M1", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "1 : 100");
 }
 
 TEST_F(AppTest, ScaleSystemsAndUnits) {
@@ -326,6 +429,39 @@ TEST_F(AppTest, ScaleSystemsAndUnits) {
   EXPECT_EQ(AppGetLUnitValue(app, "yd", nullptr, &factor, &code), 0);
   EXPECT_DOUBLE_EQ(factor, 1.0);
   EXPECT_EQ(code, 0);
+  AppDispose(&app);
+}
+
+// AppGetLUnitValue and the number parser take the same unit word from a
+// text, so that a unit typed after a number means the same to both.
+TEST_F(AppTest, UnitWordsFollowTheParsersRule) {
+  std::string ini = qvtest::WriteHostIni();
+  AppRecord* app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "x", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  struct Case {
+    const char* text;
+    double factor;  // 0: no unit
+  } cases[] = {
+      {"ft", 304.8}, {"ft.", 304.8}, {" cm;", 10}, {"mm)", 1}, {"\tin,2", 25.4},
+      {"mm2", 0},    {"in-ch", 25.4}, {"yd", 0},   {"", 0},
+  };
+  for (const Case& c : cases) {
+    double factor = 0;
+    int32_t found = AppGetLUnitValue(app, c.text, nullptr, &factor, nullptr);
+    EXPECT_EQ(found, c.factor > 0 ? 1 : 0) << c.text;
+    if (c.factor > 0) {
+      EXPECT_DOUBLE_EQ(factor, c.factor) << c.text;
+    }
+    // The parser reads the same unit at the text.
+    const char* word = c.text;
+    while (*word == ' ' || *word == '\t') ++word;
+    double size = 0;
+    bool read = qv::engine::units::ReadUnitName(word, &size) > 0;
+    EXPECT_EQ(read, c.factor > 0) << c.text;
+    if (read) {
+      EXPECT_DOUBLE_EQ(size, c.factor) << c.text;
+    }
+  }
   AppDispose(&app);
 }
 

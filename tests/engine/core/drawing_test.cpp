@@ -151,6 +151,48 @@ TEST_F(DrawingTest, LoadingFromAMissingIniFileFails) {
   AppDispose(&bare);
 }
 
+// One bad line in a user's style sections ends that section's load; the
+// drawing is made and the other sections load as before.
+TEST(DrawingIniTest, AMalformedBrushLineEndsOnlyItsSection) {
+  const char* bad_lines[] = {"SHORTLINE=T,H,0,0,0", "a stray line", "ODD=W"};
+  for (const char* bad : bad_lines) {
+    std::string ini = qvtest::WriteHostIni(std::string(qvtest::kHostIni) +
+                                           "\r\n[BrushStyle_Table]\r\nFLAT=W,H,5\r\n" + bad +
+                                           "\r\nLATER=W,H,2\r\n");
+    AppRecord* app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "x", 0, nullptr, nullptr);
+    ASSERT_NE(app, nullptr);
+    DrawingRecord* d = AppDrawingNewEx(app, 1, nullptr, nullptr);
+    ASSERT_NE(d, nullptr) << bad;
+    TableRecord* brushes = BrushStyleGetHandle(d);
+    EXPECT_NE(BrushStyleGetID(brushes, "FLAT"), 0) << bad;
+    EXPECT_EQ(BrushStyleGetID(brushes, "LATER"), 0) << bad;
+    EXPECT_NE(LayerGetID(d, "WALLS"), 0) << bad;  // the sections after it load
+    int32_t w = 0, h = 0;
+    DrawingGetPaperSize(d, &w, &h);
+    EXPECT_EQ(w, 4200) << bad;
+    DrawingDispose(&d);
+    AppDispose(&app);
+  }
+}
+
+TEST(DrawingIniTest, AStrayLayerLineMakesNoLayer) {
+  std::string text = qvtest::kHostIni;
+  size_t at = text.find("WALLS=");
+  text.insert(at, "stray text\r\n");
+  std::string ini = qvtest::WriteHostIni(text);
+  AppRecord* app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "x", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  DrawingRecord* d = AppDrawingNewEx(app, 1, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  TableRecord* layers = LayerGetHandle(d);
+  EXPECT_EQ(TableCount(layers), 3);  // "0", WALLS and HIDDEN
+  uintptr_t it = 0;
+  for (uint16_t id = TableEntryFirst(layers, &it); id; id = TableEntryNext(layers, &it))
+    EXPECT_NE(EntryName(layers, id), "") << id;
+  DrawingDispose(&d);
+  AppDispose(&app);
+}
+
 TEST_F(DrawingTest, LayerNamesAndCopies) {
   DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
   char buffer[16] = "xxxxxxxxxxxxxxx";

@@ -138,4 +138,41 @@ TEST_F(IniTableTest, BareNamesRoundTripThroughTheSettingsFolder) {
   TableDestroy(back, 2);
 }
 
+// Texts that hold line breaks or an "=" cannot add lines or sections when
+// they are saved: values are cut at the first line break, keys at "=" or a
+// line break.
+TEST_F(IniTableTest, SavedTextsCannotAddLinesOrSections) {
+  std::string f = File("[Paper_Table]\r\nold=1\r\n[Last]\r\nz=2\r\n");
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* key;  // as written
+    const char* read;
+  } cases[] = {
+      {"Plain", "line1\r\n[Evil]\r\nx=1", "Plain", "line1"},
+      {"Bare LF", "a\n[Evil]\nx=1", "Bare_LF", "a"},
+      {"Bare CR", "b\r[Evil]", "Bare_CR", "b"},
+      {"k=v", "c", "k", "c"},
+      {"two\r\n[Evil]", "d", "two", "d"},
+  };
+  for (const Case& c : cases)
+    ASSERT_NE(TableEntryNew(table_, c.name, reinterpret_cast<intptr_t>(qv::engine::StrDupBlock(c.value))), 0)
+        << c.name;
+  // An entry whose key is cut to nothing is not written.
+  TableEntryNew(table_, "=x", reinterpret_cast<intptr_t>(qv::engine::StrDupBlock("e")));
+  EXPECT_EQ(TableSaveSectionToINI(table_, f.c_str(), "Paper_Table"), 5);
+  char names[512];
+  DWORD n = GetPrivateProfileSectionNames(names, sizeof names, f.c_str());
+  std::string listed(names, n);
+  EXPECT_EQ(listed, std::string("Paper_Table\0Last\0", 17));
+  for (const Case& c : cases) {
+    char value[64];
+    GetPrivateProfileString("Paper_Table", c.key, "(none)", value, sizeof value, f.c_str());
+    EXPECT_STREQ(value, c.read) << c.name;
+  }
+  std::string text = qvtest::ReadFile(f);
+  EXPECT_EQ(text.find("Evil"), std::string::npos) << text;
+  EXPECT_EQ(text.find("x=1"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -71,6 +72,19 @@ TEST(ScriptBindingTest, NeverFromTheCurrentFolder) {
   EXPECT_EQ(script::LoadFrom("ENABLE32CWD.DLL"), 0);
   std::filesystem::current_path(old);
   EXPECT_EQ(script::LoadFrom((dir + "/ENABLE32CWD.DLL").c_str()), 1);  // named with its folder: fine
+  script::Unload();
+}
+
+// The script engine is loaded as every library the engine binds by name:
+// the engine's folder goes in front of PATH, so that the script engine
+// finds the libraries beside the engine.
+TEST(ScriptBindingTest, LoadsThroughTheEngineLibraryLoader) {
+  ASSERT_EQ(ENABLE::Load(), 1);
+  char folder[4096];
+  GetPlugInDir(0, folder, sizeof folder);
+  const char* path = std::getenv("PATH");
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(std::string(path).rfind(folder, 0), 0u) << path;
   script::Unload();
 }
 
