@@ -19,6 +19,7 @@
 #include "modlx/matrix.h"
 #include "modlx/table.h"
 #include "modlx/vertex.h"
+#include "render/draw.h"
 
 namespace qv::engine {
 namespace {
@@ -102,6 +103,11 @@ void InstallBlockSeams() {
   metrics::MetricsSeams m = metrics::GetMetricsSeams();
   m.insert = &InsertMetrics;
   metrics::SetMetricsSeams(m);
+  // The redraw draws an insertion's block through its insertion matrix.
+  RenderSeams render = GetRenderSeams();
+  render.insert_block = &InsertedGraphic;
+  render.insert_matrix = [](GraphicRecord* insertion) { return InsertGetMatrix(insertion, InsertedGraphic(insertion)); };
+  SetRenderSeams(render);
 }
 
 }  // namespace qv::engine
