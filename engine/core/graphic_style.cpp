@@ -342,8 +342,9 @@ int32_t FontEnumTrueTypeProc(const char*, uint32_t font_type, intptr_t data) {
 }
 
 void SetFontCatalogue(const FontCatalogue& catalogue) { g_fonts = catalogue; }
+const FontCatalogue& GetFontCatalogue() { return g_fonts; }
 
-void GraphicStyleProcessAttach() { g_fonts = SystemFontCatalogue(); }
+void InstallFontCatalogue() { g_fonts = SystemFontCatalogue(); }
 
 const char* CheckedFontFace(const char* face) {
   if (!g_fonts.available || !g_fonts.enumerate_family || !g_fonts.available()) return face;
