@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/app.h"
+#include "core/block.h"
 #include "core/drawing.h"
 #include "core/extents.h"
 #include "core/graphic.h"
@@ -149,7 +150,8 @@ bool CutToView(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewpor
 }
 
 void DrawInsert(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v, int32_t mode) {
-  GraphicRecord* block = Seams().insert_block ? Seams().insert_block(g) : nullptr;
+  BlockWalkMark mark(BlockWalk::kDraw, Seams().insert_block ? Seams().insert_block(g) : nullptr);
+  GraphicRecord* block = mark.block();
   if (!block || !block->first_child) return;
   const Extents saved_view = *ctx->view;
   const Extents saved_clip = *ctx->clip;

@@ -1,7 +1,7 @@
 // Block insertions drawn by the redraw: the block through the insertion's
 // matrix (folded into the mapping, or applied to the points when turned),
-// nested insertions, and view insertions whose frame is drawn first and
-// whose view box cuts what the block shows.
+// nested insertions, view insertions whose frame is drawn first and whose
+// view box cuts what the block shows, and blocks that insert themselves.
 #include "draw_fixture.h"
 
 namespace qv::test {
@@ -124,6 +124,44 @@ TEST_F(BlockDrawTest, AViewOutsideTheWindowDrawsNothingOfTheBlock) {
   InsertSetFlags(insert, INSERT_VIEW);
   const std::vector<uint32_t> px = Redraw();
   EXPECT_EQ(At(px, 6, 6), kWhite);
+}
+
+// A block that inserts itself, first or last among its children, or
+// through a second block: the redraw draws each block once and ends.
+TEST_F(BlockDrawTest, ABlockThatInsertsItselfIsDrawnOnce) {
+  enum Shape { kSelfFirst, kSelfLast, kThroughB };
+  struct Case {
+    Shape shape;
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {{kSelfFirst, "A1", nullptr}, {kSelfLast, "A2", nullptr}, {kThroughB, "A3", "B3"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.a);
+    GraphicRecord* a = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    const uint16_t a_id = BlocksAddBlock(BlocksFromDrawing(drawing_), k.a, a);
+    if (k.shape == kSelfFirst) NewInsert(a_id, 0, 0, 1, 0, a);
+    GraphicAdd(a, Square2(0, 0));
+    if (k.shape == kSelfLast) NewInsert(a_id, 0, 0, 1, 0, a);
+    if (k.shape == kThroughB) {
+      GraphicRecord* b = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+      const uint16_t b_id = BlocksAddBlock(BlocksFromDrawing(drawing_), k.b, b);
+      NewInsert(a_id, 0, 0, 1, 0, b);
+      GraphicAdd(b, Square2(0, 0));
+      NewInsert(b_id, 10, 0, 1, 0, a);
+    }
+    GraphicRecord* insert = NewInsert(a_id, 5, 5);
+    Viewport* v = nullptr;
+    const std::vector<uint32_t> px = Redraw(&v);
+    EXPECT_EQ(At(px, 7, 6), kBlack);
+    EXPECT_EQ(At(px, 6, 6), kWhite);
+    if (k.shape == kThroughB) {
+      EXPECT_EQ(At(px, 17, 6), kBlack);
+    }
+    GraphicDrawEx2(insert, nullptr, v, 1, 1);
+    GraphicDelete(root_, insert);
+    GraphicDispose(&insert);
+  }
 }
 
 }  // namespace
