@@ -587,12 +587,15 @@ void AppProcessAttach() {
   g_apps = nullptr;
   g_app_count = 0;
   g_scratch_made = false;
+  PlugInProcessAttach();
+}
+
+void InstallAppSeams() {
   host::SetCallbackSlotsHook(&SlotsOf);
   table::OwnerHooks owner;
   owner.application = &ApplicationOf;
   owner.tree_flags = &DrawingTreeFlags;
   table::SetOwnerHooks(owner);
-  PlugInProcessAttach();
 }
 
 }  // namespace qv::engine

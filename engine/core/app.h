@@ -151,6 +151,7 @@ struct ScreenQuery {
   uint32_t (*xor_pixel)(uint32_t page, uint32_t pen) = nullptr;
 };
 void SetScreenQuery(const ScreenQuery& query);
+const ScreenQuery& GetScreenQuery();
 
 // The engine folder with its trailing '/' (empty when it cannot be found),
 // followed by the text of a string id and '/' when the id has a text.
@@ -160,5 +161,8 @@ void PlugInProcessAttach();
 // Start value at process attach: no application records, no scratch
 // graphic, PATH not yet prefixed.
 void AppProcessAttach();
+// Installs how the host interface reaches an application's callback slots
+// and what a table change needs of its owner.
+void InstallAppSeams();
 
 }  // namespace qv::engine

@@ -50,6 +50,7 @@ uint32_t PaletteIndex(int32_t index) { return 0x01000000u | static_cast<uint32_t
 
 const DisplayColours& CurrentDisplayColours() { return g_colours; }
 void SetScreenQuery(const ScreenQuery& query) { g_screen = query; }
+const ScreenQuery& GetScreenQuery() { return g_screen; }
 
 }  // namespace qv::engine
 

@@ -20,9 +20,14 @@
 #include "modlx/matrix.h"
 #include "modlx/table.h"
 #include "modlx/vertex.h"
+#include "render/draw.h"
 
 namespace qv::engine {
 namespace {
+
+// The innermost mark of the walks under way (each mark links the one
+// outside it).
+BlockWalkMark* g_innermost_mark = nullptr;
 
 static_assert(sizeof(BlockInsertData) <= 32, "fits the insertion's kind data block");
 
@@ -53,7 +58,8 @@ GraphicRecord* InsertedGraphic(GraphicRecord* insertion) {
 }
 
 bool InsertBox(GraphicRecord* insertion, Extents* box) {
-  GraphicRecord* block = InsertedGraphic(insertion);
+  BlockWalkMark mark(BlockWalk::kExtents, InsertedGraphic(insertion));
+  GraphicRecord* block = mark.block();
   if (!block) return false;
   Matrix* m = InsertGetMatrix(insertion, block);
   if (!m) return false;
@@ -92,6 +98,22 @@ bool UsedInTree(GraphicRecord* g, TableRecord* table, uint16_t id, int32_t mask,
 
 }  // namespace
 
+BlockWalkMark::BlockWalkMark(BlockWalk walk, GraphicRecord* block)
+    : walk_(walk), block_(block), outer_(g_innermost_mark) {
+  if (!block_) return;
+  for (const BlockWalkMark* m = outer_; m; m = m->outer_)
+    if (m->marked_ && m->walk_ == walk_ && m->block_ == block_) {
+      block_ = nullptr;
+      return;
+    }
+  marked_ = true;
+  g_innermost_mark = this;
+}
+
+BlockWalkMark::~BlockWalkMark() {
+  if (marked_) g_innermost_mark = outer_;
+}
+
 void InstallBlockSeams() {
   GraphicKindSeams kinds = KindSeams();
   kinds.insert_box = &InsertBox;
@@ -103,6 +125,11 @@ void InstallBlockSeams() {
   metrics::MetricsSeams m = metrics::GetMetricsSeams();
   m.insert = &InsertMetrics;
   metrics::SetMetricsSeams(m);
+  // The redraw draws an insertion's block through its insertion matrix.
+  RenderSeams render = GetRenderSeams();
+  render.insert_block = &InsertedGraphic;
+  render.insert_matrix = [](GraphicRecord* insertion) { return InsertGetMatrix(insertion, InsertedGraphic(insertion)); };
+  SetRenderSeams(render);
 }
 
 }  // namespace qv::engine

@@ -309,7 +309,7 @@ bool DrawingLoadTablesFromINI(DrawingRecord* d, const char* ini_file) {
   return true;
 }
 
-void DrawingProcessAttach() {
+void InstallDrawingRecordSeams() {
   AssertHooks hooks;
   hooks.caption = &AssertCaption;
   hooks.owner = &AssertOwner;

@@ -114,8 +114,9 @@ bool DrawingLoadTablesFromINI(DrawingRecord* drawing, const char* ini_file);
 // drawing owner's default property-tree graphic (null when none).
 uint32_t* DrawingTreeFlags(void* owner);
 
-// Start-up: RUNASSERT learns the drawing's warning flags and the current
-// application's name and window.
-void DrawingProcessAttach();
+// Installs what RUNASSERT learns of a drawing (its warning flags, the
+// current application's name and window) and the extents hook that marks
+// a drawing's region grid when its root's box changes.
+void InstallDrawingRecordSeams();
 
 }  // namespace qv::engine

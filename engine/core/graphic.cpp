@@ -252,6 +252,7 @@ bool MakeKind(GraphicRecord* g, GraphicRecord* templ, bool with_vertices) {
 
 void SetGraphicDrawingSeams(const GraphicDrawingSeams& seams) { g_drawing = seams; }
 void SetCurrentAppSeam(AppRecord* (*current_app)()) { g_current_app = current_app; }
+CurrentAppSeam GetCurrentAppSeam() { return g_current_app; }
 AppRecord* CurrentApp() { return g_current_app ? g_current_app() : nullptr; }
 void SetGraphicRegenSeams(const GraphicRegenSeams& seams) { g_regen = seams; }
 void SetGraphicKindSeams(const GraphicKindSeams& seams) { g_kinds = seams; }
@@ -278,13 +279,11 @@ int32_t DefaultKindDataSize(uint8_t kind) {
   }
 }
 
-void ResetGraphicSeams() {
-  g_drawing = {};
-  g_regen = {};
-  g_kinds = {};
-  g_layers = {};
-  g_links = {};
-  g_current_app = nullptr;
+void InstallGraphicTreeSeams() {
+  // The items of extended data of the standard group codes.
+  GraphicKindSeams kinds = g_kinds;
+  kinds.release_eed = &ReleaseEedItems;
+  g_kinds = kinds;
   // Moving or disposing an owned vertex reaches its owner through these.
   VertexOwnerHooks hooks;
   hooks.moved = [](GraphicRecord* owner) {
@@ -293,13 +292,9 @@ void ResetGraphicSeams() {
   };
   hooks.unlink = [](GraphicRecord* owner, VertexRecord* v) { GraphicVertexDelete(owner, v); };
   SetVertexOwnerHooks(hooks);
-  InstallRecordSeams();
 }
 
-void GraphicProcessAttach() {
-  g_scratch = nullptr;
-  ResetGraphicSeams();
-}
+void GraphicProcessAttach() { g_scratch = nullptr; }
 
 // --- Helpers shared with the state and extents code -----------------------
 

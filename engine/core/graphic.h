@@ -156,6 +156,8 @@ void SetGraphicDrawingSeams(const GraphicDrawingSeams& seams);
 
 // The current application (AppGetCurrentApp); default: none.
 void SetCurrentAppSeam(AppRecord* (*current_app)());
+using CurrentAppSeam = AppRecord* (*)();
+CurrentAppSeam GetCurrentAppSeam();
 AppRecord* CurrentApp();
 
 // The regen-method dispatch.
@@ -242,10 +244,10 @@ const GraphicLinkSeams& LinkSeams();
 // The default kind-data sizes used until the kinds install make_data.
 int32_t DefaultKindDataSize(uint8_t kind);
 
-// The seams as the engine installs them: the record seams, neutral
-// defaults for the rest.
-void ResetGraphicSeams();
-// Start values at process attach: the seams above, no scratch graphic.
+// Installs how an owned vertex reaches its owner graphic and the release
+// of the standard extended-data items.
+void InstallGraphicTreeSeams();
+// Start values at process attach: no scratch graphic.
 void GraphicProcessAttach();
 
 }  // namespace qv::engine

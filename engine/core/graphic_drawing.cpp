@@ -107,8 +107,6 @@ void InstallRecordSeams() {
   };
   SetGraphicLayerSeams(layers);
 
-  InstallBlockSeams();
-  undo::InstallUndoHooks();
   // What an undo or redo changes is drawn again in the drawing's view.
   undo::UndoSeams undo_seams = undo::GetUndoSeams();
   undo_seams.invalidate = &InvalidateInActiveViewport;

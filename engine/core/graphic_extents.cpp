@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/block.h"
 #include "core/extents.h"
 #include "core/graphic.h"
 #include "core/pen_brush_text.h"
@@ -327,8 +328,9 @@ MODLX_API int32_t MODLX_CALL GraphicPreviewCount(GraphicRecord* graphic, int32_t
   if (!graphic) return 0;
   if (graphic->kind == GRAPHIC_KIND_INSERT) {
     const auto& kinds = KindSeams();
-    GraphicRecord* block = kinds.insert_block_graphic ? kinds.insert_block_graphic(graphic) : nullptr;
-    return block ? GraphicPreviewCount(block, limit) : 0;
+    BlockWalkMark mark(BlockWalk::kPreviewCount,
+                       kinds.insert_block_graphic ? kinds.insert_block_graphic(graphic) : nullptr);
+    return mark.block() ? GraphicPreviewCount(mark.block(), limit) : 0;
   }
   int32_t sum = 0;
   if (GraphicRecord* first = graphic->first_child) {

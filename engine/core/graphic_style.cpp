@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/block.h"
 #include "core/graphic.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
@@ -343,8 +344,9 @@ int32_t FontEnumTrueTypeProc(const char*, uint32_t font_type, intptr_t data) {
 }
 
 void SetFontCatalogue(const FontCatalogue& catalogue) { g_fonts = catalogue; }
+const FontCatalogue& GetFontCatalogue() { return g_fonts; }
 
-void GraphicStyleProcessAttach() { g_fonts = SystemFontCatalogue(); }
+void InstallFontCatalogue() { g_fonts = SystemFontCatalogue(); }
 
 const char* CheckedFontFace(const char* face) {
   if (!g_fonts.available || !g_fonts.enumerate_family || !g_fonts.available()) return face;
@@ -575,24 +577,25 @@ MODLX_API int32_t MODLX_CALL GraphicSetKindEx(GraphicRecord* g, int32_t kind) {
 }
 
 namespace {
-void MarkAlwaysVisible(GraphicRecord* g, int depth) {
+void MarkAlwaysVisible(GraphicRecord* g) {
   g->header.flags |= GRAPHIC_ALWAYS_VISIBLE;
-  if (depth > 64) return;  // a block that inserts itself ends here
-  if (g->kind == GRAPHIC_KIND_INSERT && KindSeams().insert_block_graphic)
-    if (GraphicRecord* block = KindSeams().insert_block_graphic(g)) MarkAlwaysVisible(block, depth + 1);
+  if (g->kind == GRAPHIC_KIND_INSERT && KindSeams().insert_block_graphic) {
+    BlockWalkMark mark(BlockWalk::kAlwaysVisible, KindSeams().insert_block_graphic(g));
+    if (mark.block()) MarkAlwaysVisible(mark.block());
+  }
   GraphicRecord* first = g->first_child;
   if (!first) return;
   GraphicRecord* c = first;
   do {
     if ((c->header.flags & (GRAPHIC_GENERATED | GRAPHIC_NORMAL)) == (GRAPHIC_GENERATED | GRAPHIC_NORMAL))
-      MarkAlwaysVisible(c, depth + 1);
+      MarkAlwaysVisible(c);
     c = c->next;
   } while (c != first);
 }
 }  // namespace
 
 MODLX_API void MODLX_CALL GraphicSetAlwaysVisibleEx(GraphicRecord* g, DrawingRecord*) {
-  if (g) MarkAlwaysVisible(g, 0);
+  if (g) MarkAlwaysVisible(g);
 }
 
 // --- BSTR helpers -----------------------------------------------------------------

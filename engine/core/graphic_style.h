@@ -46,14 +46,15 @@ struct FontCatalogue {
   void (*enumerate_family)(const char* family, FontEnumProc proc, intptr_t data) = nullptr;
 };
 void SetFontCatalogue(const FontCatalogue& catalogue);
+const FontCatalogue& GetFontCatalogue();
 // The fontconfig catalogue (the start value).
 FontCatalogue SystemFontCatalogue();
 // The face that GraphicSetTextFont keeps for the requested one: the face
 // itself when it is a TrueType face or cannot be checked, else "Times New
 // Roman".
 const char* CheckedFontFace(const char* face);
-// Start values at process attach: the fontconfig catalogue.
-void GraphicStyleProcessAttach();
+// Installs the fontconfig catalogue.
+void InstallFontCatalogue();
 
 // --- Regen-method properties of style trees -------------------------------
 // The property interface fills these; until then nothing is done.

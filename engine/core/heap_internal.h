@@ -54,5 +54,6 @@ struct AssertHooks {
 };
 enum AssertFlag { kCorruptData = 0, kCorruptShown = 1, kBrushShown = 2 };
 void SetAssertHooks(const AssertHooks& hooks);
+const AssertHooks& GetAssertHooks();
 
 }  // namespace qv::engine

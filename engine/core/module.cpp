@@ -13,6 +13,7 @@
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
+#include "core/seams.h"
 #include "core/startup.h"
 #include "core/variables_internal.h"
 #include "core/table_internal.h"
@@ -83,28 +84,27 @@ void OwnerPrefixRelease(const void* owner) {
 }
 
 void SetAssertHooks(const AssertHooks& hooks) { g_assert_hooks = hooks; }
+const AssertHooks& GetAssertHooks() { return g_assert_hooks; }
 
 // Process attach: the engine's state takes its start values in this order:
-// the module handle; no scratch graphic and no application records; no
+// the module handle; every seam and hook between the parts
+// (InstallEngineSeams); no scratch graphic and no application records; no
 // info-string table; no defaults sections loaded; an empty global table
 // chain; the global notify switch on; the regen property-id counter at 100;
-// the property interface over the style accessors, without user sets, its functions in
-// the regen methods' default entry table;
 // the decimal separator and numeric locale; then the drawing and text-engine
-// state.  Each part adds its reset call at its place in this list.
+// state.  Each part adds its reset call at its place in this list, and its
+// seams to InstallEngineSeams.
 void ProcessAttach() {
   EngineModule();
+  InstallEngineSeams();
   AppProcessAttach();
   GraphicProcessAttach();
-  GraphicStyleProcessAttach();
-  DrawingProcessAttach();
   AttributeTablesReset();
   InfoStringTableReset();
   variables::ResetDefaults();
   table::ProcessAttach();
   variables::ResetGlobalNotify();
   regen::ProcessAttach();
-  properties::ProcessAttach();
   MODLXWinIniChanged();
 }
 

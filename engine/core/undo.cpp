@@ -58,9 +58,13 @@ GraphicRecord* FindIn(GraphicRecord* g, int32_t id) {
   return nullptr;
 }
 
+GraphicRecord* FindInDrawing(DrawingRecord* d, int32_t id) {
+  return d->root && id ? FindIn(d->root, id) : nullptr;
+}
+
 GraphicRecord* FindGraphic(DrawingRecord* d, int32_t id) {
   if (g_seams.find) return g_seams.find(d, id);
-  return d->root && id ? FindIn(d->root, id) : nullptr;
+  return FindInDrawing(d, id);
 }
 
 // Frees the record's items and the record, lowering the undo references
@@ -271,6 +275,9 @@ void InstallUndoHooks() {
   };
   hooks.undo_dispose = [](DrawingRecord* d) { UndoEngineDispose(d); };
   SetDrawingLifecycleHooks(hooks);
+  UndoSeams seams = g_seams;
+  seams.find = &FindInDrawing;
+  g_seams = seams;
 }
 
 }  // namespace qv::engine::undo

@@ -51,7 +51,8 @@ struct UndoSeams {
 void SetUndoSeams(const UndoSeams& seams);
 const UndoSeams& GetUndoSeams();
 
-// Installs the drawing record's undo hooks; at process attach.
+// Installs the drawing record's undo hooks and the search of a drawing's
+// tree for a graphic id.
 void InstallUndoHooks();
 
 }  // namespace qv::engine::undo

@@ -362,8 +362,9 @@ void ResetDefaults() {
   g_sections[1] = Section();
 }
 
-void ResetGlobalNotify() {
-  g_global_notify = 1;
+void ResetGlobalNotify() { g_global_notify = 1; }
+
+void InstallGlobalNotifyHook() {
   table::SetGlobalNotifyHook([] { return g_global_notify; });
 }
 

@@ -10,8 +10,10 @@ namespace qv::engine::variables {
 
 // Start-up: no defaults section located yet.
 void ResetDefaults();
-// Start-up: the global notify switch on (and handed to the tables).
+// Start-up: the global notify switch on.
 void ResetGlobalNotify();
+// Hands the global notify switch to the tables.
+void InstallGlobalNotifyHook();
 // The global notify switch as MODLXSetGlobalNotify last stored it.
 int32_t GlobalNotify();
 

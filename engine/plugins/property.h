@@ -105,9 +105,8 @@ StyleSeams AccessorStyleSeams();
 // marker from a template.
 void InstallStyleTreePropertySeams();
 
-// Start values at process attach: the accessor style seams, no user
-// property sets, the style trees' property seam, and the engine's property
-// functions in the regen methods' default entry table.
-void ProcessAttach();
+// Installs the accessor style seams, no user property sets, and the
+// engine's property functions in the regen methods' default entry table.
+void InstallPropertySeams();
 
 }  // namespace qv::engine::properties

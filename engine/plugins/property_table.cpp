@@ -109,10 +109,9 @@ const StyleSeams& Styles() { return g_styles; }
 void SetUserPropertySeams(const UserPropertySeams& seams) { g_users = seams; }
 const UserPropertySeams& UserProperties() { return g_users; }
 
-void ProcessAttach() {
+void InstallPropertySeams() {
   g_styles = AccessorStyleSeams();
   g_users = UserPropertySeams();
-  InstallStyleTreePropertySeams();
   void* entries[REGEN_SLOT_COUNT] = {};
   entries[REGEN_SLOT_GETIDSOFNAMES] = reinterpret_cast<void*>(&GraphicGetIDsOfNames);
   entries[REGEN_SLOT_GETPROPERTY] = reinterpret_cast<void*>(&GraphicGetPropertyEx);

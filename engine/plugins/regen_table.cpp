@@ -233,7 +233,6 @@ void BindFile(TableRecord* table, const std::string& path) {
 
 void ProcessAttach() {
   g_counter = kFirstPropertyId;
-  InstallRecordSeams();
 }
 
 int32_t PropertyIdCounter() { return g_counter; }

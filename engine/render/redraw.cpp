@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/app.h"
+#include "core/block.h"
 #include "core/drawing.h"
 #include "core/extents.h"
 #include "core/graphic.h"
@@ -129,13 +130,41 @@ void DrawChildren(DrawContext* ctx, GraphicRecord* parent, const Matrix* matrix,
   ctx->top = saved_top;
 }
 
-void DrawInsert(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v) {
-  GraphicRecord* block = Seams().insert_block ? Seams().insert_block(g) : nullptr;
+// A view insertion: its frame is drawn under the given matrix (not the
+// insertion's), then the view extents, and separate clip extents, are cut
+// to the insertion's view box (carried by the given matrix).  False when
+// nothing of the view is left to draw.
+bool CutToView(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v, int32_t mode) {
+  if (GraphicRecord* frame = InsertGetViewGraphic(g)) {
+    auto copy = std::make_unique<Viewport>(*v);
+    DrawGraphic(ctx, frame, matrix, copy.get(), mode);
+  }
+  Extents* box = InsertGetViewExtents(g);
+  if (!box) return true;
+  if (matrix) ExtentsTransform(box, matrix);
+  const int32_t cut = ClipExtentsRecord(ctx->view, box);
+  bool left = cut != 3;
+  if (left && cut == 2 && ctx->clip != ctx->view) left = ClipExtentsRecord(ctx->clip, box) != 3;
+  ExtentsDispose(&box);
+  return left;
+}
+
+void DrawInsert(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v, int32_t mode) {
+  BlockWalkMark mark(BlockWalk::kDraw, Seams().insert_block ? Seams().insert_block(g) : nullptr);
+  GraphicRecord* block = mark.block();
   if (!block || !block->first_child) return;
-  Matrix* insert = Seams().insert_matrix ? Seams().insert_matrix(g) : nullptr;
-  auto copy = std::make_unique<Viewport>(*v);
   const Extents saved_view = *ctx->view;
   const Extents saved_clip = *ctx->clip;
+  auto restore = [&] {
+    *ctx->view = saved_view;
+    if (ctx->clip != ctx->view) *ctx->clip = saved_clip;
+  };
+  if (InsertIsView(g) && !CutToView(ctx, g, matrix, v, mode)) {
+    restore();
+    return;
+  }
+  Matrix* insert = Seams().insert_matrix ? Seams().insert_matrix(g) : nullptr;
+  auto copy = std::make_unique<Viewport>(*v);
   bool owned = false;
   Matrix* m = nullptr;
   if (matrix) {
@@ -162,8 +191,7 @@ void DrawInsert(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewpo
   ctx->viewport = saved_viewport;
   ctx->top = saved_top;
   ctx->top->pen.all_inside = saved_inside;
-  *ctx->view = saved_view;
-  if (ctx->clip != ctx->view) *ctx->clip = saved_clip;
+  restore();
   if (owned) MatrixDispose(&m);
   if (insert) MatrixDispose(&insert);
 }
@@ -419,7 +447,7 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
       if (saved) RestoreDC(v->dc, saved);
       break;
     }
-    case GRAPHIC_KIND_INSERT: DrawInsert(ctx, g, m, v); break;
+    case GRAPHIC_KIND_INSERT: DrawInsert(ctx, g, m, v, mode); break;
     case GRAPHIC_KIND_SURFACE:
       if (s.draw_surface) s.draw_surface(ctx, g, m, v, clip);
       break;

@@ -1,6 +1,7 @@
 // Blocks of a drawing and their insertions: adding and replacing blocks,
 // base points, insertion data and matrices, view insertions, insertion
-// extents and preview counts, metrics and the search for uses.
+// extents and preview counts, metrics and the search for uses, and blocks
+// that insert themselves.
 #include <gtest/gtest.h>
 
 #include "copy_fixture.h"
@@ -227,5 +228,89 @@ TEST_F(BlockTest, UsesOfBlocks) {
   Insert(BlocksFindBlock(blocks_, "E"));
   EXPECT_EQ(DrawingIsBlockUsed(drawing_, "E", 1), 1);
 }
+
+// Blocks that insert themselves: A holds an insertion of A before or after
+// its square, or A holds B (moved by 10 in x) and B holds A.  The drawing
+// holds one insertion of A.  The insertions inside the blocks are
+// generated children, so that the always-visible marking follows them too.
+// Every walk through the insertions ends, and an insertion met again inside
+// its own block counts as no block.
+enum class Shape { kSelfFirst, kSelfLast, kThroughB };
+struct CycleCase {
+  Shape shape;
+  const char* name;
+  int32_t preview;        // base point and square of each block walked once
+  int32_t block_preview;  // from A's own graphic, A is walked once more
+  float right;            // the drawing's box reaches this far in x
+};
+
+class BlockCycleTest : public BlockTest, public ::testing::WithParamInterface<CycleCase> {
+ protected:
+  GraphicRecord* Build(Shape shape) {
+    GraphicRecord* a = NewVertexGraphic({{0, 0}});
+    a_ = BlocksAddBlock(blocks_, "A", a);
+    GraphicRecord* square = NewVertexGraphic({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+    if (shape == Shape::kSelfFirst) Generated(Insert(a_, nullptr, a));
+    GraphicAdd(a, square);
+    if (shape == Shape::kSelfLast) Generated(Insert(a_, nullptr, a));
+    if (shape == Shape::kThroughB) {
+      GraphicRecord* b = NewVertexGraphic({{0, 0}});
+      b_ = BlocksAddBlock(blocks_, "B", b);
+      Generated(Insert(a_, nullptr, b));
+      GraphicAdd(b, NewVertexGraphic({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+      VertexRecord* by = VertexNewEx(10, 0, 0);
+      Matrix* m = MatrixOffsetEx(nullptr, by);
+      Generated(Insert(b_, m, a));
+      MatrixDispose(&m);
+      VertexDispose(&by);
+    }
+    return Insert(a_);
+  }
+  static void Generated(GraphicRecord* g) { g->header.flags |= GRAPHIC_GENERATED; }
+  uint16_t a_ = 0, b_ = 0;
+};
+
+TEST_P(BlockCycleTest, EveryWalkThroughInsertionsEndsAtARepeatedBlock) {
+  const CycleCase& k = GetParam();
+  GraphicRecord* ins = Build(k.shape);
+  GraphicRecord* a = BlockGetGraphic(blocks_, a_);
+  // Preview count.
+  EXPECT_EQ(GraphicPreviewCount(ins, 0), k.preview);
+  EXPECT_EQ(GraphicPreviewCount(a, 0), k.block_preview);
+  // Extents of the drawing, recomputed through the insertion boxes.
+  Extents* box = GraphicGetExtentsSel(root_, 0);
+  ASSERT_TRUE(ExtentsValid(box));
+  EXPECT_FLOAT_EQ(box->header.x1, 0);
+  EXPECT_FLOAT_EQ(box->header.x2, k.right);
+  EXPECT_FLOAT_EQ(box->header.y2, 1);
+  // Always visible, into every block.
+  GraphicSetAlwaysVisibleEx(ins, drawing_);
+  EXPECT_TRUE(prGraphicGetFlags(a) & GRAPHIC_ALWAYS_VISIBLE);
+  if (b_) {
+    EXPECT_TRUE(prGraphicGetFlags(BlockGetGraphic(blocks_, b_)) & GRAPHIC_ALWAYS_VISIBLE);
+  }
+  // Copies of the insertion and of the block, and their boxes.
+  for (GraphicRecord* source : {ins, a}) {
+    GraphicRecord* copy = GraphicCopyEx(source, nullptr, 0, GRAPHIC_COPY_VERTICES);
+    ASSERT_NE(copy, nullptr);
+    Extents* copied = GraphicGetExtentsSel(copy, 0);
+    ASSERT_TRUE(ExtentsValid(copied));
+    EXPECT_FLOAT_EQ(copied->header.x2, k.right);
+    GraphicDispose(&copy);
+  }
+  // Metrics.
+  char* text = GraphicGetMetrics(ins, 1, GRAPHIC_METRICS_DETAIL | GRAPHIC_METRICS_BARS);
+  EXPECT_STREQ(text, "|Graphic Type|Block insertion|Name|A|");
+  MODLXDisposeEx(text);
+  text = GraphicGetMetrics(a, 1, GRAPHIC_METRICS_DETAIL | GRAPHIC_METRICS_BARS);
+  EXPECT_NE(text, nullptr);
+  MODLXDisposeEx(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, BlockCycleTest,
+                         ::testing::Values(CycleCase{Shape::kSelfFirst, "SelfFirst", 6, 12, 1},
+                                           CycleCase{Shape::kSelfLast, "SelfLast", 6, 12, 1},
+                                           CycleCase{Shape::kThroughB, "ThroughB", 12, 18, 11}),
+                         [](const ::testing::TestParamInfo<CycleCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/heap_internal.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
+#include "core/seams.h"
 #include "core/vertex.h"
 #include "geometry/region_grid.h"
 #include "modlx40.h"
@@ -102,12 +103,13 @@ struct RecordingWrapper : IWrapperLink {
   }
 };
 
-// Each test starts from the tree's start values with a fresh stand-in
-// drawing; the engine heap must be back where it was afterwards.
+// Each test starts from the engine's shipped seams with a fresh stand-in
+// drawing; the seams are put back as they were and the engine heap must be
+// back where it was afterwards.
 class GraphicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetGraphicSeams();
+    ResetEngineSeams();
     InstallDrawingSeams();
     g_events = &events_;
     live_ = heap::LiveBlocks();
@@ -116,10 +118,9 @@ class GraphicTest : public ::testing::Test {
     GraphicDumpAll(&drawing_.root);
     GraphicDumpAll(&drawing_.work_plane);
     g_events = nullptr;
-    ResetGraphicSeams();
-    DrawingProcessAttach();  // the drawing's own extents hook again
     EXPECT_EQ(heap::LiveBlocks(), live_);
   }
+  EngineSeamsGuard seams_guard_;
 
   static GraphicRecord* NewLine(double x1, double y1, double x2, double y2) {
     GraphicRecord* g = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);

@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/seams.h"
 #include "geometry/region_grid.h"
 
 namespace {
@@ -14,7 +15,7 @@ class GraphicRecordsTest : public qvtest::LeakCheck {
  protected:
   void SetUp() override {
     qvtest::LeakCheck::SetUp();
-    qv::engine::ResetGraphicSeams();
+    qv::engine::ResetEngineSeams();
     app_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Drafting", 0, nullptr, nullptr);
     ASSERT_NE(app_, nullptr);
     drawing_ = AppDrawingNewEx(app_, 0, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include "copy_fixture.h"
 #include "core/app.h"
 #include "core/heap_internal.h"
+#include "core/seams.h"
 #include "core/undo.h"
 #include "graphic_fixture.h"
 #include "win/system.h"
@@ -30,9 +31,9 @@ class UndoTest : public DrawingFixture {
   }
   void TearDown() override {
     graphic_test::g_events = nullptr;
-    undo::SetUndoSeams({});
     DrawingFixture::TearDown();
   }
+  EngineSeamsGuard seams_guard_;  // the undo seams a test changes go back
   void SetBuffers(int32_t n) { TableSetIntVar(app_->system_defaults, kUndoBuffers, n); }
   int32_t Buffers() {
     int32_t n = -99;

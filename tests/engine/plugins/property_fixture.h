@@ -260,7 +260,7 @@ class PropertyTest : public ::testing::Test {
     ClearStyles();
     ClearUserSets();
     TwelveValues().clear();
-    props::ProcessAttach();
+    props::InstallPropertySeams();
     DrawingSetGraphic(drawing_, nullptr);
     GraphicDumpAll(&root_);
     DrawingDispose(&drawing_);

@@ -17,7 +17,7 @@ class PropertyStylesTest : public PropertyTest {
  protected:
   void SetUp() override {
     PropertyTest::SetUp();
-    props::ProcessAttach();  // the real accessors again
+    props::InstallPropertySeams();  // the real accessors again
     InstallFakeUserSets();
     dashed_ = LineStyleNew(LineStyleGetHandle(drawing_), "DASHED", 0, 0, 0, nullptr);
     hatch_ = BrushStyleNew(BrushStyleGetHandle(drawing_), "CROSS", 0);

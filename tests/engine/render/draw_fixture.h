@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,42 @@ class DrawTest : public ::testing::Test {
   static uint16_t Pen(int32_t colour, float width = 0, uint8_t system = 0,
                       int16_t style = MODLX_LINESTYLE_BYLAYER, float scale = 1.0f) {
     return PenSetAttributes(0, &scale, &width, &colour, &style, &system);
+  }
+
+  // A block of the drawing holding the graphics; its graphic has no
+  // vertex, so the base point is the origin unless one is given.
+  uint16_t NewBlock(const char* name, const std::vector<GraphicRecord*>& parts,
+                    const Pt* base = nullptr) {
+    GraphicRecord* block = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    if (base) {
+      VertexRecord* b = VertexNewEx(base->first, base->second, 0);
+      prVertexSetFlags(b, 0xF2);
+      GraphicVertexAdd(block, b);
+      VertexDispose(&b);
+    }
+    for (GraphicRecord* g : parts) GraphicAdd(block, g);
+    return BlocksAddBlock(BlocksFromDrawing(drawing_), name, block);
+  }
+
+  // An insertion of the block placed at (x, y), scaled and turned
+  // anticlockwise by the angle in degrees, under the parent (the root when
+  // none is given).
+  GraphicRecord* NewInsert(uint16_t block, double x, double y, double scale = 1,
+                           double degrees = 0, GraphicRecord* parent = nullptr) {
+    const double a = degrees * 3.14159265358979323846 / 180;
+    const double c = scale * std::cos(a), s = scale * std::sin(a);
+    Matrix* m = MatrixSingle();
+    VertexRecord* o = VertexNewEx(x, y, 0);
+    VertexRecord* ax = VertexNewEx(x + c, y + s, 0);
+    VertexRecord* ay = VertexNewEx(x - s, y + c, 0);
+    VertexRecord* az = VertexNewEx(x, y, scale);
+    MatrixSet(m, o, ax, ay, az);
+    for (VertexRecord* v : {o, ax, ay, az}) VertexDispose(&v);
+    GraphicRecord* insert = GraphicNewEx(app_, -1, GRAPHIC_KIND_INSERT, nullptr, 0);
+    InsertSetData(insert, BlocksFromDrawing(drawing_), block, m);
+    MatrixDispose(&m);
+    GraphicAdd(parent ? parent : root_, insert);
+    return insert;
   }
 
   uint16_t Layer(const char* name, int32_t colour, uint16_t order = 0, bool visible = true,

@@ -212,10 +212,6 @@ TEST_F(PenSelectTest, SetupDcSelectsAPenForOneGraphicOutsideARedraw) {
   GraphicDispose(&data);
 }
 
-// A block insertion whose block and matrix come from the test.
-GraphicRecord* g_block = nullptr;
-const Matrix* g_insert_matrix = nullptr;
-
 TEST_F(PenSelectTest, ByLayerInsideABlockInsertionTakesTheInsertionsLayer) {
   const uint16_t walls = Layer("Walls", RGB(255, 0, 0));
   const uint16_t by_layer = Pen(MODLX_COLOR_BYLAYER);
@@ -224,28 +220,18 @@ TEST_F(PenSelectTest, ByLayerInsideABlockInsertionTakesTheInsertionsLayer) {
   GraphicRecord* line = NewPolyline({{1, 1}, {4, 1}}, by_layer, {}, false);
   line->layer = LayerGetID(drawing_, "0");
   GraphicAdd(block, line);
+  TableRecord* blocks = BlocksFromDrawing(drawing_);
+  const uint16_t id = BlocksAddBlock(blocks, "LINE", block);
   // The insertion on "Walls", scaled by 2.
-  GraphicRecord* insert = GraphicNewEx(app_, -1, GRAPHIC_KIND_INSERT, nullptr, 0);
-  insert->layer = walls;
-  GraphicSetPen(insert, by_layer);
-  GraphicAdd(root_, insert);
   VertexRecord* factors = VertexNewEx(2, 2, 1);
   Matrix* scale = MatrixScaleEx(nullptr, factors, nullptr);
   VertexDispose(&factors);
-  g_block = block;
-  g_insert_matrix = scale;
-  engine::RenderSeams seams;
-  seams.insert_block = [](GraphicRecord*) { return g_block; };
-  seams.insert_matrix = [](GraphicRecord*) { return MatrixCopyEx(g_insert_matrix); };
-  engine::SetRenderSeams(seams);
-  engine::GraphicKindSeams kinds = engine::KindSeams();
-  const engine::GraphicKindSeams saved = kinds;
-  kinds.insert_box = [](GraphicRecord*, Extents* box) {
-    ExtentsSet(box, 2, 1, 0, 8, 3, 0);
-    return true;
-  };
-  engine::SetGraphicKindSeams(kinds);
-  GraphicSetExtentsDirty(insert, 1);
+  GraphicRecord* insert = GraphicNewEx(app_, -1, GRAPHIC_KIND_INSERT, nullptr, 0);
+  InsertSetData(insert, blocks, id, scale);
+  MatrixDispose(&scale);
+  insert->layer = walls;
+  GraphicSetPen(insert, by_layer);
+  GraphicAdd(root_, insert);
 
   Viewport* v = NewView();
   const Extents before = *ViewportGetExtents(v);
@@ -262,11 +248,6 @@ TEST_F(PenSelectTest, ByLayerInsideABlockInsertionTakesTheInsertionsLayer) {
   EXPECT_EQ(after.header.y1, before.header.y1);
   EXPECT_EQ(after.header.y2, before.header.y2);
   EXPECT_EQ(v->scale_x, 10.0);
-
-  engine::SetGraphicKindSeams(saved);
-  engine::SetRenderSeams({});
-  MatrixDispose(&scale);
-  GraphicDispose(&block);
 }
 
 }  // namespace

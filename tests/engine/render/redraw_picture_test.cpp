@@ -1,6 +1,7 @@
 // Redrawn pictures against reference PNGs: a drawing with lines, a dashed
 // polyline and a filled polygon on two layers, thick pens with round ends
-// and joins, centred and pixel patterns.  The references lie in
+// and joins, centred and pixel patterns, nested and turned block
+// insertions coloured by layer.  The references lie in
 // reference/ beside this file; with QV_WRITE_REFERENCES set in the
 // environment a missing or differing reference is written instead.
 #include "draw_fixture.h"
@@ -91,6 +92,31 @@ TEST_F(RedrawPictureTest, CentredAndPixelPatterns) {
   NewPolyline({{3, 18}, {30, 10}}, Pen(RGB(0, 0, 255), 0, 0, MODLX_LINESTYLE_PIXEL_DOTTED));
   NewPolyline({{3, 8}, {30, 2}}, Pen(RGB(255, 0, 0), 0, 0, -5));
   Compare("patterns", NewView(400, 300, 96, true));
+}
+
+TEST_F(RedrawPictureTest, NestedTurnedInsertionsColouredByLayer) {
+  const uint16_t doors = Layer("Doors", RGB(200, 0, 0));
+  const uint16_t frames = Layer("Frames", RGB(0, 0, 200));
+  const uint16_t by_layer = Pen(MODLX_COLOR_BYLAYER, 0.02f, 2);
+  const uint16_t layer0 = LayerGetID(drawing_, "0");
+  // LEAF: a door leaf (a 4 x 4 square with its swing diagonal) on layer
+  // "0", coloured by layer.
+  GraphicRecord* leaf = NewPolyline({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {4, 4}}, by_layer, {}, false);
+  leaf->layer = layer0;
+  const uint16_t leaf_id = NewBlock("LEAF", {leaf});
+  // PAIR: one leaf upright, one turned by 30 degrees, and a sill on
+  // "Frames" under them.
+  GraphicRecord* sill = NewPolyline({{-1, -0.5}, {11, -0.5}}, by_layer, {}, false);
+  sill->layer = frames;
+  GraphicRecord* pair = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicAdd(pair, sill);
+  NewInsert(leaf_id, 0, 0, 1, 0, pair);
+  NewInsert(leaf_id, 6, 0, 1, 30, pair);
+  const uint16_t pair_id = NewBlock("PAIR", {pair});
+  // The pair on "Doors" scaled by 1.5, and again on "0" turned a quarter.
+  NewInsert(pair_id, 3, 4, 1.5)->layer = doors;
+  NewInsert(pair_id, 36, 8, 1, 90)->layer = layer0;
+  Compare("nested_insertions", NewView(400, 300, 96, true));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(RegenRecordsTest, GraphicGetVtblGivesTheKindsEntriesInOneStaticCopy) {
     EXPECT_EQ(defaults[slot], slot >= 1 && slot <= 7 ? own[slot] : nullptr) << slot;
   regen::SetDefaultPropertyEntries(nullptr);
   for (int slot = 0; slot < REGEN_SLOT_COUNT; ++slot) EXPECT_EQ(defaults[slot], nullptr);
-  qv::engine::properties::ProcessAttach();  // the engine's own entries again
+  qv::engine::properties::InstallPropertySeams();  // the engine's own entries again
   for (GraphicRecord* g : {plain, of_a, of_b, of_server, of_script, of_unknown}) GraphicDispose(&g);
 }
 

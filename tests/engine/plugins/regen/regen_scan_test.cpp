@@ -3,6 +3,8 @@
 // and plug-ins that answer garbage.
 #include "regen_test_util.h"
 
+#include "core/seams.h"
+
 namespace {
 
 using namespace regentest;
@@ -32,7 +34,10 @@ class ServerSeamsScope {
     s.bind_file = [](TableRecord*, const char* path) { ServerFiles().push_back(path); };
     regen::SetServerSeams(s);
   }
-  ~ServerSeamsScope() { regen::SetServerSeams({}); }
+
+ private:
+  // Saved before the constructor installs the binding, put back at the end.
+  qv::engine::EngineSeamsGuard saved_;
 };
 
 TEST(RegenScanTest, BindsThePlugInsOfTheEnginesRegensFolderByTheirFullPath) {
