@@ -71,7 +71,7 @@ int32_t SegmentEllipseArcIntersection(const VertexRecord* s1, const VertexRecord
 }
 
 int32_t EllipseArcsIntersection(ArcGeometryRecord* r1, ArcGeometryRecord* r2,
-                                VertexRecord** points) {
+                                VertexRecord** points, int32_t limit) {
   if (!r1 || !r2) return 0;
   // 1. The larger ellipse is the reference.
   if (r1->major * r1->minor < r2->major * r2->minor) std::swap(r1, r2);
@@ -157,7 +157,7 @@ int32_t EllipseArcsIntersection(ArcGeometryRecord* r1, ArcGeometryRecord* r2,
     h = (t_end - t - 1e-13) / (n + 1);
   };
   eval(t, &f1, &d1);
-  while (evaluations < kMarchLimit) {
+  while (evaluations < limit) {
     bool evaluated = false;  // f1, d1 already hold the values at t
     if (f1 * f0 > 0) {
       if (d0 * d1 <= 0 && d0 * f0 < 0) {

@@ -32,12 +32,12 @@ int32_t SolveQuadratic(double a, double b, double c, double* first, double* seco
 int32_t SegmentEllipseArcIntersection(const VertexRecord* s1, const VertexRecord* s2, bool limit,
                                       const ArcGeometryRecord* arc, double* first, double* second,
                                       VertexRecord** points);
-// Two elliptic arcs (a march over the smaller one); up to four new
-// vertices.  A record whose end lies below its start gets a turn added to
-// its end.
-int32_t EllipseArcsIntersection(ArcGeometryRecord* arc1, ArcGeometryRecord* arc2,
-                                VertexRecord** points);
 // The evaluations after which the march stops with the points found.
 constexpr int32_t kMarchLimit = 100000;
+// Two elliptic arcs (a march over the smaller one); up to four new
+// vertices.  A record whose end lies below its start gets a turn added to
+// its end.  The march stops after the given number of evaluations.
+int32_t EllipseArcsIntersection(ArcGeometryRecord* arc1, ArcGeometryRecord* arc2,
+                                VertexRecord** points, int32_t limit = kMarchLimit);
 
 }  // namespace qv::engine

@@ -38,9 +38,9 @@ struct Found {
   std::vector<std::pair<double, double>> points;
 };
 
-Found Arcs(ArcGeometryRecord a, ArcGeometryRecord b) {
+Found Arcs(ArcGeometryRecord a, ArcGeometryRecord b, int32_t limit = kMarchLimit) {
   VertexRecord* out[4] = {};
-  Found f{EllipseArcsIntersection(&a, &b, out), {}};
+  Found f{EllipseArcsIntersection(&a, &b, out, limit), {}};
   for (int i = 0; i < std::min(f.n, 4); ++i) {
     f.points.push_back({out[i]->x, out[i]->y});
     VertexDispose(&out[i]);
@@ -78,6 +78,20 @@ TEST_F(ArcIntersectTest, CirclePairs) {
   EXPECT_NEAR(upper.points[0].second, std::sqrt(0.75), 1e-6);
   // A smaller circle inside a larger one, touching nowhere.
   EXPECT_EQ(Arcs(Record(0, 0, 3, 3, 0, full), Record(0.5, 0, 1, 1, 0, full)).n, 0);
+}
+
+TEST_F(ArcIntersectTest, TheMarchStopsAtItsLimitWithThePointsFound) {
+  const ArcGeometryRecord a = Record(0, 0, 1, 1, 0, 2 * kPi), b = Record(1, 0, 1, 1, 0, 2 * kPi);
+  const int32_t all = Arcs(a, b).n;
+  ASSERT_EQ(all, 2);
+  int32_t previous = 0;
+  for (int32_t limit : {1, 10, 40, 200, 1000}) {
+    const int32_t n = Arcs(a, b, limit).n;
+    EXPECT_LE(n, all);
+    EXPECT_GE(n, previous);
+    previous = n;
+  }
+  EXPECT_LT(Arcs(a, b, 10).n, all);
 }
 
 TEST_F(ArcIntersectTest, AnEllipseAndACircle) {

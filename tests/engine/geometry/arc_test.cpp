@@ -376,6 +376,10 @@ TEST_F(ArcTest, FarAwayAnglesTakeOneStepAndGiveTheOrdinaryArc) {
   EXPECT_NEAR(RaiseToAtLeast(-0.5, 0), 2 * kPi - 0.5, 1e-15);
   EXPECT_NEAR(RaiseToAtLeast(-0.5 - 6 * kPi, 0), 2 * kPi - 0.5, 1e-12);
   EXPECT_NEAR(NormaliseTurns(7 * kPi), kPi, 1e-12);
+  // Beyond a few turns one step brings the angle near before the turn loops.
+  EXPECT_NEAR(RaiseToAtLeast(-0.5 - 40 * kPi, 0), 2 * kPi - 0.5, 1e-12);
+  EXPECT_NEAR(NormaliseTurns(0.25 + 80 * kPi), 0.25, 1e-12);
+  EXPECT_NEAR(NormaliseTurns(-0.25 - 80 * kPi), -0.25, 1e-12);
 }
 
 TEST_F(ArcTest, RegenerationDerivesTheDataAndClearsTheFlag) {

@@ -161,6 +161,14 @@ TEST_F(ArcDrawTest, AFlatEllipseIsOneStraightStretch) {
   // A flat half from the start at parameter 0 reaches the far axis end.
   GraphicRecord* half = Points({{10, 10}, {15, 10}, {5, 10}, {10, 10 + 5e-7}});
   EXPECT_EQ(Draw(half), (Lines{"Polyline 2 (150,100) (50,100)"}));
+  // From parameter 0.3 to 3.5 the stretch passes the axis end at pi,
+  // centre - a, which the nearer end (the end point) moves to.
+  const double t0 = 0.3, t1 = 3.5, b = 5e-7;
+  GraphicRecord* bent = Points({{10, 10},
+                                {10 + 5 * std::cos(t0), 10 + b * std::sin(t0)},
+                                {10 + 5 * std::cos(t1), 10 + b * std::sin(t1)},
+                                {10 - 5 * std::sin(t0), 10 + b * std::cos(t0)}});
+  EXPECT_EQ(Draw(bent), (Lines{"Polyline 2 (148,100) (50,100)"}));
 }
 
 TEST_F(ArcDrawTest, AHugeCircleIsCutToTheWindowBeforeItIsCutIntoChords) {
