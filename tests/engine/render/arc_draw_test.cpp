@@ -213,6 +213,13 @@ TEST_F(ArcDrawTest, AVisibleArcOfManyChordsGetsAboutAHundredAndTen) {
   int32_t count = 0;
   ASSERT_EQ(engine::ArcTessellateClipped(r, 2000, v, &count), 1);
   EXPECT_EQ(count, 111);
+  // Cut by the top and bottom of a lower window into two pieces, which
+  // share the hundred and ten chords.
+  Viewport* low = NewView(200, 120);
+  ViewportSetExtentsEx(low, 0, 4, 0, 20, 16, 0, 0);
+  ASSERT_EQ(engine::ArcTessellateClipped(r, 2000, low, &count), 1);
+  EXPECT_GE(count, 105);
+  EXPECT_LE(count, 120);
   // A window of no width shows nothing.
   v->world->header.x2 = v->world->header.x1;
   EXPECT_EQ(engine::ArcTessellateClipped(r, 2000, v, &count), 0);
