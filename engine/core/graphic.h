@@ -215,6 +215,13 @@ struct GraphicKindSeams {
 void SetGraphicKindSeams(const GraphicKindSeams& seams);
 const GraphicKindSeams& KindSeams();
 
+// Regeneration by kind, the dispatch installed as the update seam: each
+// kind that regenerates itself sets its own entry (default: nothing).
+using KindUpdate = void (*)(GraphicRecord* g);
+void SetKindUpdate(uint8_t kind, KindUpdate update);
+KindUpdate GetKindUpdate(uint8_t kind);
+void UpdateByKind(GraphicRecord* g);
+
 // Layer state of a graphic's layer, for the four layer predicates.
 constexpr uint32_t kLayerInvisible = 0x1;
 constexpr uint32_t kLayerFrozen = 0x2;

@@ -9,6 +9,7 @@
 #include "core/graphic.h"
 #include "core/undo.h"
 #include "core/vertex.h"
+#include "geometry/arc.h"
 #include "geometry/region_grid.h"
 #include "modlx/matrix.h"
 #include "modlx/graphic_style.h"
@@ -111,6 +112,7 @@ void InstallRecordSeams() {
   undo::UndoSeams undo_seams = undo::GetUndoSeams();
   undo_seams.invalidate = &InvalidateInActiveViewport;
   undo::SetUndoSeams(undo_seams);
+  InstallArcSeams();
 }
 
 }  // namespace qv::engine

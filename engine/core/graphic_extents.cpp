@@ -17,7 +17,9 @@
 #include "core/vertex.h"
 #include "geometry/matrix.h"
 #include "geometry/region_grid.h"
+#include "modlx/intersect.h"
 #include "modlx/matrix.h"
+#include "modlx/viewport.h"
 
 namespace qv::engine {
 namespace {
@@ -303,6 +305,11 @@ MODLX_API uint16_t MODLX_CALL GraphicInExtents(GraphicRecord* graphic, const Mat
     if (g->y1 > b->y2) code |= 4;
   }
   return code;
+}
+
+MODLX_API uint32_t MODLX_CALL GraphicInViewport(GraphicRecord* graphic, const Matrix* matrix,
+                                                Viewport* viewport, int32_t mode) {
+  return GraphicInExtentsEx(graphic, matrix, viewport ? ViewportGetExtents(viewport) : nullptr, mode);
 }
 
 MODLX_API int32_t MODLX_CALL GraphicGetAreaPerim(GraphicRecord* graphic, double* area,

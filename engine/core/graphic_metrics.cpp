@@ -63,7 +63,7 @@ class Writer final : public Report {
   }
   bool Detailed() const override { return detailed_; }
 
-  void Point(const VertexRecord* v, bool with_z) {
+  void Point(const VertexRecord* v, bool with_z) override {
     std::string text = DistanceText(v->x);
     if (kWorkBuffer - text.size() > kPointReserve) text += ", " + DistanceText(v->y);
     if (with_z && kWorkBuffer - text.size() > kPointReserve) text += ", " + DistanceText(v->z);

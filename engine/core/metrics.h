@@ -7,6 +7,7 @@
 
 struct GraphicRecord;
 struct DrawingRecord;
+struct VertexRecord;
 
 namespace qv::engine::metrics {
 
@@ -70,6 +71,8 @@ class Report {
   virtual void Number(double value) = 0;
   virtual void Distance(double value) = 0;
   virtual void Angle(double radians) = 0;
+  // A point as x, y (and z when asked).
+  virtual void Point(const VertexRecord* v, bool with_z) = 0;
   virtual bool Detailed() const = 0;
 };
 

@@ -16,6 +16,8 @@
 #include "modlx/vertex.h"
 #include "modlx/extents.h"
 #include "modlx/distance.h"
+#include "modlx/intersect.h"
+#include "modlx/arc.h"
 #include "modlx/ini.h"
 #include "modlx/units.h"
 #include "modlx/attributes.h"

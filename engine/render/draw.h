@@ -16,6 +16,7 @@
 
 struct Matrix;
 struct TableRecord;
+struct ArcGeometryRecord;
 
 namespace qv::engine {
 
@@ -133,6 +134,10 @@ void ViewportStrokeLineTo(Viewport* v, const VertexRecord* p, uint32_t graphic_f
 // when non-zero, replaces the brush style).  The context may be null.
 void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, int32_t limit,
                          const DrawContext* ctx = nullptr, int16_t style_override = 0);
+// Fills an axis-aligned circle or ellipse (complete arc) or the chord of an
+// open one with the graphic's brush, by the same rules.
+void ViewportFillEllipse(Viewport* v, GraphicRecord* g, const ArcGeometryRecord* arc,
+                         const DrawContext* ctx = nullptr);
 
 // Point markers.
 void ViewportDrawPointDP(Viewport* v, int32_t x, int32_t y);

@@ -317,30 +317,24 @@ std::vector<WorldPoint> ClipPass(const std::vector<WorldPoint>& in, int axis, do
 
 }  // namespace
 
-void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, int32_t limit,
-                         const DrawContext* ctx, int16_t style_override) {
-  if (!v || !g || !v->dc) return;
-  const int32_t count = g->vertex_count;
-  if (count <= 0 || count > kMaxFillVertices || !g->first_vertex) return;
+namespace {
+
+// What a fill changed on the DC besides selecting its brush.
+struct FillBrush {
+  HBRUSH brush = nullptr;
+  bool drag2 = false;
+  bool opaque = false;
+};
+
+// The brush of a graphic's fill by the colour and brush-style rules; no
+// brush when the style draws nothing here (a vector hatch regenerates the
+// graphic through the hatch brush kind instead).
+FillBrush MakeFillBrush(Viewport* v, GraphicRecord* g, const DrawContext* ctx,
+                        int16_t style_override) {
+  FillBrush out;
   const BrushAttributes* brush = BrushRecord(CurrentBrushTable(), g->brush);
   const BrushAttributes defaults = kBrushDefaults;
   if (!brush) brush = &defaults;
-  const int fill_rule = ((brush->flags >> 2) & 3) ? WINDING : ALTERNATE;
-  std::vector<WorldPoint> pts;
-  const int32_t n = limit > 0 && limit < count ? limit : count;
-  const VertexRecord* vx = g->first_vertex;
-  for (int32_t i = 0; i < n; ++i, vx = vx->next) {
-    Point3 q = matrix ? TransformPoint(matrix, vx->x, vx->y, vx->z) : Point3{vx->x, vx->y, vx->z};
-    pts.push_back({q.x, q.y});
-  }
-  const RecordHeader& e = v->world->header;
-  pts = ClipPass(pts, 0, e.x1, true);
-  pts = ClipPass(pts, 0, e.x2, false);
-  pts = ClipPass(pts, 1, e.y1, true);
-  pts = ClipPass(pts, 1, e.y2, false);
-  std::vector<POINT> device;
-  for (const WorldPoint& w : pts) device.push_back(WorldToDevice(v, w.x, w.y));
-  if (device.size() <= 2) return;
   // Colour.
   const ViewportPenState& p = v->pen;
   const int32_t mode = p.draw_mode;
@@ -357,9 +351,9 @@ void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, in
   COLORREF rgb = colour < 0 ? 0 : static_cast<COLORREF>(colour);
   if (ctx && ctx->monochrome && rgb != kColourWhite) rgb = 0;
   const bool drag2 = mode == kDrawDrag2;
+  out.drag2 = drag2;
   const int16_t style = style_override ? style_override : brush->style;
   HBRUSH made = nullptr;
-  bool opaque = false;
   if (style == 1) {
     if (drag2) {
       SetROP2(v->dc, R2_COPYPEN);
@@ -372,12 +366,12 @@ void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, in
                           : p.drawing ? DrawingGetTable(p.drawing, kBrushStylesSuffix)
                                       : nullptr;
     const BrushStyleEntry* entry = styles ? BrushStyleGetEntry(styles, style) : nullptr;
-    if (!entry) return;
+    if (!entry) return out;
     auto hatch_mode = [&] {
       if (drag2) {
         SetROP2(v->dc, R2_COPYPEN);
         SetBkMode(v->dc, OPAQUE);
-        opaque = true;
+        out.opaque = true;
         rgb = GetBkColor(v->dc);
       }
     };
@@ -393,28 +387,95 @@ void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, in
           GraphicSetRegenMethod(g, kind);
           RegenMethodRegen(app, kind, g);
         }
-        return;
+        return out;
       }
     } else if (entry->flags & kBrushStyleHatch) {
       hatch_mode();
       made = CreateHatchBrush(static_cast<int>(entry->data), rgb);
     } else {
-      return;  // bitmap pattern brushes come with the device output
+      return out;  // bitmap pattern brushes come with the device output
     }
   }
-  if (!made) return;
-  HGDIOBJ old_brush = SelectObject(v->dc, made);
+  out.brush = made;
+  return out;
+}
+
+// Restores what the fill changed and deletes its brush.
+void EndFill(Viewport* v, const FillBrush& f) {
+  DeleteObject(f.brush);
+  if (f.drag2) {
+    SetROP2(v->dc, EngineGdiCache().rop);
+    if (f.opaque) SetBkMode(v->dc, TRANSPARENT);
+  }
+}
+
+}  // namespace
+
+void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, int32_t limit,
+                         const DrawContext* ctx, int16_t style_override) {
+  if (!v || !g || !v->dc) return;
+  // An arc's outline is its tessellation in the scratch graphic.
+  const GraphicRecord* outline = g->kind == GRAPHIC_KIND_ARC ? ScratchGraphic() : g;
+  if (!outline) return;
+  const int32_t count = outline->vertex_count;
+  if (count <= 0 || count > kMaxFillVertices || !outline->first_vertex) return;
+  const BrushAttributes* brush = BrushRecord(CurrentBrushTable(), g->brush);
+  const BrushAttributes defaults = kBrushDefaults;
+  if (!brush) brush = &defaults;
+  const int fill_rule = ((brush->flags >> 2) & 3) ? WINDING : ALTERNATE;
+  std::vector<WorldPoint> pts;
+  const int32_t n = limit > 0 && limit < count ? limit : count;
+  const VertexRecord* vx = outline->first_vertex;
+  for (int32_t i = 0; i < n; ++i, vx = vx->next) {
+    Point3 q = matrix ? TransformPoint(matrix, vx->x, vx->y, vx->z) : Point3{vx->x, vx->y, vx->z};
+    pts.push_back({q.x, q.y});
+  }
+  const RecordHeader& e = v->world->header;
+  pts = ClipPass(pts, 0, e.x1, true);
+  pts = ClipPass(pts, 0, e.x2, false);
+  pts = ClipPass(pts, 1, e.y1, true);
+  pts = ClipPass(pts, 1, e.y2, false);
+  std::vector<POINT> device;
+  for (const WorldPoint& w : pts) device.push_back(WorldToDevice(v, w.x, w.y));
+  if (device.size() <= 2) return;
+  const FillBrush f = MakeFillBrush(v, g, ctx, style_override);
+  if (!f.brush) return;
+  HGDIOBJ old_brush = SelectObject(v->dc, f.brush);
   const int old_rule = SetPolyFillMode(v->dc, fill_rule);
   HGDIOBJ old_pen = SelectObject(v->dc, GetStockObject(NULL_PEN));
   Polygon(v->dc, device.data(), static_cast<int>(device.size()));
   SelectObject(v->dc, old_pen);
   SetPolyFillMode(v->dc, old_rule);
   SelectObject(v->dc, old_brush);
-  DeleteObject(made);
-  if (drag2) {
-    SetROP2(v->dc, EngineGdiCache().rop);
-    if (opaque) SetBkMode(v->dc, TRANSPARENT);
+  EndFill(v, f);
+}
+
+void ViewportFillEllipse(Viewport* v, GraphicRecord* g, const ArcGeometryRecord* arc,
+                         const DrawContext* ctx) {
+  if (!v || !g || !arc || !v->dc) return;
+  auto dev = [](double w, double origin, double scale) {
+    const double d = std::nearbyint((w - origin) * scale);
+    return static_cast<int>(std::fmax(std::fmin(d, 2147483000.0), -2147483000.0));
+  };
+  const int left = dev(arc->center_x - arc->major, v->origin_x, v->scale_x);
+  const int top = dev(arc->center_y + arc->minor, v->origin_y, v->scale_y);
+  const int right = dev(arc->center_x + arc->major, v->origin_x, v->scale_x) + 1;
+  const int bottom = dev(arc->center_y - arc->minor, v->origin_y, v->scale_y) + 1;
+  const FillBrush f = MakeFillBrush(v, g, ctx, 0);
+  if (!f.brush) return;
+  HGDIOBJ old_brush = SelectObject(v->dc, f.brush);
+  HGDIOBJ old_pen = SelectObject(v->dc, GetStockObject(NULL_PEN));
+  if (arc->complete) {
+    Ellipse(v->dc, left, top, right, bottom);
+  } else {
+    POINT s = WorldToDevice(v, arc->start_x, arc->start_y);
+    POINT e = WorldToDevice(v, arc->end_x, arc->end_y);
+    if (arc->flipped) std::swap(s, e);
+    Chord(v->dc, left, top, right, bottom, s.x, s.y, e.x, e.y);
   }
+  SelectObject(v->dc, old_pen);
+  SelectObject(v->dc, old_brush);
+  EndFill(v, f);
 }
 
 }  // namespace qv::engine

@@ -10,6 +10,7 @@
 
 struct Matrix;
 struct Extents;
+struct Viewport;
 struct IWrapperLink;
 
 // Graphic kinds (the kind byte).
@@ -184,6 +185,10 @@ MODLX_API Extents* MODLX_CALL GraphicGet2DExtentsSel(GraphicRecord* graphic,
 // invalid.
 MODLX_API uint16_t MODLX_CALL GraphicInExtents(GraphicRecord* graphic, const Matrix* matrix,
                                                const Extents* box, int32_t mode);
+// GraphicInExtentsEx against the viewport's world window: 0 when the
+// graphic lies entirely inside (mode 1) or touches it (mode 0).
+MODLX_API uint32_t MODLX_CALL GraphicInViewport(GraphicRecord* graphic, const Matrix* matrix,
+                                                Viewport* viewport, int32_t mode);
 MODLX_API int32_t MODLX_CALL GraphicGetAreaPerim(GraphicRecord* graphic, double* area,
                                                  double* perimeter);
 MODLX_API int32_t MODLX_CALL GraphicPreviewCount(GraphicRecord* graphic, int32_t limit);
