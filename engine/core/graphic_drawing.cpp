@@ -112,7 +112,6 @@ void InstallRecordSeams() {
   undo::UndoSeams undo_seams = undo::GetUndoSeams();
   undo_seams.invalidate = &InvalidateInActiveViewport;
   undo::SetUndoSeams(undo_seams);
-  InstallArcSeams();
 }
 
 }  // namespace qv::engine

@@ -6,6 +6,7 @@
 
 #include "core/block.h"
 #include "core/variables_internal.h"
+#include "geometry/arc.h"
 
 namespace qv::engine {
 
@@ -26,6 +27,8 @@ void InstallEngineSeams() {
   regen::InstallRecordSeams();
   properties::InstallPropertySeams();
   properties::InstallStyleTreePropertySeams();
+  // Arcs and ellipses: their regeneration, box, drawing and metrics rows.
+  InstallArcSeams();
   // A later capability adds its install call here and removes its slots
   // from kPendingSeams (seams_pending.cpp).
 }
@@ -116,6 +119,10 @@ std::vector<SeamSlot> EngineSeamSlots() {
   const auto& ps = s.property_styles;
   Describe(out, "StyleSeams", ps, QV_SLOT(ps, get), QV_SLOT(ps, set), QV_SLOT(ps, style_tree));
   const auto& up = s.user_properties;
+  const auto& al = s.arc_links;
+  Describe(out, "ArcLinkSeams", al, QV_SLOT(al, exists), QV_SLOT(al, make));
+  for (size_t i = 0; i < kKindUpdateCount; ++i)
+    out.push_back({std::string("KindUpdate.") + kKindUpdateNames[i], s.kind_updates[i] != nullptr});
   Describe(out, "UserPropertySeams", up, QV_SLOT(up, count), QV_SLOT(up, map), QV_SLOT(up, type),
            QV_SLOT(up, get_id), QV_SLOT(up, name), QV_SLOT(up, get_value), QV_SLOT(up, set_value));
   return out;
@@ -155,6 +162,8 @@ EngineSeams CurrentEngineSeams() {
   s.regen_server = regen::GetServerSeams();
   s.property_styles = properties::Styles();
   s.user_properties = properties::UserProperties();
+  s.arc_links = GetArcLinkSeams();
+  for (size_t i = 0; i < kKindUpdateCount; ++i) s.kind_updates[i] = GetKindUpdate(kKindUpdateKinds[i]);
   return s;
 }
 
@@ -183,6 +192,8 @@ void RestoreEngineSeams(const EngineSeams& s) {
   regen::SetServerSeams(s.regen_server);
   properties::SetStyleSeams(s.property_styles);
   properties::SetUserPropertySeams(s.user_properties);
+  SetArcLinkSeams(s.arc_links);
+  for (size_t i = 0; i < kKindUpdateCount; ++i) SetKindUpdate(kKindUpdateKinds[i], s.kind_updates[i]);
 }
 
 void ResetEngineSeams() {

@@ -19,6 +19,7 @@
 #include "core/table_internal.h"
 #include "core/undo.h"
 #include "core/vertex.h"
+#include "geometry/arc.h"
 #include "plugins/property.h"
 #include "plugins/regen.h"
 #include "render/draw.h"
@@ -48,6 +49,13 @@ extern const size_t kPendingSeamCount;
 // The capability a slot waits for; null when the slot is not pending.
 const char* PendingCapability(const std::string& slot);
 
+// The kinds whose regeneration the update seam dispatches (UpdateByKind),
+// listed as "KindUpdate.<name>".
+inline constexpr uint8_t kKindUpdateKinds[] = {GRAPHIC_KIND_ARC, GRAPHIC_KIND_VIEWPORT, GRAPHIC_KIND_TEXT,
+                                               GRAPHIC_KIND_OLE};
+inline constexpr const char* kKindUpdateNames[] = {"arc", "viewport", "text", "ole"};
+inline constexpr size_t kKindUpdateCount = sizeof kKindUpdateKinds / sizeof kKindUpdateKinds[0];
+
 // A copy of every seam and hook table.
 struct EngineSeams {
   RenderSeams render;
@@ -74,6 +82,8 @@ struct EngineSeams {
   regen::ServerSeams regen_server;
   properties::StyleSeams property_styles;
   properties::UserPropertySeams user_properties;
+  ArcLinkSeams arc_links;
+  KindUpdate kind_updates[kKindUpdateCount] = {};
 };
 EngineSeams CurrentEngineSeams();
 void RestoreEngineSeams(const EngineSeams& seams);

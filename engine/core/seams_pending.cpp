@@ -8,12 +8,8 @@
 namespace qv::engine {
 
 const PendingSeam kPendingSeams[] = {
-    // Arcs and ellipses.
-    {"RenderSeams.draw_arc", "arcs"},
-    {"GraphicKindSeams.update", "arcs"},
-    {"GraphicKindSeams.arc_box", "arcs"},
-    {"MetricsSeams.arc", "arcs"},
     // Text.
+    {"KindUpdate.text", "text"},
     {"RenderSeams.draw_text", "text"},
     {"GraphicKindSeams.text_layout", "text"},
     {"AppLifecycleHooks.text_engine_init", "text"},
@@ -28,6 +24,8 @@ const PendingSeam kPendingSeams[] = {
     {"GraphicKindSeams.release", "device output: OLE objects and surfaces"},
     {"RenderSeams.draw_through_view", "device output: paper-space views"},
     {"MetricsSeams.viewport", "device output: viewport frames"},
+    {"KindUpdate.viewport", "device output: viewport frames"},
+    {"KindUpdate.ole", "OLE"},
     {"ScreenQuery.palette_size", "device output: palette screens"},
     {"ScreenQuery.palette_entry", "device output: palette screens"},
     {"ScreenQuery.xor_pixel", "device output: palette screens"},
@@ -38,6 +36,8 @@ const PendingSeam kPendingSeams[] = {
     {"UndoSeams.link_new", "links"},
     {"DrawingLifecycleHooks.links_new", "links"},
     {"DrawingLifecycleHooks.links_dispose", "links"},
+    {"ArcLinkSeams.exists", "links"},
+    {"ArcLinkSeams.make", "links"},
     // Filters.
     {"AppLifecycleHooks.filter_scan", "filters"},
     {"AppLifecycleHooks.filters_free", "filters"},

@@ -140,8 +140,10 @@ TEST_F(ArcIntersectTest, SegmentsAgainstEllipticArcs) {
     double t1 = -7, t2 = -7;
     VertexRecord* pts[2] = {};
     EXPECT_EQ(SegmentEllipseArcIntersection(s1, s2, c.limit, &r, &t1, &t2, pts), c.n) << c.x2;
-    if (c.n) EXPECT_NEAR(t1, c.t1, 1e-12) << c.x2;
-    if (c.n) EXPECT_NEAR(pts[0]->z, 6 * c.t1, 1e-9);
+    if (c.n) {
+      EXPECT_NEAR(t1, c.t1, 1e-12) << c.x2;
+      EXPECT_NEAR(pts[0]->z, 6 * c.t1, 1e-9);
+    }
     for (VertexRecord*& p : pts) VertexDispose(&p);
   }
   // The sweep: the upper half keeps the crossing at the top only.

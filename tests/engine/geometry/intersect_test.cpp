@@ -181,7 +181,9 @@ TEST_F(IntersectTest, SegmentsAgainstCircularArcs) {
     Vtx s1(k.s1.x, k.s1.y, 0), s2(k.s2.x, k.s2.y, 0);
     double first = -7, second = -7;
     EXPECT_EQ(SegmentArcIntersection(s1, s2, c, 1, k.start, k.end, &first, &second), k.count);
-    if (k.count) EXPECT_NEAR(first, k.first, 1e-12);
+    if (k.count) {
+      EXPECT_NEAR(first, k.first, 1e-12);
+    }
   }
   // The angle form raises the angles to the start: a vertical chord against
   // the half turn from 4 to 4 + pi meets it only at the bottom.
