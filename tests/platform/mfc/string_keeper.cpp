@@ -24,3 +24,4 @@ int KeeperRelease() {
 }
 
 CString* KeeperMake(const char* text) { return new CString(text); }
+const void* KeeperAnchor() { return reinterpret_cast<const void*>(&KeeperAnchor); }

@@ -12,3 +12,5 @@ STRING_MODULE_API void KeeperTake(CString* s);
 STRING_MODULE_API int KeeperRelease();
 // Makes a new string in this library for the caller to free.
 STRING_MODULE_API CString* KeeperMake(const char* text);
+// An address inside the keeper library (to find its module).
+STRING_MODULE_API const void* KeeperAnchor();
