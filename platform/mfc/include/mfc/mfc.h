@@ -1,0 +1,12 @@
+// The whole class library.
+#pragma once
+
+#include "mfc/afxmsg.h"
+#include "mfc/app.h"
+#include "mfc/collections.h"
+#include "mfc/cstring.h"
+#include "mfc/exceptions.h"
+#include "mfc/file.h"
+#include "mfc/module.h"
+#include "mfc/object.h"
+#include "mfc/prompts.h"

@@ -1,0 +1,84 @@
+// CObject and run-time classes.  A class's record is a static member of the
+// class, exported by the library that defines the class, so the record of a
+// base class in one library serves classes derived in another and exact
+// compares (`GetRuntimeClass() == RUNTIME_CLASS(X)`) hold across modules.
+#pragma once
+
+#include "mfc/defs.h"
+
+class CObject;
+class CArchive;
+class CDumpContext;
+
+struct QV_MFC_API CRuntimeClass {
+  LPCSTR m_lpszClassName;
+  int m_nObjectSize;
+  UINT m_wSchema;  // 0xFFFF: not serialisable
+  CObject* (*m_pfnCreateObject)();
+  const CRuntimeClass* m_pBaseClass;
+
+  // A new object of the class; null when the class is not creatable.
+  CObject* CreateObject() const;
+  // True when this class is `base` or derives from it.
+  BOOL IsDerivedFrom(const CRuntimeClass* base) const;
+};
+
+#define RUNTIME_CLASS(class_name) (const_cast<CRuntimeClass*>(&class_name::class##class_name))
+
+#define DECLARE_DYNAMIC(class_name)                  \
+ public:                                             \
+  static const CRuntimeClass class##class_name;      \
+  virtual CRuntimeClass* GetRuntimeClass() const;
+
+#define DECLARE_DYNCREATE(class_name) \
+  DECLARE_DYNAMIC(class_name)         \
+  static CObject* CreateObject();
+
+#define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
+
+#define QV_IMPLEMENT_RUNTIMECLASS(class_name, base_name, schema, create)                                \
+  const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), \
+                                                       schema, create, RUNTIME_CLASS(base_name)};          \
+  CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+
+#define IMPLEMENT_DYNAMIC(class_name, base_name) QV_IMPLEMENT_RUNTIMECLASS(class_name, base_name, 0xFFFF, nullptr)
+
+#define IMPLEMENT_DYNCREATE(class_name, base_name)                   \
+  CObject* class_name::CreateObject() { return new class_name; }     \
+  QV_IMPLEMENT_RUNTIMECLASS(class_name, base_name, 0xFFFF, class_name::CreateObject)
+
+#define IMPLEMENT_SERIAL(class_name, base_name, schema)              \
+  CObject* class_name::CreateObject() { return new class_name; }     \
+  QV_IMPLEMENT_RUNTIMECLASS(class_name, base_name, schema, class_name::CreateObject)
+
+class QV_MFC_API CObject {
+ public:
+  virtual CRuntimeClass* GetRuntimeClass() const;
+  virtual ~CObject();
+  virtual void Serialize(CArchive& archive);
+  virtual void AssertValid() const;
+  virtual void Dump(CDumpContext& context) const;
+
+  BOOL IsKindOf(const CRuntimeClass* c) const;
+  BOOL IsSerializable() const;
+
+  static const CRuntimeClass classCObject;
+
+ protected:
+  CObject();
+
+ private:
+  CObject(const CObject&) = delete;
+  CObject& operator=(const CObject&) = delete;
+};
+
+// The base of the classes that take commands; the wait cursor lives here.
+class QV_MFC_API CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+ public:
+  CCmdTarget();
+  ~CCmdTarget() override;
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
+};
