@@ -535,11 +535,9 @@ MODLX_API TableRecord* MODLX_CALL TableSetDropCollisions(TableRecord* table, int
 
 MODLX_API int32_t MODLX_CALL TableGetIsNotifyChanges(TableRecord* table) { return table ? table->notify : 0; }
 
-MODLX_API int32_t MODLX_CALL TableSetIsNotifyChanges(TableRecord* table, int32_t value) {
-  if (!table) return 0;
-  int32_t old = table->notify;
-  table->notify = value ? 1 : 0;
-  return old;
+MODLX_API TableRecord* MODLX_CALL TableSetIsNotifyChanges(TableRecord* table, int32_t value) {
+  if (table) table->notify = value ? 1 : 0;
+  return table;
 }
 
 MODLX_API uint16_t MODLX_CALL TableEntryNew(TableRecord* t, const char* name, intptr_t datum) {

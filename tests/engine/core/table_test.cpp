@@ -239,9 +239,13 @@ TEST(TableFlagsTest, ReportedFlags) {
   Table d(0, 0);
   EXPECT_EQ(TableSetDropCollisions(d, 5), d.t);
   EXPECT_EQ(TableGetFlags(d), 0x20u);
-  EXPECT_EQ(TableSetIsNotifyChanges(d, 1), 0);
+  EXPECT_EQ(TableGetIsNotifyChanges(d), 0);
+  // The setter answers the table, so that calls can be chained.
+  EXPECT_EQ(TableSetIsNotifyChanges(d, 5), d.t);
   EXPECT_EQ(TableGetIsNotifyChanges(d), 1);
-  EXPECT_EQ(TableSetIsNotifyChanges(d, 0), 1);
+  EXPECT_EQ(TableSetIsNotifyChanges(d, 0), d.t);
+  EXPECT_EQ(TableGetIsNotifyChanges(d), 0);
+  EXPECT_EQ(TableSetIsNotifyChanges(nullptr, 1), nullptr);
 }
 
 TEST(TableHashTest, EveryChangeCountsRefusedOnesToo) {

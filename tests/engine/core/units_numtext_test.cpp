@@ -56,7 +56,8 @@ TEST(DigitsTest, ExactExpansionRoundsTiesAwayFromZero) {
       {0.000012, 3, "", -3},
       {0.6, 0, "1", 1},
       {999.9996, 3, "1000000", 4},
-      {0.0, 2, "", -2},
+      {0.0, 2, "00", 0},  // an exact zero keeps its places
+      {0.0, 0, "", 0},
   };
   for (const Case& c : fixed) {
     nt::Digits d = nt::FixedDigits(c.value, c.count);
@@ -96,7 +97,11 @@ const FormatCase kFormatCases[] = {
     {1.75, -3, false, true, "2"},
     {-0.0001, 2, false, true, "0"},  // no sign on a text of zeros
     {-0.001, 3, false, true, "-0.001"},
-    {0.0, 2, false, false, "0"},
+    {0.0, 2, false, false, "0.00"},  // an exact zero has its places too
+    {0.0, 2, false, true, "0"},
+    {0.0, 0, false, false, "0"},
+    {-0.0, 3, false, false, "0.000"},
+    {0.0004, 3, false, false, "0"},  // rounding to zero is not an exact zero
     {0.0, 2, true, false, "0.00E+00"},
     {0.0, 2, true, true, "0E+00"},
     {5e-324, 2, true, true, "4.94E-324"},
