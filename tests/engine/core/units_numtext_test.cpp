@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -216,16 +217,27 @@ TEST(NumberTextTest, SignOutAndNonFiniteValues) {
   EXPECT_STREQ(DoubleToString('.', std::nan(""), 2, buffer, nullptr, 0, 1), "NAN");
   EXPECT_EQ(DoubleToString('.', 1.0, 2, nullptr, nullptr, 0, 1), nullptr);
 
-  // Out-of-range values in the feet and fraction forms are written without
-  // overflowing anything.
+  // Out-of-range values in the feet and fraction forms are written as
+  // short texts: given room for far more, the formatters write fewer than
+  // 64 characters, answer their length and write nothing beyond.
   for (double v : {1e300, -1e300, HUGE_VAL, std::nan("")}) {
     for (int system = 1; system <= 5; ++system) {
-      char text[64];
-      EXPECT_LT(LinearUnitToText(v, system, text, sizeof text, 4), 64);
+      SCOPED_TRACE(::testing::Message() << v << " linear " << system);
+      std::string text(512, '\x7f');
+      const int32_t n = LinearUnitToText(v, system, text.data(), 500, 4);
+      ASSERT_GE(n, 1);
+      EXPECT_LT(n, 64);
+      EXPECT_EQ(std::strlen(text.c_str()), static_cast<size_t>(n));
+      EXPECT_EQ(text.find_first_not_of('\x7f', static_cast<size_t>(n) + 1), std::string::npos);
     }
     for (int system = 0; system <= 4; ++system) {
-      char text[64];
-      EXPECT_LT(AngularUnitToText(v, system, 0, text, sizeof text, 6), 64);
+      SCOPED_TRACE(::testing::Message() << v << " angular " << system);
+      std::string text(512, '\x7f');
+      const int32_t n = AngularUnitToText(v, system, 0, text.data(), 500, 6);
+      ASSERT_GE(n, 1);
+      EXPECT_LT(n, 64);
+      EXPECT_EQ(std::strlen(text.c_str()), static_cast<size_t>(n));
+      EXPECT_EQ(text.find_first_not_of('\x7f', static_cast<size_t>(n) + 1), std::string::npos);
     }
   }
 }
