@@ -470,6 +470,8 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
       GraphicSetExtentsDirty(graphic, 1);
       RegenSelEx(graphic, false, false, nullptr, nullptr, e.p());
       graphic->matrix = own;
+      // Its children keep boxes with pen widths; it is left dirty.
+      RemeasureWithPenWidths(graphic);
       GraphicSetExtentsDirty(graphic, 1);
       if (ExtentsValid(e.p())) ExtentsMerge(extents, e.p());
     }

@@ -315,6 +315,7 @@ TEST_F(GraphicStylesTest, SelectionFramesHonourThePenWidthSwitch) {
       {group, 1, 0, {-0.1, -0.1, 2.1, 1.1}},
       {mesh, 1, 0, {0, 0, 2, 1}},  // other kinds: never with pen widths
       {mesh, 1, 1, {0, 0, 2, 1}},
+      {mesh, 0, 0, {0, 0, 2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.g == group ? "group" : "mesh") << " " << c.pen_width
@@ -323,10 +324,11 @@ TEST_F(GraphicStylesTest, SelectionFramesHonourThePenWidthSwitch) {
     ExtentsRegenSelectorEx(frame, c.g, c.pen_width, c.own_matrix);
     EXPECT_BOUNDS(frame, c.expected.x1, c.expected.y1, c.expected.x2, c.expected.y2);
     // The boxes kept by the graphics still hold their pen widths.
-    GraphicRecord* measured = c.g == group ? line : mesh;
-    if (!ExtentsGetDirty(reinterpret_cast<Extents*>(measured)))
-      EXPECT_BOUNDS(reinterpret_cast<Extents*>(measured), -0.1, -0.1, 2.1, 1.1);
-    EXPECT_BOUNDS(Box(measured), -0.1, -0.1, 2.1, 1.1);
+    for (GraphicRecord* measured : {line, mesh}) {
+      if (!ExtentsGetDirty(reinterpret_cast<Extents*>(measured)))
+        EXPECT_BOUNDS(reinterpret_cast<Extents*>(measured), -0.1, -0.1, 2.1, 1.1);
+      EXPECT_BOUNDS(Box(measured), -0.1, -0.1, 2.1, 1.1);
+    }
   }
   // Ordinary measuring still widens by the pen.
   EXPECT_BOUNDS(Box(group), -0.1, -0.1, 2.1, 1.1);
