@@ -2,7 +2,8 @@
 // numbered root.  Building it adds each line in constant time (the root's
 // box stays dirty, nothing is measured), a masked walk visits each child
 // once, and a forced recomputation of the root's extents visits every line
-// once.  Items per second read as graphics per second.
+// once.  Lines added under a measured block root cost what they cost under
+// the drawing's root.  Items per second read as graphics per second.
 #include <benchmark/benchmark.h>
 
 #include "core/graphic.h"
@@ -122,6 +123,51 @@ void BM_ExtentsAfterOneChange(benchmark::State& state) {
   Dispose(root);
 }
 
+// Adding lines one by one under a parent whose box was computed once, so
+// that every add grows the box: under the drawing's numbered root (the
+// baseline) and under a block's root (a side-tree root of another kind),
+// which costs the same per line.
+void AddLinesUnderMeasured(benchmark::State& state, bool block) {
+  InstallSeams();
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    GraphicRecord* root = NewRoot();
+    GraphicRecord* parent = root;
+    if (block) {
+      parent = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
+      parent->header.flags |= GRAPHIC_ROOT | GRAPHIC_SIDE_TREE;
+    }
+    // One line, then the box: from here on every add grows a clean box.
+    GraphicRecord* first = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
+    GraphicVertexAdd(first, v);
+    GraphicAdd(parent, first);
+    GraphicGetExtentsSel(parent, 0);
+    state.ResumeTiming();
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      GraphicRecord* line = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
+      double x = static_cast<double>(i % 1000), y = static_cast<double>(i / 1000);
+      VertexSet(v, x, y, 0);
+      GraphicVertexAdd(line, v);
+      VertexSet(v, x + 0.5, y + 0.5, 0);
+      GraphicVertexAdd(line, v);
+      GraphicAdd(parent, line);
+    }
+    state.PauseTiming();
+    if (block) GraphicDumpAll(&parent);
+    Dispose(root);
+    state.ResumeTiming();
+  }
+  VertexDispose(&v);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_AddUnderMeasuredDrawingRoot(benchmark::State& state) { AddLinesUnderMeasured(state, false); }
+void BM_AddUnderMeasuredBlockRoot(benchmark::State& state) { AddLinesUnderMeasured(state, true); }
+
+BENCHMARK(BM_AddUnderMeasuredDrawingRoot)->RangeMultiplier(4)->Range(2500, 40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_AddUnderMeasuredBlockRoot)->RangeMultiplier(4)->Range(2500, 40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_BuildDrawing)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_IterateWithMask)
     ->ArgsProduct({{1000, 10000, 100000, 1000000}, {1, 5}})

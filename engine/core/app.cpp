@@ -221,8 +221,9 @@ void Teardown(AppRecord* app, bool save) {
   app->linear_units = nullptr;
   SaveAndDestroy(app, kTemplateSymbolsSuffix, kSectionTemplates, save);
   DisposeScaleSystems(app, save);
-  if (TableRecord* methods = AppTable(app, kRegenMethodsSuffix)) {
+  if (TableRecord* methods = app->regen_methods) {
     if (g_hooks.regens_free) g_hooks.regens_free(app, methods);
+    app->regen_methods = nullptr;
     TableDispose(&methods);
   }
   if (TableRecord* colours = AppTable(app, kNamedColorsSuffix)) {
@@ -290,6 +291,7 @@ bool BuildTables(AppRecord* app, const ResultWatch& watch) {
 
   TableRecord* methods = NewAppTable(app, kRegenMethodsSuffix, kAppTableNames, kUniqueFlags);
   if (!methods) return false;
+  app->regen_methods = methods;
   if (g_hooks.regen_scan) g_hooks.regen_scan(app, methods, PlugInFolder(kFolderRegens).c_str());
 
   TableRecord* colours = NewAppTable(app, kNamedColorsSuffix, kAppTableNames, kUniqueFlags);

@@ -85,6 +85,9 @@ struct AppRecord {
   // Set once construction succeeded: the record counts in the
   // application count and holds a use of the text engine.
   bool counted;
+  // The `_RegenMethods_` table, kept here so that the regen forwarders do
+  // not look it up by name in the global table chain.
+  TableRecord* regen_methods;
 };
 
 namespace qv::engine {

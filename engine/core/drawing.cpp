@@ -69,6 +69,40 @@ void DisposeGraphic(GraphicRecord** g) {
   *g = nullptr;
 }
 
+}  // namespace
+
+bool DrawingHoldsPropertyTree(DrawingRecord* d, const GraphicRecord* tree) {
+  TableRecord* t = d && tree ? DrawingTable(d, kPropertyTreesSuffix) : nullptr;
+  uintptr_t it = 0;
+  for (uint16_t id = t ? TableEntryFirst(t, &it) : 0; id; id = TableEntryNext(t, &it))
+    if (reinterpret_cast<const GraphicRecord*>(TableEntryGetData(t, id)) == tree) return true;
+  return false;
+}
+
+bool DrawingKeepReplacedTree(DrawingRecord* d, GraphicRecord* tree) {
+  if (!d || !tree) return false;
+  for (int32_t i = 0; i < d->replaced_count; ++i)
+    if (d->replaced_trees[i] == tree) return true;
+  const auto bytes = static_cast<int32_t>(sizeof(GraphicRecord*)) * (d->replaced_count + 1);
+  auto* grown = static_cast<GraphicRecord**>(MODLXNewEx(bytes));
+  if (!grown) return false;
+  if (d->replaced_count)
+    std::memcpy(grown, d->replaced_trees, sizeof(GraphicRecord*) * static_cast<size_t>(d->replaced_count));
+  grown[d->replaced_count] = tree;
+  MODLXDisposeEx(d->replaced_trees);
+  d->replaced_trees = grown;
+  ++d->replaced_count;
+  return true;
+}
+
+void DrawingForgetReplacedTree(DrawingRecord* d, const GraphicRecord* tree) {
+  if (!d || !tree) return;
+  for (int32_t i = 0; i < d->replaced_count; ++i)
+    if (d->replaced_trees[i] == tree) d->replaced_trees[i] = nullptr;
+}
+
+namespace {
+
 // Frees the drawing and what it owns, in the documented order.  Works on a
 // drawing that construction left half-made.
 void Destroy(DrawingRecord* d) {
@@ -98,8 +132,12 @@ void Destroy(DrawingRecord* d) {
     TableDestroy(brushes, 2);
   }
   DestroyTexts(d, kPropertyStylesSuffix);
+  // The trees of the table go with it; a default tree outside it, and the
+  // replaced ones kept, are freed with the other graphics below.
+  if (DrawingHoldsPropertyTree(d, d->default_tree)) d->default_tree = nullptr;
+  for (int32_t i = 0; i < d->replaced_count; ++i)
+    if (DrawingHoldsPropertyTree(d, d->replaced_trees[i])) d->replaced_trees[i] = nullptr;
   DisposeBlocks(d, kPropertyTreesSuffix);
-  d->default_tree = nullptr;
   if (TableRecord* views = DrawingTable(d, kViewsSuffix)) {
     uintptr_t it = 0;
     for (uint16_t id = TableEntryFirst(views, &it); id; id = TableEntryNext(views, &it)) {
@@ -123,6 +161,10 @@ void Destroy(DrawingRecord* d) {
   if (d->link_table && g_hooks.links_dispose) g_hooks.links_dispose(d);
   d->link_table = nullptr;
   DisposeGraphic(&d->default_tree);
+  for (int32_t i = 0; i < d->replaced_count; ++i) DisposeGraphic(&d->replaced_trees[i]);
+  MODLXDisposeEx(d->replaced_trees);
+  d->replaced_trees = nullptr;
+  d->replaced_count = 0;
 
   OwnerPrefixRelease(d);
   MODLXDisposeEx(d->owner_prefix);

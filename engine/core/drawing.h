@@ -52,9 +52,21 @@ struct DrawingRecord {
   // Head of the list of OLE graphics read from a file (linked through their
   // kind data); the drawing does not own them.
   GraphicRecord* first_ole;
+  // Default trees that a style-tree change replaced while no table held
+  // them (an engine block of pointers): freed with the drawing.
+  GraphicRecord** replaced_trees;
+  int32_t replaced_count;
 };
 
 namespace qv::engine {
+
+// Whether the graphic is one of the drawing's "_PropertyTrees_" trees.
+bool DrawingHoldsPropertyTree(DrawingRecord* d, const GraphicRecord* tree);
+// The drawing keeps a replaced default tree that nothing else holds until
+// it is disposed (false when out of memory); a tree that becomes the
+// default tree again leaves the list.
+bool DrawingKeepReplacedTree(DrawingRecord* d, GraphicRecord* tree);
+void DrawingForgetReplacedTree(DrawingRecord* d, const GraphicRecord* tree);
 
 // Table-name suffixes after the drawing's owner prefix.
 constexpr const char* kDrawingDefaultsSuffix = "_DrawingDefaults_";

@@ -70,12 +70,14 @@ double Coordinate(const VertexRecord* v, int axis) { return axis == 0 ? v->x : a
 
 int32_t CodeOf(TableRecord* table, uint16_t id) { return EEDGetGroup(table, id); }
 
-// The length of the image of (value, 0, 0) less the image of the origin.
+// A distance or scale factor under the matrix: the value times the length
+// of the image of (1, 0, 0) less the image of the origin, so that its sign
+// is kept.
 double TransformedLength(double value, const Matrix* m) {
-  Point3 p = TransformPoint(m, value, 0, 0);
+  Point3 p = TransformPoint(m, 1, 0, 0);
   Point3 o = TransformPoint(m, 0, 0, 0);
   double dx = p.x - o.x, dy = p.y - o.y, dz = p.z - o.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
+  return value * std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 // The vertices that an item of a following code refers to.

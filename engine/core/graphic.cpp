@@ -463,9 +463,10 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicInsert(GraphicRecord* parent, Graphic
     if (attach) GraphicAttach(child, drawing);
     ExtentsAddGraphic(reinterpret_cast<Extents*>(parent), child);
     // A root whose children are all unlimited (or that has none) holds the
-    // limits box, not a box of graphics: it is recomputed.
-    if (HasFlag(parent, GRAPHIC_ROOT) &&
-        GraphicCount(parent, 0, GRAPHIC_NORMAL | GRAPHIC_UNLIMITED) == parent->child_count)
+    // limits box, not a box of graphics: it is recomputed.  Every graphic
+    // counts its unlimited children, so that this costs nothing under the
+    // roots of blocks and style trees either.
+    if (HasFlag(parent, GRAPHIC_ROOT) && parent->unlimited_children == parent->child_count)
       GraphicSetExtentsDirty(parent, 1);
     if (attach) GraphicAttach(child, nullptr);
     bool child_valid = ExtentsValid(reinterpret_cast<Extents*>(child)) != 0;
@@ -499,6 +500,7 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicInsert(GraphicRecord* parent, Graphic
 
   if (IsNormal(child)) {
     ++parent->child_count;
+    if (HasFlag(child, GRAPHIC_UNLIMITED)) ++parent->unlimited_children;
     if (KeepsCounts(parent)) {
       if (HasFlag(child, GRAPHIC_SELECTED)) ++parent->words.root.selected;
       if (HasFlag(child, GRAPHIC_UNLIMITED)) ++parent->words.root.unlimited;
@@ -523,6 +525,7 @@ MODLX_API void MODLX_CALL GraphicDelete(GraphicRecord* parent, GraphicRecord* ch
   if (IsNormal(child)) {
     MarkExtentsDirtyUp(parent);
     --parent->child_count;
+    if (HasFlag(child, GRAPHIC_UNLIMITED)) --parent->unlimited_children;
     // The counts are lowered whenever insertion raised them.
     if (KeepsCounts(parent)) {
       if (HasFlag(child, GRAPHIC_SELECTED)) --parent->words.root.selected;

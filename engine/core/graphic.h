@@ -60,6 +60,9 @@ struct GraphicRecord {
       void* first_facet;
     } surface;
   } words;
+  // Normal children with 0x200, kept by every graphic (the root count in
+  // the kind words is the one GraphicCount answers for kind 1).
+  int32_t unlimited_children;
 };
 
 namespace qv::engine {

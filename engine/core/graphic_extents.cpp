@@ -164,8 +164,9 @@ void RegenSelEx(GraphicRecord* g, bool force, bool selected_only, void* viewport
     if (m && !Dirty(gh)) ExtentsTransform(AsExtents(g), m);
   }
   // The pen's half width widens a freshly measured box (only then, so that
-  // a kept box is not widened twice).
-  if (!selected_only && measured && rebuild && ExtentsValid(AsExtents(g))) {
+  // a kept box is not widened twice), unless a selection frame is being
+  // measured without pen widths.
+  if (g_pen_width_switch && !selected_only && measured && rebuild && ExtentsValid(AsExtents(g))) {
     double half = HalfPenWidth(g, viewport);
     if (half != 0) {
       Widen(gh, std::fabs(half));
@@ -386,6 +387,21 @@ MODLX_API void MODLX_CALL ExtentsRegen(GraphicRecord* graphic, int32_t force) {
   ExtentsRegenSelEx(graphic, force, 0, nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+// A graphic measured for a selection frame without pen widths keeps a box
+// that would be too small to cull or pick by: it is measured again, its
+// subtree too, with the pen widths.
+void RemeasureWithPenWidths(GraphicRecord* g) {
+  bool was = g_pen_width_switch;
+  g_pen_width_switch = true;
+  GraphicSetExtentsDirty(g, 1);
+  ExtentsRegenSel(g, true, false, nullptr);
+  g_pen_width_switch = was;
+}
+
+}  // namespace
+
 MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord* graphic,
                                                  int32_t pen_width, int32_t own_matrix) {
   if (!extents || !graphic) return;
@@ -431,6 +447,7 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
             GraphicSetExtentsDirty(c, 1);
             RegenSelEx(c, false, false, nullptr, own_matrix ? graphic->matrix : nullptr, e.p());
             if (ExtentsValid(e.p())) ExtentsMerge(extents, e.p());
+            if (!g_pen_width_switch) RemeasureWithPenWidths(c);
           }
           c = c->next;
         } while (c != cfirst);
@@ -451,6 +468,7 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
       GraphicSetExtentsDirty(graphic, 1);
       ExtentsRegenSel(graphic, false, false, nullptr);
       if (ExtentsValid(AsExtents(graphic))) ExtentsMerge(extents, AsExtents(graphic));
+      RemeasureWithPenWidths(graphic);
     } else {
       Matrix* own = graphic->matrix;
       graphic->matrix = nullptr;
@@ -458,6 +476,8 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
       GraphicSetExtentsDirty(graphic, 1);
       RegenSelEx(graphic, false, false, nullptr, nullptr, e.p());
       graphic->matrix = own;
+      // Its children keep boxes with pen widths; it is left dirty.
+      RemeasureWithPenWidths(graphic);
       GraphicSetExtentsDirty(graphic, 1);
       if (ExtentsValid(e.p())) ExtentsMerge(extents, e.p());
     }

@@ -71,6 +71,7 @@ uint32_t SetNormal(GraphicRecord* g, bool normal, bool count) {
   if (!normal && (before & GRAPHIC_NORMAL)) delta = -1;
   if (delta == 0) return g->header.flags;
   parent->child_count += delta;
+  if (HasFlag(g, GRAPHIC_UNLIMITED)) parent->unlimited_children += delta;
   if (KeepsCounts(parent)) {
     if (HasFlag(g, GRAPHIC_SELECTED)) parent->words.root.selected += delta;
     if (HasFlag(g, GRAPHIC_UNLIMITED)) parent->words.root.unlimited += delta;
@@ -153,8 +154,10 @@ MODLX_API void MODLX_CALL GraphicSetUnlimited(GraphicRecord* graphic, int32_t on
   bool was = HasFlag(graphic, GRAPHIC_UNLIMITED);
   SetBit(graphic, GRAPHIC_UNLIMITED, on != 0);
   GraphicRecord* parent = ParentGraphic(graphic);
-  if (was != (on != 0) && IsNormal(graphic) && KeepsCounts(parent))
-    parent->words.root.unlimited += on ? 1 : -1;
+  if (was != (on != 0) && IsNormal(graphic) && parent) {
+    parent->unlimited_children += on ? 1 : -1;
+    if (KeepsCounts(parent)) parent->words.root.unlimited += on ? 1 : -1;
+  }
 }
 
 MODLX_API int32_t MODLX_CALL GraphicGetSegmentsOnly(GraphicRecord* graphic) {

@@ -518,6 +518,8 @@ MODLX_API Matrix* MODLX_CALL GraphicSetMatrix(GraphicRecord* g, const Matrix* ma
   if (!g) return nullptr;
   MatrixDispose(&g->matrix);
   g->matrix = matrix ? MatrixCopyEx(matrix) : nullptr;
+  // The box moves with the matrix: it and its parents' are measured again.
+  MarkExtentsDirtyUp(g);
   return g->matrix;
 }
 

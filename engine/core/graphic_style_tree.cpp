@@ -203,7 +203,12 @@ MODLX_API void MODLX_CALL GraphicSetStyleTree(GraphicRecord* g, uint16_t tree) {
   if (!HasFlag(g, GRAPHIC_TREE_FIXED))
     if (DrawingRecord* d = GraphicIsDrawingDefaults(g)) {
       GraphicRecord* group = PropertyTreeGraphic(d, tree);
-      if (group && group != d->default_tree) DrawingInsertDefaultTree(d, group, 1);
+      if (group && group != d->default_tree) {
+        // The replaced tree holds this graphic: it is kept, not freed, and
+        // goes with the drawing unless a table holds it.
+        GraphicRecord* old = DrawingInsertDefaultTree(d, group, 1);
+        if (old && !DrawingHoldsPropertyTree(d, old)) DrawingKeepReplacedTree(d, old);
+      }
       return;
     }
   // 2. Reset to follow; the uses held through the replaced ids go back.
@@ -329,6 +334,7 @@ MODLX_API GraphicRecord* MODLX_CALL DrawingInsertDefaultTree(DrawingRecord* d, G
   GraphicRecord* old = DrawingGetDefaultTree(d);
   if (tree == old) return old;
   d->default_tree = tree;
+  DrawingForgetReplacedTree(d, tree);
   if (tree) {
     tree->header.flags &= ~GRAPHIC_TREE_STALE;
     NotifySwitch off(0);

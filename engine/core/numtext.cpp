@@ -112,7 +112,13 @@ Digits FixedDigits(double value, int decimals) {
   Digits d;
   d.negative = value < 0;
   d.point = -decimals;
-  if (value == 0 || !std::isfinite(value)) return d;
+  if (value == 0) {
+    // An exact zero is written with all its places ("0.00").
+    d.digits.assign(static_cast<size_t>(decimals), '0');
+    d.point = 0;
+    return d;
+  }
+  if (!std::isfinite(value)) return d;
   std::string digits;
   int point = 0;
   ExactDigits(std::fabs(value), digits, point);

@@ -18,8 +18,9 @@ struct Digits {
 
 // `count` significant digits (at least 1); zero gives `count` zeros, point 0.
 Digits SignificantDigits(double value, int count);
-// All digits up to `decimals` places after the point; a value that rounds to
-// zero gives no digits and point -decimals.
+// All digits up to `decimals` places after the point; an exact zero gives
+// `decimals` zeros and point 0, a value that only rounds to zero gives no
+// digits and point -decimals.
 Digits FixedDigits(double value, int decimals);
 
 // The decimal character a call asked for: 0 means the system's, '.' when

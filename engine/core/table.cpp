@@ -19,6 +19,10 @@ namespace {
 
 TableRecord* g_chain = nullptr;
 uint64_t g_serial = 0;
+// The table a chain iterator was last left on (its serial is the
+// iterator's value), so that the walk goes on from there; cleared when
+// that table is disposed.
+TableRecord* g_chain_cursor = nullptr;
 OwnerHooks g_owner_hooks;
 int32_t (*g_global_notify)() = nullptr;
 
@@ -71,6 +75,7 @@ GlobalNotifyHook GetGlobalNotifyHook() { return g_global_notify; }
 void ProcessAttach() {
   g_chain = nullptr;
   g_serial = 0;
+  g_chain_cursor = nullptr;
 }
 
 namespace {
@@ -405,6 +410,7 @@ MODLX_API void MODLX_CALL TableDispose(TableRecord** table) {
       break;
     }
   }
+  if (g_chain_cursor == t) g_chain_cursor = nullptr;
   // The entries go away with the table: their wrappers are told first.
   for (EntryHead* e = FirstEntry(t); e; e = NextAfter(t, e)) {
     IWrapperLink* w = e->wrapper;
@@ -478,17 +484,35 @@ MODLX_API TableRecord* MODLX_CALL TableGetHandle(const char* name) {
 
 // The chain iterator holds the serial of the next table, so that a table
 // disposed meanwhile is skipped instead of followed.
+namespace {
+
+// Leaves the iterator on the table after t.
+void StepPast(TableRecord* t, uintptr_t* iterator) {
+  TableRecord* next = t ? t->next : nullptr;
+  if (iterator) *iterator = next ? static_cast<uintptr_t>(next->serial) : 0;
+  g_chain_cursor = next;
+}
+
+}  // namespace
+
 MODLX_API TableRecord* MODLX_CALL TableFirst(uintptr_t* iterator) {
   TableRecord* t = g_chain;
-  if (iterator) *iterator = t && t->next ? static_cast<uintptr_t>(t->next->serial) : 0;
+  StepPast(t, iterator);
   return t;
 }
 
+// The chain runs from the newest table to the oldest, so the table to
+// visit is the first one whose serial is not above the iterator's: the
+// table the last step was left on, unless it was disposed or another walk
+// moved on meanwhile; then the chain is searched from its head.
 MODLX_API TableRecord* MODLX_CALL TableNext(uintptr_t* iterator) {
   if (!iterator || *iterator == 0) return nullptr;
-  TableRecord* t = g_chain;
-  while (t && t->serial > *iterator) t = t->next;
-  *iterator = t && t->next ? static_cast<uintptr_t>(t->next->serial) : 0;
+  TableRecord* t = g_chain_cursor;
+  if (!t || t->serial != *iterator) {
+    t = g_chain;
+    while (t && t->serial > *iterator) t = t->next;
+  }
+  StepPast(t, iterator);
   return t;
 }
 
@@ -534,11 +558,9 @@ MODLX_API TableRecord* MODLX_CALL TableSetDropCollisions(TableRecord* table, int
 
 MODLX_API int32_t MODLX_CALL TableGetIsNotifyChanges(TableRecord* table) { return table ? table->notify : 0; }
 
-MODLX_API int32_t MODLX_CALL TableSetIsNotifyChanges(TableRecord* table, int32_t value) {
-  if (!table) return 0;
-  int32_t old = table->notify;
-  table->notify = value ? 1 : 0;
-  return old;
+MODLX_API TableRecord* MODLX_CALL TableSetIsNotifyChanges(TableRecord* table, int32_t value) {
+  if (table) table->notify = value ? 1 : 0;
+  return table;
 }
 
 MODLX_API uint16_t MODLX_CALL TableEntryNew(TableRecord* t, const char* name, intptr_t datum) {

@@ -166,9 +166,13 @@ void Invalidate(DrawingRecord* d, GraphicRecord* g) {
 }
 
 void ApplyLink(DrawingRecord* d, UndoLinkChange* change) {
-  GraphicRecord* subject = FindGraphic(d, change->subject_id);
-  GraphicRecord* associate = FindGraphic(d, change->associate_id);
-  if (change->state & UNDO_LINK_EXISTS) {
+  // The two graphics are looked up only when there is a link to make or
+  // remove: without the link operations the change only flips its state.
+  const bool exists = (change->state & UNDO_LINK_EXISTS) != 0;
+  auto* operation = exists ? g_seams.link_delete : g_seams.link_new;
+  GraphicRecord* subject = operation ? FindGraphic(d, change->subject_id) : nullptr;
+  GraphicRecord* associate = operation ? FindGraphic(d, change->associate_id) : nullptr;
+  if (exists) {
     if (g_seams.link_delete) g_seams.link_delete(d, subject, associate);
     change->state = (change->state & ~UNDO_LINK_EXISTS) | UNDO_LINK_GONE;
   } else {

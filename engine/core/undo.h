@@ -38,7 +38,9 @@ constexpr uint32_t kProgressThresholdMs = 2000;
 
 struct UndoSeams {
   // The graphic with the id: the root or a normal descendant (default:
-  // a depth-first search of the drawing's tree).
+  // a depth-first search of the drawing's tree).  The links install the
+  // drawing's id look-up here together with the two link operations; a
+  // link change is looked up only while its operation is installed.
   GraphicRecord* (*find)(DrawingRecord* drawing, int32_t id) = nullptr;
   // Removes the link between the two graphics (LinkGetFirst, LinkDelete)
   // and makes it again (LinkNew); default: nothing.

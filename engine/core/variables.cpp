@@ -382,20 +382,44 @@ std::string PointText(double x, double y, double z) {
   return DoubleText(x) + ',' + DoubleText(y) + ',' + DoubleText(z);
 }
 
+// Whether the text spells a value that is not a finite number ("inf",
+// "-Infinity", "nan"), which the number reader does not take.
+bool SpellsNonFinite(const char* p) {
+  while (IsSpaceByte(*p)) ++p;
+  if (*p == '+' || *p == '-') ++p;
+  auto starts = [p](const char* word) {
+    for (size_t i = 0; word[i]; ++i)
+      if (FoldAscii(p[i]) != word[i]) return false;
+    return true;
+  };
+  return starts("inf") || starts("nan");
+}
+
+// Reads one coordinate of a point text and answers where the reading
+// stopped; null when it is not a finite number (too large, or spelt "inf"
+// or "nan").
+const char* ParseCoordinate(const char* text, double* value) {
+  char* stop = nullptr;
+  *value = StringToDouble('.', text, &stop);
+  if (stop == text && SpellsNonFinite(text)) return nullptr;
+  return std::isfinite(*value) ? stop : nullptr;
+}
+
 bool ParsePoint(const char* text, double* x, double* y, double* z) {
-  char* end = nullptr;
-  *x = StringToDouble('.', text, &end);
-  const char* comma = std::strchr(end, ',');
+  const char* end = ParseCoordinate(text, x);
+  const char* comma = end ? std::strchr(end, ',') : nullptr;
   if (!comma) return false;
-  *y = StringToDouble('.', comma + 1, &end);
+  end = ParseCoordinate(comma + 1, y);
+  if (!end) return false;
   comma = std::strchr(end, ',');
-  *z = comma ? StringToDouble('.', comma + 1, nullptr) : 0.0;
-  return !std::isinf(*x) && !std::isinf(*y) && !std::isinf(*z);
+  *z = 0.0;
+  return !comma || ParseCoordinate(comma + 1, z) != nullptr;
 }
 
 void FillTable(TableRecord* table, uint16_t first, uint16_t last) {
   if (!table) return;
-  int32_t notify = TableSetIsNotifyChanges(table, 0);
+  int32_t notify = TableGetIsNotifyChanges(table);
+  TableSetIsNotifyChanges(table, 0);
   for (uint32_t id = first; id <= last; ++id) TableGetStringVar(table, static_cast<uint16_t>(id), nullptr, 0);
   TableSetIsNotifyChanges(table, notify ? 1 : 0);
 }

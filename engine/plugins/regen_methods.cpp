@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/app.h"
 #include "core/text_internal.h"
 #include "modlx/table.h"
 #include "ole/ole.h"
@@ -149,6 +150,9 @@ void SetDefaultPropertyEntries(void* const entries[REGEN_SLOT_COUNT]) {
 
 TableRecord* MethodsTable(AppRecord* app) {
   if (!app) return nullptr;
+  // An application record keeps its table; a bare owner record (that only
+  // owns a methods table) has it looked up in the table chain.
+  if (app->header.tag == qv::engine::kTagApplication) return app->regen_methods;
   size_t tail = std::strlen(kTableSuffix);
   uintptr_t it = 0;
   for (TableRecord* t = TableFirst(&it); t; t = TableNext(&it)) {

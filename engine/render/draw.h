@@ -116,6 +116,10 @@ bool SelectGraphicPen(DrawContext* ctx, Viewport* v, GraphicRecord* g, int32_t m
 // the shared cache: 1 a geometric pen, 0 a CreatePen pen, -1 nothing made.
 // SetROP2 is called when the viewport's raster operation differs.
 int32_t CreateViewportPen(Viewport* v, bool monochrome);
+// Whether the device draws in one colour only: a 1-bit plotter, display or
+// printer (other devices by their bits per pixel).  A metafile is never
+// monochrome; it is reported through the flag when one is given.
+bool MonochromeDevice(HDC dc, bool* metafile = nullptr);
 // The raster operation of a draw mode; 0 for mode 3.
 int32_t DrawModeRop(int32_t mode, int32_t keep);
 // The pen record of an id; the default record when the id has none.

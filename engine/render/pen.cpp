@@ -311,11 +311,9 @@ MODLX_API int32_t MODLX_CALL ViewportSetupDC(Viewport* viewport, GraphicRecord* 
       p.gdi_style = gdi_style;
     }
   }
-  bool monochrome = (mode & kDrawMonochrome) != 0;
-  HDC dc = v->dc;
-  const int tech = GetDeviceCaps(dc, TECHNOLOGY);
-  const int bits = GetDeviceCaps(dc, BITSPIXEL), planes = GetDeviceCaps(dc, PLANES);
-  if (tech == DT_RASDISPLAY) monochrome = monochrome || bits * planes < 2;
+  // The redraw's rule for one-colour devices: 1-bit plotters and printers
+  // draw black too.
+  const bool monochrome = (mode & kDrawMonochrome) != 0 || MonochromeDevice(v->dc);
   CreateViewportPen(v, monochrome);
   p.styled = p.dash_count ? 1 : 0;
   return 1;

@@ -47,18 +47,6 @@ bool BoxValid(const Extents* e) {
   return !(e->header.flags & kFlagExtentsDirty) && e->header.x1 != kUnsetBound;
 }
 
-bool MonochromeDevice(HDC dc, bool* metafile) {
-  const int bits = GetDeviceCaps(dc, BITSPIXEL), planes = GetDeviceCaps(dc, PLANES);
-  const int pens = GetDeviceCaps(dc, NUMPENS), colours = GetDeviceCaps(dc, NUMCOLORS);
-  switch (GetDeviceCaps(dc, TECHNOLOGY)) {
-    case DT_PLOTTER: return bits <= 1 && planes <= 1 && pens <= 1 && colours <= 2;
-    case DT_RASDISPLAY: return bits * planes < 2;
-    case DT_RASPRINTER: return bits <= 1 && planes <= 1 && colours <= 2;
-    case DT_METAFILE: *metafile = true; return false;
-    default: return bits < 2;
-  }
-}
-
 // Invalidates the device rectangle of the box, grown by one pixel.
 void InvalidateBox(Viewport* v, double x1, double y1, double x2, double y2) {
   if (!v->window) return;
@@ -230,6 +218,21 @@ const RenderSeams& GetRenderSeams() { return Seams(); }
 void InvalidateInActiveViewport(DrawingRecord* drawing, GraphicRecord* g) {
   Viewport* v = drawing && g ? DrawingGetActiveViewport(drawing) : nullptr;
   if (v && v->drawing) GraphicDrawEx2(g, nullptr, v, kDrawInvalidate, 1);
+}
+
+bool MonochromeDevice(HDC dc, bool* metafile) {
+  if (metafile) *metafile = false;
+  const int bits = GetDeviceCaps(dc, BITSPIXEL), planes = GetDeviceCaps(dc, PLANES);
+  const int pens = GetDeviceCaps(dc, NUMPENS), colours = GetDeviceCaps(dc, NUMCOLORS);
+  switch (GetDeviceCaps(dc, TECHNOLOGY)) {
+    case DT_PLOTTER: return bits <= 1 && planes <= 1 && pens <= 1 && colours <= 2;
+    case DT_RASDISPLAY: return bits * planes < 2;
+    case DT_RASPRINTER: return bits <= 1 && planes <= 1 && colours <= 2;
+    case DT_METAFILE:
+      if (metafile) *metafile = true;
+      return false;
+    default: return bits < 2;
+  }
 }
 
 void DrawContextBuild(DrawContext* ctx, DrawingRecord* drawing, Viewport* v, const RECT* rect,

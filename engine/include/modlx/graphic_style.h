@@ -117,7 +117,11 @@ MODLX_API GraphicRecord* MODLX_CALL DrawingGetDefaults(DrawingRecord* drawing);
 MODLX_API GraphicRecord* MODLX_CALL DrawingNewDefaultTree(DrawingRecord* drawing, int32_t kind,
                                                           int32_t regen_id, int32_t apply);
 MODLX_API GraphicRecord* MODLX_CALL DrawingGetDefaultTree(DrawingRecord* drawing);
-// Returns the previous default tree (the caller decides its fate).
+// Makes the tree (or none) the drawing's default tree.  The drawing owns
+// its default tree from then on and frees it at its disposal unless it is
+// a "_PropertyTrees_" tree.  Returns the previous default tree, which goes
+// back to the caller: the caller frees it (or inserts it again) unless a
+// "_PropertyTrees_" entry holds it.
 MODLX_API GraphicRecord* MODLX_CALL DrawingInsertDefaultTree(DrawingRecord* drawing,
                                                              GraphicRecord* tree, int32_t notify);
 MODLX_API void MODLX_CALL DrawingUpdateDefaultTree(DrawingRecord* drawing);

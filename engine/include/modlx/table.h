@@ -70,8 +70,9 @@ MODLX_API int32_t MODLX_CALL TableGetName(TableRecord* table, char* buffer, int3
 MODLX_API int32_t MODLX_CALL TableSetName(TableRecord* table, const char* name);
 MODLX_API TableRecord* MODLX_CALL TableSetDropCollisions(TableRecord* table, int32_t value);
 MODLX_API int32_t MODLX_CALL TableGetIsNotifyChanges(TableRecord* table);
-// Returns the switch's previous value (0 or 1).
-MODLX_API int32_t MODLX_CALL TableSetIsNotifyChanges(TableRecord* table, int32_t value);
+// Stores 1 for any non-zero value, else 0; returns the table (read the
+// previous value first with TableGetIsNotifyChanges).
+MODLX_API TableRecord* MODLX_CALL TableSetIsNotifyChanges(TableRecord* table, int32_t value);
 
 // Entries.
 MODLX_API uint16_t MODLX_CALL TableEntryNew(TableRecord* table, const char* name, intptr_t datum);

@@ -427,4 +427,40 @@ TEST_F(EedCopyTest, PointsDistancesAndScalesFollowTheMatrix) {
   VertexDispose(&centre);
 }
 
+TEST_F(EedCopyTest, NegativeDistancesAndScalesKeepTheirSign) {
+  GraphicRecord* g = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_EED, nullptr, 0);
+  EEDNew(Table(g), 1041, EEDFromPtr(1041, "-5", nullptr, EED_MODE_TEXT));
+  EEDNew(Table(g), 1042, EEDFromPtr(1042, "-0.5", nullptr, EED_MODE_TEXT));
+  VertexRecord* centre = VertexNewEx(3, 4, 0);
+  struct Case {
+    const char* what;
+    Matrix* m;
+    const char* distance;
+    const char* scale;
+  } cases[] = {
+      {"no matrix", nullptr, "-5", "-0.5"},
+      {"identity", Scale(1, 1, 1), "-5", "-0.5"},
+      {"scaled by 2", Scale(2, 2, 2), "-10", "-1"},
+      {"turned a quarter about (3, 4)", MatrixRotateZEx(nullptr, M_PI / 2, centre), "-5", "-0.5"},
+      {"mirrored in x", Scale(-1, 1, 1), "-5", "-0.5"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GraphicRecord* copy = GraphicCopyEx(g, c.m, 0, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(TextOf(copy, 0), c.distance);
+    EXPECT_EQ(TextOf(copy, 1), c.scale);
+    GraphicDispose(&copy);
+  }
+  // Transformed in place by the identity.
+  Matrix* one = Scale(1, 1, 1);
+  GraphicTransform(g, one, 0, 0);
+  EXPECT_EQ(TextOf(g, 0), "-5");
+  EXPECT_EQ(TextOf(g, 1), "-0.5");
+  for (Case& c : cases) MatrixDispose(&c.m);
+  MatrixDispose(&one);
+  VertexDispose(&centre);
+  GraphicDispose(&g);
+}
+
 }  // namespace

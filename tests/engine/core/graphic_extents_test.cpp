@@ -120,6 +120,26 @@ TEST_F(GraphicTest, OwnMatricesAndResultBoxes) {
   GraphicDispose(&group);
 }
 
+TEST_F(GraphicTest, SettingAMatrixMovesTheBoxesUpToTheRoot) {
+  GraphicRecord* root = drawing_.MakeRoot();
+  GraphicRecord* group = GraphicAdd(root, NewGroup());
+  GraphicRecord* line = GraphicAdd(group, NewLine(0, 0, 1, 1));
+  EXPECT_BOUNDS(Box(root), 0, 0, 1, 1);
+  drawing_.grid.state = 4;  // the region grid was built
+  VertexRecord* offset = VertexNewEx(10, 0, 0);
+  Matrix* move = MatrixOffsetEx(nullptr, offset);
+  GraphicSetMatrix(line, move);
+  for (GraphicRecord* g : {line, group, root}) EXPECT_TRUE(ExtentsGetDirty(reinterpret_cast<Extents*>(g)));
+  EXPECT_EQ(drawing_.grid.state, kRegionGridRebuild);
+  EXPECT_BOUNDS(Box(line), 10, 0, 11, 1);
+  EXPECT_BOUNDS(Box(root), 10, 0, 11, 1);
+  // Taking the matrix away moves them back.
+  GraphicSetMatrix(line, nullptr);
+  EXPECT_BOUNDS(Box(root), 0, 0, 1, 1);
+  MatrixDispose(&move);
+  VertexDispose(&offset);
+}
+
 TEST_F(GraphicTest, InExtentsOutCodes) {
   GraphicRecord* inside = NewLine(2, 2, 3, 3);
   GraphicRecord* sticking = NewLine(-1, 2, 3, 12);
@@ -272,6 +292,49 @@ TEST_F(GraphicStylesTest, PenWidthWidensTheBoxAndMakesItFlexibleInDeviceUnits) {
   EXPECT_BOUNDS(reinterpret_cast<Extents*>(line), -1, -1, 3, 2);
   GraphicDispose(&line);
   EXPECT_EQ(PenUses(device), 0);
+}
+
+TEST_F(GraphicStylesTest, SelectionFramesHonourThePenWidthSwitch) {
+  float width = 0.2f;
+  uint16_t pen = PenSetAttributes(0, nullptr, &width, nullptr, nullptr, nullptr);
+  GraphicRecord* group = NewGroup();  // no frame vertices
+  GraphicRecord* line = GraphicAdd(group, NewLine(0, 0, 2, 1));
+  GraphicSetPen(line, pen);
+  GraphicRecord* mesh = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_MESH, nullptr, 1);
+  AddPoint(mesh, 0, 0);
+  AddPoint(mesh, 2, 1);
+  GraphicSetPen(mesh, pen);
+  PenRelease(pen, false);
+  Extents* frame = ExtentsNewEx();
+  struct Case {
+    GraphicRecord* g;
+    int32_t pen_width, own_matrix;
+    Bounds expected;
+  } cases[] = {
+      {group, 0, 0, {0, 0, 2, 1}},  // the children measured without pen widths
+      {group, 1, 0, {-0.1, -0.1, 2.1, 1.1}},
+      {mesh, 1, 0, {0, 0, 2, 1}},  // other kinds: never with pen widths
+      {mesh, 1, 1, {0, 0, 2, 1}},
+      {mesh, 0, 0, {0, 0, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.g == group ? "group" : "mesh") << " " << c.pen_width
+                                      << " " << c.own_matrix);
+    ExtentsSetDirty(frame, 1);
+    ExtentsRegenSelectorEx(frame, c.g, c.pen_width, c.own_matrix);
+    EXPECT_BOUNDS(frame, c.expected.x1, c.expected.y1, c.expected.x2, c.expected.y2);
+    // The boxes kept by the graphics still hold their pen widths.
+    for (GraphicRecord* measured : {line, mesh}) {
+      if (!ExtentsGetDirty(reinterpret_cast<Extents*>(measured)))
+        EXPECT_BOUNDS(reinterpret_cast<Extents*>(measured), -0.1, -0.1, 2.1, 1.1);
+      EXPECT_BOUNDS(Box(measured), -0.1, -0.1, 2.1, 1.1);
+    }
+  }
+  // Ordinary measuring still widens by the pen.
+  EXPECT_BOUNDS(Box(group), -0.1, -0.1, 2.1, 1.1);
+  ExtentsDispose(&frame);
+  GraphicDispose(&mesh);
+  GraphicDispose(&group);
 }
 
 TEST_F(GraphicStylesTest, TemplatesShareCountedUsesThatDisposalGivesBack) {

@@ -107,6 +107,45 @@ TEST_F(StyleTest, ApplyingATreeGivesBackTheReplacedUses) {
   EXPECT_EQ(text->text_attributes, t->text_attributes);
 }
 
+TEST_F(StyleTest, ADefaultTreeThatNoTableHoldsGoesWithTheDrawing) {
+  const int64_t before = heap::LiveBlocks();
+  DrawingRecord* d = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  GraphicRecord* tree = DrawingNewDefaultTree(d, GRAPHIC_KIND_VERTEX, 0, 1);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(DrawingInsertDefaultTree(d, tree, 0), nullptr);
+  DrawingDispose(&d);
+  EXPECT_EQ(heap::LiveBlocks(), before);
+}
+
+TEST_F(StyleTest, ATreeReplacedThroughTheDefaultsGraphicIsKeptUntilTheDrawingGoes) {
+  const int64_t before = heap::LiveBlocks();
+  DrawingRecord* d = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  GraphicRecord* loose = DrawingNewDefaultTree(d, GRAPHIC_KIND_VERTEX, 0, 1);
+  DrawingInsertDefaultTree(d, loose, 0);
+  GraphicRecord* listed = DrawingNewDefaultTree(d, GRAPHIC_KIND_VERTEX, 0, 1);
+  TableRecord* trees = DrawingGetPropertyTrees(d);
+  const uint16_t id = TableEntryNew(trees, "Listed", reinterpret_cast<intptr_t>(listed));
+  GraphicRecord* defaults = DrawingGetDefaults(d);
+  GraphicSetStyleTree(defaults, id);
+  EXPECT_EQ(DrawingGetDefaultTree(d), listed);
+  // The replaced tree, which holds the graphic just used, is still there.
+  EXPECT_EQ(defaults->kind, GRAPHIC_KIND_VERTEX);
+  EXPECT_EQ(GraphicIsDrawingDefaults(defaults), nullptr);
+  // Made the default tree again it is the drawing's once more, and only
+  // once: back to the listed tree, then out of the drawing.
+  GraphicSetStyleTree(DrawingGetDefaults(d), id);
+  DrawingInsertDefaultTree(d, loose, 0);
+  GraphicSetStyleTree(DrawingGetDefaults(d), id);
+  // The listed tree is the test's to free (the table does not own it here).
+  EXPECT_EQ(DrawingInsertDefaultTree(d, nullptr, 0), listed);
+  TableEntryDelete(trees, id);
+  GraphicDispose(&listed);
+  DrawingDispose(&d);
+  EXPECT_EQ(heap::LiveBlocks(), before);
+}
+
 TEST_F(StyleTest, TheDefaultsGraphicReplacesTheDefaultTree) {
   InstallReplacedCallback(app_);
   GraphicRecord* group = nullptr;

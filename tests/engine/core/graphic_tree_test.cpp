@@ -211,6 +211,41 @@ TEST_F(GraphicTest, MasksAndWalks) {
   EXPECT_EQ(GraphicFirst(nullptr, nullptr, 0, 1), nullptr);
 }
 
+TEST_F(GraphicTest, EveryGraphicCountsItsUnlimitedChildren) {
+  // A block-like root (a side tree) of another kind than 1: its kind words
+  // are not counts.
+  GraphicRecord* block = NewGroup();
+  block->header.flags |= GRAPHIC_ROOT | GRAPHIC_SIDE_TREE;
+  GraphicRecord* data = GraphicAdd(block, GraphicNewEx(nullptr, -1, GRAPHIC_KIND_DATA, nullptr, 0));
+  GraphicRecord* line = GraphicAdd(block, NewLine(0, 0, 1, 1));
+  EXPECT_EQ(block->unlimited_children, 1);
+  GraphicSetUnlimited(line, 1);
+  EXPECT_EQ(block->unlimited_children, 2);
+  GraphicSetNormal(line, 0);
+  EXPECT_EQ(block->unlimited_children, 1);
+  GraphicSetNormal(line, 1);
+  EXPECT_EQ(block->unlimited_children, 2);
+  GraphicDelete(block, data);
+  EXPECT_EQ(block->unlimited_children, 1);
+  GraphicSetUnlimited(line, 0);
+  EXPECT_EQ(block->unlimited_children, 0);
+  EXPECT_EQ(GraphicCount(block, 0, GRAPHIC_NORMAL | GRAPHIC_UNLIMITED), 0);
+  // Only unlimited children: the root's box is measured again when a
+  // graphic joins them; with a limited child it grows.
+  GraphicRecord* other = NewGroup();
+  other->header.flags |= GRAPHIC_ROOT | GRAPHIC_SIDE_TREE;
+  GraphicAdd(other, data);
+  Box(other);
+  GraphicAdd(other, NewLine(2, 2, 3, 3));
+  EXPECT_TRUE(ExtentsGetDirty(reinterpret_cast<Extents*>(other)));
+  Box(other);
+  GraphicAdd(other, NewLine(4, 4, 5, 5));
+  EXPECT_FALSE(ExtentsGetDirty(reinterpret_cast<Extents*>(other)));
+  EXPECT_EQ(ExtentsGetX2(reinterpret_cast<Extents*>(other)), 5);
+  GraphicDispose(&other);
+  GraphicDispose(&block);
+}
+
 TEST_F(GraphicTest, ForEachStopsOnZeroAndRecursesIntoGroups) {
   GraphicRecord* parent = NewGroup();
   GraphicRecord* group = GraphicAdd(parent, NewGroup());

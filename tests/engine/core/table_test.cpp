@@ -239,9 +239,13 @@ TEST(TableFlagsTest, ReportedFlags) {
   Table d(0, 0);
   EXPECT_EQ(TableSetDropCollisions(d, 5), d.t);
   EXPECT_EQ(TableGetFlags(d), 0x20u);
-  EXPECT_EQ(TableSetIsNotifyChanges(d, 1), 0);
+  EXPECT_EQ(TableGetIsNotifyChanges(d), 0);
+  // The setter answers the table, so that calls can be chained.
+  EXPECT_EQ(TableSetIsNotifyChanges(d, 5), d.t);
   EXPECT_EQ(TableGetIsNotifyChanges(d), 1);
-  EXPECT_EQ(TableSetIsNotifyChanges(d, 0), 1);
+  EXPECT_EQ(TableSetIsNotifyChanges(d, 0), d.t);
+  EXPECT_EQ(TableGetIsNotifyChanges(d), 0);
+  EXPECT_EQ(TableSetIsNotifyChanges(nullptr, 1), nullptr);
 }
 
 TEST(TableHashTest, EveryChangeCountsRefusedOnesToo) {
@@ -365,6 +369,41 @@ TEST(TableChainTest, HandlesIterationAndDisposal) {
   EXPECT_EQ(TableGetOwner(d), &owner);
   EXPECT_EQ(TableGetOwner(a), nullptr);
   for (TableRecord* t : {a, c, d}) TableDispose(&t);
+}
+
+TEST(TableChainTest, WalksGoOnWhereTheyWereLeft) {
+  std::vector<TableRecord*> made;
+  for (int i = 0; i < 6; ++i) made.push_back(TableNew(("Walk" + std::to_string(i)).c_str(), 0, 0));
+  auto mine = [&made](TableRecord* t) { return std::find(made.begin(), made.end(), t) != made.end(); };
+  // Two walks taking turns: each goes on from its own place.
+  uintptr_t a = 0, b = 0;
+  std::vector<TableRecord*> seen_a, seen_b;
+  TableRecord* ta = TableFirst(&a);
+  TableRecord* tb = TableFirst(&b);
+  while (ta || tb) {
+    if (ta) {
+      if (mine(ta)) seen_a.push_back(ta);
+      ta = TableNext(&a);
+    }
+    if (tb) {
+      if (mine(tb)) seen_b.push_back(tb);
+      tb = TableNext(&b);
+    }
+  }
+  const std::vector<TableRecord*> newest_first(made.rbegin(), made.rend());
+  EXPECT_EQ(seen_a, newest_first);
+  EXPECT_EQ(seen_b, newest_first);
+  // The table a walk stands on is disposed: the walk goes on with the next.
+  uintptr_t it = 0;
+  EXPECT_EQ(TableFirst(&it), made[5]);
+  TableDispose(&made[4]);
+  made[4] = nullptr;
+  EXPECT_EQ(TableNext(&it), made[3]);
+  // A table made during a walk is not met by it.
+  TableRecord* late = TableNew("Late", 0, 0);
+  EXPECT_EQ(TableNext(&it), made[2]);
+  for (TableRecord*& t : made) TableDispose(&t);
+  TableDispose(&late);
 }
 
 TEST(TableIterTest, DeletingDuringAWalk) {

@@ -299,6 +299,40 @@ TEST_F(UndoTest, LinkChangesGoThroughTheLinkSeam) {
   g_calls = nullptr;
 }
 
+int g_finds = 0;
+
+TEST_F(UndoTest, LinkChangesLookNothingUpWithoutTheLinkOperations) {
+  const undo::UndoSeams saved = undo::GetUndoSeams();
+  undo::UndoSeams seams = saved;
+  seams.find = [](DrawingRecord*, int32_t) -> GraphicRecord* {
+    ++g_finds;
+    return nullptr;
+  };
+  seams.link_new = nullptr;
+  seams.link_delete = nullptr;
+  undo::SetUndoSeams(seams);
+  g_finds = 0;
+  GraphicRecord* s = AddCommand("s");
+  UndoEngineStartRecord(drawing_, "links");
+  UndoItem* made = UndoEngineAddLink(drawing_, UNDO_LINK_EXISTS, GraphicGetID(s), 1);
+  UndoItem* removed = UndoEngineAddLink(drawing_, UNDO_LINK_GONE, 1, GraphicGetID(s));
+  UndoEngineEndRecord(drawing_);
+  UndoEngineUndo(drawing_);
+  UndoEngineRedo(drawing_);
+  EXPECT_EQ(g_finds, 0);
+  // The changes still flip their states.
+  EXPECT_EQ(static_cast<UndoLinkChange*>(made->target)->state, UNDO_LINK_EXISTS);
+  UndoEngineUndo(drawing_);
+  EXPECT_EQ(static_cast<UndoLinkChange*>(made->target)->state, UNDO_LINK_GONE);
+  EXPECT_EQ(static_cast<UndoLinkChange*>(removed->target)->state, UNDO_LINK_EXISTS);
+  // With the operation of one direction only its changes look up their two graphics.
+  seams.link_new = [](DrawingRecord*, GraphicRecord*, GraphicRecord*) {};
+  undo::SetUndoSeams(seams);
+  UndoEngineRedo(drawing_);
+  EXPECT_EQ(g_finds, 2);
+  undo::SetUndoSeams(saved);
+}
+
 TEST_F(UndoTest, GraphicsAreInvalidatedWhileVisible) {
   std::vector<std::string> calls;
   g_calls = &calls;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -56,7 +57,8 @@ TEST(DigitsTest, ExactExpansionRoundsTiesAwayFromZero) {
       {0.000012, 3, "", -3},
       {0.6, 0, "1", 1},
       {999.9996, 3, "1000000", 4},
-      {0.0, 2, "", -2},
+      {0.0, 2, "00", 0},  // an exact zero keeps its places
+      {0.0, 0, "", 0},
   };
   for (const Case& c : fixed) {
     nt::Digits d = nt::FixedDigits(c.value, c.count);
@@ -96,7 +98,11 @@ const FormatCase kFormatCases[] = {
     {1.75, -3, false, true, "2"},
     {-0.0001, 2, false, true, "0"},  // no sign on a text of zeros
     {-0.001, 3, false, true, "-0.001"},
-    {0.0, 2, false, false, "0"},
+    {0.0, 2, false, false, "0.00"},  // an exact zero has its places too
+    {0.0, 2, false, true, "0"},
+    {0.0, 0, false, false, "0"},
+    {-0.0, 3, false, false, "0.000"},
+    {0.0004, 3, false, false, "0"},  // rounding to zero is not an exact zero
     {0.0, 2, true, false, "0.00E+00"},
     {0.0, 2, true, true, "0E+00"},
     {5e-324, 2, true, true, "4.94E-324"},
@@ -211,16 +217,27 @@ TEST(NumberTextTest, SignOutAndNonFiniteValues) {
   EXPECT_STREQ(DoubleToString('.', std::nan(""), 2, buffer, nullptr, 0, 1), "NAN");
   EXPECT_EQ(DoubleToString('.', 1.0, 2, nullptr, nullptr, 0, 1), nullptr);
 
-  // Out-of-range values in the feet and fraction forms are written without
-  // overflowing anything.
+  // Out-of-range values in the feet and fraction forms are written as
+  // short texts: given room for far more, the formatters write fewer than
+  // 64 characters, answer their length and write nothing beyond.
   for (double v : {1e300, -1e300, HUGE_VAL, std::nan("")}) {
     for (int system = 1; system <= 5; ++system) {
-      char text[64];
-      EXPECT_LT(LinearUnitToText(v, system, text, sizeof text, 4), 64);
+      SCOPED_TRACE(::testing::Message() << v << " linear " << system);
+      std::string text(512, '\x7f');
+      const int32_t n = LinearUnitToText(v, system, text.data(), 500, 4);
+      ASSERT_GE(n, 1);
+      EXPECT_LT(n, 64);
+      EXPECT_EQ(std::strlen(text.c_str()), static_cast<size_t>(n));
+      EXPECT_EQ(text.find_first_not_of('\x7f', static_cast<size_t>(n) + 1), std::string::npos);
     }
     for (int system = 0; system <= 4; ++system) {
-      char text[64];
-      EXPECT_LT(AngularUnitToText(v, system, 0, text, sizeof text, 6), 64);
+      SCOPED_TRACE(::testing::Message() << v << " angular " << system);
+      std::string text(512, '\x7f');
+      const int32_t n = AngularUnitToText(v, system, 0, text.data(), 500, 6);
+      ASSERT_GE(n, 1);
+      EXPECT_LT(n, 64);
+      EXPECT_EQ(std::strlen(text.c_str()), static_cast<size_t>(n));
+      EXPECT_EQ(text.find_first_not_of('\x7f', static_cast<size_t>(n) + 1), std::string::npos);
     }
   }
 }

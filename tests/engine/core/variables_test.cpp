@@ -154,6 +154,13 @@ TEST_F(VariablesTest, PointTexts) {
       {"1,1e999,0", 0, 0, 0, 0},  // an infinite coordinate is no value
       {" -1 , 2 , -3 ", 1, -1, 2, -3},
       {"a,b,c", 1, 0, 0, 0},
+      // A coordinate spelt as a value that is not a finite number.
+      {"inf,1,2", 0, 0, 0, 0},
+      {"1, -INF,2", 0, 0, 0, 0},
+      {"1,2,nan", 0, 0, 0, 0},
+      {"1,2,+Infinity", 0, 0, 0, 0},
+      {"1,2,information", 0, 0, 0, 0},
+      {"1,2,in", 1, 1, 2, 0},
   };
   for (const Case& c : cases) {
     char* text = qv::engine::StrDupBlock(c.text);

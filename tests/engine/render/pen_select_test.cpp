@@ -212,6 +212,38 @@ TEST_F(PenSelectTest, SetupDcSelectsAPenForOneGraphicOutsideARedraw) {
   GraphicDispose(&data);
 }
 
+TEST_F(PenSelectTest, SetupDcDrawsBlackOnEveryOneColourDevice) {
+  struct Case {
+    const char* what;
+    int technology, bits, colours;
+    const char* colour;
+  };
+  const Case cases[] = {
+      {"1-bit plotter", DT_PLOTTER, 1, 2, "RGB(0,0,0)"},
+      {"1-bit printer", DT_RASPRINTER, 1, 2, "RGB(0,0,0)"},
+      {"1-bit display", DT_RASDISPLAY, 1, 2, "RGB(0,0,0)"},
+      {"colour printer", DT_RASPRINTER, 24, -1, "RGB(255,0,0)"},
+      {"colour plotter", DT_PLOTTER, 1, 8, "RGB(255,0,0)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Viewport* v = NewView();
+    for (auto [index, value] : {std::pair{TECHNOLOGY, k.technology}, {BITSPIXEL, k.bits},
+                                {PLANES, 1}, {NUMCOLORS, k.colours}, {NUMPENS, 1}})
+      gdi::SetDeviceCaps(v->dc, index, value);
+    GraphicRecord* g = NewPolyline({{1, 1}, {2, 2}}, Pen(static_cast<int32_t>(RGB(255, 0, 0))));
+    ViewportAttachDC(v);
+    std::vector<std::string> log;
+    gdi::SetObjectLog(&log);
+    EXPECT_EQ(ViewportSetupDC(v, g, 1), 1);
+    gdi::SetObjectLog(nullptr);
+    const Lines made = Matching(log, {"CreatePen", "ExtCreatePen"});
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NE(made[0].find(k.colour), std::string::npos) << made[0];
+    ViewportDetachDC(v);
+  }
+}
+
 TEST_F(PenSelectTest, ByLayerInsideABlockInsertionTakesTheInsertionsLayer) {
   const uint16_t walls = Layer("Walls", RGB(255, 0, 0));
   const uint16_t by_layer = Pen(MODLX_COLOR_BYLAYER);

@@ -32,8 +32,9 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
 
 class RedrawPictureTest : public DrawTest {
  protected:
-  // Redraws the drawing into a headless window and compares the picture.
-  void Compare(const std::string& name, Viewport* v) {
+  // Redraws the drawing into a headless window and compares the picture;
+  // at most one pixel in `per` may differ by more than 8 levels.
+  void Compare(const std::string& name, Viewport* v, size_t per = 500) {
     DrawingRedraw(drawing_, v, nullptr, 1);
     int32_t w = 0, h = 0;
     const std::vector<uint32_t> got = gdi::CopyWindowPixels(v->window, &w, &h);
@@ -41,8 +42,7 @@ class RedrawPictureTest : public DrawTest {
     const std::string path = ReferencePath(name);
     const std::vector<uint32_t> want = gdi::ReadPng(path, &rw, &rh);
     const bool same_size = rw == w && rh == h && !want.empty();
-    // At most 0.2% of the pixels may differ by more than 8 levels.
-    const size_t allowed = static_cast<size_t>(w) * h / 500;
+    const size_t allowed = static_cast<size_t>(w) * h / per;
     const bool ok = same_size && Differing(got, want, 8) <= allowed;
     if (!ok && std::getenv("QV_WRITE_REFERENCES")) {
       EXPECT_TRUE(gdi::SaveWindowPng(v->window, path));
@@ -88,10 +88,13 @@ TEST_F(RedrawPictureTest, ThickPensHaveRoundEndsAndJoins) {
 
 TEST_F(RedrawPictureTest, CentredAndPixelPatterns) {
   const int16_t centred = Style("CENTRE", {2, -0.5, 0.5, -0.5}, 1);
-  NewPolyline({{3, 25}, {37, 25}, {37, 5}}, Pen(0, 0, 0, centred));
+  // Alignment 2: the line style's centring holds.
+  GraphicSetPenAlignment(NewPolyline({{3, 25}, {37, 25}, {37, 5}}, Pen(0, 0, 0, centred)), 2);
   NewPolyline({{3, 18}, {30, 10}}, Pen(RGB(0, 0, 255), 0, 0, MODLX_LINESTYLE_PIXEL_DOTTED));
   NewPolyline({{3, 8}, {30, 2}}, Pen(RGB(255, 0, 0), 0, 0, -5));
-  Compare("patterns", NewView(400, 300, 96, true));
+  // A continuous pattern differs in about 200 pixels only: the picture is
+  // compared closely.
+  Compare("patterns", NewView(400, 300, 96, true), 5000);
 }
 
 TEST_F(RedrawPictureTest, NestedTurnedInsertionsColouredByLayer) {

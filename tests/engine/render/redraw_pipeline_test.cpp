@@ -229,6 +229,8 @@ TEST_F(RedrawTest, RegionCullingDrawsTheSamePixelsAsNoCulling) {
     NewPolyline({{-60 + t, -50}, {-55 + t, 70}}, Pen(0));
     NewPolyline({{30 + t, 5}, {80 + t, 6}}, Pen(0));
     NewPolyline({{2, 25 + t}, {15, 26 + t}}, Pen(0));
+    // Beyond a corner of the view: in no row and no column of it.
+    NewPolyline({{60 + t, 50}, {61 + t, 52}}, Pen(0));
   }
   Viewport* culled = NewView();
   DrawingRedraw(drawing_, culled, nullptr, 1);
@@ -238,6 +240,10 @@ TEST_F(RedrawTest, RegionCullingDrawsTheSamePixelsAsNoCulling) {
   ViewportSetMatrix(plain, MatrixScaleEx(nullptr, one, nullptr));
   VertexDispose(&one);
   DrawingRedraw(drawing_, plain, nullptr, 1);
+  // Only the 40 lines inside the view reach the DC: a line beyond its
+  // corner that passed the region test would count as wholly inside the
+  // view and be drawn with a Polyline call of its own.
+  EXPECT_EQ(Matching(gdi::RecordedCalls(culled->dc), {"Polyline"}).size(), 40u);
   const std::vector<uint32_t> a = gdi::CopyPixels(culled->dc), b = gdi::CopyPixels(plain->dc);
   ASSERT_EQ(a.size(), b.size());
   size_t differ = 0, inked = 0;

@@ -56,16 +56,42 @@ TEST_F(StrokeTest, ThePhaseRunsOnThroughAPartOutsideTheView) {
 }
 
 TEST_F(StrokeTest, ACentredPatternIsSymmetricOnItsSegment) {
-  const int16_t centred = Style("CENTRED", {1, -1}, 1);
-  GraphicRecord* g = NewPolyline({{1, 10}, {6, 10}}, Pen(0, 0, 0, centred));
-  EXPECT_EQ(Draw(g, true), (Lines{"MoveToEx 10 100", "LineTo 20 100", "MoveToEx 30 100",
-                                  "LineTo 40 100", "MoveToEx 50 100", "LineTo 60 100"}));
+  // (3, -1) on a segment of 16 units: centred, the runs are 1.5, 3, 3, 3
+  // and 1.5 units; continuous, four dashes of 3 from the start.
+  const int16_t centred = Style("CENTRED", {3, -1}, 1);
+  const int16_t plain = Style("PLAIN", {3, -1}, 0);
+  const Lines symmetric = {"MoveToEx 10 100",  "LineTo 25 100",  "MoveToEx 35 100", "LineTo 65 100",
+                           "MoveToEx 75 100",  "LineTo 105 100", "MoveToEx 115 100", "LineTo 145 100",
+                           "MoveToEx 155 100", "LineTo 170 100"};
+  const Lines continuous = {"MoveToEx 10 100", "LineTo 40 100",  "MoveToEx 50 100",  "LineTo 80 100",
+                            "MoveToEx 90 100", "LineTo 120 100", "MoveToEx 130 100", "LineTo 160 100"};
+  struct Case {
+    const char* what;
+    int16_t style;
+    int32_t alignment;  // the graphic's: 2 keeps the line style's
+    const Lines& expected;
+  } cases[] = {
+      {"the style's centring", centred, 2, symmetric},
+      {"centring cleared by the graphic", centred, 0, continuous},
+      {"centring set by the graphic", plain, 1, symmetric},
+      {"the style's continuous pattern", plain, 2, continuous},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GraphicRecord* g = NewPolyline({{1, 10}, {17, 10}}, Pen(0, 0, 0, c.style));
+    GraphicSetPenAlignment(g, c.alignment);
+    EXPECT_EQ(Draw(g, true), c.expected);
+  }
 }
 
 TEST_F(StrokeTest, ACentredPatternLongerThanItsSegmentIsDrawnSolid) {
-  const int16_t centred = Style("LONG", {3, -1}, 1);
+  // Continuous, (0.5, -2) on 2 units draws only its first dash.
+  const int16_t centred = Style("LONG", {0.5, -2}, 1);
   GraphicRecord* g = NewPolyline({{1, 10}, {3, 10}}, Pen(0, 0, 0, centred));
+  GraphicSetPenAlignment(g, 2);
   EXPECT_EQ(Draw(g, true), (Lines{"MoveToEx 10 100", "LineTo 30 100"}));
+  GraphicSetPenAlignment(g, 0);
+  EXPECT_EQ(Draw(g, true), (Lines{"MoveToEx 10 100", "LineTo 15 100"}));
 }
 
 TEST_F(StrokeTest, PatternsOfLengthZeroOrNotFiniteAreDrawnSolid) {

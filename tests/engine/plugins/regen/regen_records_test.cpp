@@ -2,6 +2,7 @@
 // at AppNewEx, Close and unloading at AppDispose, GraphicGetVtbl, new
 // graphics, regeneration, lock counts, the detail level and the host's
 // custom interfaces.
+#include "core/app.h"
 #include "modlx/host.h"
 #include "ole/ole.h"
 #include "plugins/property.h"
@@ -48,6 +49,21 @@ TEST_F(RegenRecordsTest, AppNewExBindsTheEnginesRegensAndAppDisposeClosesAndUnlo
   FreeLibrary(keep);
   EXPECT_FALSE(IsLoaded(two()));
   EXPECT_FALSE(IsLoaded(EngineRegens() + "libRegenNoType.so"));
+}
+
+TEST_F(RegenRecordsTest, TheApplicationKeepsItsOwnMethodsTable) {
+  TableRecord* methods = regen::MethodsTable(app_);
+  ASSERT_NE(methods, nullptr);
+  EXPECT_EQ(methods, app_->regen_methods);
+  // A later table of the same name and owner does not take its place.
+  char name[64];
+  TableGetName(methods, name, sizeof name);
+  TableRecord* other = TableNewEx(name, 32, 0x2102, app_);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(regen::MethodsTable(app_), methods);
+  EXPECT_EQ(RegenMethodFromName(app_, "TwoA"), a_);
+  EXPECT_EQ(RegenMethodCount(app_), 3);
+  TableDispose(&other);
 }
 
 TEST_F(RegenRecordsTest, GraphicGetVtblGivesTheKindsEntriesInOneStaticCopy) {
