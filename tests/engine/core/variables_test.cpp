@@ -245,7 +245,7 @@ TEST(PropertySectionTest, DefaultsAreFoundByNameIgnoringCase) {
 // Every line of the defaults data file is what the library answers: the
 // name in the string table under its id, and the default's type and text.
 TEST(PropertySectionTest, LibraryMatchesTheDefaultsDataFile) {
-  std::filesystem::path data = std::filesystem::path(__FILE__).parent_path() /
+  std::filesystem::path data = std::filesystem::path(QV_TEST_SOURCE_DIR) /
                                "../../../engine/core/resources/variable_defaults.txt";
   std::ifstream in(data);
   ASSERT_TRUE(in) << data;

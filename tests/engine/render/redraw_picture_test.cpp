@@ -12,8 +12,7 @@ namespace qv::test {
 namespace {
 
 std::string ReferencePath(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/') + 1) + "reference/" + name + ".png";
+  return std::string(QV_TEST_SOURCE_DIR) + "/reference/" + name + ".png";
 }
 
 // Pixels that differ by more than the tolerance in some channel.
