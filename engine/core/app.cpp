@@ -28,8 +28,9 @@ namespace {
 AppRecord* g_apps = nullptr;  // newest first
 int32_t g_app_count = 0;
 bool g_scratch_made = false;
-// The serial the next drawing gets when it joins an application's list;
-// serials only grow, so every list runs in ascending serial order.
+// The serial the next drawing gets when it joins an application's list.
+// Serials only grow and nothing resets them, so every list runs in
+// ascending serial order.
 uint64_t g_drawing_serial = 0;
 AppLifecycleHooks g_hooks;
 
@@ -589,7 +590,6 @@ void AppProcessAttach() {
   g_apps = nullptr;
   g_app_count = 0;
   g_scratch_made = false;
-  g_drawing_serial = 0;
   host::SetCallbackSlotsHook(&SlotsOf);
   table::OwnerHooks owner;
   owner.application = &ApplicationOf;

@@ -32,8 +32,9 @@ namespace {
 
 DrawingLifecycleHooks g_hooks;
 
-// The serial the next viewport gets when it joins a drawing's list; serials
-// only grow, so every list runs in ascending serial order.
+// The serial the next viewport gets when it joins a drawing's list.  Serials
+// only grow and nothing resets them, so every list runs in ascending
+// serial order.
 uint64_t g_viewport_serial = 0;
 
 constexpr int32_t kDrawingTableNames = 32;
@@ -322,7 +323,6 @@ void DrawingProcessAttach() {
   ExtentsHooks extents;
   extents.root_changed = &RootBoxChanged;
   SetExtentsHooks(extents);
-  g_viewport_serial = 0;
 }
 
 }  // namespace qv::engine

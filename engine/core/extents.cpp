@@ -58,6 +58,7 @@ float NarrowBound(double v) {
 }
 
 void SetExtentsHooks(const ExtentsHooks& hooks) { g_hooks = hooks; }
+const ExtentsHooks& GetExtentsHooks() { return g_hooks; }
 
 void NoteBoxChanged(RecordHeader* h) {
   if (g_hooks.root_changed && IsDrawingRoot(h)) g_hooks.root_changed(h);

@@ -27,6 +27,7 @@ struct ExtentsHooks {
   void (*root_changed)(RecordHeader* root) = nullptr;
 };
 void SetExtentsHooks(const ExtentsHooks& hooks);
+const ExtentsHooks& GetExtentsHooks();
 // Calls the hook when the record is a drawing's root graphic.
 void NoteBoxChanged(RecordHeader* h);
 

@@ -155,7 +155,9 @@ struct GraphicDrawingSeams {
 void SetGraphicDrawingSeams(const GraphicDrawingSeams& seams);
 
 // The current application (AppGetCurrentApp); default: none.
-void SetCurrentAppSeam(AppRecord* (*current_app)());
+using CurrentAppSeam = AppRecord* (*)();
+void SetCurrentAppSeam(CurrentAppSeam current_app);
+CurrentAppSeam GetCurrentAppSeam();
 AppRecord* CurrentApp();
 
 // The regen-method dispatch.

@@ -12,6 +12,7 @@ MODLX_API const IID IID_IQvDrawing = {0x6A481201, 0xE531, 0x11CF, {0xA1, 0x15, 0
 namespace qv::engine::host {
 
 void SetCallbackSlotsHook(CallbackSlotsHook hook) { g_slots = hook; }
+CallbackSlotsHook GetCallbackSlotsHook() { return g_slots; }
 
 HostCallbacks* Callbacks(AppRecord* app) { return app && g_slots ? g_slots(app) : nullptr; }
 

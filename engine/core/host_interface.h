@@ -13,6 +13,7 @@ namespace qv::engine::host {
 // below does nothing.
 using CallbackSlotsHook = HostCallbacks* (*)(AppRecord* app);
 void SetCallbackSlotsHook(CallbackSlotsHook hook);
+CallbackSlotsHook GetCallbackSlotsHook();
 
 // The slots of an application record; null when there are none.
 HostCallbacks* Callbacks(AppRecord* app);

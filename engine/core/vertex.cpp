@@ -29,6 +29,7 @@ bool Above(double v, float bound, double tolerance) {
 namespace qv::engine {
 
 void SetVertexOwnerHooks(const VertexOwnerHooks& hooks) { g_owner_hooks = hooks; }
+const VertexOwnerHooks& GetVertexOwnerHooks() { return g_owner_hooks; }
 
 VertexRecord* NewVertex(double x, double y, double z, uint16_t flags) {
   auto* v = static_cast<VertexRecord*>(MODLXNewEx(sizeof(VertexRecord)));

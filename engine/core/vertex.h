@@ -26,6 +26,7 @@ struct VertexOwnerHooks {
   void (*unlink)(GraphicRecord* owner, VertexRecord* vertex) = nullptr;
 };
 void SetVertexOwnerHooks(const VertexOwnerHooks& hooks);
+const VertexOwnerHooks& GetVertexOwnerHooks();
 
 // A new free vertex with the given position and flags (null when out of
 // memory, result code 1).

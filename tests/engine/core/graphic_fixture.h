@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "core/app.h"
 #include "core/drawing.h"
 #include "core/extents.h"
 #include "core/graphic.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
+#include "core/metrics.h"
 #include "core/pen_brush_text.h"
+#include "core/undo.h"
 #include "core/vertex.h"
 #include "geometry/region_grid.h"
 #include "modlx40.h"
@@ -102,11 +105,44 @@ struct RecordingWrapper : IWrapperLink {
   }
 };
 
+// Every seam and hook table that the tree's start values touch, as the
+// library had them before a test: given back whole after it.
+struct SavedGraphicSeams {
+  GraphicDrawingSeams drawing = DrawingSeams();
+  GraphicRegenSeams regen = RegenSeams();
+  GraphicKindSeams kinds = KindSeams();
+  GraphicLayerSeams layers = LayerSeams();
+  GraphicLinkSeams links = LinkSeams();
+  CurrentAppSeam current_app = GetCurrentAppSeam();
+  VertexOwnerHooks vertex_owner = GetVertexOwnerHooks();
+  ExtentsHooks extents = GetExtentsHooks();
+  AppLifecycleHooks app = GetAppLifecycleHooks();
+  DrawingLifecycleHooks drawing_life = GetDrawingLifecycleHooks();
+  metrics::MetricsSeams metrics = metrics::GetMetricsSeams();
+  undo::UndoSeams undo = undo::GetUndoSeams();
+  void Restore() const {
+    SetGraphicDrawingSeams(drawing);
+    SetGraphicRegenSeams(regen);
+    SetGraphicKindSeams(kinds);
+    SetGraphicLayerSeams(layers);
+    SetGraphicLinkSeams(links);
+    SetCurrentAppSeam(current_app);
+    SetVertexOwnerHooks(vertex_owner);
+    SetExtentsHooks(extents);
+    SetAppLifecycleHooks(app);
+    SetDrawingLifecycleHooks(drawing_life);
+    metrics::SetMetricsSeams(metrics);
+    undo::SetUndoSeams(undo);
+  }
+};
+
 // Each test starts from the tree's start values with a fresh stand-in
-// drawing; the engine heap must be back where it was afterwards.
+// drawing; the engine heap must be back where it was afterwards, and the
+// seams as the library had them.
 class GraphicTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_ = SavedGraphicSeams();
     ResetGraphicSeams();
     InstallDrawingSeams();
     g_events = &events_;
@@ -116,8 +152,7 @@ class GraphicTest : public ::testing::Test {
     GraphicDumpAll(&drawing_.root);
     GraphicDumpAll(&drawing_.work_plane);
     g_events = nullptr;
-    ResetGraphicSeams();
-    DrawingProcessAttach();  // the drawing's own extents hook again
+    saved_.Restore();
     EXPECT_EQ(heap::LiveBlocks(), live_);
   }
 
@@ -160,6 +195,7 @@ class GraphicTest : public ::testing::Test {
   FakeDrawing drawing_;
   std::vector<WrapperEvent> events_;
   int64_t live_ = 0;
+  SavedGraphicSeams saved_;
 };
 
 // With the shared pen, brush and text tables of an application.

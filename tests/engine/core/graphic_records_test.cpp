@@ -14,7 +14,6 @@ class GraphicRecordsTest : public qvtest::LeakCheck {
  protected:
   void SetUp() override {
     qvtest::LeakCheck::SetUp();
-    qv::engine::ResetGraphicSeams();
     app_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Drafting", 0, nullptr, nullptr);
     ASSERT_NE(app_, nullptr);
     drawing_ = AppDrawingNewEx(app_, 0, nullptr, nullptr);

@@ -26,11 +26,12 @@ class UndoTest : public DrawingFixture {
  protected:
   void SetUp() override {
     DrawingFixture::SetUp();
+    saved_seams_ = undo::GetUndoSeams();
     graphic_test::g_events = &events_;
   }
   void TearDown() override {
     graphic_test::g_events = nullptr;
-    undo::SetUndoSeams({});
+    undo::SetUndoSeams(saved_seams_);
     DrawingFixture::TearDown();
   }
   void SetBuffers(int32_t n) { TableSetIntVar(app_->system_defaults, kUndoBuffers, n); }
@@ -78,6 +79,7 @@ class UndoTest : public DrawingFixture {
     return n;
   }
   std::vector<WrapperEvent> events_;
+  undo::UndoSeams saved_seams_;  // the engine's own seams
 };
 
 TEST_F(UndoTest, TheCapacityBoundsTheRingAndDropsFreeDeletedGraphics) {
