@@ -125,6 +125,7 @@ struct GraphicSeams {
                                 int32_t with_vertices) = nullptr;
 };
 void SetGraphicSeams(const GraphicSeams& seams);
+const GraphicSeams& GetGraphicSeams();
 // The seams over the engine's own graphic records.
 GraphicSeams RecordGraphicSeams();
 // Installs them, the graphic tree's regen dispatch (new graphics, regen,

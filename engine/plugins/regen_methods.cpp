@@ -141,6 +141,7 @@ VARTYPE DeclaredType(const RegenMethodRecord* r, LONG i) {
 }  // namespace
 
 void SetGraphicSeams(const GraphicSeams& seams) { g_graphic = seams; }
+const GraphicSeams& GetGraphicSeams() { return g_graphic; }
 
 void** DefaultEntryTable() { return g_default_entries; }
 

@@ -26,13 +26,16 @@ std::vector<std::string>& ServerFiles() {
 
 class ServerSeamsScope {
  public:
-  ServerSeamsScope() {
+  ServerSeamsScope() : saved_(regen::GetServerSeams()) {
     ServerFiles().clear();
     regen::ServerSeams s;
     s.bind_file = [](TableRecord*, const char* path) { ServerFiles().push_back(path); };
     regen::SetServerSeams(s);
   }
-  ~ServerSeamsScope() { regen::SetServerSeams({}); }
+  ~ServerSeamsScope() { regen::SetServerSeams(saved_); }
+
+ private:
+  regen::ServerSeams saved_;  // the engine's own
 };
 
 TEST(RegenScanTest, BindsThePlugInsOfTheEnginesRegensFolderByTheirFullPath) {
