@@ -29,6 +29,10 @@ namespace {
 AppRecord* g_apps = nullptr;  // newest first
 int32_t g_app_count = 0;
 bool g_scratch_made = false;
+// The serial the next drawing gets when it joins an application's list.
+// Serials only grow and nothing resets them, so every list runs in
+// ascending serial order.
+uint64_t g_drawing_serial = 0;
 AppLifecycleHooks g_hooks;
 
 constexpr int32_t kAppTableNames = 32;
@@ -187,6 +191,20 @@ void ReleaseAttributeTables(TableRecord* own_pen, TableRecord* own_brush, TableR
   else SetCurrentAttributeTables(pen, brush, text);
 }
 
+// The drawings still in the list lose their application link, so that
+// disposing one later does not reach the freed record.  (The host disposes
+// its drawings first; this keeps one that does not from corrupting memory.)
+void ForgetDrawings(AppRecord* app) {
+  DrawingRecord* head = app->first_drawing;
+  for (DrawingRecord* d = head; d;) {
+    DrawingRecord* following = d->next;
+    if (d->app == app) d->app = nullptr;
+    d->next = nullptr;
+    d = following == head ? nullptr : following;
+  }
+  app->first_drawing = nullptr;
+}
+
 // Takes the application down.  `save` writes the settings back to the INI
 // file; a construction that failed half-way does not, so that the user's
 // settings are not replaced by a partial set.
@@ -194,6 +212,7 @@ void Teardown(AppRecord* app, bool save) {
   HCURSOR old_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   bool was_newest = g_apps == app;
   Unlink(app);
+  ForgetDrawings(app);
   if (app->host_interface) {
     app->host_interface->Release();
     app->host_interface = nullptr;
@@ -344,11 +363,14 @@ void SetAppLifecycleHooks(const AppLifecycleHooks& hooks) { g_hooks = hooks; }
 const AppLifecycleHooks& GetAppLifecycleHooks() { return g_hooks; }
 
 void AppAppendDrawing(AppRecord* app, DrawingRecord* drawing) {
+  if (drawing->app && drawing->app != app) AppRemoveDrawing(drawing->app, drawing);
   drawing->app = app;
-  drawing->next = nullptr;
   DrawingRecord** p = &app->first_drawing;
   while (*p && *p != drawing) p = &(*p)->next;
+  if (*p) return;  // in the list already
   *p = drawing;
+  drawing->next = nullptr;
+  drawing->list_serial = ++g_drawing_serial;
 }
 
 void AppRemoveDrawing(AppRecord* app, DrawingRecord* drawing) {
@@ -456,20 +478,24 @@ MODLX_API DrawingRecord* MODLX_CALL AppDrawingNewEx(AppRecord* app, int32_t load
   return d;
 }
 
+// Drawing iterators hold the serial of the next drawing, not its address: a
+// drawing disposed meanwhile is skipped, and the walk goes on with the one
+// that followed it.
 MODLX_API DrawingRecord* MODLX_CALL AppDrawingFirst(AppRecord* app, uintptr_t* iterator) {
-  if (!app || !app->first_drawing) {
-    if (iterator) *iterator = 0;
-    return nullptr;
-  }
-  DrawingRecord* d = app->first_drawing;
-  if (iterator) *iterator = reinterpret_cast<uintptr_t>(d->next);
+  DrawingRecord* d = app ? app->first_drawing : nullptr;
+  if (iterator) *iterator = d && d->next ? static_cast<uintptr_t>(d->next->list_serial) : 0;
   return d;
 }
 
 MODLX_API DrawingRecord* MODLX_CALL AppDrawingNext(AppRecord* app, uintptr_t* iterator) {
-  if (!app || !iterator || !*iterator) return nullptr;
-  auto* d = reinterpret_cast<DrawingRecord*>(*iterator);
-  *iterator = reinterpret_cast<uintptr_t>(d->next);
+  if (!iterator) return nullptr;
+  if (!app || !*iterator) {
+    *iterator = 0;
+    return nullptr;
+  }
+  DrawingRecord* d = app->first_drawing;
+  while (d && d->list_serial < *iterator) d = d->next;
+  *iterator = d && d->next ? static_cast<uintptr_t>(d->next->list_serial) : 0;
   return d;
 }
 

@@ -33,6 +33,11 @@ namespace {
 
 DrawingLifecycleHooks g_hooks;
 
+// The serial the next viewport gets when it joins a drawing's list.  Serials
+// only grow and nothing resets them, so every list runs in ascending
+// serial order.
+uint64_t g_viewport_serial = 0;
+
 constexpr int32_t kDrawingTableNames = 32;
 constexpr int32_t kLayerNames = 64;
 constexpr uint32_t kUniqueFlags = 0x2102;
@@ -103,6 +108,24 @@ void DrawingForgetReplacedTree(DrawingRecord* d, const GraphicRecord* tree) {
 
 namespace {
 
+// Empties the viewport list: the viewports (which the drawing does not own)
+// forget the drawing, so that disposing one later leaves the freed record
+// alone.
+void UnlinkViewports(DrawingRecord* d) {
+  for (Viewport* v = d->first_viewport; v;) {
+    Viewport* following = v->next;
+    v->next = nullptr;
+    v->list_drawing = nullptr;
+    if (v->drawing == d) v->drawing = nullptr;
+    if (v->pen.drawing == d) {
+      v->pen.drawing = nullptr;
+      v->pen.blocks = v->pen.layers = v->pen.line_styles = nullptr;
+    }
+    v = following;
+  }
+  d->first_viewport = nullptr;
+}
+
 // Frees the drawing and what it owns, in the documented order.  Works on a
 // drawing that construction left half-made.
 void Destroy(DrawingRecord* d) {
@@ -112,6 +135,7 @@ void Destroy(DrawingRecord* d) {
     d->host_drawing = nullptr;
   }
   if (d->app) AppRemoveDrawing(d->app, d);
+  UnlinkViewports(d);
   if (IWrapperLink* w = d->header.wrapper) {
     d->header.wrapper = nullptr;
     w->Attach(nullptr);
@@ -457,16 +481,31 @@ MODLX_API uint16_t MODLX_CALL PropertyTreeGetIDFromGraphic(DrawingRecord* drawin
 
 // ---------------------------------------------------------------- viewports
 
+namespace {
+
+// The serial an iterator holds for the viewport: 0 at the end of the list.
+uintptr_t SerialOf(const Viewport* v) { return v ? static_cast<uintptr_t>(v->list_serial) : 0; }
+
+}  // namespace
+
+// Viewport iterators hold the serial of the next viewport, not its address:
+// a viewport taken out of the list or disposed meanwhile is skipped, and the
+// walk goes on with the one that followed it.
 MODLX_API Viewport* MODLX_CALL DrawingViewportFirst(DrawingRecord* drawing, uintptr_t* iterator) {
   Viewport* v = drawing ? drawing->first_viewport : nullptr;
-  if (iterator) *iterator = reinterpret_cast<uintptr_t>(v ? v->next : nullptr);
+  if (iterator) *iterator = v ? SerialOf(v->next) : 0;
   return v;
 }
 
 MODLX_API Viewport* MODLX_CALL DrawingViewportNext(DrawingRecord* drawing, uintptr_t* iterator) {
-  if (!drawing || !iterator || !*iterator) return nullptr;
-  auto* v = reinterpret_cast<Viewport*>(*iterator);
-  *iterator = reinterpret_cast<uintptr_t>(v->next);
+  if (!iterator) return nullptr;
+  if (!drawing || !*iterator) {
+    *iterator = 0;
+    return nullptr;
+  }
+  Viewport* v = drawing->first_viewport;
+  while (v && v->list_serial < *iterator) v = v->next;
+  *iterator = v ? SerialOf(v->next) : 0;
   return v;
 }
 
@@ -475,9 +514,14 @@ MODLX_API Viewport* MODLX_CALL DrawingViewportAdd(DrawingRecord* drawing, Viewpo
   Viewport** p = &drawing->first_viewport;
   for (; *p; p = &(*p)->next)
     if (*p == viewport) return viewport;
+  // One viewport sits in one list at a time.
+  if (viewport->list_drawing) DrawingViewportDelete(viewport->list_drawing, viewport);
   *p = viewport;
   viewport->drawing = drawing;
+  viewport->detached = 0;
   viewport->next = nullptr;
+  viewport->list_drawing = drawing;
+  viewport->list_serial = ++g_viewport_serial;
   if (IWrapperLink* w = viewport->wrapper) w->Notify(kWrapperViewportAdded, reinterpret_cast<intptr_t>(drawing));
   return viewport;
 }
@@ -495,6 +539,7 @@ MODLX_API Viewport* MODLX_CALL DrawingViewportDelete(DrawingRecord* drawing, Vie
       Viewport* following = viewport->next;
       *p = following;
       viewport->next = nullptr;
+      viewport->list_drawing = nullptr;
       return following;
     }
   }

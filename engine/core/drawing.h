@@ -19,6 +19,7 @@ struct DrawingRecord {
   int32_t modified;
   GraphicRecord* root;
   DrawingRecord* next;  // the application's drawing list
+  uint64_t list_serial;  // given when it joined that list; iterators hold it
   Viewport* first_viewport;
   AppRecord* app;
   char* owner_prefix;

@@ -251,7 +251,7 @@ bool MakeKind(GraphicRecord* g, GraphicRecord* templ, bool with_vertices) {
 // --- Seams ------------------------------------------------------------------
 
 void SetGraphicDrawingSeams(const GraphicDrawingSeams& seams) { g_drawing = seams; }
-void SetCurrentAppSeam(AppRecord* (*current_app)()) { g_current_app = current_app; }
+void SetCurrentAppSeam(CurrentAppSeam current_app) { g_current_app = current_app; }
 CurrentAppSeam GetCurrentAppSeam() { return g_current_app; }
 AppRecord* CurrentApp() { return g_current_app ? g_current_app() : nullptr; }
 void SetGraphicRegenSeams(const GraphicRegenSeams& seams) { g_regen = seams; }

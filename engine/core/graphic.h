@@ -158,8 +158,8 @@ struct GraphicDrawingSeams {
 void SetGraphicDrawingSeams(const GraphicDrawingSeams& seams);
 
 // The current application (AppGetCurrentApp); default: none.
-void SetCurrentAppSeam(AppRecord* (*current_app)());
 using CurrentAppSeam = AppRecord* (*)();
+void SetCurrentAppSeam(CurrentAppSeam current_app);
 CurrentAppSeam GetCurrentAppSeam();
 AppRecord* CurrentApp();
 

@@ -68,8 +68,8 @@ size_t BareLength(const TableRecord* t, const char* stored) {
 }
 
 void SetOwnerHooks(const OwnerHooks& hooks) { g_owner_hooks = hooks; }
-void SetGlobalNotifyHook(int32_t (*is_on)()) { g_global_notify = is_on; }
 const OwnerHooks& GetOwnerHooks() { return g_owner_hooks; }
+void SetGlobalNotifyHook(GlobalNotifyHook is_on) { g_global_notify = is_on; }
 GlobalNotifyHook GetGlobalNotifyHook() { return g_global_notify; }
 
 void ProcessAttach() {

@@ -120,8 +120,8 @@ struct OwnerHooks {
 void SetOwnerHooks(const OwnerHooks& hooks);
 const OwnerHooks& GetOwnerHooks();
 // The global variable-change notification switch; on without a hook.
-void SetGlobalNotifyHook(int32_t (*is_on)());
 using GlobalNotifyHook = int32_t (*)();
+void SetGlobalNotifyHook(GlobalNotifyHook is_on);
 GlobalNotifyHook GetGlobalNotifyHook();
 
 // The tree flag that mirrors the global notify switch during a change call.

@@ -199,7 +199,9 @@ MODLX_API void MODLX_CALL ViewportDispose(Viewport** viewport) {
   Viewport* v = *viewport;
   qv::engine::WrapperAttach(v->wrapper, nullptr);
   v->wrapper = nullptr;
-  if (!v->detached && v->drawing) DrawingViewportDelete(v->drawing, v);
+  // Leaves the list that holds it (a drawing disposed meanwhile has already
+  // let go of it); a viewport in no list touches no drawing.
+  if (v->list_drawing) DrawingViewportDelete(v->list_drawing, v);
   ExtentsDispose(&v->world);
   if (v->window)
     while (v->attach_count > 0) ViewportDetachDC(v);

@@ -65,6 +65,10 @@ struct Viewport {
   qv::engine::ViewportPenState pen;
   Matrix* matrix;  // owned; null = identity
   Viewport* next;  // the drawing's viewport list
+  // The drawing whose viewport list holds this viewport (0 when in none) and
+  // the serial it got when it joined that list; iterators hold the serial.
+  DrawingRecord* list_drawing;
+  uint64_t list_serial;
   HPALETTE old_palette;
   int32_t palette_realised;
   int32_t palette_selected;

@@ -223,14 +223,16 @@ HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<intptr_
 
 namespace qv::win {
 
-void SetTickCountSource(std::function<DWORD()> source) {
+std::function<DWORD()> SetTickCountSource(std::function<DWORD()> source) {
   std::lock_guard<std::mutex> g(Lock());
-  TickSource() = std::move(source);
+  std::swap(TickSource(), source);
+  return source;
 }
 
-void SetGuidSource(std::function<bool(uint8_t*)> source) {
+std::function<bool(uint8_t*)> SetGuidSource(std::function<bool(uint8_t*)> source) {
   std::lock_guard<std::mutex> g(Lock());
-  GuidSource() = std::move(source);
+  std::swap(GuidSource(), source);
+  return source;
 }
 
 char16_t Cp1252ToUnicode(unsigned char c) {

@@ -555,9 +555,9 @@ TEST_F(AppTest, AllocationFailureFreesEverything) {
 
 TEST_F(AppTest, NoGuidNoApplication) {
   int64_t live = qv::engine::heap::LiveBlocks();
-  qv::win::SetGuidSource([](uint8_t*) { return false; });
+  auto guids = qv::win::SetGuidSource([](uint8_t*) { return false; });
   EXPECT_EQ(AppNewEx(nullptr, nullptr, nullptr, nullptr, "x", 0, nullptr, nullptr), nullptr);
-  qv::win::SetGuidSource(nullptr);
+  qv::win::SetGuidSource(guids);
   EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
   AppRecord* app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "x", 0, nullptr, nullptr);
   ASSERT_NE(app, nullptr);

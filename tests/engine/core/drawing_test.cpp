@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app_fixture.h"
 #include "core/drawing.h"
@@ -328,6 +329,126 @@ TEST_F(DrawingTest, ViewportsOfTheDrawing) {
   EXPECT_EQ(DrawingGetWrapper(d), &wd);
   DrawingDispose(&d);
   EXPECT_EQ(wd.gone, 1);
+}
+
+// A viewport belongs to at most one drawing's list, and leaving that list
+// (by disposal, by joining another list, or with the drawing going away)
+// leaves no trace of it behind.
+TEST_F(DrawingTest, AViewportSitsInOneListAndLeavesItWhole) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  DrawingRecord* other = DrawingNewEx(nullptr, nullptr);
+
+  // A viewport given the drawing first, then added, shows it and is not
+  // detached: its disposal takes it out of the list.
+  Viewport* v = ViewportNewEx();
+  ViewportSetDrawing(v, d);
+  EXPECT_EQ(ViewportGetIsSet(v), 1);
+  DrawingViewportAdd(d, v);
+  EXPECT_EQ(ViewportGetIsSet(v), 0);
+  EXPECT_EQ(ViewportGetDrawing(v), d);
+  ViewportDispose(&v);
+  EXPECT_EQ(DrawingViewportCount(d), 0);
+  EXPECT_EQ(DrawingViewportFirst(d, nullptr), nullptr);
+
+  // Added to a second drawing, it moves there.
+  v = ViewportNewEx();
+  DrawingViewportAdd(d, v);
+  DrawingViewportAdd(other, v);
+  EXPECT_EQ(DrawingViewportCount(d), 0);
+  EXPECT_EQ(DrawingViewportCount(other), 1);
+  EXPECT_EQ(ViewportGetDrawing(v), other);
+
+  // Shown with a third drawing while still listed, it is detached, yet its
+  // disposal still takes it out of the list that holds it.
+  ViewportSetDrawing(v, d);
+  EXPECT_EQ(ViewportGetIsSet(v), 1);
+  ViewportDispose(&v);
+  EXPECT_EQ(DrawingViewportCount(other), 0);
+  EXPECT_EQ(DrawingViewportCount(d), 0);
+
+  DrawingDispose(&other);
+  DrawingDispose(&d);
+}
+
+TEST_F(DrawingTest, DisposalLetsGoOfTheListedViewports) {
+  DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
+  Viewport* a = ViewportNewEx();
+  Viewport* b = ViewportNewEx();
+  DrawingViewportAdd(d, a);
+  DrawingViewportAdd(d, b);
+  RECT r{0, 0, 100, 100};
+  ViewportSetRect(a, &r);
+  DrawingDispose(&d);
+  EXPECT_EQ(ViewportGetDrawing(a), nullptr);
+  EXPECT_EQ(ViewportGetDrawing(b), nullptr);
+  // Neither the window's variables nor the list of the freed drawing are
+  // touched any more.
+  ExtentsSet(a->world, 0, 0, 0, 1, 1, 0);
+  EXPECT_EQ(ViewportSetExtentsEx(a, 0, 0, 0, 10, 10, 0, 0), 1);
+  ViewportDispose(&b);
+  // The viewport can show another drawing.
+  DrawingRecord* next = DrawingNewEx(nullptr, nullptr);
+  DrawingViewportAdd(next, a);
+  EXPECT_EQ(DrawingViewportCount(next), 1);
+  ViewportDispose(&a);
+  EXPECT_EQ(DrawingViewportCount(next), 0);
+  DrawingDispose(&next);
+}
+
+TEST_F(DrawingTest, AnApplicationLetsGoOfItsDrawings) {
+  AppRecord* app = AppNewEx(nullptr, nullptr, ini_.c_str(), nullptr, "Second", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  DrawingRecord* a = AppDrawingNewEx(app, 0, nullptr, nullptr);
+  DrawingRecord* b = AppDrawingNewEx(app, 0, nullptr, nullptr);
+  ASSERT_NE(b, nullptr);
+  AppDispose(&app);
+  EXPECT_EQ(a->app, nullptr);
+  EXPECT_EQ(b->app, nullptr);
+  EXPECT_EQ(a->next, nullptr);
+  DrawingDispose(&b);  // must not reach the freed application
+  DrawingDispose(&a);
+  EXPECT_EQ(AppDrawingCount(app_), 0);
+}
+
+// The drawing and viewport iterators hold the next record by serial: the
+// record they hold may be disposed, or taken out and put back at the end,
+// before the next step.
+TEST_F(DrawingTest, IteratorsSurviveChangesOfTheList) {
+  DrawingRecord* d[3];
+  for (DrawingRecord*& x : d) x = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  uintptr_t it = 0;
+  EXPECT_EQ(AppDrawingFirst(app_, &it), d[0]);
+  DrawingDispose(&d[1]);  // the one the iterator holds
+  EXPECT_EQ(AppDrawingNext(app_, &it), d[2]);
+  EXPECT_EQ(AppDrawingNext(app_, &it), nullptr);
+  EXPECT_EQ(it, 0u);
+  EXPECT_EQ(AppDrawingFirst(app_, &it), d[0]);
+  DrawingDispose(&d[2]);  // the last one: the walk ends
+  EXPECT_EQ(AppDrawingNext(app_, &it), nullptr);
+
+  struct Case {
+    const char* name;
+    bool dispose;  // else taken out and put back at the end
+  };
+  for (const Case& c : {Case{"disposed", true}, Case{"moved to the end", false}}) {
+    SCOPED_TRACE(c.name);
+    Viewport* v[3];
+    for (Viewport*& x : v) DrawingViewportAdd(d[0], x = ViewportNewEx());
+    std::vector<Viewport*> met;
+    met.push_back(DrawingViewportFirst(d[0], &it));
+    if (c.dispose) {
+      ViewportDispose(&v[1]);
+    } else {
+      DrawingViewportDelete(d[0], v[1]);
+      DrawingViewportAdd(d[0], v[1]);
+    }
+    while (Viewport* x = DrawingViewportNext(d[0], &it)) met.push_back(x);
+    if (c.dispose) EXPECT_EQ(met, (std::vector<Viewport*>{v[0], v[2]}));
+    else EXPECT_EQ(met, (std::vector<Viewport*>{v[0], v[2], v[1]}));
+    for (Viewport*& x : v) ViewportDispose(&x);
+  }
+  DrawingDispose(&d[0]);
+  EXPECT_EQ(AppDrawingCount(app_), 0);
 }
 
 TEST_F(DrawingTest, TheRootGraphic) {

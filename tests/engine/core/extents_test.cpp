@@ -44,11 +44,13 @@ class RootNoteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_root_notes = 0;
+    saved_ = qv::engine::GetExtentsHooks();
     qv::engine::ExtentsHooks hooks;
     hooks.root_changed = [](RecordHeader*) { ++g_root_notes; };
     qv::engine::SetExtentsHooks(hooks);
   }
-  void TearDown() override { qv::engine::SetExtentsHooks({}); }
+  void TearDown() override { qv::engine::SetExtentsHooks(saved_); }
+  qv::engine::ExtentsHooks saved_;  // the drawing record's hook
 };
 
 void ExpectBounds(const Extents* e, double x1, double x2, double y1, double y2) {

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/app.h"
 #include "core/drawing.h"
 #include "core/extents.h"
 #include "core/graphic.h"
 #include "core/heap_internal.h"
 #include "core/infostring.h"
+#include "core/metrics.h"
 #include "core/pen_brush_text.h"
 #include "core/seams.h"
 #include "core/vertex.h"

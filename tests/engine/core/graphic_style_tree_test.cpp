@@ -358,6 +358,7 @@ TEST_F(StyleTest, RegenPropertiesOfATreeGoThroughTheSeam) {
   GraphicSetRegenMethod(method, 9);
   GraphicRecord* g = GraphicAdd(root_, GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0));
   GraphicSetRegenMethod(g, 9);
+  const StyleTreePropertySeams saved = StyleTreeProperties();
   StyleTreePropertySeams seams;
   seams.reset = [](GraphicRecord* x) { g_property_calls.push_back({x, nullptr, x->style_tree}); };
   seams.copy_unset = [](GraphicRecord* x, GraphicRecord* from) {
@@ -366,7 +367,7 @@ TEST_F(StyleTest, RegenPropertiesOfATreeGoThroughTheSeam) {
   SetStyleTreePropertySeams(seams);
   g_property_calls.clear();
   GraphicSetStyleTree(g, id);
-  SetStyleTreePropertySeams({});
+  SetStyleTreePropertySeams(saved);
   ASSERT_EQ(g_property_calls.size(), 2u);
   EXPECT_EQ(g_property_calls[0].graphic, g);
   EXPECT_EQ(g_property_calls[0].source, nullptr);

@@ -41,6 +41,9 @@ AppRecord* AsApp(FakeApp* a) { return reinterpret_cast<AppRecord*>(a); }
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_slots_ = host::GetCallbackSlotsHook();
+    saved_owner_ = table::GetOwnerHooks();
+    saved_notify_ = table::GetGlobalNotifyHook();
     host::SetCallbackSlotsHook([](AppRecord* app) { return &reinterpret_cast<FakeApp*>(app)->slots; });
     table::OwnerHooks hooks;
     hooks.application = [](void* owner) -> AppRecord* {
@@ -59,10 +62,14 @@ class HostTest : public ::testing::Test {
     g_progress.clear();
   }
   void TearDown() override {
-    host::SetCallbackSlotsHook(nullptr);
-    table::SetOwnerHooks({});
-    table::SetGlobalNotifyHook(nullptr);
+    host::SetCallbackSlotsHook(saved_slots_);
+    table::SetOwnerHooks(saved_owner_);
+    table::SetGlobalNotifyHook(saved_notify_);
   }
+  // The engine's own hooks, given back after each test.
+  host::CallbackSlotsHook saved_slots_ = nullptr;
+  table::OwnerHooks saved_owner_;
+  table::GlobalNotifyHook saved_notify_ = nullptr;
 };
 
 TEST_F(HostTest, CallbackSlotsAreWrittenBySetterAndNullSlotsSkipped) {

@@ -53,12 +53,14 @@ class BrushStyleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     live_ = qv::engine::heap::LiveBlocks();
+    saved_reader_ = qv::engine::SetBrushBitmapReader(nullptr);
+    qv::engine::SetBrushBitmapReader(saved_reader_);
     table_ = TableNew("00000009_BrushStyles_", 32, 0x2102);
     ASSERT_NE(table_, nullptr);
     ASSERT_EQ(BrushStyleNew(table_, "Solid", 2), 1);
   }
   void TearDown() override {
-    qv::engine::SetBrushBitmapReader(nullptr);
+    qv::engine::SetBrushBitmapReader(saved_reader_);
     while (TableCount(table_)) {
       uintptr_t it = 0;
       BrushStyleDispose(table_, static_cast<int16_t>(TableEntryFirst(table_, &it)));
@@ -73,6 +75,7 @@ class BrushStyleTest : public ::testing::Test {
   }
   TableRecord* table_ = nullptr;
   int64_t live_ = 0;
+  qv::engine::BrushBitmapReader saved_reader_ = nullptr;
 };
 
 TEST_F(BrushStyleTest, ConsecutiveVectorKeysMakeOneStyleLastLineFirst) {

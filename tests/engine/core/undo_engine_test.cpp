@@ -423,9 +423,9 @@ TEST_F(UndoTest, ProgressOnlyWhenTheRecordIsPredictedToBeSlow) {
     std::vector<std::string> seen;
     g_progress = &seen;
     int64_t calls = 0;
-    qv::win::SetTickCountSource([&c, &calls] { return c.tick(calls++); });
+    auto clock = qv::win::SetTickCountSource([&c, &calls] { return c.tick(calls++); });
     UndoEngineUndo(drawing_);
-    qv::win::SetTickCountSource(nullptr);
+    qv::win::SetTickCountSource(clock);
     g_progress = nullptr;
     EXPECT_EQ(seen, c.expected) << c.name;
     UndoEngineClear(drawing_);

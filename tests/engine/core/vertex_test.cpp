@@ -48,6 +48,7 @@ struct RecordingWrapper : IWrapperLink {
 class VertexHooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_ = qv::engine::GetVertexOwnerHooks();
     g_log = &log_;
     qv::engine::VertexOwnerHooks h;
     h.moved = [](GraphicRecord* g) { g_log->moved.push_back(g); };
@@ -58,9 +59,10 @@ class VertexHooksTest : public ::testing::Test {
     qv::engine::SetVertexOwnerHooks(h);
   }
   void TearDown() override {
-    qv::engine::SetVertexOwnerHooks({});
+    qv::engine::SetVertexOwnerHooks(saved_);
     g_log = nullptr;
   }
+  qv::engine::VertexOwnerHooks saved_;  // the graphic tree's hooks
   HookLog log_;
   RecordingWrapper wrapper_;
   // Stands in for an owner graphic; only its address is used.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/graphic.h"
+#include "core/graphic_style.h"
 #include "core/heap_internal.h"
 #include "modlx40.h"
 #include "ole/ole.h"
@@ -240,9 +241,28 @@ inline int32_t AddTwelve(AppRecord* app) {
 
 // --- The fixture ------------------------------------------------------------------
 
+// The property seams as the engine has them, given back after each test.
+struct SavedPropertySeams {
+  props::StyleSeams styles = props::Styles();
+  props::UserPropertySeams users = props::UserProperties();
+  qv::engine::StyleTreePropertySeams trees = qv::engine::StyleTreeProperties();
+  void* entries[REGEN_SLOT_COUNT];
+  SavedPropertySeams() {
+    void** defaults = regen::DefaultEntryTable();
+    std::copy(defaults, defaults + REGEN_SLOT_COUNT, entries);
+  }
+  void Restore() const {
+    props::SetStyleSeams(styles);
+    props::SetUserPropertySeams(users);
+    qv::engine::SetStyleTreePropertySeams(trees);
+    regen::SetDefaultPropertyEntries(entries);
+  }
+};
+
 class PropertyTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_ = SavedPropertySeams();
     live_ = qv::engine::heap::LiveBlocks();
     app_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Properties", 0, nullptr, nullptr);
     ASSERT_NE(app_, nullptr);
@@ -260,7 +280,7 @@ class PropertyTest : public ::testing::Test {
     ClearStyles();
     ClearUserSets();
     TwelveValues().clear();
-    props::InstallPropertySeams();
+    saved_.Restore();
     DrawingSetGraphic(drawing_, nullptr);
     GraphicDumpAll(&root_);
     DrawingDispose(&drawing_);
@@ -281,6 +301,7 @@ class PropertyTest : public ::testing::Test {
   DrawingRecord* drawing_ = nullptr;
   GraphicRecord* root_ = nullptr;
   int32_t twelve_ = 0;
+  SavedPropertySeams saved_;
 };
 
 }  // namespace proptest

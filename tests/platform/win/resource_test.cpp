@@ -39,7 +39,10 @@ TEST(FindResourceTest, RcdataByNameIgnoringCase) {
   EXPECT_NE(FindResource(Self(), MAKEINTRESOURCE(200), "DIALOG"), nullptr);
   EXPECT_NE(FindResource(Self(), "#200", "dialog"), nullptr);
   // Another module's resources are not this module's.
-  EXPECT_EQ(FindResource(LoadLibrary("platwin.dll"), "_SomeData_", RT_RCDATA), nullptr);
+  HMODULE other = LoadLibrary("platwin.dll");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(FindResource(other, "_SomeData_", RT_RCDATA), nullptr);
+  EXPECT_TRUE(FreeLibrary(other));  // the module's use count as it was
 }
 
 }  // namespace

@@ -22,13 +22,14 @@ TEST(MulDivTest, RoundsHalfAwayFromZero) {
 
 TEST(TickCountTest, InjectableClock) {
   DWORD t = 1000;
-  qv::win::SetTickCountSource([&] { return t; });
+  auto before = qv::win::SetTickCountSource([&] { return t; });
   EXPECT_EQ(GetTickCount(), 1000u);
   t = 0xFFFFFFFFu;
   EXPECT_EQ(GetTickCount(), 0xFFFFFFFFu);
-  qv::win::SetTickCountSource(nullptr);
+  EXPECT_TRUE(static_cast<bool>(qv::win::SetTickCountSource(nullptr)));  // the injected clock
   DWORD a = GetTickCount(), b = GetTickCount();
   EXPECT_LE(b - a, 1000u);
+  qv::win::SetTickCountSource(before);
 }
 
 TEST(EnvironmentTest, Win32Lengths) {
@@ -75,9 +76,9 @@ TEST(GuidTest, VersionFourAndDistinct) {
   EXPECT_FALSE(a == b);
   EXPECT_EQ(a.Data3 >> 12, 4);
   EXPECT_EQ(a.Data4[0] & 0xC0, 0x80);
-  qv::win::SetGuidSource([](uint8_t*) { return false; });
+  auto before = qv::win::SetGuidSource([](uint8_t*) { return false; });
   EXPECT_EQ(CoCreateGuid(&a), E_FAIL);
-  qv::win::SetGuidSource(nullptr);
+  qv::win::SetGuidSource(before);
 }
 
 TEST(ResponderTest, MessageBoxesAnswerTheDefaultButtonAndAreRecorded) {
@@ -94,11 +95,11 @@ TEST(ResponderTest, MessageBoxesAnswerTheDefaultButtonAndAreRecorded) {
     int beeps = 0;
     void OnBeep(UINT) override { ++beeps; }
   } always;
-  qv::win::SetResponder(&always);
+  qv::win::Responder* before = qv::win::SetResponder(&always);
   EXPECT_EQ(MessageBox(nullptr, "t", "c", MB_OKCANCEL), IDCANCEL);
   MessageBeep(MB_ICONWARNING);
   EXPECT_EQ(always.beeps, 1);
-  qv::win::SetResponder(nullptr);
+  EXPECT_EQ(qv::win::SetResponder(before), &always);
   EXPECT_EQ(qv::win::RecordedBeeps().size(), 1u);
   EXPECT_EQ(qv::win::RecordedMessageBoxes().size(), 5u);
 }

@@ -43,11 +43,13 @@ HANDLE GetCurrentProcess();
 
 namespace qv::win {
 
-// Replaces the clock behind GetTickCount (null restores the real one).
-void SetTickCountSource(std::function<DWORD()> source);
+// Replaces the clock behind GetTickCount (null restores the real one);
+// returns the source it replaced (null for the real one).
+std::function<DWORD()> SetTickCountSource(std::function<DWORD()> source);
 // Replaces the random source of CoCreateGuid (null restores /dev/urandom);
-// the source fills 16 bytes and returns false to fail.
-void SetGuidSource(std::function<bool(uint8_t*)> source);
+// the source fills 16 bytes and returns false to fail.  Returns the source
+// it replaced (null for /dev/urandom).
+std::function<bool(uint8_t*)> SetGuidSource(std::function<bool(uint8_t*)> source);
 
 // Code page 1252 <-> Unicode for one byte / one code point (0 when the code
 // point has no 1252 byte).

@@ -15,6 +15,7 @@ using namespace regentest;
 class RegenForwardTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_ = regen::GetGraphicSeams();
     InstallGraphicSeams();
     folder_.Library("RegenTwo", "libRegenTwo.so")
         .Text("script.bas", "get_PropertyCount=I4:1\nget_Name=BSTR:Script\nget_Description=BSTR:s\n"
@@ -51,7 +52,8 @@ class RegenForwardTest : public ::testing::Test {
     ASSERT_NE(server_, 0);
     ClearTwoLog(two());
   }
-  void TearDown() override { regen::InstallRecordSeams(); }
+  void TearDown() override { regen::SetGraphicSeams(saved_); }
+  regen::GraphicSeams saved_;  // the engine's own
 
   std::string two() { return folder_.path + "libRegenTwo.so"; }
   std::string Log() { return TwoLog(two()); }
@@ -389,6 +391,10 @@ TEST_F(RegenForwardTest, FreeModuleReleasesTheHandleAndTheArrays) {
 }
 
 TEST(RegenLockTest, LockCountsUpAndUnlockCountsDownOrSets) {
+  struct Restore {
+    regen::GraphicSeams saved = regen::GetGraphicSeams();
+    ~Restore() { regen::SetGraphicSeams(saved); }
+  } restore;
   InstallGraphicSeams();
   struct Case {
     int32_t start, value, after;
@@ -407,7 +413,6 @@ TEST(RegenLockTest, LockCountsUpAndUnlockCountsDownOrSets) {
   GraphicRegenUnlock(nullptr, 3);
   regen::SetGraphicSeams({});
   EXPECT_EQ(GraphicRegenLock(g.handle()), 0);  // no count to keep
-  regen::InstallRecordSeams();
 }
 
 }  // namespace

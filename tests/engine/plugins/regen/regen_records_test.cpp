@@ -3,6 +3,8 @@
 // graphics, regeneration, lock counts, the detail level and the host's
 // custom interfaces.
 #include "core/app.h"
+#include <algorithm>
+
 #include "modlx/host.h"
 #include "ole/ole.h"
 #include "plugins/property.h"
@@ -96,6 +98,8 @@ TEST_F(RegenRecordsTest, GraphicGetVtblGivesTheKindsEntriesInOneStaticCopy) {
   EXPECT_NE(table[REGEN_SLOT_PROPERTYTYPE], nullptr);
   // The property slots of the default table are the engine's own once
   // they are installed; the others stay empty.
+  void* saved[REGEN_SLOT_COUNT];
+  std::copy(defaults, defaults + REGEN_SLOT_COUNT, saved);
   void* own[REGEN_SLOT_COUNT];
   for (int slot = 0; slot < REGEN_SLOT_COUNT; ++slot)
     own[slot] = reinterpret_cast<void*>(static_cast<intptr_t>(slot + 1));
@@ -104,7 +108,7 @@ TEST_F(RegenRecordsTest, GraphicGetVtblGivesTheKindsEntriesInOneStaticCopy) {
     EXPECT_EQ(defaults[slot], slot >= 1 && slot <= 7 ? own[slot] : nullptr) << slot;
   regen::SetDefaultPropertyEntries(nullptr);
   for (int slot = 0; slot < REGEN_SLOT_COUNT; ++slot) EXPECT_EQ(defaults[slot], nullptr);
-  qv::engine::properties::InstallPropertySeams();  // the engine's own entries again
+  regen::SetDefaultPropertyEntries(saved);  // the engine's own entries again
   for (GraphicRecord* g : {plain, of_a, of_b, of_server, of_script, of_unknown}) GraphicDispose(&g);
 }
 
