@@ -308,6 +308,7 @@ using namespace qv::engine;
 MODLX_API DrawingRecord* MODLX_CALL DrawingNewEx(IUnknown* outer, IUnknown** inner) {
   auto* d = static_cast<DrawingRecord*>(MODLXNewEx(sizeof(DrawingRecord)));
   if (!d) return nullptr;
+  d->ole_list = nullptr;
   int16_t saved = MODLXResult(1);
   bool ok = Build(d);
   if (ok && MODLXResult(0) == MODLX_RESULT_OUT_OF_MEMORY) ok = false;

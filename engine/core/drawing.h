@@ -49,6 +49,7 @@ struct DrawingRecord {
   HMODULE automation;
   void* undo_engine;
   void* link_table;
+  GraphicRecord* ole_list;  // the drawing's OLE graphics, newest first
 };
 
 namespace qv::engine {

@@ -58,6 +58,7 @@ struct GraphicRecord {
     } mesh;
     struct {
       void* first_facet;
+      int32_t facet_count;
     } surface;
   } words;
 };

@@ -14,6 +14,7 @@
 #include "core/pen_brush_text.h"
 #include "core/vertex.h"
 #include "modlx40.h"
+#include "render/device_output.h"
 #include "render/draw.h"
 
 namespace qv::engine {
@@ -359,6 +360,7 @@ void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, in
   const bool drag2 = mode == kDrawDrag2;
   const int16_t style = style_override ? style_override : brush->style;
   HBRUSH made = nullptr;
+  HBITMAP pattern = nullptr;
   bool opaque = false;
   if (style == 1) {
     if (drag2) {
@@ -399,7 +401,17 @@ void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, in
       hatch_mode();
       made = CreateHatchBrush(static_cast<int>(entry->data), rgb);
     } else {
-      return;  // bitmap pattern brushes come with the device output
+      // A bitmap style: a pattern brush of a device bitmap made from its
+      // DIB (none on a metafile DC).
+      if (!entry->data || entry->bitmap_size <= 0) return;
+      pattern = DeviceBitmapFromDib(v->dc, reinterpret_cast<const void*>(entry->data), entry->bitmap_size);
+      if (!pattern) return;
+      made = CreatePatternBrush(pattern);
+      if (!made) {
+        DeleteObject(pattern);
+        return;
+      }
+      if (drag2) SetROP2(v->dc, R2_NOTXORPEN);
     }
   }
   if (!made) return;
@@ -411,6 +423,7 @@ void ViewportFillPolygon(Viewport* v, GraphicRecord* g, const Matrix* matrix, in
   SetPolyFillMode(v->dc, old_rule);
   SelectObject(v->dc, old_brush);
   DeleteObject(made);
+  if (pattern) DeleteObject(pattern);
   if (drag2) {
     SetROP2(v->dc, EngineGdiCache().rop);
     if (opaque) SetBkMode(v->dc, TRANSPARENT);
