@@ -7,6 +7,7 @@
 #include "core/block.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/kinds.h"
 #include "core/undo.h"
 #include "core/vertex.h"
 #include "geometry/region_grid.h"
@@ -113,6 +114,7 @@ void InstallRecordSeams() {
   undo::UndoSeams undo_seams = undo::GetUndoSeams();
   undo_seams.invalidate = &InvalidateInActiveViewport;
   undo::SetUndoSeams(undo_seams);
+  InstallDeviceOutputSeams();
 }
 
 }  // namespace qv::engine

@@ -6,6 +6,7 @@
 
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/kinds.h"
 #include "core/vertex.h"
 #include "modlx40.h"
 #include "render/viewport.h"
