@@ -10,6 +10,7 @@
 #include "core/brushstyle.h"
 #include "core/extents.h"
 #include "core/heap_internal.h"
+#include "core/kinds.h"
 #include "core/layer.h"
 #include "core/linestyle.h"
 #include "core/ini_internal.h"
@@ -72,6 +73,7 @@ void DisposeGraphic(GraphicRecord** g) {
 // drawing that construction left half-made.
 void Destroy(DrawingRecord* d) {
   HCURSOR old_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  KindsForgetOleList(d);
   if (d->host_drawing) {
     d->host_drawing->Release();
     d->host_drawing = nullptr;

@@ -204,7 +204,7 @@ void KindsRelease(GraphicRecord* g) {
     OleGraphicRelease(g);
     // Out of the drawing's OLE list.
     OleGraphicData* d = OleData(g);
-    DrawingRecord* drawing = GraphicGetDrawing(g);
+    DrawingRecord* drawing = static_cast<size_t>(g->data_length) >= sizeof(OleGraphicData) ? d->drawing : nullptr;
     if (drawing) {
       for (GraphicRecord** at = &drawing->ole_list; *at;) {
         OleGraphicData* od = OleData(*at);
@@ -217,6 +217,18 @@ void KindsRelease(GraphicRecord* g) {
       }
     }
   }
+}
+
+void KindsForgetOleList(DrawingRecord* d) {
+  for (GraphicRecord* g = d->ole_list; g;) {
+    OleGraphicData* data = OleData(g);
+    g = data ? data->next : nullptr;
+    if (data) {
+      data->next = nullptr;
+      data->drawing = nullptr;
+    }
+  }
+  d->ole_list = nullptr;
 }
 
 }  // namespace qv::engine
@@ -313,8 +325,9 @@ MODLX_API int32_t MODLX_CALL OleGraphicFilterConstruct(GraphicRecord* graphic, D
   }
   auto* d = static_cast<OleGraphicData*>(graphic->data);
   d->item = item;
-  if (drawing) {
+  if (drawing && !d->drawing && static_cast<size_t>(graphic->data_length) >= sizeof(OleGraphicData)) {
     d->next = drawing->ole_list;
+    d->drawing = drawing;
     drawing->ole_list = graphic;
   }
   return 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 struct GraphicRecord;
+struct DrawingRecord;
 
 namespace qv::engine {
 
@@ -12,6 +13,8 @@ bool KindsMakeData(GraphicRecord* g, bool with_vertices);
 // The OLE release (request 2, and out of the drawing's OLE list) or a
 // surface's facets.
 void KindsRelease(GraphicRecord* g);
+// The drawing's OLE graphics forget its list (the drawing is going).
+void KindsForgetOleList(DrawingRecord* d);
 
 // Fills the seams of the device output and of these kinds (kind data,
 // updates, releases and the OLE selection of the graphic tree; OLE,

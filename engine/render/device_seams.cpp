@@ -47,10 +47,7 @@ void Update(GraphicRecord* g) {
   }
 }
 
-void Release(GraphicRecord* g) {
-  KindsRelease(g);
-  if (g_previous_kinds.release) g_previous_kinds.release(g);
-}
+void Release(GraphicRecord* g) { KindsRelease(g); }
 
 // Request 9: the OLE object follows its graphic's selection.
 void OleSelected(GraphicRecord* g, bool on) {
@@ -246,15 +243,16 @@ int32_t FacetCount(GraphicRecord* g) { return SurfaceFacetCount(g, 0); }
 void InstallDeviceOutputSeams() {
   SetBrushBitmapReader(ReadBrushBitmapFile);
 
+  // The entries replaced are kept for the kinds handled elsewhere (never
+  // these same entries, when installed again).
   GraphicKindSeams kinds = KindSeams();
-  if (kinds.make_data != MakeData) {
-    g_previous_kinds = kinds;
-    kinds.make_data = MakeData;
-    kinds.update = Update;
-    kinds.release = Release;
-    kinds.ole_selected = OleSelected;
-    SetGraphicKindSeams(kinds);
-  }
+  if (kinds.make_data != MakeData) g_previous_kinds.make_data = kinds.make_data;
+  if (kinds.update != Update) g_previous_kinds.update = kinds.update;
+  kinds.make_data = MakeData;
+  kinds.update = Update;
+  kinds.release = Release;
+  kinds.ole_selected = OleSelected;
+  SetGraphicKindSeams(kinds);
 
   RenderSeams render = GetRenderSeams();
   render.draw_ole = DrawOle;
