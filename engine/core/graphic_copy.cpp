@@ -94,7 +94,6 @@ bool CopyKindData(GraphicRecord* copy, GraphicRecord* source, const Matrix* matr
     auto* d = static_cast<OleGraphicData*>(copy->data);
     d->identity[0] = d->identity[1] = 0;
     d->next = nullptr;
-    d->drawing = nullptr;
     return OleGraphicCopy(copy, source, (options & GRAPHIC_COPY_KEEP_ID) ? 0 : 1) != nullptr;
   }
   if (copy->kind == GRAPHIC_KIND_EED)

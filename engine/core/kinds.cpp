@@ -2,6 +2,7 @@
 // the requests to the host's OLE handler, and facets.
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/drawing.h"
@@ -116,6 +117,13 @@ bool NeedsSquaring(VertexRecord** c, double* x1, double* y1, double* x2, double*
   return true;
 }
 
+// The drawing whose OLE list holds a graphic (the graphic may have left
+// the drawing's tree by the time it is released).
+std::unordered_map<GraphicRecord*, DrawingRecord*>& OleListOwners() {
+  static auto* m = new std::unordered_map<GraphicRecord*, DrawingRecord*>;
+  return *m;
+}
+
 OleGraphicData* OleData(GraphicRecord* g) {
   return g && g->data && (g->kind == GRAPHIC_KIND_OLE || (g->kind == GRAPHIC_KIND_VERTEX && HasFlag(g, GRAPHIC_HAS_OLE)))
              ? static_cast<OleGraphicData*>(g->data)
@@ -204,7 +212,9 @@ void KindsRelease(GraphicRecord* g) {
     OleGraphicRelease(g);
     // Out of the drawing's OLE list.
     OleGraphicData* d = OleData(g);
-    DrawingRecord* drawing = static_cast<size_t>(g->data_length) >= sizeof(OleGraphicData) ? d->drawing : nullptr;
+    auto owner = OleListOwners().find(g);
+    DrawingRecord* drawing = owner == OleListOwners().end() ? nullptr : owner->second;
+    if (owner != OleListOwners().end()) OleListOwners().erase(owner);
     if (drawing) {
       for (GraphicRecord** at = &drawing->ole_list; *at;) {
         OleGraphicData* od = OleData(*at);
@@ -222,11 +232,9 @@ void KindsRelease(GraphicRecord* g) {
 void KindsForgetOleList(DrawingRecord* d) {
   for (GraphicRecord* g = d->ole_list; g;) {
     OleGraphicData* data = OleData(g);
+    OleListOwners().erase(g);
     g = data ? data->next : nullptr;
-    if (data) {
-      data->next = nullptr;
-      data->drawing = nullptr;
-    }
+    if (data) data->next = nullptr;
   }
   d->ole_list = nullptr;
 }
@@ -325,10 +333,10 @@ MODLX_API int32_t MODLX_CALL OleGraphicFilterConstruct(GraphicRecord* graphic, D
   }
   auto* d = static_cast<OleGraphicData*>(graphic->data);
   d->item = item;
-  if (drawing && !d->drawing && static_cast<size_t>(graphic->data_length) >= sizeof(OleGraphicData)) {
+  if (drawing && !OleListOwners().count(graphic)) {
     d->next = drawing->ole_list;
-    d->drawing = drawing;
     drawing->ole_list = graphic;
+    OleListOwners()[graphic] = drawing;
   }
   return 1;
 }

@@ -29,7 +29,6 @@ struct OleGraphicData {
   int32_t item;          // the item number read from a file
   OleHandler* handler;
   GraphicRecord* next;   // the drawing's OLE list
-  DrawingRecord* drawing;  // the drawing whose list holds it, 0 when none
 };
 
 // Request codes and blocks.
