@@ -277,6 +277,7 @@ TEST_F(KindsTest, MetricsRowsNameTheViewAndTheOleType) {
   text = GraphicGetMetrics(ole, 1, GRAPHIC_METRICS_DETAIL | GRAPHIC_METRICS_BARS);
   EXPECT_STREQ(text, "|Graphic Type|Picture Object|");
   MODLXDisposeEx(text);
+  GraphicDispose(&ole);  // before its handler goes
   // A loose viewport graphic gets no row.
   GraphicRecord* loose = GraphicNewEx(app_, -1, GRAPHIC_KIND_VIEWPORT, nullptr, 0);
   text = GraphicGetMetrics(loose, 1, GRAPHIC_METRICS_DETAIL | GRAPHIC_METRICS_BARS);
