@@ -103,6 +103,25 @@ TEST_F(DeviceOutputTest, BitmapOfACircleIsCentredBlackOnWhite) {
   EXPECT_EQ(GraphicMakeBitmap(circle, nullptr, 1, 1, 10, 50, 0, nullptr, 0, nullptr), nullptr);
 }
 
+TEST_F(DeviceOutputTest, MaskWithTheSelectedBitFitsAndDrawsOnlySelectedChildren) {
+  NewPolyline({{0, 0}, {1, 0}});                           // not selected
+  GraphicRecord* picked = NewPolyline({{10, 10}, {20, 10}});  // selected, far away
+  GraphicSetSelected(picked, 1);
+  HBITMAP bm = GraphicMakeBitmap(root_, drawing_, 1, 5, 50, 10, 0, nullptr, 0, nullptr);
+  ASSERT_NE(bm, nullptr);
+  int32_t w = 0, h = 0;
+  std::vector<uint32_t> px = PixelsOf(bm, &w, &h);
+  int64_t left = w, right = -1;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      if (px[static_cast<size_t>(y * w + x)] == 0) left = std::min<int64_t>(left, x), right = std::max<int64_t>(right, x);
+  // Only the selected line, fitted across the bitmap.
+  EXPECT_LE(left, 1);
+  EXPECT_GE(right, 47);
+  DeleteObject(bm);
+  GraphicSetSelected(picked, 0);
+}
+
 TEST_F(DeviceOutputTest, DibOfAGraphicHasItsHeader) {
   GraphicRecord* circle = Circle(5, 5, 2);
   int64_t blocks = win::LiveGlobalBlocks();
