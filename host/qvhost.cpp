@@ -7,7 +7,9 @@
 // from it; then it builds a small drawing (lines, a dashed polyline, a
 // filled polygon on two layers), redraws it into a headless window through
 // a viewport and writes the picture as a PNG file (qvhost.png in the
-// current folder, or the file named as the second argument).
+// current folder, or the file named as the second argument), and the same
+// drawing printed as a PDF page and as a Windows metafile beside it
+// (qvhost.pdf, qvhost.wmf).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,7 +187,39 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   view_drawing(view, d);
   view_multi(view, 0);
   redraw(d, view, nullptr, 1);
-  const bool ok = qv::gdi::SaveWindowPng(window, path) != FALSE;
+  bool ok = qv::gdi::SaveWindowPng(window, path) != FALSE;
+
+  // The same drawing printed (a PDF page) and as a Windows metafile.
+  auto draw_dc = Bind<decltype(&GraphicDrawDC)>(engine, "GraphicDrawDC");
+  auto metafile = Bind<decltype(&GraphicMakeMetaFilePictDirect)>(engine, "GraphicMakeMetaFilePictDirect");
+  const std::string stem = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
+                               ? path.substr(0, path.size() - 4)
+                               : path;
+  HDC printer = CreateDCA("WINSPOOL", "PDF", (stem + ".pdf").c_str(), nullptr);
+  if (printer && StartDocA(printer, nullptr) > 0 && StartPage(printer) > 0) {
+    // The picture fitted into the page less a one-inch margin.
+    const int dpi = GetDeviceCaps(printer, LOGPIXELSX);
+    RECT page{0, 0, GetDeviceCaps(printer, HORZRES) - 2 * dpi, GetDeviceCaps(printer, VERTRES) - 2 * dpi};
+    SetViewportOrgEx(printer, dpi, dpi, nullptr);
+    draw_dc(root, d, 1, 1, printer, &page, nullptr, 0);
+    ok = EndPage(printer) > 0 && ok;
+    ok = EndDoc(printer) > 0 && ok;
+  } else {
+    ok = false;
+  }
+  if (printer) DeleteDC(printer);
+  int32_t length = 0;
+  if (HGLOBAL picture = metafile(root, d, 400, 300, 0, &length)) {
+    // The metafile bits follow the picture's 8-byte header.
+    const auto* bytes = static_cast<const char*>(GlobalLock(picture));
+    std::FILE* f = std::fopen((stem + ".wmf").c_str(), "wb");
+    ok = f && std::fwrite(bytes + 8, 1, static_cast<size_t>(length - 8), f) == static_cast<size_t>(length - 8) && ok;
+    if (f) std::fclose(f);
+    GlobalUnlock(picture);
+    GlobalFree(picture);
+  } else {
+    ok = false;
+  }
   view_dispose(&view);
   qv::gdi::DisposeWindow(window);
   drawing_dispose(&d);

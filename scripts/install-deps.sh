@@ -7,6 +7,7 @@ packages=(
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   libgsf-1-dev zlib1g-dev libpng-dev
   binutils pkg-config
+  libwmf-bin fonts-urw-base35
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -11,6 +11,7 @@
 #include "core/brushstyle.h"
 #include "core/extents.h"
 #include "core/heap_internal.h"
+#include "core/kinds.h"
 #include "core/layer.h"
 #include "core/linestyle.h"
 #include "core/ini_internal.h"
@@ -130,6 +131,7 @@ void UnlinkViewports(DrawingRecord* d) {
 // drawing that construction left half-made.
 void Destroy(DrawingRecord* d) {
   HCURSOR old_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  KindsForgetOleList(d);
   if (d->host_drawing) {
     d->host_drawing->Release();
     d->host_drawing = nullptr;
@@ -393,6 +395,7 @@ using namespace qv::engine;
 MODLX_API DrawingRecord* MODLX_CALL DrawingNewEx(IUnknown* outer, IUnknown** inner) {
   auto* d = static_cast<DrawingRecord*>(MODLXNewEx(sizeof(DrawingRecord)));
   if (!d) return nullptr;
+  d->ole_list = nullptr;
   int16_t saved = MODLXResult(1);
   bool ok = Build(d);
   if (ok && MODLXResult(0) == MODLX_RESULT_OUT_OF_MEMORY) ok = false;

@@ -50,9 +50,7 @@ struct DrawingRecord {
   HMODULE automation;
   void* undo_engine;
   void* link_table;
-  // Head of the list of OLE graphics read from a file (linked through their
-  // kind data); the drawing does not own them.
-  GraphicRecord* first_ole;
+  GraphicRecord* ole_list;  // the drawing's OLE graphics, newest first
   // Default trees that a style-tree change replaced while no table held
   // them (an engine block of pointers): freed with the drawing.
   GraphicRecord** replaced_trees;

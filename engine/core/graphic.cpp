@@ -239,6 +239,7 @@ bool MakeKind(GraphicRecord* g, GraphicRecord* templ, bool with_vertices) {
     }
     case GRAPHIC_KIND_SURFACE:
       g->words.surface.first_facet = nullptr;
+      g->words.surface.facet_count = 0;
       g->header.flags &= ~GRAPHIC_2D;
       return true;
     default:

@@ -58,6 +58,7 @@ struct GraphicRecord {
     } mesh;
     struct {
       void* first_facet;
+      int32_t facet_count;
     } surface;
   } words;
   // Normal children with 0x200, kept by every graphic (the root count in

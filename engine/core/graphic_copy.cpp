@@ -11,6 +11,7 @@
 #include "geometry/matrix.h"
 #include "modlx/extents.h"
 #include "modlx/heap.h"
+#include "modlx/kinds.h"
 #include "modlx/numeric.h"
 #include "modlx/regen.h"
 #include "modlx/table.h"
@@ -69,8 +70,32 @@ void CopyTextWords(GraphicRecord* copy, GraphicRecord* source, const Matrix* mat
   copy->text_flags &= static_cast<uint16_t>(~kTextLayoutPending);
 }
 
-// The kind data: the items of extended data, a copy of any other block.
-bool CopyKindData(GraphicRecord* copy, GraphicRecord* source, const Matrix* matrix) {
+// The kind data: the facets of a surface, the items of extended data, the
+// handler's copy of an OLE object, a copy of any other block.
+bool CopyKindData(GraphicRecord* copy, GraphicRecord* source, const Matrix* matrix, int32_t options) {
+  if (copy->kind == GRAPHIC_KIND_SURFACE) {
+    uintptr_t it = 0;
+    for (FacetRecord* f = SurfaceFacetFirst(source, &it); f; f = SurfaceFacetNext(source, &it, 0))
+      if (!GraphicFacetAdd(copy, f)) return false;
+    return true;
+  }
+  if (copy->kind == GRAPHIC_KIND_OLE) {
+    if (!source->data || source->data_length < static_cast<int32_t>(sizeof(OleGraphicData))) return true;
+    if (!copy->data || copy->data_length != source->data_length) {
+      void* block = MODLXNewEx(source->data_length);
+      if (!block) return false;
+      MODLXDisposeEx(copy->data);
+      copy->data = block;
+      copy->data_length = source->data_length;
+    }
+    std::memcpy(copy->data, source->data, static_cast<size_t>(source->data_length));
+    // The copy has no object of its own until the handler gives it one,
+    // and is in no drawing's OLE list.
+    auto* d = static_cast<OleGraphicData*>(copy->data);
+    d->identity[0] = d->identity[1] = 0;
+    d->next = nullptr;
+    return OleGraphicCopy(copy, source, (options & GRAPHIC_COPY_KEEP_ID) ? 0 : 1) != nullptr;
+  }
   if (copy->kind == GRAPHIC_KIND_EED)
     return eed::CopyItems(static_cast<TableRecord*>(source->data), static_cast<TableRecord*>(copy->data), matrix);
   if (source->data_length <= 0 || !source->data) return true;
@@ -165,7 +190,7 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicCopyEx2(GraphicRecord* source, const 
   if ((options & GRAPHIC_COPY_VERTICES) && !CopyVertices(copy, source, matrix)) return Failed(copy);
   if (!CopyChildren(copy, source, matrix, pass_on, options, mask, Generated::kKeep)) return Failed(copy);
   CopyTextWords(copy, source, matrix);
-  if (copy->kind != GRAPHIC_KIND_SURFACE && !CopyKindData(copy, source, matrix)) return Failed(copy);
+  if (!CopyKindData(copy, source, matrix, options)) return Failed(copy);
   if (box_copied && copy->kind != GRAPHIC_KIND_ARC) ExtentsSetDirtyOnly(reinterpret_cast<Extents*>(copy), 0);
   return Accepted(copy, source);
 }
@@ -188,7 +213,7 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicCopyScaled(GraphicRecord* source, con
   if (!CopyChildren(copy, source, matrix, pass_on, options, mask, explode ? Generated::kOnly : Generated::kSkip))
     return Failed(copy);
   CopyTextWords(copy, source, matrix);
-  if (copy->kind != GRAPHIC_KIND_SURFACE && !CopyKindData(copy, source, matrix)) return Failed(copy);
+  if (!CopyKindData(copy, source, matrix, options)) return Failed(copy);
   if (!explode) {
     if (DrawingRecord* d = GraphicGetDrawing(source)) GraphicAttach(copy, d);
     SetExplodeScale(copy, scale);

@@ -7,6 +7,7 @@
 #include "core/block.h"
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/kinds.h"
 #include "core/undo.h"
 #include "core/vertex.h"
 #include "geometry/arc.h"

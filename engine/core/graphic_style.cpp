@@ -568,6 +568,7 @@ MODLX_API int32_t MODLX_CALL GraphicSetKindEx(GraphicRecord* g, int32_t kind) {
   g->kind = static_cast<uint8_t>(kind);
   if (kind == GRAPHIC_KIND_MESH || kind == GRAPHIC_KIND_SURFACE) {
     g->words.mesh = {0, 0};
+    if (kind == GRAPHIC_KIND_SURFACE) g->words.surface.facet_count = 0;
     g->header.flags &= ~GRAPHIC_2D;
   } else if (kind == GRAPHIC_KIND_TEXT) {
     g->header.flags |= GRAPHIC_KIND_FLAG;

@@ -2,6 +2,7 @@
 // stores of drawing, graphic, vertex and matrix fields for callers that see
 // only the exported handles.
 #include "core/drawing.h"
+#include "core/kinds.h"
 #include "core/graphic.h"
 #include "core/vertex.h"
 #include "geometry/matrix.h"
@@ -47,11 +48,12 @@ MODLX_API DrawingRecord* MODLX_CALL DrawingSetNextGraphicID(DrawingRecord* drawi
 }
 
 MODLX_API GraphicRecord* MODLX_CALL DrawingGetFirstOleGraphic(const DrawingRecord* drawing) {
-  return drawing ? drawing->first_ole : nullptr;
+  return drawing ? drawing->ole_list : nullptr;
 }
 
 MODLX_API DrawingRecord* MODLX_CALL DrawingSetFirstOleGraphic(DrawingRecord* drawing, GraphicRecord* first) {
-  if (drawing) drawing->first_ole = first;
+  if (!drawing) return nullptr;
+  if (!KindsSetOleList(drawing, first)) MODLXSetResult(3);
   return drawing;
 }
 

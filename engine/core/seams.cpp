@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/block.h"
+#include "core/kinds.h"
 #include "core/variables_internal.h"
 #include "geometry/arc.h"
 
@@ -29,6 +30,8 @@ void InstallEngineSeams() {
   properties::InstallStyleTreePropertySeams();
   // Arcs and ellipses: their regeneration, box, drawing and metrics rows.
   InstallArcSeams();
+  // Device output, the viewport, OLE and surface kinds, bitmap brushes.
+  InstallDeviceOutputSeams();
   // A later capability adds its install call here and removes its slots
   // from kPendingSeams (seams_pending.cpp).
 }

@@ -167,9 +167,10 @@ struct RenderSeams {
   // matrix is a new record the caller frees; null = identity).
   GraphicRecord* (*insert_block)(GraphicRecord* insert) = nullptr;
   Matrix* (*insert_matrix)(GraphicRecord* insert) = nullptr;
-  // Draws the drawing through a paper-space viewport graphic.
-  void (*draw_through_view)(DrawContext* ctx, GraphicRecord* view_graphic, const Matrix* m,
-                            Viewport* v, int32_t mode) = nullptr;
+  // Draws through a paper-space viewport graphic: the one graphic, or the
+  // drawing's root child by child when it is null.
+  void (*draw_through_view)(DrawContext* ctx, GraphicRecord* view_graphic, GraphicRecord* graphic,
+                            const Matrix* m, Viewport* v, int32_t mode) = nullptr;
 };
 void SetRenderSeams(const RenderSeams& seams);
 const RenderSeams& GetRenderSeams();

@@ -10,6 +10,7 @@
 #include "core/linestyle.h"
 #include "core/pen_brush_text.h"
 #include "modlx40.h"
+#include "render/device_output.h"
 #include "render/draw.h"
 
 namespace qv::engine {
@@ -23,11 +24,6 @@ constexpr int32_t kGeometricAbove = 3;
 constexpr uint8_t kDeviceSystem = 2;
 constexpr COLORREF kPaletteIndex = 0x1000000;
 constexpr COLORREF kPaletteRelative = 0x2000000;
-
-bool IsStockPen(HGDIOBJ object) {
-  return object == GetStockObject(BLACK_PEN) || object == GetStockObject(WHITE_PEN) ||
-         object == GetStockObject(NULL_PEN);
-}
 
 int32_t ModeColour(int32_t mode, int32_t own) {
   const DisplayColours& c = CurrentDisplayColours();

@@ -430,7 +430,7 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
     case GRAPHIC_KIND_VIEWPORT:
       if (!m || MatrixIsOffsetZ(m)) {
         ViewportDrawVertexGraphic(ctx, g, nullptr, v, clip, 0);
-        if (s.draw_through_view) s.draw_through_view(ctx, g, m, v, mode);
+        if (s.draw_through_view) s.draw_through_view(ctx, g, nullptr, m, v, mode);
       }
       break;
     case GRAPHIC_KIND_TEXT:
@@ -518,7 +518,7 @@ MODLX_API void MODLX_CALL GraphicDrawEx2(GraphicRecord* graphic, const Matrix* m
          c = GraphicPrev(d->root, &it, 0, 1)) {
       DrawContext ctx;
       DrawContextBuild(&ctx, d, viewport, nullptr, nullptr);
-      s.draw_through_view(&ctx, c, matrix, viewport, mode);
+      s.draw_through_view(&ctx, c, graphic, matrix, viewport, mode);
       DrawContextRelease(&ctx);
     }
   }

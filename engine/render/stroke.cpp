@@ -14,6 +14,7 @@
 #include "core/pen_brush_text.h"
 #include "core/vertex.h"
 #include "modlx40.h"
+#include "render/device_output.h"
 #include "render/draw.h"
 
 namespace qv::engine {
@@ -322,6 +323,7 @@ namespace {
 // What a fill changed on the DC besides selecting its brush.
 struct FillBrush {
   HBRUSH brush = nullptr;
+  HBITMAP pattern = nullptr;  // the device bitmap behind a pattern brush
   bool drag2 = false;
   bool opaque = false;
 };
@@ -393,7 +395,19 @@ FillBrush MakeFillBrush(Viewport* v, GraphicRecord* g, const DrawContext* ctx,
       hatch_mode();
       made = CreateHatchBrush(static_cast<int>(entry->data), rgb);
     } else {
-      return out;  // bitmap pattern brushes come with the device output
+      // A bitmap style: a pattern brush of a device bitmap made from its
+      // DIB (none on a metafile DC).
+      if (!entry->data || entry->bitmap_size <= 0) return out;
+      HBITMAP pattern = DeviceBitmapFromDib(v->dc, reinterpret_cast<const void*>(entry->data), entry->bitmap_size);
+      if (!pattern) return out;
+      made = CreatePatternBrush(pattern);
+      out.pattern = pattern;
+      if (!made) {
+        DeleteObject(pattern);
+        out.pattern = nullptr;
+        return out;
+      }
+      if (drag2) SetROP2(v->dc, R2_NOTXORPEN);
     }
   }
   out.brush = made;
@@ -403,6 +417,7 @@ FillBrush MakeFillBrush(Viewport* v, GraphicRecord* g, const DrawContext* ctx,
 // Restores what the fill changed and deletes its brush.
 void EndFill(Viewport* v, const FillBrush& f) {
   DeleteObject(f.brush);
+  if (f.pattern) DeleteObject(f.pattern);
   if (f.drag2) {
     SetROP2(v->dc, EngineGdiCache().rop);
     if (f.opaque) SetBkMode(v->dc, TRANSPARENT);

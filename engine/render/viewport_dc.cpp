@@ -9,6 +9,7 @@
 #include "core/linestyle.h"
 #include "geometry/matrix.h"
 #include "modlx/table.h"
+#include "render/device_output.h"
 #include "render/viewport.h"
 
 namespace {
@@ -19,15 +20,6 @@ constexpr DWORD kDefaultBatchLimit = 0;
 constexpr COLORREF kPaletteBlack = 0x2000000;
 constexpr int kMinPaletteSize = 256;
 constexpr int32_t kDeviceScaleSystem = 2;
-
-bool IsStockPenOrBrush(HGDIOBJ object) {
-  static constexpr int kStock[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH,
-                                   BLACK_BRUSH, NULL_BRUSH,   WHITE_PEN,  BLACK_PEN,
-                                   NULL_PEN};
-  for (int index : kStock)
-    if (object == GetStockObject(index)) return true;
-  return false;
-}
 
 // The id of the first entry of that name, 0 when none.
 uint16_t IdOf(TableRecord* table, const char* name) {
@@ -155,8 +147,8 @@ MODLX_API int32_t MODLX_CALL ViewportDetachDC(Viewport* viewport) {
   HDC dc = v->dc;
   HGDIOBJ pen = SelectObject(dc, v->old_pen);
   HGDIOBJ brush = SelectObject(dc, v->old_brush);
-  if (pen && !IsStockPenOrBrush(pen)) DeleteObject(pen);
-  if (brush && !IsStockPenOrBrush(brush)) DeleteObject(brush);
+  if (pen && !qv::engine::IsStockPen(pen)) DeleteObject(pen);
+  if (brush && !qv::engine::IsStockBrush(brush)) DeleteObject(brush);
   v->old_pen = nullptr;
   v->old_brush = nullptr;
   GdiFlush();

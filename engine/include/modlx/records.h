@@ -26,9 +26,11 @@ MODLX_API DrawingRecord* MODLX_CALL DrawingSetModified(DrawingRecord* drawing, i
 MODLX_API int32_t MODLX_CALL DrawingGetNextGraphicID(const DrawingRecord* drawing);
 // Sets the id the next numbered graphic receives (file readers raise it past the ids they read).
 MODLX_API DrawingRecord* MODLX_CALL DrawingSetNextGraphicID(DrawingRecord* drawing, int32_t id);
-// The head of the drawing's list of OLE graphics read from a file (linked through their kind data).
+// The head of the drawing's list of OLE graphics, newest first (linked through their kind data).
 MODLX_API GraphicRecord* MODLX_CALL DrawingGetFirstOleGraphic(const DrawingRecord* drawing);
-// Sets that head (null empties the list; the graphics themselves stay where they are).
+// Makes first, with the OLE graphics its list link reaches, the drawing's OLE list (null empties
+// the list; the graphics themselves stay where they are).  A graphic that is no OLE graphic
+// leaves the list empty with result code 3.
 MODLX_API DrawingRecord* MODLX_CALL DrawingSetFirstOleGraphic(DrawingRecord* drawing, GraphicRecord* first);
 
 // --- Graphic ------------------------------------------------------------------

@@ -128,6 +128,7 @@ std::string I(long long v) { return std::to_string(v); }
 Surface* Dc::surface() {
   if (kind == DcKind::Window) return window_buffer ? &window_buffer->surface : nullptr;
   if (kind == DcKind::Memory) return state.bitmap ? &state.bitmap->surface : nullptr;
+  if (kind == DcKind::Printer) return PrinterSurface(*this);
   return nullptr;
 }
 
@@ -181,6 +182,19 @@ std::vector<RECT> EffectiveClip(Dc& dc) {
 int CapsValue(Dc& dc, int index) {
   auto it = dc.caps.find(index);
   if (it != dc.caps.end()) return it->second;
+  if (dc.kind == DcKind::Metafile) {
+    switch (index) {
+      case TECHNOLOGY: return DT_METAFILE;
+      case LOGPIXELSX: case LOGPIXELSY: return 0;
+      case RASTERCAPS:
+        return RC_BITBLT | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+      default: break;
+    }
+  }
+  if (dc.kind == DcKind::Printer) {
+    int v = PrinterCaps(dc, index);
+    if (v != INT32_MIN) return v;
+  }
   auto dpi = [&](int i) {
     auto o = dc.caps.find(i);
     int v = o == dc.caps.end() ? qv::gdi::kDefaultDpi : o->second;
@@ -264,8 +278,11 @@ HDC CreateCompatibleDC(HDC hdc) {
 
 BOOL DeleteDC(HDC hdc) {
   Dc* dc = FindDc(hdc);
-  if (!dc || dc->kind != DcKind::Memory) return FALSE;
+  if (!dc || (dc->kind != DcKind::Memory && dc->kind != DcKind::Metafile && dc->kind != DcKind::Printer))
+    return FALSE;
   Rec(*dc, "DeleteDC");
+  MetaDcGone(*dc);
+  PrinterDcGone(*dc);
   ReleaseBitmaps(*dc);
   Dcs().erase(dc->handle);
   return TRUE;
@@ -276,6 +293,7 @@ int SaveDC(HDC hdc) {
   if (!dc) return 0;
   dc->saved.push_back(dc->state);
   Rec(*dc, "SaveDC");
+  MetaRecord(*dc, 0x001E, {});
   return static_cast<int>(dc->saved.size());
 }
 
@@ -283,6 +301,7 @@ BOOL RestoreDC(HDC hdc, int saved) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, "RestoreDC " + I(saved));
+  MetaRecord(*dc, 0x0127, {saved});
   int level = static_cast<int>(dc->saved.size());
   int target = saved < 0 ? level + saved + 1 : saved;
   if (saved == 0 || target < 1 || target > level) return FALSE;
@@ -321,6 +340,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   }
   DcState& s = dc->state;
   std::shared_ptr<Object> old;
+  if (o->kind == Kind::Pen || o->kind == Kind::Brush || o->kind == Kind::Font) MetaSelect(*dc, o);
   switch (o->kind) {
     case Kind::Pen:
       old = s.pen;
@@ -369,6 +389,7 @@ int SetROP2(HDC hdc, int mode) {
   Dc* dc = FindDc(hdc);
   if (!dc) return 0;
   Rec(*dc, "SetROP2 " + I(mode));
+  MetaRecord(*dc, 0x0104, {mode});
   if (mode < R2_BLACK || mode > R2_WHITE) return 0;
   int old = dc->state.rop2;
   dc->state.rop2 = mode;
@@ -384,6 +405,7 @@ int SetBkMode(HDC hdc, int mode) {
   Dc* dc = FindDc(hdc);
   if (!dc) return 0;
   Rec(*dc, "SetBkMode " + I(mode));
+  MetaRecord(*dc, 0x0102, {mode});
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
   int old = dc->state.bk_mode;
   dc->state.bk_mode = mode;
@@ -399,6 +421,7 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
   Dc* dc = FindDc(hdc);
   if (!dc) return CLR_INVALID;
   Rec(*dc, "SetBkColor " + Fmt(color));
+  MetaRecord(*dc, 0x0201, {static_cast<int16_t>(color & 0xFFFF), static_cast<int16_t>(color >> 16)});
   COLORREF old = dc->state.bk_color;
   dc->state.bk_color = color;
   return old;
@@ -413,6 +436,7 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
   Dc* dc = FindDc(hdc);
   if (!dc) return CLR_INVALID;
   Rec(*dc, "SetTextColor " + Fmt(color));
+  MetaRecord(*dc, 0x0209, {static_cast<int16_t>(color & 0xFFFF), static_cast<int16_t>(color >> 16)});
   COLORREF old = dc->state.text_color;
   dc->state.text_color = color;
   return old;
@@ -480,6 +504,7 @@ int SetPolyFillMode(HDC hdc, int mode) {
   Dc* dc = FindDc(hdc);
   if (!dc) return 0;
   Rec(*dc, "SetPolyFillMode " + I(mode));
+  MetaRecord(*dc, 0x0106, {mode});
   if (mode != ALTERNATE && mode != WINDING) return 0;
   int old = dc->state.poly_fill;
   dc->state.poly_fill = mode;
@@ -512,6 +537,7 @@ int SetMapMode(HDC hdc, int mode) {
   Dc* dc = FindDc(hdc);
   if (!dc) return 0;
   Rec(*dc, "SetMapMode " + I(mode));
+  MetaRecord(*dc, 0x0103, {mode});
   if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
   int old = dc->state.map_mode;
   dc->state.map_mode = mode;
@@ -535,6 +561,7 @@ BOOL SetExtent(HDC hdc, int x, int y, SIZE* old, bool window) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, std::string(window ? "SetWindowExtEx " : "SetViewportExtEx ") + I(x) + " " + I(y));
+  MetaRecord(*dc, window ? 0x020C : 0x020E, {y, x});
   DcState& s = dc->state;
   SIZE& ext = window ? s.window_ext : s.viewport_ext;
   if (old) *old = ext;
@@ -550,6 +577,7 @@ BOOL SetOrigin(HDC hdc, int x, int y, POINT* old, bool window) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, std::string(window ? "SetWindowOrgEx " : "SetViewportOrgEx ") + I(x) + " " + I(y));
+  MetaRecord(*dc, window ? 0x020B : 0x020D, {y, x});
   POINT& org = window ? dc->state.window_org : dc->state.viewport_org;
   if (old) *old = org;
   org = POINT{x, y};
@@ -601,6 +629,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     if (mode != RGN_COPY) return RGN_ERROR;
     s.has_clip = false;
     s.clip.clear();
+    MetaClip(*dc, nullptr);
     return SIMPLEREGION;
   }
   auto r = SharedAs<Region>(region, Kind::Region);
@@ -612,6 +641,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     s.clip = Combine(base, r->rects, mode);
   }
   s.has_clip = true;
+  MetaClip(*dc, &s.clip);
   return Complexity(EffectiveClip(*dc));
 }
 
@@ -619,6 +649,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = FindDc(hdc);
   if (!dc) return RGN_ERROR;
   Rec(*dc, "IntersectClipRect " + I(left) + " " + I(top) + " " + I(right) + " " + I(bottom));
+  MetaRecord(*dc, 0x0416, {bottom, right, top, left});
   DcState& s = dc->state;
   POINT a = ToDevice(s, POINT{left, top}), b = ToDevice(s, POINT{right, bottom});
   std::vector<RECT> r;
@@ -635,6 +666,10 @@ int GetClipBox(HDC hdc, RECT* box) {
   if (!dc) return RGN_ERROR;
   Rec(*dc, "GetClipBox");
   if (!box) return RGN_ERROR;
+  if (dc->kind == DcKind::Metafile) {
+    *box = RECT{0, 0, 0, 0};
+    return RGN_ERROR;
+  }
   std::vector<RECT> clip = EffectiveClip(*dc);
   RECT b = Bounds(clip);
   POINT p1 = ToLogical(dc->state, POINT{b.left, b.top});

@@ -2,6 +2,7 @@
 // the handle tables that map the opaque handles onto them.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ struct Region : Object {
 
 struct Font : Object {
   Font() : Object(Kind::Font) {}
+  LOGFONTA logfont{};
 };
 struct Palette : Object {
   Palette() : Object(Kind::Palette) {}
@@ -93,7 +95,10 @@ struct PathFigure {
   bool closed = false;
 };
 
-enum class DcKind { Window, Screen, Memory };
+enum class DcKind { Window, Screen, Memory, Metafile, Printer };
+
+struct MetaRecorder;
+struct PrinterJob;
 
 struct DcState {
   std::shared_ptr<Pen> pen;
@@ -125,6 +130,8 @@ struct Dc {
   // of drawn), done after EndPath until stroked, filled or aborted.
   bool in_path = false, path_done = false;
   std::vector<PathFigure> path;
+  std::shared_ptr<MetaRecorder> meta;  // metafile DCs
+  std::shared_ptr<PrinterJob> printer; // printer DCs
   // The pixels drawn on: the window's buffer or the selected bitmap.
   Surface* surface();
 };
@@ -180,5 +187,37 @@ std::string Fmt(COLORREF c);
 std::string Fmt(POINT p);
 std::string NameOf(const std::shared_ptr<Object>& o);
 void Rec(Dc& dc, const std::string& line);
+
+// Nearest-pixel copy of a source rectangle (source device pixels; a
+// negative width or height mirrors) onto a destination rectangle of device
+// pixels, with the ternary raster operation, the DC's brush as pattern and
+// clip.  `dib` sources are converted to a monochrome destination by
+// nearest colour rather than by the background-colour rule of bitmaps.
+void BlitSurface(Dc& dest, RECT to, const Surface& src, int32_t sx, int32_t sy, int32_t sw,
+                 int32_t sh, DWORD rop, COLORREF src_bk, bool dib);
+
+// DIBs: the pixels of a packed DIB (header, colour table, bits given apart)
+// top row first; false for an unsupported or malformed header.
+bool DecodeDib(const BITMAPINFOHEADER* header, const void* bits, UINT usage, const Palette* pal,
+               Surface* out);
+// Bytes of one row and of the whole image of a DIB format (0 when too big).
+uint64_t DibRowBytes(int64_t width, int bits);
+// A 24-bit packed DIB of a surface (header, bits), for metafile records.
+std::vector<uint8_t> PackSurface24(const Surface& s);
+
+// Metafile recording (metafile.cpp).  Each returns true when the DC is a
+// metafile DC (the call is recorded and not drawn).
+bool MetaRecord(Dc& dc, uint16_t function, std::initializer_list<int32_t> words);
+bool MetaRecordWords(Dc& dc, uint16_t function, const std::vector<uint16_t>& params);
+bool MetaSelect(Dc& dc, const std::shared_ptr<Object>& o);
+bool MetaClip(Dc& dc, const std::vector<RECT>* rects);
+void MetaObjectDeleted(Object* o);
+void MetaDcGone(Dc& dc);
+
+// Printer pages (printer.cpp).
+void PrinterDcGone(Dc& dc);
+Surface* PrinterSurface(Dc& dc);
+// A printer's device capability, INT32_MIN when it is the default one.
+int PrinterCaps(Dc& dc, int index);
 
 }  // namespace qv::gdi::detail

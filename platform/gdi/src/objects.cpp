@@ -447,6 +447,17 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   return h;
 }
 
+HFONT CreateFontIndirectA(const LOGFONTA* font) {
+  if (!font) return static_cast<HFONT>(Fail());
+  auto f = std::make_shared<Font>();
+  f->logfont = *font;
+  f->logfont.lfFaceName[31] = 0;
+  auto h = static_cast<HFONT>(AddObject(f, "font"));
+  LogObjectCall(std::string("CreateFontIndirect ") + f->logfont.lfFaceName + " " +
+                std::to_string(font->lfHeight) + " -> " + f->name);
+  return h;
+}
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   auto r = std::make_shared<Region>();
   r->rects = RectList(left, top, right, bottom);
@@ -533,6 +544,7 @@ BOOL DeleteObject(HGDIOBJ object) {
   // A bitmap selected into a memory DC stays there until deselected.
   if (it->second->kind == Kind::Bitmap && static_cast<Bitmap*>(it->second.get())->selected_in)
     return FALSE;
+  MetaObjectDeleted(it->second.get());
   // An object still selected elsewhere lives on in that DC until replaced;
   // its handle is gone at once.
   m.erase(it);

@@ -759,6 +759,7 @@ BOOL BeginPath(HDC hdc) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, "BeginPath");
+  if (dc->meta) return FALSE;
   dc->path.clear();
   dc->in_path = true;
   dc->path_done = false;
@@ -804,12 +805,48 @@ BOOL StrokeAndFillPath(HDC dc) { return RenderPath(dc, "StrokeAndFillPath", true
 
 // ---- output calls ----
 
+namespace {
+bool MetaPoints(Dc& dc, uint16_t function, const POINT* pts, int count) {
+  if (!dc.meta) return false;
+  std::vector<uint16_t> p;
+  int n = std::min(count, 32767);
+  p.push_back(static_cast<uint16_t>(n));
+  auto w = [](LONG v) { return static_cast<uint16_t>(static_cast<int16_t>(std::clamp<LONG>(v, -32768, 32767))); };
+  for (int i = 0; i < n; ++i) {
+    p.push_back(w(pts[i].x));
+    p.push_back(w(pts[i].y));
+  }
+  return MetaRecordWords(dc, function, p);
+}
+}  // namespace
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (length < 0 || (length > 0 && !text)) return FALSE;
+  std::string t(text ? text : "", static_cast<size_t>(length));
+  Rec(*dc, "TextOut " + I(x) + " " + I(y) + " " + t);
+  if (dc->meta) {
+    std::vector<uint16_t> p = {static_cast<uint16_t>(std::min<size_t>(t.size(), 32767))};
+    t.resize(std::min<size_t>(t.size(), 32767));
+    if (t.size() & 1) t.push_back('\0');
+    for (size_t i = 0; i < t.size(); i += 2)
+      p.push_back(static_cast<uint16_t>(static_cast<uint8_t>(t[i]) | (static_cast<uint8_t>(t[i + 1]) << 8)));
+    auto w = [](int v) { return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767))); };
+    p.push_back(w(y));
+    p.push_back(w(x));
+    MetaRecordWords(*dc, 0x0521, p);
+  }
+  return TRUE;
+}
+
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, "MoveToEx " + I(x) + " " + I(y));
   if (old) *old = dc->state.position;
   dc->state.position = POINT{x, y};
+  if (MetaRecord(*dc, 0x0214, {y, x})) return TRUE;
   if (dc->in_path) AddFigure(*dc, {ToDevice(dc->state, POINT{x, y})}, false);
   return TRUE;
 }
@@ -827,6 +864,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   Rec(*dc, "LineTo " + I(x) + " " + I(y));
   POINT pts[2] = {dc->state.position, POINT{x, y}};
   dc->state.position = pts[1];
+  if (MetaRecord(*dc, 0x0213, {y, x})) return TRUE;
   if (dc->in_path) {
     if (dc->path.empty() || dc->path.back().closed)
       AddFigure(*dc, {ToDevice(dc->state, pts[0])}, false);
@@ -843,6 +881,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (!dc) return FALSE;
   Rec(*dc, "Polyline " + PointList(points, count));
   if (!points || count < 2) return FALSE;
+  if (MetaPoints(*dc, 0x0325, points, count)) return TRUE;
   if (dc->in_path) {
     AddFigure(*dc, DevicePoints(dc->state, points, count), false);
     return TRUE;
@@ -857,6 +896,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (!dc) return FALSE;
   Rec(*dc, "Polygon " + PointList(points, count));
   if (!points || count < 2) return FALSE;
+  if (MetaPoints(*dc, 0x0324, points, count)) return TRUE;
   if (dc->in_path) {
     AddFigure(*dc, DevicePoints(dc->state, points, count), true);
     return TRUE;
@@ -882,6 +922,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, "Rectangle " + I(left) + " " + I(top) + " " + I(right) + " " + I(bottom));
+  if (MetaRecord(*dc, 0x041B, {bottom, right, top, left})) return TRUE;
   RECT d = DeviceBox(dc->state, left, top, right, bottom);
   if (EmptyBox(d)) return TRUE;
   if (dc->in_path) {
@@ -920,6 +961,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
   Rec(*dc, "Ellipse " + I(left) + " " + I(top) + " " + I(right) + " " + I(bottom));
+  if (MetaRecord(*dc, 0x0418, {bottom, right, top, left})) return TRUE;
   RECT d = DeviceBox(dc->state, left, top, right, bottom);
   if (EmptyBox(d)) return TRUE;
   // The outline runs through the centres of the box's outer pixels; with
@@ -952,6 +994,7 @@ BOOL ArcOrChord(HDC hdc, const char* name, bool chord, int left, int top, int ri
   if (!dc) return FALSE;
   Rec(*dc, std::string(name) + " " + I(left) + " " + I(top) + " " + I(right) + " " + I(bottom) +
                " " + I(sx) + " " + I(sy) + " " + I(ex) + " " + I(ey));
+  if (MetaRecord(*dc, chord ? 0x0830 : 0x0817, {ey, ex, sy, sx, bottom, right, top, left})) return TRUE;
   RECT d = DeviceBox(dc->state, left, top, right, bottom);
   if (EmptyBox(d)) return TRUE;
   bool full = false;
@@ -984,6 +1027,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Dc* dc = FindDc(hdc);
   if (!dc) return CLR_INVALID;
   Rec(*dc, "SetPixel " + I(x) + " " + I(y) + " " + Fmt(color));
+  if (MetaRecord(*dc, 0x041F, {static_cast<int16_t>(color & 0xFFFF), static_cast<int16_t>(color >> 16), y, x}))
+    return color;
   Paint p(*dc);
   POINT d = ToDevice(dc->state, POINT{x, y});
   if (!p.s || !p.Inside(d.x, d.y)) return CLR_INVALID;
@@ -1019,6 +1064,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   Rec(*dc, "PatBlt " + I(x) + " " + I(y) + " " + I(width) + " " + I(height) + " " + Hex(rop));
   uint32_t code = (rop >> 16) & 0xFF;
   if (RopUsesSource(code)) return FALSE;
+  if (MetaRecord(*dc, 0x061D, {static_cast<int16_t>(rop & 0xFFFF), static_cast<int16_t>(rop >> 16), height, width, y, x}))
+    return TRUE;
   Paint p(*dc);
   if (!p.Drawable()) return TRUE;
   if (RopUsesPattern(code) && p.brush_none) return TRUE;
@@ -1038,59 +1085,152 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   return TRUE;
 }
 
-BOOL BitBlt(HDC hdest, int x, int y, int width, int height, HDC hsrc, int src_x, int src_y,
-            DWORD rop) {
-  Dc* dc = FindDc(hdest);
-  if (!dc) return FALSE;
-  Dc* src = hsrc ? FindDc(hsrc) : nullptr;
-  Rec(*dc, "BitBlt " + I(x) + " " + I(y) + " " + I(width) + " " + I(height) + " " +
-               (src ? "dc" : "0") + " " + I(src_x) + " " + I(src_y) + " " + Hex(rop));
+namespace qv::gdi::detail {
+
+void BlitSurface(Dc& dest, RECT to, const Surface& src, int32_t sx, int32_t sy, int32_t sw,
+                 int32_t sh, DWORD rop, COLORREF src_bk, bool dib) {
   uint32_t code = (rop >> 16) & 0xFF;
-  bool uses_src = RopUsesSource(code);
-  if (uses_src && !src) return FALSE;
-  if (!uses_src) return PatBlt(hdest, x, y, width, height, rop);
-  Paint p(*dc);
-  if (!p.Drawable()) return TRUE;
-  Surface* ss = src->surface();
-  if (!ss) return TRUE;
-  RECT d = DeviceBox(dc->state, x, y, static_cast<int>(std::clamp<int64_t>(int64_t{x} + width, INT32_MIN, INT32_MAX)),
-                     static_cast<int>(std::clamp<int64_t>(int64_t{y} + height, INT32_MIN, INT32_MAX)));
-  POINT so = ToDevice(src->state, POINT{src_x, src_y});
-  // Only the part whose source lies on the source surface is copied.
-  RECT from{so.x, so.y, static_cast<LONG>(std::clamp<int64_t>(int64_t{so.x} + (d.right - d.left), INT32_MIN, INT32_MAX)),
-            static_cast<LONG>(std::clamp<int64_t>(int64_t{so.y} + (d.bottom - d.top), INT32_MIN, INT32_MAX))};
-  RECT on_src;
-  if (!Intersect(from, RECT{0, 0, ss->width, ss->height}, &on_src)) return TRUE;
-  int64_t ox = int64_t{d.left} - so.x, oy = int64_t{d.top} - so.y;
-  RECT target{static_cast<LONG>(on_src.left + ox), static_cast<LONG>(on_src.top + oy),
-              static_cast<LONG>(on_src.right + ox), static_cast<LONG>(on_src.bottom + oy)};
+  Paint p(dest);
+  if (!p.Drawable() || sw == 0 || sh == 0 || EmptyBox(to)) return;
+  bool flip_x = sw < 0, flip_y = sh < 0;
+  int64_t aw = flip_x ? -int64_t{sw} : sw, ah = flip_y ? -int64_t{sh} : sh;
+  int64_t tw = int64_t{to.right} - to.left, th = int64_t{to.bottom} - to.top;
+  // The part of the destination that is drawn: the clip, and (without
+  // stretching) the part whose source lies on the source surface.
+  RECT target = to;
+  if (!Intersect(target, p.box, &target)) return;
+  // Source index of a destination column / row (-1: off the source).
+  auto map = [](int64_t d, int64_t t0, int64_t tn, int64_t s0, int64_t sn, bool flip, int64_t limit) {
+    int64_t k = tn == sn ? d - t0 : static_cast<int64_t>(std::floor((static_cast<double>(d - t0) + 0.5) * sn / tn));
+    if (k < 0) k = 0;
+    if (k >= sn) k = sn - 1;
+    int64_t v = flip ? s0 + sn - 1 - k : s0 + k;
+    return v < 0 || v >= limit ? int64_t{-1} : v;
+  };
+  int32_t w = target.right - target.left, h = target.bottom - target.top;
+  std::vector<int64_t> xs(static_cast<size_t>(w)), ys(static_cast<size_t>(h));
+  for (int32_t i = 0; i < w; ++i) xs[static_cast<size_t>(i)] = map(target.left + i, to.left, tw, sx, aw, flip_x, src.width);
+  for (int32_t i = 0; i < h; ++i) ys[static_cast<size_t>(i)] = map(target.top + i, to.top, th, sy, ah, flip_y, src.height);
   // The source is read whole before anything is written (it may be the
   // destination itself).
-  int32_t sw = on_src.right - on_src.left, sh = on_src.bottom - on_src.top;
-  std::vector<uint32_t> copy(static_cast<size_t>(sw) * static_cast<size_t>(sh));
-  for (int32_t r = 0; r < sh; ++r)
-    std::copy_n(ss->Row(on_src.top + r) + on_src.left, sw, copy.data() + static_cast<size_t>(r) * sw);
-  uint32_t src_bk = ColorToPixel(src->state.bk_color, static_cast<const Palette*>(src->state.palette.get()));
-  uint32_t fg = p.Px(dc->state.text_color), bg = p.Px(dc->state.bk_color);
+  std::vector<uint32_t> copy(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  std::vector<uint8_t> on(copy.size(), 0);
+  for (int32_t r = 0; r < h; ++r) {
+    if (ys[static_cast<size_t>(r)] < 0) continue;
+    const uint32_t* srow = src.px.data() + static_cast<size_t>(ys[static_cast<size_t>(r)]) * static_cast<size_t>(src.width);
+    for (int32_t c = 0; c < w; ++c) {
+      if (xs[static_cast<size_t>(c)] < 0) continue;
+      size_t k = static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c);
+      copy[k] = srow[xs[static_cast<size_t>(c)]] & 0xFFFFFF;
+      on[k] = 1;
+    }
+  }
+  uint32_t bk = ColorToPixel(src_bk, nullptr);
+  uint32_t fg = p.Px(dest.state.text_color), bg = p.Px(dest.state.bk_color);
   for (const RECT& c : p.clip) {
     RECT r;
     if (!Intersect(c, target, &r)) continue;
     for (int32_t yy = r.top; yy < r.bottom; ++yy) {
       uint32_t* row = p.s->Row(yy);
-      const uint32_t* srow = copy.data() + static_cast<size_t>(yy - target.top) * sw;
+      size_t base = static_cast<size_t>(yy - target.top) * static_cast<size_t>(w);
       for (int32_t xx = r.left; xx < r.right; ++xx) {
-        uint32_t s = srow[xx - target.left] & 0xFFFFFF;
+        size_t k = base + static_cast<size_t>(xx - target.left);
+        if (!on[k]) continue;
+        uint32_t s = copy[k];
         // Monochrome to colour: black takes the text colour, white the
         // background colour; colour to monochrome: the source's background
-        // colour becomes white, everything else black.
-        if (ss->mono && !p.s->mono) s = s ? bg : fg;
-        else if (!ss->mono && p.s->mono) s = s == src_bk ? 0xFFFFFF : 0;
+        // colour becomes white, everything else black (DIB colours go to
+        // the nearer of the two).
+        if (src.mono && !p.s->mono) s = s ? bg : fg;
+        else if (!src.mono && p.s->mono) s = dib ? ToMono(s) : s == bk ? 0xFFFFFF : 0;
         uint32_t pat = p.brush_none ? 0 : p.PatternAt(xx, yy);
         row[xx] = (Rop3(code, pat, s, row[xx]) & 0xFFFFFF) | (row[xx] & 0xFF000000u);
       }
     }
   }
+}
+
+}  // namespace qv::gdi::detail
+
+namespace {
+
+// BitBlt and StretchBlt: both rectangles go through their DC's mapping, so
+// a copy between DCs whose mappings differ stretches.
+BOOL Blt(const char* name, HDC hdest, int x, int y, int width, int height, HDC hsrc, int src_x,
+         int src_y, int src_width, int src_height, DWORD rop, bool stretch) {
+  Dc* dc = FindDc(hdest);
+  if (!dc) return FALSE;
+  Dc* src = hsrc ? FindDc(hsrc) : nullptr;
+  std::string line = std::string(name) + " " + I(x) + " " + I(y) + " " + I(width) + " " + I(height) +
+                     " " + (src ? "dc" : "0") + " " + I(src_x) + " " + I(src_y);
+  if (stretch) line += " " + I(src_width) + " " + I(src_height);
+  Rec(*dc, line + " " + Hex(rop));
+  uint32_t code = (rop >> 16) & 0xFF;
+  bool uses_src = RopUsesSource(code);
+  if (uses_src && !src) return FALSE;
+  if (!uses_src) return PatBlt(hdest, x, y, width, height, rop);
+  auto clamp = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  POINT a = ToDevice(dc->state, POINT{x, y}), b = ToDevice(dc->state, POINT{clamp(int64_t{x} + width), clamp(int64_t{y} + height)});
+  POINT c = ToDevice(src->state, POINT{src_x, src_y});
+  POINT d = ToDevice(src->state, POINT{clamp(int64_t{src_x} + src_width), clamp(int64_t{src_y} + src_height)});
+  Surface* ss = src->surface();
+  if (dc->meta) {
+    if (!ss) return TRUE;
+    // The source's pixels go into the metafile as a DIB.
+    RECT from{std::min(c.x, d.x), std::min(c.y, d.y), std::max(c.x, d.x), std::max(c.y, d.y)};
+    RECT on_src;
+    if (!Intersect(from, RECT{0, 0, ss->width, ss->height}, &on_src)) return TRUE;
+    Surface part;
+    part.width = on_src.right - on_src.left;
+    part.height = on_src.bottom - on_src.top;
+    for (int32_t r = on_src.top; r < on_src.bottom; ++r)
+      part.px.insert(part.px.end(), ss->Row(r) + on_src.left, ss->Row(r) + on_src.right);
+    std::vector<uint8_t> dib = PackSurface24(part);
+    std::vector<uint16_t> params = {static_cast<uint16_t>(rop), static_cast<uint16_t>(rop >> 16),
+                                    static_cast<uint16_t>(part.height), static_cast<uint16_t>(part.width),
+                                    0, 0,
+                                    static_cast<uint16_t>(height), static_cast<uint16_t>(width),
+                                    static_cast<uint16_t>(y), static_cast<uint16_t>(x)};
+    dib.resize((dib.size() + 1) & ~size_t{1}, 0);
+    for (size_t i = 0; i < dib.size(); i += 2) params.push_back(static_cast<uint16_t>(dib[i] | (dib[i + 1] << 8)));
+    MetaRecordWords(*dc, 0x0B41, params);  // META_DIBSTRETCHBLT
+    return TRUE;
+  }
+  if (!ss) return TRUE;
+  // A mirrored rectangle covers the pixels from its start back to just
+  // after its end, as in GDI.
+  auto span = [](LONG p, LONG q, LONG* lo, LONG* hi) {
+    if (q < p) {
+      *lo = q + 1;
+      *hi = p + 1;
+    } else {
+      *lo = p;
+      *hi = q;
+    }
+  };
+  RECT to, from;
+  span(a.x, b.x, &to.left, &to.right);
+  span(a.y, b.y, &to.top, &to.bottom);
+  span(c.x, d.x, &from.left, &from.right);
+  span(c.y, d.y, &from.top, &from.bottom);
+  bool flip_x = (b.x < a.x) != (d.x < c.x), flip_y = (b.y < a.y) != (d.y < c.y);
+  int64_t fw = int64_t{from.right} - from.left, fh = int64_t{from.bottom} - from.top;
+  if (fw <= 0 || fh <= 0 || fw > INT32_MAX || fh > INT32_MAX) return TRUE;
+  BlitSurface(*dc, to, *ss, from.left, from.top, static_cast<int32_t>(flip_x ? -fw : fw),
+              static_cast<int32_t>(flip_y ? -fh : fh), rop, src->state.bk_color, false);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC hdest, int x, int y, int width, int height, HDC hsrc, int src_x, int src_y,
+            DWORD rop) {
+  return Blt("BitBlt", hdest, x, y, width, height, hsrc, src_x, src_y, width, height, rop, false);
+}
+
+BOOL StretchBlt(HDC hdest, int x, int y, int width, int height, HDC hsrc, int src_x, int src_y,
+                int src_width, int src_height, DWORD rop) {
+  return Blt("StretchBlt", hdest, x, y, width, height, hsrc, src_x, src_y, src_width, src_height, rop, true);
 }
 
 // ---- PNG pictures ----

@@ -201,10 +201,20 @@ TEST_F(PublicHeaderTest, ReadsTheFieldsOfDrawingAndGraphics) {
   EXPECT_EQ(GraphicGetRegenMethod(line), 7);
   GraphicSetRegenMethod(line, 0);
 
-  // The head of the OLE list is only kept; the graphics stay in the tree.
+  // The head of the OLE list takes OLE graphics only; the graphics stay in
+  // the tree, and one that goes leaves the list.
   EXPECT_EQ(DrawingGetFirstOleGraphic(drawing_), nullptr);
+  MODLXSetResult(0);
   EXPECT_EQ(DrawingSetFirstOleGraphic(drawing_, second), drawing_);
-  EXPECT_EQ(DrawingGetFirstOleGraphic(drawing_), second);
+  EXPECT_EQ(DrawingGetFirstOleGraphic(drawing_), nullptr);
+  EXPECT_EQ(MODLXResult(1), 3);
+  GraphicRecord* ole = GraphicNewEx(nullptr, 0, GRAPHIC_KIND_OLE, nullptr, 0);
+  ASSERT_NE(ole, nullptr);
+  GraphicAdd(root, ole);
+  EXPECT_EQ(DrawingSetFirstOleGraphic(drawing_, ole), drawing_);
+  EXPECT_EQ(DrawingGetFirstOleGraphic(drawing_), ole);
+  GraphicDispose(&ole);
+  EXPECT_EQ(DrawingGetFirstOleGraphic(drawing_), nullptr);
   DrawingSetFirstOleGraphic(drawing_, nullptr);
   EXPECT_EQ(DrawingGetFirstOleGraphic(drawing_), nullptr);
 

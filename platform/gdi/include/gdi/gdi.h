@@ -14,8 +14,18 @@
 // styled pen wider than one pixel draws solid; PS_INSIDEFRAME draws like
 // PS_SOLID; a geometric pen one pixel wide draws like a cosmetic one;
 // ExtCreatePen takes no user styles and draws a hatched brush in its colour;
-// BitBlt copies pixel for pixel (no stretching when the two mappings
-// differ); SaveDC does not save the path.
+// BitBlt and StretchBlt stretch by nearest pixel (no halftoning); SaveDC
+// does not save the path; TextOut draws nothing on raster devices yet (it
+// is recorded into metafiles).
+//
+// Metafile DCs (CreateMetaFile) record standard Windows-metafile records
+// and draw nothing; they answer GetDeviceCaps with TECHNOLOGY = DT_METAFILE,
+// LOGPIXELSX = LOGPIXELSY = 0 and the screen's other values (no RC_PALETTE),
+// GetClipBox with RGN_ERROR (a metafile has no clip box of its own),
+// GetPixel with CLR_INVALID, and BeginPath with FALSE (metafiles hold no
+// paths, so figures are recorded as drawn).  Printer DCs (CreateDC) draw on
+// a page bitmap at the printer's resolution and write each finished page
+// into a PDF file.
 //
 // Not thread-safe: device contexts belong to the user-interface thread.
 #pragma once
@@ -29,6 +39,7 @@ QV_DECLARE_HANDLE(HBITMAP);
 QV_DECLARE_HANDLE(HRGN);
 QV_DECLARE_HANDLE(HFONT);
 QV_DECLARE_HANDLE(HPALETTE);
+QV_DECLARE_HANDLE(HMETAFILE);
 using HGDIOBJ = void*;
 using ULONG_PTR = uintptr_t;
 
@@ -63,6 +74,7 @@ using ULONG_PTR = uintptr_t;
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
 #define BS_PATTERN 3
+#define BS_DIBPATTERN 5
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1
 #define HS_FDIAGONAL 2
@@ -364,3 +376,145 @@ BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
             DWORD rop);
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                int src_width, int src_height, DWORD rop);
+
+// ---- device-independent bitmaps ----
+// Packed DIBs keep their Win32 byte layouts: an info header (40 bytes) or a
+// core header (12 bytes), the colour table, then the pixel rows bottom row
+// first (a negative info-header height stores them top row first), each
+// padded to 4 bytes.  Uncompressed 1, 4, 8, 16 (5-5-5), 24 and 32-bit
+// images are read; 1, 4, 8, 24 and 32-bit images are written.
+#define BI_RGB 0u
+#define DIB_RGB_COLORS 0u
+#define DIB_PAL_COLORS 1u
+#define CBM_INIT 0x4u
+
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+  WORD bfType;  // "BM"
+  DWORD bfSize;
+  WORD bfReserved1;
+  WORD bfReserved2;
+  DWORD bfOffBits;
+};
+#pragma pack(pop)
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+struct BITMAPCOREHEADER {
+  DWORD bcSize;
+  WORD bcWidth;
+  WORD bcHeight;
+  WORD bcPlanes;
+  WORD bcBitCount;
+};
+struct RGBQUAD {
+  BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+struct RGBTRIPLE {
+  BYTE rgbtBlue, rgbtGreen, rgbtRed;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+struct BITMAPCOREINFO {
+  BITMAPCOREHEADER bmciHeader;
+  RGBTRIPLE bmciColors[1];
+};
+static_assert(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER keeps its Win32 layout");
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER keeps its Win32 layout");
+static_assert(sizeof(BITMAPCOREHEADER) == 12, "BITMAPCOREHEADER keeps its Win32 layout");
+static_assert(sizeof(RGBQUAD) == 4 && sizeof(RGBTRIPLE) == 3, "colour entries keep their size");
+static_assert(sizeof(BITMAPINFO) == 44, "BITMAPINFO keeps its Win32 layout");
+
+// Copies rows start .. start + lines - 1 (counted from the bottom) of the
+// bitmap into the DIB bits in the format the header asks for, with the
+// colour table (the DC's selected palette for 4 and 8 bits when it is not
+// the default one, else the standard 16 or 256 colours; black and white
+// for 1 bit).  Without bits: a bit count of 0 makes it fill in the header
+// only (the bitmap's size, bit count 1 for a monochrome bitmap, else 32,
+// and the image size); any other bit count fills in the image size and
+// the colour table.  Returns the lines copied (1 for the header forms), 0
+// on failure.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
+              UINT usage);
+// A bitmap compatible with the DC (monochrome on a memory DC holding a
+// monochrome bitmap, as GDI does), of the header's size, with the bits
+// when init has CBM_INIT.
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
+// Draws the source rectangle of the DIB (source y counted from the bottom
+// row) stretched onto the destination rectangle; returns the lines drawn,
+// 0 on failure.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int src_x, int src_y,
+                  int src_width, int src_height, const void* bits, const BITMAPINFO* info,
+                  UINT usage, DWORD rop);
+
+// ---- fonts and text ----
+struct LOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[32];
+};
+static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA keeps its Win32 layout");
+HFONT CreateFontIndirectA(const LOGFONTA* font);
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+
+// ---- Windows metafiles ----
+// A metafile DC records every output, state, object and clipping call as
+// a standard metafile record (16-bit coordinates, clamped); objects get
+// slots in the metafile's object table when first selected and give them
+// back when deleted.  A file name writes the metafile to that file on
+// close (a disk metafile); a null name keeps it in memory.
+HDC CreateMetaFileA(LPCSTR file);
+HMETAFILE CloseMetaFile(HDC dc);
+// The metafile's bytes: with a null buffer the size; else the bytes copied
+// (0 when the buffer is too small).
+UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* buffer);
+// A memory metafile holding a copy of the bytes; 0 when they do not start
+// with a valid metafile header.
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
+BOOL DeleteMetaFile(HMETAFILE metafile);
+
+// ---- printers ----
+// A printer DC: the device name is free, the output is the PDF file to
+// write.  Pages are US Letter at 300 dots per inch unless the headless side
+// sets another size (qv::gdi::CreatePdfPrinterDC).  Drawing happens between
+// StartPage and EndPage; EndPage adds the page to the PDF and clears it.
+struct DOCINFOA {
+  int cbSize;
+  LPCSTR lpszDocName;
+  LPCSTR lpszOutput;  // overrides the DC's output file when set
+  LPCSTR lpszDatatype;
+  DWORD fwType;
+};
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devmode);
+int StartDocA(HDC dc, const DOCINFOA* info);
+int StartPage(HDC dc);
+int EndPage(HDC dc);
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);

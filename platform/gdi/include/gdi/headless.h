@@ -82,4 +82,10 @@ BOOL SaveBitmapPng(HBITMAP bitmap, const std::string& path);
 std::vector<uint32_t> ReadPng(const std::string& path, int32_t* width = nullptr,
                               int32_t* height = nullptr);
 
+// A printer DC writing its pages into a PDF file: pages of the given size
+// in device pixels at the given resolution (both axes).
+HDC CreatePdfPrinterDC(const std::string& pdf_path, int32_t width, int32_t height, int32_t dpi);
+// The pages a printer DC has written so far.
+int32_t PrinterPagesWritten(HDC dc);
+
 }  // namespace qv::gdi

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "win/find.h"
+#include "win/memory.h"
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/resource.h"
