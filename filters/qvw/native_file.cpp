@@ -232,9 +232,13 @@ int32_t ReadNativeFile(NativeFileContext& context) {
         r = ReadPlainTable(context, DrawingGetTable(context.drawing, "_DrawingDefaults_"), code);
         break;
       case kSectionStyleAssociations: r = ReadPlainTable(context, DrawingGetPropertyStyles(context.drawing), code); break;
-      case kSectionTemplateSymbols:
-        r = ReadPlainTable(context, DrawingGetTable(context.drawing, "_TemplateSymbols_"), code);
+      case kSectionTemplateSymbols: {
+        // The template symbols are the application's table.
+        TableRecord* symbols = DrawingGetTable(context.drawing, "_TemplateSymbols_");
+        if (!symbols) symbols = AppGetTable(DrawingGetApp(context.drawing), "_TemplateSymbols_");
+        r = ReadPlainTable(context, symbols, code);
         break;
+      }
       case kSectionTemplateMacros:
         r = ReadPlainTable(context, DrawingGetTable(context.drawing, "_TemplateMacros_"), code);
         break;

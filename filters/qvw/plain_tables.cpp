@@ -122,9 +122,10 @@ int32_t ReadPlainTable(NativeFileContext& context, TableRecord* table, uint8_t c
     } else {
       id = TableEntryNew(table, name, 0);
       if (!id) {
+        // A table that takes no entry of this name (a fixed variables
+        // table) drops it, as a file of a newer build may carry one.
         MODLXDisposeEx(copy);
-        result = kResultUnknownError;
-        break;
+        continue;
       }
       TableEntrySetData(table, id, reinterpret_cast<intptr_t>(copy));
     }
