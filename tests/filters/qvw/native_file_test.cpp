@@ -305,6 +305,7 @@ TEST_F(NativeFileTest, PlainTableNamesTravelWithUnderscores) {
   it = 0;
   EXPECT_NE(TableEntryGetIDFirst(read, &it, "under score"), 0);
   // Reading again replaces the value of an existing entry.
+  MODLXDisposeEx(reinterpret_cast<void*>(TableEntryGetData(read, id)));
   TableEntrySetData(read, id, text("changed"));
   ASSERT_EQ(Load(b), 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(TableEntryGetData(read, id)), "Sub Main");
