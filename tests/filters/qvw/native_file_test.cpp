@@ -260,6 +260,21 @@ TEST_F(NativeFileTest, SectionOrderOfASaveAndOfSymbolForm) {
   }
 }
 
+TEST_F(NativeFileTest, SymbolFormCarriesFifteenVariables) {
+  Bytes b = Save(0x10);
+  // The header section takes 1 + 4 + 3 * 4 + 4 bytes; the variables follow.
+  const size_t at = 1 + 4 + 4 + 4 + 6;
+  ASSERT_GT(b.size(), at + 5 + 3 + 7);
+  EXPECT_EQ(b[at], 1);
+  EXPECT_EQ(Bytes(b.begin() + at + 1, b.begin() + at + 5), Le32(15));
+  EXPECT_EQ(std::string(b.begin() + at + 5, b.begin() + at + 5 + 3 + 7), std::string("\x01\x01\x07$ANGDIR", 10));
+  std::string text(b.begin(), b.end());
+  EXPECT_NE(text.find("$GDSPACE"), std::string::npos);
+  EXPECT_EQ(text.find("$LIMMAX"), std::string::npos) << "only the fifteen";
+  Bytes normal = Save(7);
+  EXPECT_NE(std::string(normal.begin(), normal.end()).find("$LIMMAX"), std::string::npos);
+}
+
 TEST_F(NativeFileTest, SavedFilesReadBack) {
   Bytes b = Save(7);
   EXPECT_EQ(Load(b), 0);
