@@ -4,6 +4,7 @@
 #include "core/drawing.h"
 #include "core/kinds.h"
 #include "core/graphic.h"
+#include "core/host_interface.h"
 #include "core/vertex.h"
 #include "geometry/matrix.h"
 #include "modlx/heap.h"
@@ -22,6 +23,16 @@ bool ValidIndex(int32_t row, int32_t column) {
 }
 
 }  // namespace
+
+// --- Application --------------------------------------------------------------
+
+MODLX_API int32_t MODLX_CALL AppGetHostCallbacks(const AppRecord* app, HostCallbacks* callbacks) {
+  HostCallbacks* slots = qv::engine::host::Callbacks(const_cast<AppRecord*>(app));
+  if (callbacks) *callbacks = slots ? *slots : HostCallbacks{};
+  return slots ? 1 : 0;
+}
+
+MODLX_API AppRecord* MODLX_CALL DrawingGetApp(const DrawingRecord* drawing) { return drawing ? drawing->app : nullptr; }
 
 // --- Drawing ------------------------------------------------------------------
 

@@ -13,6 +13,16 @@
 #include "modlx/api.h"
 
 struct Matrix;
+struct HostCallbacks;
+
+// --- Application --------------------------------------------------------------
+
+// Copies the application's five host callback slots (set with
+// AppSetHostCallbacks) into `callbacks`; 1, or 0 (all slots null) for a
+// null or unknown record.
+MODLX_API int32_t MODLX_CALL AppGetHostCallbacks(const AppRecord* app, HostCallbacks* callbacks);
+// The application that holds the drawing, null while it belongs to none.
+MODLX_API AppRecord* MODLX_CALL DrawingGetApp(const DrawingRecord* drawing);
 
 // --- Drawing ------------------------------------------------------------------
 
