@@ -126,6 +126,21 @@ TEST_F(HatchWizardTest, PiecesOfOneGraphicAreBridged) {
   EXPECT_EQ(PenUps(v), std::vector<size_t>{0});
 }
 
+TEST_F(HatchWizardTest, ClosedGraphicLinksItsLastPieceToItsFirst) {
+  // Two strokes of one closed graphic: the link from the last stroke's end
+  // back to the first stroke's start is bridged first, so the chain starts
+  // at the second stroke.
+  GraphicRecord* g = Polyline({{0, 0}, {10, 0}}, true);
+  AddPoints(g, {{10, 5}, {0, 5}});
+  const std::vector<V> v = Boundary({g});
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_EQ(v[0].x, 10);
+  EXPECT_EQ(v[0].y, 5);
+  EXPECT_EQ(v[2].x, 0);
+  EXPECT_EQ(v[2].y, 0);
+  EXPECT_TRUE(Same(v[4], v[0]));
+}
+
 TEST_F(HatchWizardTest, NestedRectanglesGiveTwoSubBoundaries) {
   const std::vector<V> v = Boundary({Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}),
                                      Polyline({{3, 3}, {6, 3}, {6, 6}, {3, 6}, {3, 3}})});
@@ -172,6 +187,45 @@ TEST_F(HatchWizardTest, ThousandthPieceOverflowsAndLeavesTheTarget) {
   const std::vector<V> v = Boundary(Lines(1000));
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].x, -5);
+}
+
+TEST_F(HatchWizardTest, BlockContentsThroughTheInsertionThenTheMatrix) {
+  DrawingRecord* drawing = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  ASSERT_NE(drawing, nullptr);
+  GraphicRecord* block = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  AddPoints(block, {{0, 0}});  // the base point: a lone vertex adds nothing
+  GraphicRecord* square = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
+  AddPoints(square, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+  GraphicAdd(block, square);
+  const uint16_t id = BlocksAddBlock(BlocksFromDrawing(drawing), "SQUARE", block);
+  ASSERT_NE(id, 0);
+  // The insertion puts the block at (10, 20), twice its size.
+  Matrix* own = MatrixSingle();
+  VertexRecord* o = VertexNewEx(10, 20, 0);
+  VertexRecord* ax = VertexNewEx(12, 20, 0);
+  VertexRecord* ay = VertexNewEx(10, 22, 0);
+  VertexRecord* az = VertexNewEx(10, 20, 2);
+  MatrixSet(own, o, ax, ay, az);
+  for (VertexRecord* v : {o, ax, ay, az}) VertexDispose(&v);
+  GraphicRecord* insert = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_INSERT, nullptr, 0);
+  InsertSetData(insert, BlocksFromDrawing(drawing), id, own);
+  MatrixDispose(&own);
+  VertexRecord* by = VertexNewEx(100, 0, 0);
+  Matrix* moved = MatrixOffsetEx(nullptr, by);
+  VertexDispose(&by);
+
+  HatchWizardRecord* w = HatchWizardNew(target_, drawing, 1000);
+  HatchWizardAddGraphic(w, insert, moved);
+  HatchWizardFinish(&w);
+  const std::vector<V> v = Vertices(target_);
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_DOUBLE_EQ(v[0].x, 110);
+  EXPECT_DOUBLE_EQ(v[0].y, 20);
+  EXPECT_DOUBLE_EQ(v[2].x, 112);
+  EXPECT_DOUBLE_EQ(v[2].y, 22);
+  MatrixDispose(&moved);
+  GraphicDispose(&insert);
+  DrawingDispose(&drawing);
 }
 
 TEST_F(HatchWizardTest, ArcWithoutFiniteParametersAddsNothing) {
