@@ -55,6 +55,7 @@ struct HatchWizardRecord {
   VertexRecord* current_last;
   int32_t count;  // entries 1 .. count in use
   int32_t overflow;
+  int32_t failed;  // memory ran out while joining or writing the boundary
   PieceEntry entries[kMaxEntries + 1];  // entry 0 unused
 };
 
@@ -141,6 +142,7 @@ void StartPiece(Wizard* w, const VertexRecord& v, bool linked) {
   GraphicRecord* g = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
   VertexRecord* added = g ? GraphicVertexAdd(g, &v) : nullptr;
   if (!added || w->count + 1 >= kMaxEntries + 1 || w->total > kMaxVertices) {
+    if (!added) MODLXSetResult(1);
     GraphicDispose(&g);
     w->overflow = 1;
     w->current = nullptr;
@@ -169,6 +171,7 @@ void Feed(Wizard* w, const VertexRecord& v) {
       w->current_last = added;
       ++w->current_count;
     } else {
+      MODLXSetResult(1);
       w->overflow = 1;
     }
     return;
@@ -281,8 +284,12 @@ double Distance2(const VertexRecord* a, const VertexRecord* b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-void Append(GraphicRecord* g, const VertexRecord* v) { GraphicVertexAdd(g, v); }
-void Prepend(GraphicRecord* g, const VertexRecord* v) { GraphicVertexInsert(g, nullptr, v); }
+void Append(Wizard* w, GraphicRecord* g, const VertexRecord* v) {
+  if (!GraphicVertexAdd(g, v)) w->failed = 1;
+}
+void Prepend(Wizard* w, GraphicRecord* g, const VertexRecord* v) {
+  if (!GraphicVertexInsert(g, nullptr, v)) w->failed = 1;
+}
 
 // Joins entry a into entry b where a's end `ea` meets b's end `eb` (the
 // points are equal and kept once); a's other end and its link become b's
@@ -300,16 +307,16 @@ void Join(Wizard* w, int32_t a, End ea, int32_t b, End eb) {
   if (eb == kEnd) {
     // b followed by a (from its meeting end on).
     if (ea == kStart) {
-      for (VertexRecord* v = first->next; v != first; v = v->next) Append(gb, v);
+      for (VertexRecord* v = first->next; v != first; v = v->next) Append(w, gb, v);
     } else {
-      for (VertexRecord* v = first->prev->prev; v != first->prev; v = v->prev) Append(gb, v);
+      for (VertexRecord* v = first->prev->prev; v != first->prev; v = v->prev) Append(w, gb, v);
     }
   } else {
     // a (up to its meeting end) followed by b: insert at b's front in reverse.
     if (ea == kEnd) {
-      for (VertexRecord* v = first->prev->prev; v != first->prev; v = v->prev) Prepend(gb, v);
+      for (VertexRecord* v = first->prev->prev; v != first->prev; v = v->prev) Prepend(w, gb, v);
     } else {
-      for (VertexRecord* v = first->next; v != first; v = v->next) Prepend(gb, v);
+      for (VertexRecord* v = first->next; v != first; v = v->next) Prepend(w, gb, v);
     }
   }
   Refresh(&B);
@@ -348,13 +355,16 @@ void Output(Wizard* w, int32_t k) {
       VertexRecord copy = FreeVertex(v->x, v->y, v->z, v->flags);
       copy.flags = static_cast<uint16_t>(copy.flags | kBoundaryFlags);
       copy.flags = static_cast<uint16_t>(v == first ? (copy.flags & ~VERTEX_PEN_DOWN) : (copy.flags | VERTEX_PEN_DOWN));
-      if (VertexRecord* added = GraphicVertexAdd(target, &copy)) last_added = added;
+      if (VertexRecord* added = GraphicVertexAdd(target, &copy))
+        last_added = added;
+      else
+        w->failed = 1;
       v = v->next;
     } while (v != first);
     if (had_vertices && last_added && !VertexEqual(last_added, target->first_vertex)) {
       const VertexRecord* t = target->first_vertex;
       VertexRecord copy = FreeVertex(t->x, t->y, t->z, static_cast<uint16_t>(t->flags & ~VERTEX_PEN_DOWN));
-      GraphicVertexAdd(target, &copy);
+      if (!GraphicVertexAdd(target, &copy)) w->failed = 1;
     }
   }
   FreeEntry(w, k);
@@ -367,7 +377,7 @@ bool JoinByLink(Wizard* w, int32_t i, const End* which = nullptr) {
   PieceEntry& e = w->entries[i];
   if (!e.piece) return false;
   if (e.end_link == i && e.start_link == -i) {
-    Append(e.piece, e.piece->first_vertex);
+    Append(w, e.piece, e.piece->first_vertex);
     Refresh(&e);
     Output(w, i);
     return true;
@@ -381,9 +391,9 @@ bool JoinByLink(Wizard* w, int32_t i, const End* which = nullptr) {
   PieceEntry& p = w->entries[k];
   const VertexRecord* meet = ke == kStart ? p.first : p.last;
   if (end == kStart)
-    Prepend(e.piece, meet);
+    Prepend(w, e.piece, meet);
   else
-    Append(e.piece, meet);
+    Append(w, e.piece, meet);
   Refresh(&e);
   Join(w, i, end, k, ke);
   return true;
@@ -506,6 +516,19 @@ MODLX_API void MODLX_CALL HatchWizardFinish(HatchWizardRecord** wizard) {
   HatchWizardRecord* w = *wizard;
   *wizard = nullptr;
   CloseOff(w);
-  if (!w->overflow) Finish(w);
+  if (!w->overflow) {
+    GraphicRecord* target = w->target;
+    const int32_t kept = target ? target->vertex_count : 0;
+    Finish(w);
+    if (w->failed) {
+      // Out of memory on the way: the target keeps only what it had.
+      while (target && target->vertex_count > kept && target->first_vertex) {
+        VertexRecord* v = target->first_vertex->prev;
+        GraphicVertexDelete(target, v);
+        VertexDispose(&v);
+      }
+      MODLXSetResult(1);
+    }
+  }
   FreeAll(w);
 }

@@ -97,6 +97,27 @@ TEST_F(DoubleLineTest, SettingACutLineTwiceKeepsOneChildOfTwoVertices) {
   EXPECT_EQ(DoubleLineGetCutLine(d, GraphicVertexAt(d, 2), p1, p2), 0);
 }
 
+TEST_F(DoubleLineTest, CutLineOutOfMemoryLeavesNoChild) {
+  Vtx a(1, 2, 3), b(4, 5, 6);
+  bool done = false;
+  for (int64_t n = 1; n < 50 && !done; ++n) {
+    GraphicRecord* d = DoubleLine({{0, 0}, {10, 0}});
+    MODLXResult(1);
+    qv::engine::heap::FailAllocation(n);
+    const int32_t r = DoubleLineSetCutLine(d, GraphicVertexAt(d, 0), a, b);
+    qv::engine::heap::FailAllocation(0);
+    const int16_t code = MODLXResult(1);
+    if (r == 1) {
+      done = true;
+      EXPECT_EQ(GraphicVertexCount(Child(d, "Start"), 0, 0), 2);
+    } else {
+      EXPECT_EQ(code, 1) << n;
+      EXPECT_EQ(Child(d, "Start"), nullptr) << n;
+    }
+  }
+  EXPECT_TRUE(done);
+}
+
 TEST_F(DoubleLineTest, CutLineOfThreeVerticesIsNotRead) {
   GraphicRecord* d = DoubleLine({{0, 0}, {10, 0}});
   VertexRecord* first = GraphicVertexAt(d, 0);

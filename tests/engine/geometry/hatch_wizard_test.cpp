@@ -245,6 +245,31 @@ TEST_F(HatchWizardTest, SweepAboveAFullTurnIsAFullTurn) {
   EXPECT_TRUE(Same(v.front(), v.back()));
 }
 
+TEST_F(HatchWizardTest, OutOfMemoryAppendsNothing) {
+  AddPoints(target_, {{-5, -5}});
+  bool done = false;
+  for (int64_t n = 1; n < 400 && !done; ++n) {
+    std::vector<GraphicRecord*> picked = {Polyline({{0, 0}, {4, 0}}), Polyline({{4, 4}, {4, 0}}),
+                                          Polyline({{4, 4}, {0, 4}}), Polyline({{0, 0}, {0, 5}})};
+    MODLXResult(1);
+    qv::engine::heap::FailAllocation(n);
+    HatchWizardRecord* w = HatchWizardNew(target_, nullptr, 1000);
+    for (GraphicRecord* g : picked) HatchWizardAddGraphic(w, g, nullptr);
+    HatchWizardFinish(&w);
+    qv::engine::heap::FailAllocation(0);
+    const int16_t code = MODLXResult(1);
+    const size_t count = Vertices(target_).size();
+    if (code == 0) {
+      done = true;
+      EXPECT_EQ(count, 1u + 6 + 1) << n;
+    } else {
+      EXPECT_EQ(code, 1) << n;
+      EXPECT_EQ(count, 1u) << n;
+    }
+  }
+  EXPECT_TRUE(done);
+}
+
 TEST_F(HatchWizardTest, EmptySelectionAndNullHandles) {
   EXPECT_TRUE(Boundary({}).empty());
   HatchWizardAddGraphic(nullptr, target_, nullptr);
