@@ -19,6 +19,8 @@
 #include "modlx/distance.h"
 #include "modlx/intersect.h"
 #include "modlx/arc.h"
+#include "modlx/dline.h"
+#include "modlx/hatch_wizard.h"
 #include "modlx/ini.h"
 #include "modlx/units.h"
 #include "modlx/attributes.h"
