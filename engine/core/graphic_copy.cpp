@@ -6,6 +6,7 @@
 #include "core/eed.h"
 #include "core/extents.h"
 #include "core/graphic.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "core/wrapper.h"
 #include "geometry/matrix.h"
@@ -45,21 +46,18 @@ bool CopyReferencePoint(GraphicRecord* copy, GraphicRecord* source, const Matrix
 }
 
 bool CopyVertices(GraphicRecord* copy, GraphicRecord* source, const Matrix* matrix) {
-  VertexRecord* first = source->first_vertex;
-  if (!first) return true;
-  VertexRecord* v = first;
-  do {
+  bool ok = true;
+  RingForEach(source->first_vertex, [&](VertexRecord* v) {
     if (matrix) {
       VertexRecord* moved = VertexCopy(v, matrix);
-      bool ok = moved && GraphicVertexAdd(copy, moved);
+      ok = moved && GraphicVertexAdd(copy, moved);
       VertexDispose(&moved);
-      if (!ok) return false;
-    } else if (!GraphicVertexAdd(copy, v)) {
-      return false;
+    } else {
+      ok = GraphicVertexAdd(copy, v) != nullptr;
     }
-    v = v->next;
-  } while (v != first);
-  return true;
+    return ok;
+  });
+  return ok;
 }
 
 void CopyTextWords(GraphicRecord* copy, GraphicRecord* source, const Matrix* matrix) {
@@ -225,21 +223,10 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicTransform(GraphicRecord* graphic, con
                                                      intptr_t b) {
   if (!graphic || !matrix) return graphic;
   VertexTransform(graphic->reference_point, matrix);
-  if (GraphicRecord* first = graphic->first_child) {
-    GraphicRecord* c = first;
-    do {
-      if (IsNormal(c)) GraphicTransform(c, matrix, a, b);
-      c = c->next;
-    } while (c != first);
-  }
-  if (VertexRecord* first = graphic->first_vertex) {
-    VertexRecord* v = first;
-    do {
-      VertexRecord* next = v->next;
-      VertexTransform(v, matrix);
-      v = next;
-    } while (v != first);
-  }
+  RingForEach(graphic->first_child, [&](GraphicRecord* c) {
+    if (IsNormal(c)) GraphicTransform(c, matrix, a, b);
+  });
+  RingForEach(graphic->first_vertex, [&](VertexRecord* v) { VertexTransform(v, matrix); });
   if (graphic->kind == GRAPHIC_KIND_EED) eed::TransformItems(static_cast<TableRecord*>(graphic->data), matrix);
   return graphic;
 }

@@ -103,29 +103,24 @@ void RegenSelEx(GraphicRecord* g, bool force, bool selected_only, void* viewport
   const Matrix* c = product ? product : (m0 ? m0 : m);
 
   WorkBox e;
-  if (GraphicRecord* first = g->first_child) {
-    GraphicRecord* child = first;
-    do {
-      if (IsNormal(child)) {
-        bool unlimited = HasFlag(child, GRAPHIC_UNLIMITED);
+  RingForEach(g->first_child, [&](GraphicRecord* child) {
+    if (!IsNormal(child)) return;
+    bool unlimited = HasFlag(child, GRAPHIC_UNLIMITED);
+    MarkDirtyOnly(e.h());
+    if (rebuild) {
+      RegenSelEx(child, force, selected_only, viewport, m, e.p());
+      if (!unlimited && ExtentsValid(e.p())) ExtentsMerge(AsExtents(g), e.p());
+    } else {
+      ExtentsCopyFrom(e.p(), AsExtents(g));
+    }
+    if (result) {
+      if (c != m) {
         MarkDirtyOnly(e.h());
-        if (rebuild) {
-          RegenSelEx(child, force, selected_only, viewport, m, e.p());
-          if (!unlimited && ExtentsValid(e.p())) ExtentsMerge(AsExtents(g), e.p());
-        } else {
-          ExtentsCopyFrom(e.p(), AsExtents(g));
-        }
-        if (result) {
-          if (c != m) {
-            MarkDirtyOnly(e.h());
-            RegenSelEx(child, force, selected_only, viewport, c, e.p());
-          }
-          if (!unlimited && ExtentsValid(e.p())) ExtentsMerge(result, e.p());
-        }
+        RegenSelEx(child, force, selected_only, viewport, c, e.p());
       }
-      child = child->next;
-    } while (child != first);
-  }
+      if (!unlimited && ExtentsValid(e.p())) ExtentsMerge(result, e.p());
+    }
+  });
 
   bool boxed_kind = g->kind == GRAPHIC_KIND_INSERT || g->kind == GRAPHIC_KIND_ARC;
   if (boxed_kind) MarkDirtyOnly(gh);
@@ -137,25 +132,20 @@ void RegenSelEx(GraphicRecord* g, bool force, bool selected_only, void* viewport
       measured = true;
     } else if (g->kind == GRAPHIC_KIND_INSERT) {
       if (kinds.insert_box) kinds.insert_box(g, AsExtents(g));
-    } else if (IsVertexKind(g->kind) && g->first_vertex) {
-      VertexRecord* first = g->first_vertex;
-      VertexRecord* v = first;
-      do {
-        if (!(v->flags & VERTEX_NO_EXTENTS)) {
-          measured = true;
-          if (!selected_only || (v->flags & VERTEX_HANDLE)) {
-            if (result) {
-              Point3 pc = TransformPoint(c, v->x, v->y, v->z);
-              GrowByPoint(e.h(), pc.x, pc.y, pc.z);
-            }
-            if (rebuild) {
-              Point3 pm = TransformPoint(m, v->x, v->y, v->z);
-              GrowByPoint(gh, pm.x, pm.y, pm.z);
-            }
-          }
+    } else if (IsVertexKind(g->kind)) {
+      RingForEach(g->first_vertex, [&](VertexRecord* v) {
+        if (v->flags & VERTEX_NO_EXTENTS) return;
+        measured = true;
+        if (selected_only && !(v->flags & VERTEX_HANDLE)) return;
+        if (result) {
+          Point3 pc = TransformPoint(c, v->x, v->y, v->z);
+          GrowByPoint(e.h(), pc.x, pc.y, pc.z);
         }
-        v = v->next;
-      } while (v != first);
+        if (rebuild) {
+          Point3 pm = TransformPoint(m, v->x, v->y, v->z);
+          GrowByPoint(gh, pm.x, pm.y, pm.z);
+        }
+      });
     }
   }
   if (boxed_kind) {
@@ -341,15 +331,13 @@ MODLX_API int32_t MODLX_CALL GraphicPreviewCount(GraphicRecord* graphic, int32_t
     return mark.block() ? GraphicPreviewCount(mark.block(), limit) : 0;
   }
   int32_t sum = 0;
-  if (GraphicRecord* first = graphic->first_child) {
-    GraphicRecord* c = first;
-    do {
-      sum += GraphicPreviewCount(c, limit);
-      if (limit > 0 && sum >= limit) return sum;
-      c = c->next;
-    } while (c != first);
-  }
-  return sum + graphic->vertex_count;
+  bool full = false;
+  RingForEach(graphic->first_child, [&](GraphicRecord* c) {
+    sum += GraphicPreviewCount(c, limit);
+    full = limit > 0 && sum >= limit;
+    return !full;
+  });
+  return full ? sum : sum + graphic->vertex_count;
 }
 
 // --- Growing by graphics and recomputation --------------------------------
@@ -409,14 +397,8 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
   g_pen_width_switch = pen_width != 0;
   const Matrix* m = own_matrix ? graphic->matrix : nullptr;
   if (graphic->kind == GRAPHIC_KIND_VERTEX) {
-    bool has_frame = false;
-    if (VertexRecord* first = graphic->first_vertex) {
-      VertexRecord* v = first;
-      do {
-        has_frame = has_frame || (v->flags & VERTEX_FRAME);
-        v = v->next;
-      } while (v != first);
-    }
+    const bool has_frame =
+        RingFind(graphic->first_vertex, [](VertexRecord* v) { return (v->flags & VERTEX_FRAME) != 0; }) != nullptr;
     VertexRecord* first = graphic->first_vertex;
     if (pen_width || !has_frame) {
       double h = 0;
@@ -426,41 +408,29 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
       }
       const BrushAttributes* brush = BrushRecord(CurrentBrushTable(), graphic->brush);
       bool filled = brush && brush->style != 0;
-      if (first) {
-        VertexRecord* v = first;
-        do {
-          bool counts = (filled && !(v->flags & VERTEX_NO_EXTENTS)) ||
-                        (v->flags & VERTEX_PEN_DOWN) || (v->next->flags & VERTEX_PEN_DOWN);
-          if (counts) {
-            Point3 p = TransformPoint(m, v->x, v->y, v->z);
-            GrowByPoint(&extents->header, p.x - h, p.y - h, p.z - h);
-            GrowByPoint(&extents->header, p.x + h, p.y + h, p.z + h);
-          }
-          v = v->next;
-        } while (v != first);
-      }
-      if (GraphicRecord* cfirst = graphic->first_child) {
-        GraphicRecord* c = cfirst;
-        do {
-          if (IsNormal(c)) {
-            WorkBox e;
-            GraphicSetExtentsDirty(c, 1);
-            RegenSelEx(c, false, false, nullptr, own_matrix ? graphic->matrix : nullptr, e.p());
-            if (ExtentsValid(e.p())) ExtentsMerge(extents, e.p());
-            if (!g_pen_width_switch) RemeasureWithPenWidths(c);
-          }
-          c = c->next;
-        } while (c != cfirst);
-      }
-    } else if (first) {
-      VertexRecord* v = first;
-      do {
+      RingForEach(first, [&](VertexRecord* v) {
+        bool counts = (filled && !(v->flags & VERTEX_NO_EXTENTS)) ||
+                      (v->flags & VERTEX_PEN_DOWN) || (v->next->flags & VERTEX_PEN_DOWN);
+        if (!counts) return;
+        Point3 p = TransformPoint(m, v->x, v->y, v->z);
+        GrowByPoint(&extents->header, p.x - h, p.y - h, p.z - h);
+        GrowByPoint(&extents->header, p.x + h, p.y + h, p.z + h);
+      });
+      RingForEach(graphic->first_child, [&](GraphicRecord* c) {
+        if (!IsNormal(c)) return;
+        WorkBox e;
+        GraphicSetExtentsDirty(c, 1);
+        RegenSelEx(c, false, false, nullptr, own_matrix ? graphic->matrix : nullptr, e.p());
+        if (ExtentsValid(e.p())) ExtentsMerge(extents, e.p());
+        if (!g_pen_width_switch) RemeasureWithPenWidths(c);
+      });
+    } else {
+      RingForEach(first, [&](VertexRecord* v) {
         if ((v->flags & VERTEX_FRAME) && !(v->flags & VERTEX_NO_EXTENTS)) {
           Point3 p = TransformPoint(m, v->x, v->y, v->z);
           GrowByPoint(&extents->header, p.x, p.y, p.z);
         }
-        v = v->next;
-      } while (v != first);
+      });
     }
   } else {
     g_pen_width_switch = false;

@@ -15,6 +15,7 @@
 #include "core/graphic.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "modlx/heap.h"
 #include "modlx/matrix.h"
@@ -586,14 +587,10 @@ void MarkAlwaysVisible(GraphicRecord* g) {
     BlockWalkMark mark(BlockWalk::kAlwaysVisible, KindSeams().insert_block_graphic(g));
     if (mark.block()) MarkAlwaysVisible(mark.block());
   }
-  GraphicRecord* first = g->first_child;
-  if (!first) return;
-  GraphicRecord* c = first;
-  do {
+  RingForEach(g->first_child, [](GraphicRecord* c) {
     if ((c->header.flags & (GRAPHIC_GENERATED | GRAPHIC_NORMAL)) == (GRAPHIC_GENERATED | GRAPHIC_NORMAL))
       MarkAlwaysVisible(c);
-    c = c->next;
-  } while (c != first);
+  });
 }
 }  // namespace
 

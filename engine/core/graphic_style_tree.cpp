@@ -10,6 +10,7 @@
 #include "core/host_interface.h"
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
+#include "core/ring_walk.h"
 #include "core/variables_internal.h"
 #include "core/vertex.h"
 #include "modlx/brushstyle.h"
@@ -36,14 +37,7 @@ GraphicRecord* FirstChild(GraphicRecord* group, int32_t mask) {
 
 template <class F>
 void ForEachChild(GraphicRecord* group, F f) {
-  GraphicRecord* first = group ? group->first_child : nullptr;
-  if (!first) return;
-  GraphicRecord* c = first;
-  do {
-    GraphicRecord* next = c->next;
-    f(c);
-    c = next;
-  } while (c != first);
+  if (group) RingForEach(group->first_child, [&](GraphicRecord* c) { f(c); });
 }
 
 // The defaults graphic of a tree group: its first child without a regen

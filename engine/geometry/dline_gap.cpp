@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/graphic.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "modlx/app.h"
 #include "modlx/distance.h"
@@ -66,14 +67,9 @@ const char* EndName(GraphicRecord* g, const VertexRecord* end) {
 // The vertices of the ring in order.
 std::vector<VertexRecord*> Ring(GraphicRecord* g) {
   std::vector<VertexRecord*> out;
-  VertexRecord* first = g ? g->first_vertex : nullptr;
-  if (!first) return out;
+  if (!g || !g->first_vertex) return out;
   out.reserve(static_cast<size_t>(std::max(g->vertex_count, 1)));
-  VertexRecord* v = first;
-  do {
-    out.push_back(v);
-    v = v->next;
-  } while (v != first);
+  RingForEach(g->first_vertex, [&](VertexRecord* v) { out.push_back(v); });
   return out;
 }
 

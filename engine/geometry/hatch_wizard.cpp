@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/graphic.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "modlx/app.h"
 #include "modlx/arc.h"
@@ -217,13 +218,10 @@ void FeedArc(Wizard* w, GraphicRecord* g, const Matrix* m) {
 
 void FeedVertices(Wizard* w, GraphicRecord* g, const Matrix* m) {
   const int32_t before = w->count;
-  if (VertexRecord* first = g->first_vertex) {
-    VertexRecord* v = first;
-    do {
-      FeedPoint(w, m, v);
-      v = v->next;
-    } while (v != first && !w->overflow);
-  }
+  RingForEach(g->first_vertex, [&](VertexRecord* v) {
+    FeedPoint(w, m, v);
+    return !w->overflow;
+  });
   CloseOff(w);
   if (w->overflow || g->kind != GRAPHIC_KIND_VERTEX || !GraphicGetClosed(g)) return;
   const int32_t first_entry = before + 1, last_entry = w->count;
@@ -350,8 +348,7 @@ void Output(Wizard* w, int32_t k) {
   VertexRecord* last_added = nullptr;
   if (target && piece && piece->first_vertex) {
     VertexRecord* first = piece->first_vertex;
-    VertexRecord* v = first;
-    do {
+    RingForEach(first, [&](VertexRecord* v) {
       VertexRecord copy = FreeVertex(v->x, v->y, v->z, v->flags);
       copy.flags = static_cast<uint16_t>(copy.flags | kBoundaryFlags);
       copy.flags = static_cast<uint16_t>(v == first ? (copy.flags & ~VERTEX_PEN_DOWN) : (copy.flags | VERTEX_PEN_DOWN));
@@ -359,8 +356,7 @@ void Output(Wizard* w, int32_t k) {
         last_added = added;
       else
         w->failed = 1;
-      v = v->next;
-    } while (v != first);
+    });
     if (had_vertices && last_added && !VertexEqual(last_added, target->first_vertex)) {
       const VertexRecord* t = target->first_vertex;
       VertexRecord copy = FreeVertex(t->x, t->y, t->z, static_cast<uint16_t>(t->flags & ~VERTEX_PEN_DOWN));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/graphic.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "geometry/arc.h"
 #include "geometry/intersect.h"
@@ -30,14 +31,12 @@ double DvD(double a, double b) { return DoubleVsDouble(&a, &b); }
 
 std::vector<P2> PointsOf(const GraphicRecord* g, const Matrix* m, int32_t limit = -1) {
   std::vector<P2> out;
-  VertexRecord* first = g ? g->first_vertex : nullptr;
-  if (!first) return out;
-  VertexRecord* v = first;
-  do {
+  if (!g) return out;
+  RingForEach(g->first_vertex, [&](VertexRecord* v) {
     Point3 p = TransformPoint(m, v->x, v->y, v->z);
     out.push_back({p.x, p.y});
-    v = v->next;
-  } while (v != first && (limit < 0 || static_cast<int32_t>(out.size()) < limit));
+    return limit < 0 || static_cast<int32_t>(out.size()) < limit;
+  });
   return out;
 }
 
@@ -149,15 +148,10 @@ uint32_t VertexKindRelation(GraphicRecord* g, GraphicRecord* outline, const Matr
       }
     }
   }
-  if (GraphicRecord* first = g->first_child) {
-    GraphicRecord* c = first;
-    do {
-      flags |= GraphicOutlineRelation(c, outline, m, whole, box);
-      if (whole && (flags & kOutlineOutside)) return flags;
-      if (!whole && (flags & kOutlineInside)) return flags;
-      c = c->next;
-    } while (c != first);
-  }
+  RingForEach(g->first_child, [&](GraphicRecord* c) {
+    flags |= GraphicOutlineRelation(c, outline, m, whole, box);
+    return !(whole && (flags & kOutlineOutside)) && !(!whole && (flags & kOutlineInside));
+  });
   return flags;
 }
 
@@ -588,15 +582,9 @@ MODLX_API int32_t MODLX_CALL GraphicClipToText(GraphicRecord* graphic, GraphicRe
     }
     Hide(graphic, s, n, lo, hi);
   }
-  if (GraphicRecord* first = graphic->first_child) {
-    std::vector<GraphicRecord*> children;
-    GraphicRecord* c = first;
-    do {
-      children.push_back(c);
-      c = c->next;
-    } while (c != first);
-    for (GraphicRecord* child : children) GraphicClipToText(child, text);
-  }
+  std::vector<GraphicRecord*> children;
+  RingForEach(graphic->first_child, [&](GraphicRecord* c) { children.push_back(c); });
+  for (GraphicRecord* child : children) GraphicClipToText(child, text);
   return 0;
 }
 

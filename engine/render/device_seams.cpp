@@ -13,6 +13,7 @@
 #include "core/graphic.h"
 #include "core/kinds.h"
 #include "core/metrics.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "modlx40.h"
 #include "render/device_output.h"
@@ -59,8 +60,7 @@ void DrawSurface(DrawContext*, GraphicRecord* g, const Matrix* m, Viewport* v, i
   const ViewportPenState& p = v->pen;
   if (p.dash_count == 2 && p.dashes[0] < 0 && p.dashes[1] < 0) return;
   std::vector<VertexRecord> pts;
-  VertexRecord* at = g->first_vertex;
-  do {
+  RingForEach(g->first_vertex, [&](VertexRecord* at) {
     VertexRecord c = *at;
     if (m) {
       VertexRecord* t = VertexCopy(at, m);
@@ -73,8 +73,7 @@ void DrawSurface(DrawContext*, GraphicRecord* g, const Matrix* m, Viewport* v, i
     }
     c.flags = 0;
     pts.push_back(c);
-    at = at->next;
-  } while (at && at != g->first_vertex);
+  });
   const auto n = static_cast<int32_t>(pts.size());
   uintptr_t it = 0;
   for (FacetRecord* f = SurfaceFacetFirst(g, &it); f; f = SurfaceFacetNext(g, &it, 0)) {
