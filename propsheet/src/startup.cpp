@@ -1,0 +1,27 @@
+// Start-up of the property sheet library: the extension-module set-up when
+// the library is loaded, its release when it is unloaded, and PropPageInit.
+#include "mfc/module.h"
+#include "propsheet/propsheet.h"
+#include "win/module.h"
+
+namespace {
+
+AFX_EXTENSION_MODULE g_module = {};
+bool g_linked = false;
+
+__attribute__((constructor)) void Attach() {
+  AfxInitExtensionModule(g_module, qv::win::ModuleFromAddress(&g_module));
+}
+
+// Unlinks the library's link from the chain before its code goes away.
+__attribute__((destructor)) void Detach() { AfxTermExtensionModule(g_module); }
+
+}  // namespace
+
+ATTRSHEET_API int32_t PropPageInit() {
+  if (!g_linked) {
+    g_linked = true;
+    new CDynLinkLibrary(g_module);
+  }
+  return 1;
+}
