@@ -74,6 +74,9 @@ int32_t DimSetProperty(int32_t kind, GraphicRecord* graphic, int32_t id, VARTYPE
 // The stored value of a property number by the read rules, as a VARIANT of
 // its own type; false when the graphic has no block (no memory).
 bool DimReadValue(GraphicRecord* graphic, int32_t number, VARIANT* value);
+// Stores a value of the property's own type by the write rules; false when
+// the graphic has no block (no memory) or the number is not a property.
+bool DimWriteValue(GraphicRecord* graphic, int32_t number, const VARIANT& value);
 // The drawing's variables into the graphic's block, and the graphic's
 // properties into the drawing's variables (a null drawing does nothing).
 void DimSetDefaults(GraphicRecord* graphic, DrawingRecord* drawing);

@@ -98,8 +98,8 @@ RULEGEN_API int32_t RegenInit(SAFEARRAY** names, SAFEARRAY** descriptions) {
   RULEGEN_API void* K##GetPropPage(GraphicRecord* g, void* sheet) { return GetPropPage(INDEX, g, sheet); }      \
   RULEGEN_API int32_t K##SetDefaults(GraphicRecord* g, DrawingRecord* d) { return SetDefaults(INDEX, g, d); }   \
   RULEGEN_API void K##UpdateDefaults(GraphicRecord* g, DrawingRecord* d) { UpdateDefaults(INDEX, g, d); }       \
-  RULEGEN_API void K##Open() {}                                                                                 \
-  RULEGEN_API void K##Close() {}
+  RULEGEN_API void K##Open() { ForgetKinds(); }                                                                 \
+  RULEGEN_API void K##Close() { ForgetKinds(); }
 
 DIM_KIND_EXPORTS(QVW25DimLin, kDimLin)
 DIM_KIND_EXPORTS(QVW25DimAng, kDimAng)

@@ -140,6 +140,15 @@ bool DimReadValue(GraphicRecord* graphic, int32_t number, VARIANT* value) {
   return true;
 }
 
+bool DimWriteValue(GraphicRecord* graphic, int32_t number, const VARIANT& value) {
+  const DimEntry* e = DimEntryOf(number);
+  if (!e || value.vt != e->type) return false;
+  GraphicRecord* child = DimGetParameterBlock(graphic);
+  if (!child) return false;
+  StoreRule(graphic, DataOf(child), number, value);
+  return true;
+}
+
 int32_t DimGetProperty(int32_t kind, GraphicRecord* graphic, int32_t id, int32_t as_text, VARTYPE wanted,
                        void* value) {
   int32_t number = 0;

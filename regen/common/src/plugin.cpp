@@ -18,6 +18,17 @@ bool g_with_app = false;
 
 constexpr int32_t kDescriptionBuffer = 256;
 
+// Kinds looked up in an application: the ids stay as they are while the
+// application's methods are open (between its Open and Close calls).
+struct CachedKind {
+  const char* kind;
+  AppRecord* app;
+  KindIds ids;
+};
+constexpr int kCacheSize = 32;
+CachedKind g_cache[kCacheSize];
+int g_cached = 0;
+
 // The calls being delegated now (a short stack: delegations nest only when
 // the engine comes back into a kind).
 struct Delegation {
@@ -115,10 +126,17 @@ KindIds LookUpKind(const char* kind) {
   KindIds ids;
   AppRecord* app = AppGetCurrentApp();
   if (!app || !kind) return ids;
+  for (int i = 0; i < g_cached; ++i)
+    if (g_cache[i].kind == kind && g_cache[i].app == app) return g_cache[i].ids;
   ids.method = RegenMethodFromName(app, kind);
   if (ids.method) ids.base = RegenMethodGetBaseID(app, ids.method);
+  // Only kinds that are bound are kept: a lookup made while the scan binds
+  // them must not stick.
+  if (ids.method && g_cached < kCacheSize) g_cache[g_cached++] = {kind, app, ids};
   return ids;
 }
+
+void ForgetKinds() { g_cached = 0; }
 
 const RegenPropertyRow* KindTable::Row(int32_t number) const {
   for (int32_t i = 0; i < count; ++i)

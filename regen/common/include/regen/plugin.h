@@ -49,7 +49,12 @@ struct KindIds {
   int32_t method = 0;
   int32_t base = 0;
 };
+// Answers found are kept for the kind name's pointer and the application;
+// ForgetKinds drops them (the kinds' Open and Close entries call it, as an
+// application's methods are bound before their Open and released after
+// their Close).
 KindIds LookUpKind(const char* kind);
+void ForgetKinds();
 
 // A kind as its exports see it: its name and its property table.
 struct KindTable {
