@@ -81,10 +81,23 @@ const qv::regen::KindTable& DimTable(int32_t kind) {
   return tables[kind >= 0 && kind < kDimKinds ? kind : 0];
 }
 
+namespace {
+// The position in the layout of each property number (-1: none).
+struct EntryIndex {
+  int8_t at[kDimProperties + 1];
+};
+constexpr EntryIndex MakeIndex() {
+  EntryIndex x{};
+  for (int32_t n = 0; n <= kDimProperties; ++n) x.at[n] = -1;
+  for (int32_t i = 0; i < kDimProperties; ++i) x.at[kSeeds[i].number] = static_cast<int8_t>(i);
+  return x;
+}
+constexpr EntryIndex kIndex = MakeIndex();
+}  // namespace
+
 const DimEntry* DimEntryOf(int32_t number) {
-  for (const DimEntry& e : kDimLayout)
-    if (e.number == number) return &e;
-  return nullptr;
+  if (number < 1 || number > kDimProperties || kIndex.at[number] < 0) return nullptr;
+  return &kDimLayout[kIndex.at[number]];
 }
 
 }  // namespace qv::rulegen
