@@ -13,8 +13,11 @@ __attribute__((constructor)) void Attach() {
   AfxInitExtensionModule(g_module, qv::win::ModuleFromAddress(&g_module));
 }
 
-// Unlinks the library's link from the chain before its code goes away.
-__attribute__((destructor)) void Detach() { AfxTermExtensionModule(g_module); }
+// Takes the library's link off the chain before its code goes away (only
+// after PropPageInit is there one).
+__attribute__((destructor)) void Detach() {
+  if (g_linked) AfxTermExtensionModule(g_module);
+}
 
 }  // namespace
 

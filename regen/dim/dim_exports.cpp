@@ -19,7 +19,11 @@ __attribute__((constructor)) void Attach() {
   AfxInitExtensionModule(g_module, g_instance);
 }
 
-__attribute__((destructor)) void Detach() { AfxTermExtensionModule(g_module); }
+// Takes the plug-in's link off the chain before its code goes away (only a
+// process with an application object has one).
+__attribute__((destructor)) void Detach() {
+  if (qv::regen::StartedWithApplication()) AfxTermExtensionModule(g_module);
+}
 
 constexpr int32_t kMinimumVertices[kDimKinds] = {4, 6, 5, 5, 3, 4};
 
