@@ -9,7 +9,8 @@
 // a viewport and writes the picture as a PNG file (qvhost.png in the
 // current folder, or the file named as the second argument), and the same
 // drawing printed as a PDF page and as a Windows metafile beside it
-// (qvhost.pdf, qvhost.wmf).
+// (qvhost.pdf, qvhost.wmf).  It also lists the regen kinds the engine bound
+// and a new dimension's properties.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,56 @@ void PrintDrawing(const Engine& e, DrawingRecord* d) {
   int32_t w = 0, h = 0;
   paper_size(d, &w, &h);
   std::printf("sheet: %d x %d (tenths of a millimetre)\n", w, h);
+}
+
+// Lists the regen kinds the engine bound, then the properties of a new
+// linear dimension by name with their values.
+void PrintRegenKinds(const Engine& e, AppRecord* app, DrawingRecord* drawing) {
+  auto method_name = Bind<decltype(&RegenMethodName)>(e.module, "RegenMethodName");
+  auto description = Bind<decltype(&RegenMethodDescription)>(e.module, "RegenMethodDescription");
+  auto base_id = Bind<decltype(&RegenMethodGetBaseID)>(e.module, "RegenMethodGetBaseID");
+  auto count = Bind<decltype(&RegenMethodPropertyCount)>(e.module, "RegenMethodPropertyCount");
+  auto from_name = Bind<decltype(&RegenMethodFromName)>(e.module, "RegenMethodFromName");
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(e.module, "GraphicNewEx");
+  auto graphic_dispose = Bind<decltype(&GraphicDispose)>(e.module, "GraphicDispose");
+  auto property_name = Bind<decltype(&GraphicPropertyName)>(e.module, "GraphicPropertyName");
+  auto property_type = Bind<decltype(&GraphicPropertyType)>(e.module, "GraphicPropertyType");
+  auto get_property = Bind<decltype(&GraphicGetPropertyEx)>(e.module, "GraphicGetPropertyEx");
+  auto set_active = Bind<decltype(&AppSetActiveDrawing)>(e.module, "AppSetActiveDrawing");
+
+  TableRecord* methods = e.app_table(app, "_RegenMethods_");
+  std::printf("regen kinds: %d\n", methods ? e.count(methods) : 0);
+  uintptr_t it = 0;
+  for (uint16_t id = e.first(methods, &it); id; id = e.next(methods, &it)) {
+    char name[64] = "", text[256] = "";
+    method_name(app, id, name, sizeof name);
+    description(app, id, text, sizeof text);
+    std::printf("  %4d %s (%s): ids %d to %d\n", id, name, text, base_id(app, id) + 1,
+                base_id(app, id) + count(app, id, nullptr));
+  }
+  const int32_t linear = from_name(app, "QVW25DimLin");
+  if (!linear) return;
+  set_active(app, drawing);  // the new dimension takes this drawing's settings
+  GraphicRecord* dim = graphic_new(app, linear, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  if (!dim) return;
+  const int32_t base = base_id(app, linear);
+  const int32_t n = count(app, linear, nullptr);
+  std::printf("new linear dimension: %d properties\n", n);
+  for (int32_t id = base + 1; id <= base + n; ++id) {
+    char name[64] = "";
+    property_name(dim, id, name, sizeof name);
+    if (property_type(dim, id, 0) == VT_R8) {
+      double v = 0;
+      get_property(dim, id, 0, VT_R8, &v);
+      std::printf("  %s = %g\n", name, v);
+    } else {
+      uint32_t v = 0;
+      get_property(dim, id, 0, VT_UI4, &v);
+      std::printf("  %s = %u\n", name, v);
+    }
+  }
+  graphic_dispose(&dim);
+  set_active(app, nullptr);
 }
 
 }  // namespace
@@ -310,6 +361,7 @@ int main(int argc, char** argv) {
   }
   std::printf("drawing:\n");
   PrintDrawing(e, drawing);
+  PrintRegenKinds(e, app, drawing);
   const std::string picture = argc > 2 ? argv[2] : "qvhost.png";
   const bool drawn = DrawPicture(engine, app, picture);
   std::printf("picture: %s%s\n", picture.c_str(), drawn ? "" : " (not written)");

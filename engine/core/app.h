@@ -64,6 +64,8 @@ struct AppRecord {
   AppRecord* next;  // process list, newest first
   char* ini_file;   // engine string; "" when the host passed none
   DrawingRecord* first_drawing;
+  // The drawing the host works in (AppSetActiveDrawing); null when none.
+  DrawingRecord* active_drawing;
   char* owner_prefix;
   HostCallbacks callbacks;
   int16_t regen_detail;

@@ -104,3 +104,5 @@ MODLX_API int16_t MODLX_CALL MODLXSetResult(int32_t code) {
   g_result = static_cast<int16_t>(code);
   return g_result;
 }
+
+MODLX_API void MODLX_CALL MODLXTestFailAllocation(int32_t n) { qv::engine::heap::FailAllocation(n); }

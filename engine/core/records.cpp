@@ -1,12 +1,14 @@
 // The record-field accessors of the public interface: plain reads and
 // stores of drawing, graphic, vertex and matrix fields for callers that see
 // only the exported handles.
+#include "core/app.h"
 #include "core/drawing.h"
 #include "core/kinds.h"
 #include "core/graphic.h"
 #include "core/host_interface.h"
 #include "core/vertex.h"
 #include "geometry/matrix.h"
+#include "modlx/app.h"
 #include "modlx/heap.h"
 #include "modlx/records.h"
 
@@ -32,9 +34,31 @@ MODLX_API int32_t MODLX_CALL AppGetHostCallbacks(const AppRecord* app, HostCallb
   return slots ? 1 : 0;
 }
 
-MODLX_API AppRecord* MODLX_CALL DrawingGetApp(const DrawingRecord* drawing) { return drawing ? drawing->app : nullptr; }
+namespace {
+bool IsDrawingOf(AppRecord* app, const DrawingRecord* drawing) {
+  uintptr_t it = 0;
+  for (DrawingRecord* d = AppDrawingFirst(app, &it); d; d = AppDrawingNext(app, &it))
+    if (d == drawing) return true;
+  return false;
+}
+}  // namespace
+
+MODLX_API DrawingRecord* MODLX_CALL AppGetActiveDrawing(const AppRecord* app) {
+  if (!app || !app->active_drawing) return nullptr;
+  auto* a = const_cast<AppRecord*>(app);
+  return IsDrawingOf(a, app->active_drawing) ? app->active_drawing : nullptr;
+}
+
+MODLX_API AppRecord* MODLX_CALL AppSetActiveDrawing(AppRecord* app, DrawingRecord* drawing) {
+  if (app) app->active_drawing = drawing && IsDrawingOf(app, drawing) ? drawing : nullptr;
+  return app;
+}
 
 // --- Drawing ------------------------------------------------------------------
+
+MODLX_API AppRecord* MODLX_CALL DrawingGetApp(const DrawingRecord* drawing) {
+  return drawing ? drawing->app : nullptr;
+}
 
 MODLX_API GraphicRecord* MODLX_CALL DrawingGetRootGraphic(const DrawingRecord* drawing) {
   return drawing ? drawing->root : nullptr;
@@ -93,6 +117,23 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicSetClosed(GraphicRecord* graphic, int
   else
     graphic->text_flags &= static_cast<uint16_t>(~kClosedMark);
   return graphic;
+}
+
+MODLX_API void* MODLX_CALL GraphicGetKindData(const GraphicRecord* graphic) {
+  return graphic ? graphic->data : nullptr;
+}
+
+MODLX_API int32_t MODLX_CALL GraphicGetKindDataLength(const GraphicRecord* graphic) {
+  return graphic && graphic->data ? graphic->data_length : 0;
+}
+
+MODLX_API void* MODLX_CALL GraphicSetKindData(GraphicRecord* graphic, void* data, int32_t length) {
+  if (!graphic) return nullptr;
+  void* previous = graphic->data;
+  bool keep = data && length >= 0;
+  graphic->data = keep ? data : nullptr;
+  graphic->data_length = keep ? length : 0;
+  return previous;
 }
 
 // --- Vertex -------------------------------------------------------------------

@@ -38,6 +38,9 @@ MODLX_API char* MODLX_CALL MODLXStrCat(char* buffer, const char* text, uint32_t 
 MODLX_API int32_t MODLX_CALL MODLXLoadString(uint32_t id, char* buffer, int32_t size);
 // Re-reads the system's decimal separator and resets the numeric locale.
 MODLX_API void MODLX_CALL MODLXWinIniChanged();
+// For the tests of components outside the engine: makes the n-th engine
+// allocation from now fail (1 = the next one), as out of memory; 0 turns it off.
+MODLX_API void MODLX_CALL MODLXTestFailAllocation(int32_t n);
 // Warns once per drawing when the condition is 0 (kind 1 corrupt data,
 // kind 2 over-detailed brush pattern).
 MODLX_API void MODLX_CALL RUNASSERT(int32_t condition, int32_t kind, DrawingRecord* drawing);

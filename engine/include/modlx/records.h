@@ -21,11 +21,16 @@ struct HostCallbacks;
 // AppSetHostCallbacks) into `callbacks`; 1, or 0 (all slots null) for a
 // null or unknown record.
 MODLX_API int32_t MODLX_CALL AppGetHostCallbacks(const AppRecord* app, HostCallbacks* callbacks);
-// The application that holds the drawing, null while it belongs to none.
-MODLX_API AppRecord* MODLX_CALL DrawingGetApp(const DrawingRecord* drawing);
+// The application's active drawing; null when none was set or when the drawing
+// set is no longer one of the application's drawings.
+MODLX_API DrawingRecord* MODLX_CALL AppGetActiveDrawing(const AppRecord* app);
+// Makes the drawing (one of the application's, or null) the active one; returns the application.
+MODLX_API AppRecord* MODLX_CALL AppSetActiveDrawing(AppRecord* app, DrawingRecord* drawing);
 
 // --- Drawing ------------------------------------------------------------------
 
+// The application that owns the drawing; null for a drawing made outside one.
+MODLX_API AppRecord* MODLX_CALL DrawingGetApp(const DrawingRecord* drawing);
 // The drawing's root graphic (set with DrawingSetGraphic), null while it has none.
 MODLX_API GraphicRecord* MODLX_CALL DrawingGetRootGraphic(const DrawingRecord* drawing);
 // The modified flag: 1 once anything in the graphic tree changed, 0 when clean.
@@ -55,6 +60,17 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicGetParent(const GraphicRecord* graphi
 MODLX_API int32_t MODLX_CALL GraphicGetClosed(const GraphicRecord* graphic);
 // Sets (non-zero) or clears (0) the closed mark, leaving every other bit of its word; returns the graphic.
 MODLX_API GraphicRecord* MODLX_CALL GraphicSetClosed(GraphicRecord* graphic, int32_t closed);
+
+// The kind data: the parameter block of a data graphic (kind 14), the block of an
+// arc, viewport, OLE graphic or insertion; null when the graphic has none.
+MODLX_API void* MODLX_CALL GraphicGetKindData(const GraphicRecord* graphic);
+// The kind data's length in bytes (0 without kind data).
+MODLX_API int32_t MODLX_CALL GraphicGetKindDataLength(const GraphicRecord* graphic);
+// Gives the graphic an engine block (MODLXNewEx) of the length as its kind data;
+// the graphic owns it from then on and frees it when disposed.  A null block or
+// a negative length stores null and 0.  Returns the previous block, which
+// passes to the caller (free it with MODLXDisposeEx); null for a null graphic.
+MODLX_API void* MODLX_CALL GraphicSetKindData(GraphicRecord* graphic, void* data, int32_t length);
 
 // --- Vertex -------------------------------------------------------------------
 

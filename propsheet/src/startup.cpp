@@ -1,0 +1,30 @@
+// Start-up of the property sheet library: the extension-module set-up when
+// the library is loaded, its release when it is unloaded, and PropPageInit.
+#include "mfc/module.h"
+#include "propsheet/propsheet.h"
+#include "win/module.h"
+
+namespace {
+
+AFX_EXTENSION_MODULE g_module = {};
+bool g_linked = false;
+
+__attribute__((constructor)) void Attach() {
+  AfxInitExtensionModule(g_module, qv::win::ModuleFromAddress(&g_module));
+}
+
+// Takes the library's link off the chain before its code goes away (only
+// after PropPageInit is there one).
+__attribute__((destructor)) void Detach() {
+  if (g_linked) AfxTermExtensionModule(g_module);
+}
+
+}  // namespace
+
+ATTRSHEET_API int32_t PropPageInit() {
+  if (!g_linked) {
+    g_linked = true;
+    new CDynLinkLibrary(g_module);
+  }
+  return 1;
+}

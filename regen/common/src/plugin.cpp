@@ -1,0 +1,247 @@
+// The plug-in side shared by every regen library: start-up, the RegenInit
+// vectors, the kind lookup, the own-id test and the default-table calls.
+#include "regen/plugin.h"
+
+#include <cstring>
+
+#include "mfc/app.h"
+#include "ole/ole.h"
+#include "propsheet/propsheet.h"
+#include "win/resource.h"
+
+namespace qv::regen {
+namespace {
+
+void** g_default = nullptr;
+bool g_started = false;
+bool g_with_app = false;
+
+constexpr int32_t kDescriptionBuffer = 256;
+
+// Kinds looked up in an application: the ids stay as they are while the
+// application's methods are open (between its Open and Close calls).
+struct CachedKind {
+  const char* kind;
+  AppRecord* app;
+  KindIds ids;
+};
+constexpr int kCacheSize = 32;
+CachedKind g_cache[kCacheSize];
+int g_cached = 0;
+
+// The calls being delegated now (a short stack: delegations nest only when
+// the engine comes back into a kind).
+struct Delegation {
+  GraphicRecord* graphic;
+  intptr_t key;
+  int slot;
+};
+constexpr int kMaxNesting = 16;
+Delegation g_active[kMaxNesting];
+int g_depth = 0;
+
+// Marks a delegation for its lifetime; `reentered` when the same call is
+// already on its way (or the nesting is too deep).
+class DelegationGuard {
+ public:
+  DelegationGuard(GraphicRecord* g, intptr_t key, int slot) {
+    for (int i = 0; i < g_depth; ++i)
+      if (g_active[i].graphic == g && g_active[i].key == key && g_active[i].slot == slot) reentered = true;
+    if (g_depth >= kMaxNesting) reentered = true;
+    if (!reentered) g_active[g_depth++] = {g, key, slot};
+  }
+  ~DelegationGuard() {
+    if (!reentered) --g_depth;
+  }
+  DelegationGuard(const DelegationGuard&) = delete;
+  DelegationGuard& operator=(const DelegationGuard&) = delete;
+  bool reentered = false;
+};
+
+template <typename F>
+F Slot(int slot) {
+  void** table = g_default ? g_default : GraphicGetVtbl(nullptr);
+  return table ? reinterpret_cast<F>(table[slot]) : nullptr;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (Lower(*a) != Lower(*b)) return false;
+    if (!*a) return true;
+  }
+}
+
+SAFEARRAY* BstrVector(int32_t count) { return SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(count)); }
+
+bool Put(SAFEARRAY* a, LONG index, const char* text) {
+  BSTR b = qv::ole::AnsiBstr(text);
+  if (!b) return false;
+  bool ok = SUCCEEDED(SafeArrayPutElement(a, &index, b));
+  SysFreeString(b);
+  return ok;
+}
+
+}  // namespace
+
+void StartOnce(AFX_EXTENSION_MODULE& module) {
+  if (g_started) return;
+  g_default = GraphicGetVtbl(nullptr);
+  if (AfxGetApp()) {
+    g_with_app = true;
+    PropPageInit();
+    new CDynLinkLibrary(module);
+  }
+  g_started = true;
+}
+
+bool Started() { return g_started; }
+bool StartedWithApplication() { return g_with_app; }
+void** DefaultTable() { return g_default ? g_default : GraphicGetVtbl(nullptr); }
+
+int32_t MakeInitArrays(const RegenKindName* kinds, int32_t count, HMODULE strings, SAFEARRAY** names,
+                       SAFEARRAY** descriptions) {
+  if (!names || !descriptions) return 0;
+  *names = *descriptions = nullptr;
+  SAFEARRAY* n = BstrVector(count);
+  SAFEARRAY* d = BstrVector(count);
+  bool ok = n && d;
+  for (int32_t i = 0; ok && i < count; ++i) {
+    char text[kDescriptionBuffer] = "";
+    LoadString(strings, kinds[i].description_id, text, sizeof text);
+    ok = Put(n, i, kinds[i].name) && Put(d, i, text);
+  }
+  if (!ok) {
+    SafeArrayDestroy(n);
+    SafeArrayDestroy(d);
+    return 0;
+  }
+  *names = n;
+  *descriptions = d;
+  return count;
+}
+
+KindIds LookUpKind(const char* kind) {
+  KindIds ids;
+  AppRecord* app = AppGetCurrentApp();
+  if (!app || !kind) return ids;
+  for (int i = 0; i < g_cached; ++i)
+    if (g_cache[i].kind == kind && g_cache[i].app == app) return g_cache[i].ids;
+  ids.method = RegenMethodFromName(app, kind);
+  if (ids.method) ids.base = RegenMethodGetBaseID(app, ids.method);
+  // Only kinds that are bound are kept: a lookup made while the scan binds
+  // them must not stick.
+  if (ids.method && g_cached < kCacheSize) g_cache[g_cached++] = {kind, app, ids};
+  return ids;
+}
+
+void ForgetKinds() { g_cached = 0; }
+
+const RegenPropertyRow* KindTable::Row(int32_t number) const {
+  for (int32_t i = 0; i < count; ++i)
+    if (rows[i].number == number) return &rows[i];
+  return nullptr;
+}
+
+bool OwnId(const KindTable& kind, GraphicRecord* graphic, int32_t id, int32_t* number) {
+  if (!graphic) return false;
+  KindIds ids = LookUpKind(kind.kind);
+  if (ids.method == 0 || GraphicGetRegenMethod(graphic) != ids.method) return false;
+  int64_t n = static_cast<int64_t>(id) - ids.base;
+  if (n < 1 || n > kind.count || !kind.Row(static_cast<int32_t>(n))) return false;
+  if (number) *number = static_cast<int32_t>(n);
+  return true;
+}
+
+int32_t DefaultGetIDsOfNames(GraphicRecord* graphic, char** names, int32_t count, uint32_t locale, int32_t* ids) {
+  auto f = Slot<RegenGetIDsOfNamesProc>(REGEN_SLOT_GETIDSOFNAMES);
+  DelegationGuard guard(graphic, reinterpret_cast<intptr_t>(names ? names[0] : nullptr), REGEN_SLOT_GETIDSOFNAMES);
+  if (!f || guard.reentered) return 0;
+  return f(graphic, names, count, locale, ids);
+}
+
+int32_t DefaultGetProperty(GraphicRecord* graphic, int32_t id, int32_t as_text, VARTYPE wanted, void* value) {
+  auto f = Slot<RegenGetPropertyProc>(REGEN_SLOT_GETPROPERTY);
+  DelegationGuard guard(graphic, id, REGEN_SLOT_GETPROPERTY);
+  if (!f || guard.reentered) return 0;
+  return f(graphic, id, as_text, wanted, value);
+}
+
+int32_t DefaultSetProperty(GraphicRecord* graphic, int32_t id, VARTYPE type, void* value) {
+  auto f = Slot<RegenSetPropertyProc>(REGEN_SLOT_SETPROPERTY);
+  DelegationGuard guard(graphic, id, REGEN_SLOT_SETPROPERTY);
+  if (!f || guard.reentered) return 0;
+  return f(graphic, id, type, value);
+}
+
+int32_t DefaultPropertyName(GraphicRecord* graphic, int32_t id, char* buffer, int32_t size) {
+  auto f = Slot<RegenPropertyNameProc>(REGEN_SLOT_PROPERTYNAME);
+  DelegationGuard guard(graphic, id, REGEN_SLOT_PROPERTYNAME);
+  if (!f || guard.reentered) return 0;
+  return f(graphic, id, buffer, size);
+}
+
+VARTYPE DefaultPropertyType(GraphicRecord* graphic, int32_t id, int32_t extra) {
+  auto f = Slot<RegenPropertyTypeProc>(REGEN_SLOT_PROPERTYTYPE);
+  DelegationGuard guard(graphic, id, REGEN_SLOT_PROPERTYTYPE);
+  if (!f || guard.reentered) return VT_EMPTY;
+  return f(graphic, id, extra);
+}
+
+int32_t KindGetIDsOfNames(const KindTable& kind, GraphicRecord* graphic, char** names, int32_t count,
+                          uint32_t locale, int32_t* ids) {
+  if (count <= 0) return 1;
+  if (!names || !ids) return 0;
+  for (int32_t i = 0; i < count; ++i) ids[i] = -1;
+  KindIds own = LookUpKind(kind.kind);
+  bool of_this_kind = graphic && own.method != 0 && GraphicGetRegenMethod(graphic) == own.method;
+  for (int32_t i = 0; i < count; ++i) {
+    const char* name = names[i];
+    if (!name) return 0;
+    const RegenPropertyRow* row = nullptr;
+    for (int32_t r = 0; r < kind.count && !row; ++r)
+      if (EqualNoCase(kind.rows[r].name, name)) row = &kind.rows[r];
+    if (row) {
+      // Without a registered kind there is no id block to name.
+      if (own.method == 0) return 0;
+      ids[i] = own.base + row->number;
+      continue;
+    }
+    int32_t found = 0;
+    if (of_this_kind) {
+      // A text graphic answers from the engine's built-in names and does not
+      // come back into this kind.
+      GraphicRecord* text = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_TEXT, nullptr, 1);
+      if (text) {
+        found = DefaultGetIDsOfNames(text, &names[i], 1, locale, &ids[i]);
+        GraphicDispose(&text);
+      }
+    } else {
+      found = DefaultGetIDsOfNames(graphic, &names[i], 1, locale, &ids[i]);
+    }
+    if (!found) return 0;
+  }
+  return 1;
+}
+
+int32_t KindPropertyName(const KindTable& kind, GraphicRecord* graphic, int32_t id, char* buffer, int32_t size) {
+  if (!buffer || size < 1) return 0;
+  buffer[0] = 0;
+  int32_t number = 0;
+  if (!OwnId(kind, graphic, id, &number)) return DefaultPropertyName(graphic, id, buffer, size);
+  const RegenPropertyRow* row = kind.Row(number);
+  size_t n = std::strlen(row->name);
+  if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
+  std::memcpy(buffer, row->name, n);
+  buffer[n] = 0;
+  return static_cast<int32_t>(n);
+}
+
+VARTYPE KindPropertyType(const KindTable& kind, GraphicRecord* graphic, int32_t id, int32_t extra) {
+  int32_t number = 0;
+  if (!OwnId(kind, graphic, id, &number)) return DefaultPropertyType(graphic, id, extra);
+  return static_cast<VARTYPE>(kind.Row(number)->type);
+}
+
+}  // namespace qv::regen

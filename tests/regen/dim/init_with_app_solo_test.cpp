@@ -1,0 +1,58 @@
+// RegenInit in a process with an application object: the property sheet
+// library and the plug-in are linked once, and a second call answers the same.
+#include <gtest/gtest.h>
+
+#include "mfc/app.h"
+#include "mfc/module.h"
+#include "modlx40.h"
+#include "ole/ole.h"
+#include "win/win.h"
+
+namespace {
+
+std::vector<std::string> Texts(SAFEARRAY* a) {
+  std::vector<std::string> out;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(a, 1, &lo);
+  SafeArrayGetUBound(a, 1, &hi);
+  EXPECT_EQ(lo, 0);
+  for (LONG i = lo; i <= hi; ++i) {
+    BSTR b = nullptr;
+    SafeArrayGetElement(a, &i, &b);
+    out.push_back(qv::ole::AnsiFromBstr(b));
+    SysFreeString(b);
+  }
+  return out;
+}
+
+TEST(RegenInitWithApplication, LinksOnceAndAnswersTheSameTwice) {
+  CWinApp application("DimHost");
+  ASSERT_NE(AfxGetApp(), nullptr);
+  const int before = qv::mfc::ResourceChainLinks();
+  AppRecord* app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "DimHost", 0, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  ASSERT_NE(RegenMethodFromName(app, "QVW25DimLin"), 0);
+  // The property sheet library and the plug-in itself.
+  EXPECT_EQ(qv::mfc::ResourceChainLinks(), before + 2);
+  HMODULE m = GetModuleHandle((qv::win::ModuleFolder(GetModuleHandle("MODLX40.DLL")) + "Regens/libRULEGEN40.so").c_str());
+  ASSERT_NE(m, nullptr);
+  auto init = reinterpret_cast<RegenInitProc>(GetProcAddress(m, "RegenInit"));
+  SAFEARRAY* names = nullptr;
+  SAFEARRAY* descriptions = nullptr;
+  EXPECT_EQ(init(&names, &descriptions), 6);
+  EXPECT_EQ(Texts(names), (std::vector<std::string>{"QVW25DimLin", "QVW25DimAng", "QVW25DimDia", "QVW25DimRad",
+                                                    "QVW25DimDat", "QVW25DimLead"}));
+  EXPECT_EQ(Texts(descriptions),
+            (std::vector<std::string>{"Linear Dimension", "Angular Dimension", "Diameter Dimension",
+                                      "Radial Dimension", "Datum Dimension", "Leader Dimension"}));
+  SafeArrayDestroy(names);
+  SafeArrayDestroy(descriptions);
+  EXPECT_EQ(qv::mfc::ResourceChainLinks(), before + 2);
+  // The plug-in's strings are found through the chain.
+  char text[32] = "";
+  EXPECT_EQ(AfxLoadString(4210, text, sizeof text), 4);
+  EXPECT_STREQ(text, "Tick");
+  AppDispose(&app);
+}
+
+}  // namespace
