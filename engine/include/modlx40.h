@@ -16,6 +16,7 @@
 #include "modlx/vertex.h"
 #include "modlx/extents.h"
 #include "modlx/distance.h"
+#include "modlx/pick.h"
 #include "modlx/intersect.h"
 #include "modlx/arc.h"
 #include "modlx/ini.h"
