@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/block.h"
+#include "core/links.h"
 #include "core/variables_internal.h"
 #include "geometry/arc.h"
 
@@ -29,6 +30,9 @@ void InstallEngineSeams() {
   properties::InstallStyleTreePropertySeams();
   // Arcs and ellipses: their regeneration, box, drawing and metrics rows.
   InstallArcSeams();
+  // Links: the drawing's link table, selection by association, the undo
+  // engine's link items and id search, and the links of arcs.
+  InstallLinkSeams();
   // A later capability adds its install call here and removes its slots
   // from kPendingSeams (seams_pending.cpp).
 }

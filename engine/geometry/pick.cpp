@@ -135,7 +135,8 @@ void PickContextRelease(PickContext* c) {
   if (r && c->appended > 0 && r->kind != GRAPHIC_KIND_ARC && r->vertex_count == 4) {
     for (int i = 0; i < 2; ++i) {
       VertexRecord* last = r->first_vertex->prev;
-      VertexDispose(&last);  // unlinks it from the result graphic first
+      GraphicVertexDelete(r, last);
+      VertexDispose(&last);
     }
   }
 }
@@ -970,6 +971,7 @@ MODLX_API double GetIntersections(GraphicRecord* first, GraphicRecord* second, V
     PickContextRelease(&c);
     while (r->first_vertex) {
       VertexRecord* v = r->first_vertex;
+      GraphicVertexDelete(r, v);
       VertexDispose(&v);
     }
     const std::vector<GraphicRecord*> pieces = Children(r);

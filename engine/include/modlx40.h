@@ -33,6 +33,7 @@
 #include "modlx/eed.h"
 #include "modlx/block.h"
 #include "modlx/undo.h"
+#include "modlx/link.h"
 #include "modlx/regen.h"
 #include "modlx/graphic_style.h"
 #include "modlx/property.h"

@@ -49,6 +49,7 @@ class VertexHooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_log = &log_;
+    saved_ = qv::engine::GetVertexOwnerHooks();
     qv::engine::VertexOwnerHooks h;
     h.moved = [](GraphicRecord* g) { g_log->moved.push_back(g); };
     h.unlink = [](GraphicRecord* g, VertexRecord* v) {
@@ -58,9 +59,10 @@ class VertexHooksTest : public ::testing::Test {
     qv::engine::SetVertexOwnerHooks(h);
   }
   void TearDown() override {
-    qv::engine::SetVertexOwnerHooks({});
+    qv::engine::SetVertexOwnerHooks(saved_);
     g_log = nullptr;
   }
+  qv::engine::VertexOwnerHooks saved_;
   HookLog log_;
   RecordingWrapper wrapper_;
   // Stands in for an owner graphic; only its address is used.
