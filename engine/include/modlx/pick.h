@@ -46,14 +46,13 @@ MODLX_API double MODLX_CALL GraphicGetDistanceEx(GraphicRecord* graphic, Graphic
                                                  VertexRecord* out, GraphicRecord* result,
                                                  GraphicRecord** hit, double aperture, uint32_t flags,
                                                  int32_t regen_id, int32_t square_root);
-// (The caller removes the arguments.)  The distance (not squared) from the
-// point to the nearest intersection of
+// The distance (not squared) from the point to the nearest intersection of
 // the two graphics' pieces near it; -1 when none or a graphic is missing.
 // The intersection points are appended to the result graphic when given.
-MODLX_API double GetIntersections(GraphicRecord* first, GraphicRecord* second,
-                                                  VertexRecord* point, const Matrix* matrix,
-                                                  VertexRecord* out, GraphicRecord* result,
-                                                  double aperture);
+// The caller removes the arguments.
+MODLX_API double GetIntersections(GraphicRecord* first, GraphicRecord* second, VertexRecord* point,
+                                  const Matrix* matrix, VertexRecord* out, GraphicRecord* result,
+                                  double aperture);
 // The distance from the point to the graphic's nearest point (written to
 // nearest), with the pick flags given as option.
 MODLX_API double MODLX_CALL GraphicGetNearestPoint(GraphicRecord* graphic, VertexRecord* point,
