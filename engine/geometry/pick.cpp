@@ -524,14 +524,18 @@ double PickContextMeshDistance(PickContext* c, GraphicRecord* g, const Matrix* m
   std::vector<VertexRecord> v = CopyVertices(g, m);
   const int64_t cols = g->words.mesh.horizontal, rows = g->words.mesh.vertical;
   if (cols <= 0 || rows <= 0 || rows * cols > static_cast<int64_t>(v.size())) return -1;
-  const bool closed_rows = GraphicGetClosed(g) != 0;
+  // The closure flags as the mesh drawing reads them: 2 along the rows, 1
+  // along the columns.
+  const bool closed_rows = (g->text_flags & 2) != 0, closed_cols = (g->text_flags & 1) != 0;
   std::vector<std::pair<int32_t, int32_t>> edges;
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t k = 0; k + 1 < cols; ++k) edges.emplace_back(r * cols + k, r * cols + k + 1);
-    if (closed_rows && cols > 2) edges.emplace_back(r * cols + cols - 1, r * cols);
+    if (closed_rows && cols > 1) edges.emplace_back(r * cols + cols - 1, r * cols);
   }
-  for (int32_t k = 0; k < cols; ++k)
+  for (int32_t k = 0; k < cols; ++k) {
     for (int32_t r = 0; r + 1 < rows; ++r) edges.emplace_back(r * cols + k, (r + 1) * cols + k);
+    if (closed_cols && rows > 1) edges.emplace_back((rows - 1) * cols + k, k);
+  }
   double result = -1;
   c->collect_piece = nullptr;
   MeasurePieces(c, g, v, edges, hit, &result);

@@ -281,6 +281,25 @@ TEST_F(PickTest, SurfacesArePickedThroughTheirVisibleFacetEdges) {
   s->words.surface.first_facet = nullptr;
 }
 
+TEST_F(PickTest, MeshesArePickedAlongRowsAndColumnsWithTheirClosures) {
+  // Two zig-zag rows of three: (0,0) (10,5) (20,0) / (0,10) (10,15) (20,10).
+  GraphicRecord* m = NewVertexGraphic({{0, 0}, {10, 5}, {20, 0}, {0, 10}, {10, 15}, {20, 10}});
+  m->kind = GRAPHIC_KIND_MESH;
+  m->words.mesh.horizontal = 3;
+  m->words.mesh.vertical = 2;
+  GraphicAdd(root_, m);
+  EXPECT_NEAR(Pick(10.5, 10, 1), 0.25, 1e-12);  // down the middle column
+  EXPECT_EQ(hit_, m);
+  EXPECT_NEAR(Pick(0.5, 5, 1), 0.25, 1e-12);  // down the first column
+  // Closed along the rows: the last vertex of a row joins its first.
+  EXPECT_EQ(Pick(10, 0.3, 0.5), -1);
+  m->text_flags |= 2;
+  EXPECT_NEAR(Pick(10, 0.3, 0.5), 0.09, 1e-12);
+  m->words.mesh.horizontal = 4;  // more cells than vertices: nothing
+  EXPECT_EQ(Pick(10.5, 10, 1), -1);
+  m->words.mesh.horizontal = 3;
+}
+
 TEST_F(PickTest, TheNearestPointHasNoAperture) {
   GraphicRecord* line = Line(0, 0, 10, 0);
   VertexSet(point_, 5, 1000, 0);
