@@ -300,6 +300,32 @@ TEST_F(PickTest, MeshesArePickedAlongRowsAndColumnsWithTheirClosures) {
   m->words.mesh.horizontal = 3;
 }
 
+TEST_F(PickTest, ABlockInsertionIsSearchedUnderItsMatrixAndReportedItself) {
+  TableRecord* blocks = BlocksFromDrawing(drawing_);
+  ASSERT_NE(blocks, nullptr);
+  GraphicRecord* block = NewVertexGraphic({});
+  GraphicAdd(block, NewVertexGraphic({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+  const uint16_t id = BlocksAddBlock(blocks, "SQUARE", block);
+  // The block also inserts itself: the walk meets it again and stops there.
+  GraphicRecord* inner = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_INSERT, nullptr, 0);
+  InsertSetData(inner, blocks, id, nullptr);
+  inner->header.flags |= GRAPHIC_GENERATED;
+  GraphicAdd(block, inner);
+  VertexRecord* by = VertexNewEx(100, 0, 0);
+  Matrix* m = MatrixOffsetEx(nullptr, by);
+  GraphicRecord* ins = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_INSERT, nullptr, 0);
+  InsertSetData(ins, blocks, id, m);
+  MatrixDispose(&m);
+  VertexDispose(&by);
+  GraphicAdd(root_, ins);
+  EXPECT_NEAR(Pick(100.5, 0.1, 1), 0.01, 1e-12);
+  EXPECT_EQ(hit_, ins);
+  EXPECT_NEAR(VertexGetX(out_), 100.5, 1e-12);
+  EXPECT_EQ(Pick(0.5, 0.1, 1), -1);  // the block itself is not in the main tree
+  // Without the insertion bit the block is not looked into.
+  EXPECT_EQ(Pick(100.5, 0.1, 1, (kAll & ~PICK_ALL_KINDS) | PICK_VERTEX_GRAPHICS), -1);
+}
+
 TEST_F(PickTest, TheNearestPointHasNoAperture) {
   GraphicRecord* line = Line(0, 0, 10, 0);
   VertexSet(point_, 5, 1000, 0);
