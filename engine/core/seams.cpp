@@ -6,6 +6,7 @@
 
 #include "core/block.h"
 #include "core/kinds.h"
+#include "core/links.h"
 #include "core/variables_internal.h"
 #include "geometry/arc.h"
 
@@ -32,6 +33,9 @@ void InstallEngineSeams() {
   InstallArcSeams();
   // Device output, the viewport, OLE and surface kinds, bitmap brushes.
   InstallDeviceOutputSeams();
+  // Links: the drawing's link table, selection by association, the undo
+  // engine's link items and id search, and the links of arcs.
+  InstallLinkSeams();
   // A later capability adds its install call here and removes its slots
   // from kPendingSeams (seams_pending.cpp).
 }

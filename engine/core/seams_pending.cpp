@@ -18,15 +18,6 @@ const PendingSeam kPendingSeams[] = {
     {"ScreenQuery.palette_size", "device output: palette screens"},
     {"ScreenQuery.palette_entry", "device output: palette screens"},
     {"ScreenQuery.xor_pixel", "device output: palette screens"},
-    // Links between subjects and associates.
-    {"GraphicLinkSeams.for_each_associate", "links"},
-    {"GraphicLinkSeams.any_subject_selected", "links"},
-    {"UndoSeams.link_delete", "links"},
-    {"UndoSeams.link_new", "links"},
-    {"DrawingLifecycleHooks.links_new", "links"},
-    {"DrawingLifecycleHooks.links_dispose", "links"},
-    {"ArcLinkSeams.exists", "links"},
-    {"ArcLinkSeams.make", "links"},
     // Filters.
     {"AppLifecycleHooks.filter_scan", "filters"},
     {"AppLifecycleHooks.filters_free", "filters"},

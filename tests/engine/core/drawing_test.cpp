@@ -94,7 +94,7 @@ TEST_F(DrawingTest, ANewDrawingHasItsDefaults) {
     EXPECT_NE(DrawingGetTable(d, suffix), nullptr) << suffix;
   EXPECT_EQ(TableCount(DrawingGetTable(d, "_DrawingDefaults_")), 251);
   EXPECT_EQ(StringVar(DrawingGetTable(d, "_DrawingDefaults_"), "$PAPERW"), "2794");
-  EXPECT_EQ(DrawingGetTable(d, "_Links_"), nullptr);  // made by the link table part
+  EXPECT_NE(DrawingGetTable(d, "_Links_"), nullptr);
   EXPECT_EQ(BlocksFromDrawing(d), DrawingGetTable(d, "_Blocks_"));
   DrawingDispose(&d);
   EXPECT_EQ(d, nullptr);

@@ -156,65 +156,8 @@ TEST_F(GraphicTest, SelectionIsInheritedFromParents) {
   EXPECT_EQ(GraphicFirst(root, nullptr, 0, 5), nullptr);
 }
 
-// A stand-in for the link table: each associate lists its subjects.
-struct FakeLinks {
-  std::vector<std::pair<GraphicRecord*, GraphicRecord*>> links;  // subject, associate
-  std::vector<GraphicRecord*> redrawn;
-};
-FakeLinks* g_links = nullptr;
-
-TEST_F(GraphicTest, SelectingASubjectSelectsItsAssociatesByAssociation) {
-  FakeLinks links;
-  g_links = &links;
-  GraphicLinkSeams seams;
-  seams.for_each_associate = [](GraphicRecord* s, void (*visit)(GraphicRecord*, void*), void* c) {
-    for (auto& [subject, associate] : g_links->links)
-      if (subject == s) visit(associate, c);
-  };
-  seams.any_subject_selected = [](GraphicRecord* a) {
-    for (auto& [subject, associate] : g_links->links)
-      if (associate == a && GraphicGetSelected(subject)) return true;
-    return false;
-  };
-  SetGraphicLinkSeams(seams);
-  GraphicKindSeams kinds;
-  kinds.redraw = [](GraphicRecord* g) { g_links->redrawn.push_back(g); };
-  SetGraphicKindSeams(kinds);
-
-  GraphicRecord* root = drawing_.MakeRoot();
-  GraphicRecord* s1 = GraphicAdd(root, NewLine(0, 0, 1, 1));
-  GraphicRecord* s2 = GraphicAdd(root, NewLine(0, 0, 1, 1));
-  GraphicRecord* shared = GraphicAdd(root, NewLine(0, 0, 1, 1));  // of s1 and s2
-  GraphicRecord* own = GraphicAdd(root, NewLine(0, 0, 1, 1));     // of s1 only
-  GraphicRecord* picked = GraphicAdd(root, NewLine(0, 0, 1, 1));  // of s1, selected itself
-  for (GraphicRecord* s : {s1, s2}) s->header.flags |= GRAPHIC_LINK_SUBJECT;
-  for (GraphicRecord* a : {shared, own, picked}) a->header.flags |= GRAPHIC_LINK_ASSOCIATE;
-  links.links = {{s1, shared}, {s2, shared}, {s1, own}, {s1, picked}};
-  GraphicSetSelected(picked, 1);
-
-  GraphicSetSelected(s1, 1);
-  GraphicSetSelected(s2, 1);
-  EXPECT_TRUE(prGraphicGetFlags(shared) & GRAPHIC_SELECTED_BY_ASSOC);
-  EXPECT_TRUE(prGraphicGetFlags(own) & GRAPHIC_SELECTED_BY_ASSOC);
-  EXPECT_FALSE(prGraphicGetFlags(picked) & GRAPHIC_SELECTED_BY_ASSOC);
-  EXPECT_FALSE(prGraphicGetFlags(shared) & GRAPHIC_SELECTED);
-  EXPECT_EQ(links.redrawn, (std::vector<GraphicRecord*>{shared, own}));
-  // Deselecting s1 keeps the associate that s2 still selects.
-  GraphicSetSelected(s1, 0);
-  EXPECT_TRUE(prGraphicGetFlags(shared) & GRAPHIC_SELECTED_BY_ASSOC);
-  EXPECT_FALSE(prGraphicGetFlags(own) & GRAPHIC_SELECTED_BY_ASSOC);
-  GraphicSetSelected(s2, 0);
-  EXPECT_FALSE(prGraphicGetFlags(shared) & GRAPHIC_SELECTED_BY_ASSOC);
-  // A subject below a selected group is followed too.
-  GraphicRecord* group = GraphicAdd(root, NewGroup());
-  GraphicDelete(root, s1);
-  GraphicAdd(group, s1);
-  EXPECT_EQ(GraphicGetSubjectRecursive(group), 1);
-  GraphicSetSelected(group, 1);
-  EXPECT_TRUE(prGraphicGetFlags(own) & GRAPHIC_SELECTED_BY_ASSOC);
-  EXPECT_FALSE(prGraphicGetFlags(s1) & GRAPHIC_SELECTED);
-  g_links = nullptr;
-}
+// Selection by association runs against the real link table in
+// links_test.cpp.
 
 uint32_t g_layer_state = 0;
 

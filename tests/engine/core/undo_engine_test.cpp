@@ -265,39 +265,12 @@ TEST_F(UndoTest, AFailedItemSetsTheResultCode) {
   EXPECT_EQ(UndoPrompt(), "");
 }
 
-// --- Seams: links and invalidation ---------------------------------------------------
+// --- Seams: invalidation ---------------------------------------------------
 
 std::vector<std::string>* g_calls = nullptr;
 
-TEST_F(UndoTest, LinkChangesGoThroughTheLinkSeam) {
-  std::vector<std::string> calls;
-  g_calls = &calls;
-  undo::UndoSeams seams;
-  seams.link_delete = [](DrawingRecord*, GraphicRecord* s, GraphicRecord* a) {
-    g_calls->push_back("delete " + std::to_string(GraphicGetID(s)) + " " + std::to_string(GraphicGetID(a)));
-  };
-  seams.link_new = [](DrawingRecord*, GraphicRecord* s, GraphicRecord* a) {
-    g_calls->push_back("new " + std::to_string(GraphicGetID(s)) + " " + std::to_string(GraphicGetID(a)));
-  };
-  undo::SetUndoSeams(seams);
-  GraphicRecord* s = AddCommand("s");
-  GraphicRecord* a = AddCommand("a");
-  UndoEngineStartRecord(drawing_, "link");
-  UndoItem* item = UndoEngineAddLink(drawing_, UNDO_LINK_EXISTS, GraphicGetID(s), GraphicGetID(a));
-  ASSERT_NE(item, nullptr);
-  UndoEngineAddLink(drawing_, UNDO_LINK_GONE, GraphicGetID(a), GraphicGetID(s));
-  UndoEngineEndRecord(drawing_);
-  std::string ids = std::to_string(GraphicGetID(s)) + " " + std::to_string(GraphicGetID(a));
-  std::string back = std::to_string(GraphicGetID(a)) + " " + std::to_string(GraphicGetID(s));
-  UndoEngineUndo(drawing_);
-  EXPECT_EQ(calls, (std::vector<std::string>{"new " + back, "delete " + ids}));
-  EXPECT_EQ(static_cast<UndoLinkChange*>(item->target)->state, UNDO_LINK_GONE);
-  calls.clear();
-  UndoEngineRedo(drawing_);
-  EXPECT_EQ(calls, (std::vector<std::string>{"new " + ids, "delete " + back}));
-  EXPECT_EQ(static_cast<UndoLinkChange*>(item->target)->state, UNDO_LINK_EXISTS);
-  g_calls = nullptr;
-}
+// Undo and redo of link changes run against the real link table in
+// links_test.cpp.
 
 int g_finds = 0;
 
