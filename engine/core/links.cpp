@@ -14,6 +14,7 @@
 
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/ring_walk.h"
 #include "core/undo.h"
 #include "core/vertex.h"
 #include "geometry/arc.h"
@@ -53,14 +54,7 @@ GraphicRecord* Find(DrawingRecord* d, int32_t id) { return DrawingGetGraphicFrom
 
 template <typename F>
 void ForEachVertex(GraphicRecord* g, F f) {
-  VertexRecord* first = g ? g->first_vertex : nullptr;
-  if (!first) return;
-  VertexRecord* v = first;
-  do {
-    VertexRecord* next = v->next;
-    f(v);
-    v = next;
-  } while (v != first);
+  if (g) RingForEach(g->first_vertex, [&](VertexRecord* v) { f(v); });
 }
 
 std::vector<VertexRecord*> Vertices(GraphicRecord* g) {
@@ -71,13 +65,9 @@ std::vector<VertexRecord*> Vertices(GraphicRecord* g) {
 
 std::vector<GraphicRecord*> NormalChildren(GraphicRecord* g) {
   std::vector<GraphicRecord*> out;
-  if (GraphicRecord* first = g ? g->first_child : nullptr) {
-    GraphicRecord* c = first;
-    do {
-      if (IsNormal(c)) out.push_back(c);
-      c = c->next;
-    } while (c != first);
-  }
+  if (g) RingForEach(g->first_child, [&](GraphicRecord* c) {
+    if (IsNormal(c)) out.push_back(c);
+  });
   return out;
 }
 
@@ -303,15 +293,11 @@ GraphicRecord* FindForUndo(DrawingRecord* d, int32_t id) { return id ? DrawingGe
 GraphicRecord* GraphicFindByID(GraphicRecord* g, int32_t id, int32_t mask) {
   if (!g) return nullptr;
   if (g->id == id) return g;
-  if (GraphicRecord* first = g->first_child) {
-    GraphicRecord* c = first;
-    do {
-      if (c->header.flags & static_cast<uint32_t>(mask))
-        if (GraphicRecord* found = GraphicFindByID(c, id, mask)) return found;
-      c = c->next;
-    } while (c != first);
-  }
-  return nullptr;
+  GraphicRecord* found = nullptr;
+  RingFind(g->first_child, [&](GraphicRecord* c) {
+    return (c->header.flags & static_cast<uint32_t>(mask)) && (found = GraphicFindByID(c, id, mask)) != nullptr;
+  });
+  return found;
 }
 
 void InstallLinkSeams() {
@@ -527,13 +513,9 @@ MODLX_API void MODLX_CALL LinkUpdateAssociates(DrawingRecord* drawing, GraphicRe
   {
     auto subjects = [](GraphicRecord* g) {
       std::vector<GraphicRecord*> out;
-      if (GraphicRecord* first = g->first_child) {
-        GraphicRecord* c = first;
-        do {
-          if (HasFlag(c, GRAPHIC_LINK_SUBJECT)) out.push_back(c);
-          c = c->next;
-        } while (c != first);
-      }
+      RingForEach(g->first_child, [&](GraphicRecord* c) {
+        if (HasFlag(c, GRAPHIC_LINK_SUBJECT)) out.push_back(c);
+      });
       return out;
     };
     const std::vector<GraphicRecord*> oc = subjects(old_subject), nc = subjects(new_subject);

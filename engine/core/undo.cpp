@@ -12,6 +12,7 @@
 #include "core/graphic.h"
 #include "core/heap_internal.h"
 #include "core/host_interface.h"
+#include "core/ring_walk.h"
 #include "core/wrapper.h"
 #include "modlx/heap.h"
 #include "modlx/variables.h"
@@ -34,28 +35,14 @@ GraphicRecord* GraphicOf(const UndoItem* item) { return static_cast<GraphicRecor
 // Visits the items of a record from the newest to the oldest.
 template <typename F>
 void ForEachItem(UndoRecord* r, F f) {
-  UndoItem* first = r->first;
-  if (!first) return;
-  UndoItem* item = first;
-  do {
-    UndoItem* next = item->next;
-    f(item);
-    item = next;
-  } while (item != first);
+  RingForEach(r->first, [&](UndoItem* item) { f(item); });
 }
 
 GraphicRecord* FindIn(GraphicRecord* g, int32_t id) {
   if (g->id == id) return g;
-  if (GraphicRecord* first = g->first_child) {
-    GraphicRecord* c = first;
-    do {
-      if (IsNormal(c)) {
-        if (GraphicRecord* found = FindIn(c, id)) return found;
-      }
-      c = c->next;
-    } while (c != first);
-  }
-  return nullptr;
+  GraphicRecord* found = nullptr;
+  RingFind(g->first_child, [&](GraphicRecord* c) { return IsNormal(c) && (found = FindIn(c, id)) != nullptr; });
+  return found;
 }
 
 GraphicRecord* FindInDrawing(DrawingRecord* d, int32_t id) {
@@ -108,13 +95,7 @@ int32_t Capacity(DrawingRecord* d) {
 
 int32_t CountRecords(DrawingRecord* d) {
   int32_t n = 0;
-  UndoRecord* first = Oldest(d);
-  if (!first) return 0;
-  UndoRecord* r = first;
-  do {
-    ++n;
-    r = r->next;
-  } while (r != first);
+  RingForEach(Oldest(d), [&](UndoRecord*) { ++n; });
   return n;
 }
 

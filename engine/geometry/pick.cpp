@@ -11,6 +11,7 @@
 
 #include "core/drawing.h"
 #include "core/graphic.h"
+#include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "geometry/arc.h"
 #include "geometry/intersect.h"
@@ -96,14 +97,7 @@ double Dist2(const VertexRecord& a, const VertexRecord& b) {
 
 template <typename F>
 void ForEachVertex(GraphicRecord* g, F f) {
-  VertexRecord* first = g->first_vertex;
-  if (!first) return;
-  VertexRecord* v = first;
-  do {
-    VertexRecord* next = v->next;
-    f(v);
-    v = next;
-  } while (v != first);
+  RingForEach(g->first_vertex, [&](VertexRecord* v) { f(v); });
 }
 
 void PickContextInit(PickContext* c, GraphicRecord* graphic, const VertexRecord* point, VertexRecord* out,
@@ -859,13 +853,7 @@ void PieceIntersections(GraphicRecord* a, GraphicRecord* b, Meeting& meet) {
 
 std::vector<GraphicRecord*> Children(GraphicRecord* g) {
   std::vector<GraphicRecord*> out;
-  if (GraphicRecord* first = g ? g->first_child : nullptr) {
-    GraphicRecord* c = first;
-    do {
-      out.push_back(c);
-      c = c->next;
-    } while (c != first);
-  }
+  if (g) RingForEach(g->first_child, [&](GraphicRecord* c) { out.push_back(c); });
   return out;
 }
 
