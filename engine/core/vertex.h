@@ -28,6 +28,17 @@ struct VertexOwnerHooks {
 void SetVertexOwnerHooks(const VertexOwnerHooks& hooks);
 const VertexOwnerHooks& GetVertexOwnerHooks();
 
+// A free vertex by value (no owner, no wrapper, no heap block), for
+// handing points to the vertex operations.
+inline VertexRecord StackVertex(double x, double y, double z = 0, uint16_t flags = VERTEX_FLAGS_DEFAULT) {
+  VertexRecord v{};
+  v.flags = flags;
+  v.x = x;
+  v.y = y;
+  v.z = z;
+  return v;
+}
+
 // A new free vertex with the given position and flags (null when out of
 // memory, result code 1).
 VertexRecord* NewVertex(double x, double y, double z, uint16_t flags);

@@ -35,15 +35,6 @@ constexpr uint16_t kChildClearedFlags = 0x80 | 0x40 | 0x20 | 0x10 | VERTEX_PEN_D
 constexpr int32_t kPathFilter = GRAPHIC_GENERATED;
 constexpr double kProbeTolerance = 1e-7;
 
-VertexRecord FreeVertex(double x, double y, double z, uint16_t flags = VERTEX_FLAGS_DEFAULT) {
-  VertexRecord v{};
-  v.x = x;
-  v.y = y;
-  v.z = z;
-  v.flags = flags;
-  return v;
-}
-
 GraphicRecord* FindNamed(GraphicRecord* g, const char* name) {
   if (!g || !name) return nullptr;
   uintptr_t it = 0;
@@ -113,7 +104,7 @@ void ClearPenDown(VertexRecord* v) {
 // Inserts a copy of p after `after`, with after's flags and the pen-down
 // flag set or cleared.
 VertexRecord* InsertWithFlags(GraphicRecord* path, VertexRecord* after, const VertexRecord* p, bool pen_down) {
-  VertexRecord v = FreeVertex(p->x, p->y, p->z);
+  VertexRecord v = StackVertex(p->x, p->y, p->z);
   VertexCopyFlags(&v, after);
   v.flags = static_cast<uint16_t>(pen_down ? (v.flags | VERTEX_PEN_DOWN) : (v.flags & ~VERTEX_PEN_DOWN));
   return GraphicVertexInsert(path, after, &v);
@@ -208,7 +199,7 @@ MODLX_API GraphicRecord* MODLX_CALL CreateGap(GraphicRecord* path, VertexRecord*
   // The probes, in the order of Hit::which.
   const VertexRecord* points[3] = {*point2, middle, *point1};
   VertexRecord probe[3];
-  for (int k = 0; k < 3; ++k) probe[k] = FreeVertex(points[k]->x - ox, points[k]->y - oy, 0);
+  for (int k = 0; k < 3; ++k) probe[k] = StackVertex(points[k]->x - ox, points[k]->y - oy, 0);
 
   int32_t previous = 0, last = 0;
   int32_t found = 0;  // 1 in order, -1 opposite
@@ -270,7 +261,7 @@ MODLX_API int32_t MODLX_CALL MakeGap(GraphicRecord* path, const VertexRecord* a,
       std::vector<Hit> hits;
       for (int k = 0; k < 3; ++k) {
         double t = 0;
-        VertexRecord foot = FreeVertex(0, 0, 0);
+        VertexRecord foot = StackVertex(0, 0, 0);
         Perpendicular(points[k], s.from, s.to, &t, &foot);
         const double fx = foot.x - points[k]->x, fy = foot.y - points[k]->y;
         if (!(t > 0 && t <= 1) || !(fx * fx + fy * fy <= 1e-8 * d2)) continue;

@@ -67,15 +67,6 @@ using Wizard = HatchWizardRecord;
 
 enum End { kStart, kEnd };
 
-VertexRecord FreeVertex(double x, double y, double z, uint16_t flags) {
-  VertexRecord v{};
-  v.x = x;
-  v.y = y;
-  v.z = z;
-  v.flags = flags;
-  return v;
-}
-
 VertexRecord* FirstOf(GraphicRecord* g) { return g ? g->first_vertex : nullptr; }
 VertexRecord* LastOf(GraphicRecord* g) { return g && g->first_vertex ? g->first_vertex->prev : nullptr; }
 
@@ -187,11 +178,11 @@ void Feed(Wizard* w, const VertexRecord& v) {
 
 void FeedPoint(Wizard* w, const Matrix* m, const VertexRecord* source) {
   const Point3 p = TransformPoint(m, source->x, source->y, source->z);
-  Feed(w, FreeVertex(p.x, p.y, p.z, source->flags));
+  Feed(w, StackVertex(p.x, p.y, p.z, source->flags));
 }
 
 void FeedArc(Wizard* w, GraphicRecord* g, const Matrix* m) {
-  VertexRecord centre = FreeVertex(0, 0, 0, 0), end_point = FreeVertex(0, 0, 0, 0);
+  VertexRecord centre = StackVertex(0, 0, 0, 0), end_point = StackVertex(0, 0, 0, 0);
   if (!ArcGetXCenterVertex(g, m, &centre) || !ArcGetXEndVertex(g, m, &end_point)) return;
   const double major = ArcGetXMajor(g, m), minor = ArcGetXMinor(g, m);
   const double rotation = ArcGetXRotation(g, m);
@@ -208,7 +199,7 @@ void FeedArc(Wizard* w, GraphicRecord* g, const Matrix* m) {
   double ca = std::cos(start), sa = std::sin(start);
   for (int32_t i = 0; i <= n && !w->overflow; ++i) {
     const double ex = major * ca, ey = minor * sa;
-    Feed(w, FreeVertex(centre.x + cr * ex - sr * ey, centre.y + sr * ex + cr * ey, end_point.z, VERTEX_FLAGS_DEFAULT));
+    Feed(w, StackVertex(centre.x + cr * ex - sr * ey, centre.y + sr * ex + cr * ey, end_point.z, VERTEX_FLAGS_DEFAULT));
     const double next_c = ca * cd - sa * sd;
     sa = sa * cd + ca * sd;
     ca = next_c;
@@ -349,7 +340,7 @@ void Output(Wizard* w, int32_t k) {
   if (target && piece && piece->first_vertex) {
     VertexRecord* first = piece->first_vertex;
     RingForEach(first, [&](VertexRecord* v) {
-      VertexRecord copy = FreeVertex(v->x, v->y, v->z, v->flags);
+      VertexRecord copy = StackVertex(v->x, v->y, v->z, v->flags);
       copy.flags = static_cast<uint16_t>(copy.flags | kBoundaryFlags);
       copy.flags = static_cast<uint16_t>(v == first ? (copy.flags & ~VERTEX_PEN_DOWN) : (copy.flags | VERTEX_PEN_DOWN));
       if (VertexRecord* added = GraphicVertexAdd(target, &copy))
@@ -359,7 +350,7 @@ void Output(Wizard* w, int32_t k) {
     });
     if (had_vertices && last_added && !VertexEqual(last_added, target->first_vertex)) {
       const VertexRecord* t = target->first_vertex;
-      VertexRecord copy = FreeVertex(t->x, t->y, t->z, static_cast<uint16_t>(t->flags & ~VERTEX_PEN_DOWN));
+      VertexRecord copy = StackVertex(t->x, t->y, t->z, static_cast<uint16_t>(t->flags & ~VERTEX_PEN_DOWN));
       if (!GraphicVertexAdd(target, &copy)) w->failed = 1;
     }
   }

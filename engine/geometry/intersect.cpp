@@ -67,13 +67,6 @@ int32_t InFan(P2 p, const std::vector<P2>& v) {
   return hits & 1;
 }
 
-VertexRecord Free(double x, double y, double z = 0) {
-  VertexRecord v{};
-  v.flags = VERTEX_FLAGS_DEFAULT;
-  v.x = x, v.y = y, v.z = z;
-  return v;
-}
-
 // The text frame's four edges' corners (vertices 1 to 5); false with fewer.
 bool FrameOf(GraphicRecord* text, VertexRecord* corners[5]) {
   if (!text || text->vertex_count < 6 || !text->first_vertex) return false;
@@ -95,10 +88,10 @@ bool FirstPoint(const VertexRecord* p, GraphicRecord* outline, bool whole, uint3
 
 uint32_t ArcRelation(GraphicRecord* g, GraphicRecord* outline, const Matrix* m, bool whole) {
   uint32_t flags = 0;
-  VertexRecord start = Free(0, 0);
+  VertexRecord start = StackVertex(0, 0);
   if (!ArcGetXStartVertex(g, m, &start)) return 0;
   if (FirstPoint(&start, outline, whole, &flags)) return flags;
-  VertexRecord centre = Free(0, 0);
+  VertexRecord centre = StackVertex(0, 0);
   ArcGetXCenterVertex(g, m, &centre);
   const double rot = ArcGetXRotation(g, m);
   double major = ArcGetXMajor(g, m), minor = ArcGetXMinor(g, m);
@@ -120,7 +113,7 @@ uint32_t ArcRelation(GraphicRecord* g, GraphicRecord* outline, const Matrix* m, 
       dx = x;
     }
     if (scale) dx *= minor / major;
-    return Free(centre.x + dx, centre.y + dy);
+    return StackVertex(centre.x + dx, centre.y + dy);
   };
   const std::vector<P2> pts = PointsOf(outline, nullptr);
   double t1, t2;
@@ -136,13 +129,13 @@ uint32_t VertexKindRelation(GraphicRecord* g, GraphicRecord* outline, const Matr
   uint32_t flags = 0;
   const std::vector<P2> mine = PointsOf(g, m);
   if (!mine.empty()) {
-    VertexRecord p = Free(mine[0].x, mine[0].y);
+    VertexRecord p = StackVertex(mine[0].x, mine[0].y);
     if (FirstPoint(&p, outline, whole, &flags)) return flags;
     const std::vector<P2> edges = PointsOf(outline, nullptr);
     for (size_t i = 0; i + 1 < mine.size(); ++i) {
-      VertexRecord a1 = Free(mine[i].x, mine[i].y), a2 = Free(mine[i + 1].x, mine[i + 1].y);
+      VertexRecord a1 = StackVertex(mine[i].x, mine[i].y), a2 = StackVertex(mine[i + 1].x, mine[i + 1].y);
       for (size_t k = 0; k + 1 < edges.size(); ++k) {
-        VertexRecord b1 = Free(edges[k].x, edges[k].y), b2 = Free(edges[k + 1].x, edges[k + 1].y);
+        VertexRecord b1 = StackVertex(edges[k].x, edges[k].y), b2 = StackVertex(edges[k + 1].x, edges[k + 1].y);
         if (SegmentsIntersection(&a1, &a2, &b1, &b2, nullptr, nullptr, nullptr))
           return kOutlineCrossing;
       }
@@ -171,7 +164,7 @@ int32_t Hide(GraphicRecord* g, VertexRecord* s, VertexRecord* n, double lo, doub
   const double sx = s->x, sy = s->y, sz = s->z;
   const double dx = n->x - sx, dy = n->y - sy, dz = n->z - sz;
   if (lo > 0) {
-    VertexRecord v = Free(sx + lo * dx, sy + lo * dy, sz + lo * dz);
+    VertexRecord v = StackVertex(sx + lo * dx, sy + lo * dy, sz + lo * dz);
     v.flags = VERTEX_FLAGS_DEFAULT | VERTEX_PEN_DOWN;
     if (VertexRecord* made = GraphicVertexInsert(g, after, &v)) {
       after = made;
@@ -179,7 +172,7 @@ int32_t Hide(GraphicRecord* g, VertexRecord* s, VertexRecord* n, double lo, doub
     }
   }
   if (hi < 1) {
-    VertexRecord v = Free(sx + hi * dx, sy + hi * dy, sz + hi * dz);
+    VertexRecord v = StackVertex(sx + hi * dx, sy + hi * dy, sz + hi * dz);
     v.flags = VERTEX_FLAGS_DEFAULT & ~VERTEX_PEN_DOWN;
     GraphicVertexInsert(g, after, &v);
   } else {
@@ -334,7 +327,7 @@ MODLX_API uint32_t MODLX_CALL GraphicInExtentsEx(GraphicRecord* graphic, const M
   GraphicRecord* rect = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
   if (!rect) return kApart;
   for (int i = 0; i < 5; ++i) {
-    VertexRecord v = Free(xs[i], ys[i]);
+    VertexRecord v = StackVertex(xs[i], ys[i]);
     if (!GraphicVertexAdd(rect, &v)) {
       GraphicDispose(&rect);
       return kApart;
@@ -600,7 +593,7 @@ MODLX_API int32_t MODLX_CALL GraphicClipToGraphic(GraphicRecord* graphic, Graphi
   for (auto [s, n] : DrawnSegments(graphic)) {
     double lo = DBL_MAX, hi = -DBL_MAX;
     for (size_t i = 0; i + 1 < ring.size(); ++i) {
-      VertexRecord b1 = Free(ring[i].x, ring[i].y), b2 = Free(ring[i + 1].x, ring[i + 1].y);
+      VertexRecord b1 = StackVertex(ring[i].x, ring[i].y), b2 = StackVertex(ring[i + 1].x, ring[i + 1].y);
       double t = 0, u = -1;
       SegmentsIntersection(s, n, &b1, &b2, &t, &u, nullptr);
       if (u > -1e-10 && u < 1.0000000001) Fold(t, &lo, &hi);

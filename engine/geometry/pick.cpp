@@ -70,18 +70,9 @@ struct PickContext {
   std::vector<GraphicRecord*> blocks;
 };
 
-VertexRecord Free(double x, double y, double z, uint16_t flags = VERTEX_FLAGS_DEFAULT) {
-  VertexRecord v{};
-  v.flags = flags;
-  v.x = x;
-  v.y = y;
-  v.z = z;
-  return v;
-}
-
 VertexRecord Mapped(const VertexRecord* v, const Matrix* m) {
   Point3 p = TransformPoint(m, v->x, v->y, v->z);
-  return Free(p.x, p.y, p.z, v->flags);
+  return StackVertex(p.x, p.y, p.z, v->flags);
 }
 
 void Copy(VertexRecord* to, const VertexRecord& from) {
@@ -104,7 +95,7 @@ void PickContextInit(PickContext* c, GraphicRecord* graphic, const VertexRecord*
                      GraphicRecord* result, double aperture, uint32_t flags) {
   c->drawing = GraphicGetDrawing(graphic);
   c->result = result;
-  c->point = Free(point->x, point->y, point->z, point->flags);
+  c->point = StackVertex(point->x, point->y, point->z, point->flags);
   c->out = out;
   c->aperture = aperture;
   c->aperture_copy = aperture;
@@ -115,7 +106,7 @@ void PickContextInit(PickContext* c, GraphicRecord* graphic, const VertexRecord*
                                          ((flags & PICK_SELECTABLE) ? kVertexSelectable : 0) |
                                          ((flags & PICK_ALL_PEN_DOWN) ? VERTEX_PEN_DOWN : 0));
   if (result) {
-    VertexRecord seed = out ? Free(out->x, out->y, out->z) : Free(point->x, point->y, point->z);
+    VertexRecord seed = out ? StackVertex(out->x, out->y, out->z) : StackVertex(point->x, point->y, point->z);
     while (result->vertex_count < 4) {
       if (!GraphicVertexAdd(result, &seed)) break;
       ++c->appended;
@@ -227,7 +218,7 @@ void CollectSegment(PickContext* c, GraphicRecord* g, const VertexRecord& a, con
 // and, in pick mode, nearer than the best so far.
 double MeasureSegment(PickContext* c, GraphicRecord* g, const VertexRecord& a, const VertexRecord& b,
                       GraphicRecord** hit, bool as_line) {
-  VertexRecord near = Free(0, 0, 0);
+  VertexRecord near = StackVertex(0, 0, 0);
   double d;
   if (as_line) {
     d = LineGetDistance(&a, &b, &c->point, &near, c->aperture);
@@ -290,7 +281,7 @@ double PickContextPolylineDistance(PickContext* c, GraphicRecord* g, const Matri
 VertexRecord EllipsePoint(const ArcGeometryRecord& r, double t, double z) {
   const double ct = std::cos(r.rotation), st = std::sin(r.rotation);
   const double x = r.major * std::cos(t), y = r.minor * std::sin(t);
-  return Free(r.center_x + ct * x - st * y, r.center_y + st * x + ct * y, z);
+  return StackVertex(r.center_x + ct * x - st * y, r.center_y + st * x + ct * y, z);
 }
 
 double DvD(double a, double b) { return DoubleVsDouble(&a, &b); }
@@ -310,7 +301,7 @@ bool PointInFilledArc(const VertexRecord* point, GraphicRecord* arc, const Matri
     return false;
   }
   if (!r.complete) return false;
-  VertexRecord centre = Free(0, 0, 0);
+  VertexRecord centre = StackVertex(0, 0, 0);
   ArcGetXCenterVertex(arc, m, &centre);
   const double ex = a * b * xp / v, ey = a * b * yp / v;
   const double pz = point->z - centre.z;
@@ -386,13 +377,13 @@ double PickContextArcDistance(PickContext* c, GraphicRecord* g, const Matrix* m,
   }
   if (best > 2 * q) return -1;
 
-  VertexRecord centre = Free(0, 0, 0), start = Free(0, 0, 0), end = Free(0, 0, 0), axis = Free(0, 0, 0);
+  VertexRecord centre = StackVertex(0, 0, 0), start = StackVertex(0, 0, 0), end = StackVertex(0, 0, 0), axis = StackVertex(0, 0, 0);
   ArcGetXCenterVertex(g, m, &centre);
   ArcGetXStartVertex(g, m, &start);
   ArcGetXEndVertex(g, m, &end);
   ArcGetXAxisVertex(g, m, &axis);
 
-  VertexRecord near = Free(0, 0, centre.z);
+  VertexRecord near = StackVertex(0, 0, centre.z);
   double d = -1;
   if (!(c->flags & kSnapBits)) {
     if (!settled) {
@@ -447,7 +438,7 @@ double PickContextArcDistance(PickContext* c, GraphicRecord* g, const Matrix* m,
   if (hit && !(d < c->best)) return -1;
   if (c->out) {
     if (m) {
-      VertexRecord plane = Free(0, 0, 0);
+      VertexRecord plane = StackVertex(0, 0, 0);
       VertexTransformToPlane(&near, &plane, m, g->first_vertex->z);
       plane.z = g->first_vertex->z;
       VertexTransform(&plane, m);
@@ -761,7 +752,7 @@ struct Meeting {
       if (out) VertexSet(out, p.x, p.y, p.z);
     }
     if (collector) {
-      VertexRecord v = Free(p.x, p.y, p.z);
+      VertexRecord v = StackVertex(p.x, p.y, p.z);
       GraphicVertexAdd(collector, &v);
     }
   }
@@ -788,7 +779,7 @@ void PolylineIntersections(GraphicRecord* a, GraphicRecord* b, Meeting& meet) {
     for (size_t j = self ? i + 2 : 0; j < nb; ++j) {
       const VertexRecord *a1 = va[i], *a2 = va[i + 1], *b1 = vb[j], *b2 = vb[j + 1];
       double t = 0, u = 0;
-      VertexRecord p = Free(0, 0, 0);
+      VertexRecord p = StackVertex(0, 0, 0);
       bool counts = SegmentsIntersection(a1, a2, b1, b2, &t, &u, &p) != 0;
       if (!counts) {
         const double o = (a2->y - a1->y) * (b2->x - b1->x) - (a2->x - a1->x) * (b2->y - b1->y);
