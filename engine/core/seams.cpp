@@ -8,6 +8,7 @@
 #include "core/kinds.h"
 #include "core/variables_internal.h"
 #include "geometry/arc.h"
+#include "plugins/user_property_set.h"
 
 namespace qv::engine {
 
@@ -27,6 +28,7 @@ void InstallEngineSeams() {
   // The regen-method registry and the property interface.
   regen::InstallRecordSeams();
   properties::InstallPropertySeams();
+  properties::InstallUserPropertySeams();
   properties::InstallStyleTreePropertySeams();
   // Arcs and ellipses: their regeneration, box, drawing and metrics rows.
   InstallArcSeams();

@@ -37,4 +37,5 @@
 #include "modlx/regen.h"
 #include "modlx/graphic_style.h"
 #include "modlx/property.h"
+#include "modlx/user_property.h"
 #include "modlx/records.h"
