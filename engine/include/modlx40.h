@@ -38,4 +38,5 @@
 #include "modlx/graphic_style.h"
 #include "modlx/property.h"
 #include "modlx/user_property.h"
+#include "modlx/property_enum.h"
 #include "modlx/records.h"

@@ -1,0 +1,121 @@
+// Property enumeration and holders of common properties: arrays resized
+// to the count, differing values emptied and shared ones kept, and the
+// type mode over a drawing's graphics.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugins/user_property_set.h"
+#include "property_fixture.h"
+
+namespace {
+
+using namespace proptest;
+
+class PropertyEnumTest : public PropertyTest {
+ protected:
+  void SetUp() override {
+    PropertyTest::SetUp();
+    props::InstallUserPropertySeams();
+  }
+  static void SetStyle(GraphicRecord* g, int32_t id, VARTYPE type, double value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = type;
+    if (type == VT_R8) v.dblVal = value;
+    else v.ulVal = static_cast<ULONG>(value);
+    FakeStyleSet(g, id, &v);
+  }
+  static VARIANT Held(GraphicRecord* holder, int32_t id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = 0xFFFF;
+    EXPECT_EQ(GraphicGetUserPropertyValue(holder, &CLSID_CustomProperties, id, &v), 1) << id;
+    return v;
+  }
+};
+
+TEST_F(PropertyEnumTest, CallerArraysAreResizedToTheCount) {
+  GraphicRecord* g = Add(GRAPHIC_KIND_VERTEX);
+  SetStyle(g, PROPERTY_PEN_WIDTH, VT_R8, 0.5);
+  SAFEARRAY* ids = SafeArrayCreateVector(VT_I4, 0, 3);
+  SAFEARRAY* names = SafeArrayCreateVector(VT_BSTR, 0, 50);
+  SAFEARRAY* values = nullptr;
+  ASSERT_EQ(GraphicEnumerateProperties(g, &ids, &names, &values), 30);
+  LONG ub = 0;
+  for (SAFEARRAY* a : {ids, names, values}) {
+    ASSERT_NE(a, nullptr);
+    SafeArrayGetUBound(a, 1, &ub);
+    EXPECT_EQ(ub, 29);
+  }
+  LONG at = 1, id = 0;
+  SafeArrayGetElement(ids, &at, &id);
+  EXPECT_EQ(id, PROPERTY_PEN_WIDTH);
+  BSTR name = nullptr;
+  SafeArrayGetElement(names, &at, &name);
+  EXPECT_EQ(qv::ole::AnsiFromWideBstr(name), "PenWidth");
+  SysFreeString(name);
+  VARIANT v;
+  VariantInit(&v);
+  SafeArrayGetElement(values, &at, &v);
+  EXPECT_EQ(v.vt, VT_R8);
+  EXPECT_EQ(v.dblVal, 0.5);
+  VariantClear(&v);
+  for (SAFEARRAY* a : {ids, names, values}) SafeArrayDestroy(a);
+  EXPECT_EQ(GraphicEnumerateProperties(nullptr, &ids, &names, &values), 0);
+}
+
+TEST_F(PropertyEnumTest, AHolderOfTwoGraphicsEmptiesDifferingValues) {
+  GraphicRecord* group = Add(GRAPHIC_KIND_VERTEX);
+  GraphicRecord* a = GraphicNewEx(app_, 0, GRAPHIC_KIND_VERTEX, nullptr, 1);
+  GraphicRecord* b = GraphicNewEx(app_, 0, GRAPHIC_KIND_VERTEX, nullptr, 1);
+  GraphicAdd(group, a);
+  GraphicAdd(group, b);
+  SetStyle(a, PROPERTY_PEN_COLOR, VT_UI4, 1);
+  SetStyle(b, PROPERTY_PEN_COLOR, VT_UI4, 2);
+  SetStyle(a, PROPERTY_PEN_WIDTH, VT_R8, 0.25);
+  SetStyle(b, PROPERTY_PEN_WIDTH, VT_R8, 0.25 + 1e-10);
+  GraphicRecord* holder = GraphicGetPropertySet(group, GRAPHIC_NORMAL, 1);
+  ASSERT_NE(holder, nullptr);
+  EXPECT_TRUE(qv::engine::HasFlag(holder, GRAPHIC_PROPERTY_HOLDER));
+  EXPECT_EQ(GraphicPropertyCount(holder), 30);
+  VARIANT color = Held(holder, PROPERTY_PEN_COLOR);
+  EXPECT_EQ(color.vt, VT_EMPTY);
+  VARIANT width = Held(holder, PROPERTY_PEN_WIDTH);
+  EXPECT_EQ(width.vt, VT_R8);
+  EXPECT_EQ(width.dblVal, 0.25);
+  char name[16];
+  EXPECT_EQ(GraphicPropertyName(holder, PROPERTY_PEN_WIDTH, name, sizeof name), 8);
+  GraphicDispose(&holder);
+  // The graphic alone gives its own values.
+  holder = GraphicGetPropertySet(a, 0, 0);
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(Held(holder, PROPERTY_PEN_COLOR).ulVal, 1u);
+  GraphicDispose(&holder);
+}
+
+TEST_F(PropertyEnumTest, TypeModeMarksAPropertyOfTwoTypes) {
+  GraphicRecord* a = Add(GRAPHIC_KIND_VERTEX);
+  GraphicRecord* b = Add(GRAPHIC_KIND_VERTEX);
+  VARIANT n;
+  VariantInit(&n);
+  n.vt = VT_I4;
+  n.lVal = 3;
+  int32_t cost = GraphicAddProperty(a, "Cost", &n);
+  VARIANT s;
+  VariantInit(&s);
+  s.vt = VT_BSTR;
+  s.bstrVal = qv::ole::AnsiBstr("three");
+  ASSERT_EQ(GraphicAddProperty(b, "Cost", &s), cost);
+  VariantClear(&s);
+  GraphicRecord* holder = DrawingGetPropertyTypes(drawing_);
+  ASSERT_NE(holder, nullptr);
+  VARIANT v = Held(holder, cost);
+  EXPECT_EQ(v.vt, VT_ERROR);
+  EXPECT_EQ(v.lVal, DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(Held(holder, PROPERTY_PEN_WIDTH).vt, VT_R8);
+  GraphicDispose(&holder);
+}
+
+}  // namespace
