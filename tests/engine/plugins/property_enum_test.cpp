@@ -119,3 +119,71 @@ TEST_F(PropertyEnumTest, TypeModeMarksAPropertyOfTwoTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace proptest;
+
+std::vector<GraphicRecord*>& DefaultsCalls() {
+  static std::vector<GraphicRecord*> calls;
+  return calls;
+}
+extern "C" int32_t CountingSetDefaults(GraphicRecord* g, DrawingRecord*) {
+  DefaultsCalls().push_back(g);
+  return 1;
+}
+
+class DefaultsTreeTest : public PropertyTest {
+ protected:
+  void SetUp() override {
+    PropertyTest::SetUp();
+    DefaultsCalls().clear();
+    TableRecord* styles = DrawingGetPropertyStyles(drawing_);
+    ASSERT_NE(styles, nullptr);
+    char* tree = MODLXStrDup("WallTree", 0, nullptr, 0);
+    ASSERT_NE(TableEntryNew(styles, "Walls", reinterpret_cast<intptr_t>(tree)), 0);
+  }
+  // A second kind, after the twelve-property one, that counts SetDefaults.
+  int32_t AddCounting() {
+    RegenMethodRecord* r = regen::NewRecord(REGEN_KIND_LIBRARY, "Counting", 0);
+    if (!r) return 0;
+    r->entries[REGEN_SLOT_SETDEFAULTS] = reinterpret_cast<void*>(&CountingSetDefaults);
+    return TableEntryNew(regen::MethodsTable(app_), "Counting", reinterpret_cast<intptr_t>(r));
+  }
+};
+
+TEST_F(DefaultsTreeTest, TheTreeIsBuiltOnceAndReused) {
+  EXPECT_EQ(DrawingGetDefaultsTree(drawing_, "Nothing", GRAPHIC_KIND_VERTEX, 0), nullptr);
+  GraphicRecord* tree = DrawingGetDefaultsTree(drawing_, "Walls", GRAPHIC_KIND_VERTEX, 0);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->data_length, 6);
+  EXPECT_STREQ(static_cast<const char*>(tree->data), "Walls");
+  TableRecord* trees = DrawingGetPropertyTrees(drawing_);
+  uint16_t id = BlocksFindBlock(trees, "WallTree");
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(BlockGetGraphic(trees, id), tree);
+  uint16_t count = TableCount(trees);
+  EXPECT_EQ(DrawingGetDefaultsTree(drawing_, "Walls", GRAPHIC_KIND_VERTEX, 0), tree);
+  EXPECT_EQ(TableCount(trees), count);
+}
+
+TEST_F(DefaultsTreeTest, AllMethodsGiveOneTemplatePerMethodInTableOrder) {
+  int32_t counting = AddCounting();
+  ASSERT_NE(counting, 0);
+  GraphicRecord* tree = DrawingGetDefaultsTree(drawing_, "Walls", GRAPHIC_KIND_VERTEX, 0xFFFF);
+  ASSERT_NE(tree, nullptr);
+  std::vector<int32_t> methods;
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(tree, &it, 0, -1); c; c = GraphicNext(tree, &it, 0, -1))
+    if (c->regen_id != 0) methods.push_back(c->regen_id);
+  EXPECT_EQ(methods, (std::vector<int32_t>{twelve_, counting}));
+  // SetDefaults reached the counting kind's template (again when the
+  // drawing's variables are applied), and no other graphic.
+  ASSERT_FALSE(DefaultsCalls().empty());
+  for (GraphicRecord* g : DefaultsCalls()) {
+    EXPECT_EQ(g->regen_id, counting);
+    EXPECT_EQ(g, DefaultsCalls()[0]);
+  }
+}
+
+}  // namespace
