@@ -187,3 +187,15 @@ TEST_F(DefaultsTreeTest, AllMethodsGiveOneTemplatePerMethodInTableOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace proptest;
+
+TEST_F(PropertyTest, EditingPropertiesSucceedsOnlyWithoutARegenMethod) {
+  EXPECT_EQ(GraphicEditProperties(Add(GRAPHIC_KIND_VERTEX)), 1);
+  EXPECT_EQ(GraphicEditProperties(Add(GRAPHIC_KIND_VERTEX, twelve_)), 0);
+  EXPECT_EQ(GraphicEditProperties(nullptr), 0);
+}
+
+}  // namespace
