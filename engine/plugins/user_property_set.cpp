@@ -167,7 +167,7 @@ bool ElementToVariant(VARTYPE t, const uint8_t* p, size_t n, VARIANT* out) {
   int fixed = Fixed(t);
   if (fixed >= 0 && fixed <= 8 && t != 64) {
     if (n < static_cast<size_t>(fixed)) return false;
-    std::memcpy(&out->llVal, p, static_cast<size_t>(fixed));
+    if (fixed > 0) std::memcpy(&out->llVal, p, static_cast<size_t>(fixed));
     out->vt = t;
     return true;
   }
