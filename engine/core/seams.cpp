@@ -9,6 +9,7 @@
 #include "core/links.h"
 #include "core/variables_internal.h"
 #include "geometry/arc.h"
+#include "plugins/user_property_set.h"
 
 namespace qv::engine {
 
@@ -28,6 +29,7 @@ void InstallEngineSeams() {
   // The regen-method registry and the property interface.
   regen::InstallRecordSeams();
   properties::InstallPropertySeams();
+  properties::InstallUserPropertySeams();
   properties::InstallStyleTreePropertySeams();
   // Arcs and ellipses: their regeneration, box, drawing and metrics rows.
   InstallArcSeams();

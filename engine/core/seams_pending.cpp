@@ -30,14 +30,6 @@ const PendingSeam kPendingSeams[] = {
     {"ServerSeams.set_property", "automation kinds"},
     {"ServerSeams.on_new_graphic", "automation kinds"},
     {"ServerSeams.on_copy_graphic", "automation kinds"},
-    // User property sets (CustomProperties).
-    {"UserPropertySeams.count", "user property sets"},
-    {"UserPropertySeams.map", "user property sets"},
-    {"UserPropertySeams.type", "user property sets"},
-    {"UserPropertySeams.get_id", "user property sets"},
-    {"UserPropertySeams.name", "user property sets"},
-    {"UserPropertySeams.get_value", "user property sets"},
-    {"UserPropertySeams.set_value", "user property sets"},
 };
 
 const size_t kPendingSeamCount = sizeof kPendingSeams / sizeof kPendingSeams[0];

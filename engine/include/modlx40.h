@@ -41,4 +41,6 @@
 #include "modlx/regen.h"
 #include "modlx/graphic_style.h"
 #include "modlx/property.h"
+#include "modlx/user_property.h"
+#include "modlx/property_enum.h"
 #include "modlx/records.h"

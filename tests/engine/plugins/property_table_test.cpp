@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/app.h"
+#include "plugins/user_property_set.h"
 #include "property_fixture.h"
 
 namespace {
@@ -145,8 +147,17 @@ TEST_F(PropertyTest, TypesOfTheThreeRanges) {
 
 TEST_F(PropertyTest, CountAndMapOfAGraphicWithARegenMethodAndUserProperties) {
   GraphicRecord* g = Add(GRAPHIC_KIND_VERTEX, twelve_);
-  AddUserLong(g, 0x40000001, "Cost", 5);
-  AddUserLong(g, 0x40000002, "Part", 6);
+  // The engine's own user property sets, with the map's counter moved on
+  // by one.
+  props::SetUserPropertySeams(props::CustomPropertySeams());
+  app_->next_property_id = 0x40000001;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 5;
+  ASSERT_EQ(GraphicAddProperty(g, "Cost", &v), 0x40000001);
+  v.lVal = 6;
+  ASSERT_EQ(GraphicAddProperty(g, "Part", &v), 0x40000002);
   ASSERT_EQ(GraphicPropertyCount(g), 44);
   std::vector<int32_t> expect;
   for (int32_t id = 1; id <= 30; ++id) expect.push_back(id);
