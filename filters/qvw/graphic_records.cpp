@@ -18,6 +18,8 @@ constexpr uint32_t kFlagExtentsDirty = 0x10;
 constexpr uint32_t kFlagRegenerate = 0x20;
 constexpr uint32_t kFlagsNotRead = 0x4 | 0x400000;
 constexpr uint32_t kFlagRootRead = 0x20000;
+// Tree-structure bits: a file never moves a graphic in or out of a root.
+constexpr uint32_t kFlagsStructure = 0x100 | 0x2000;
 constexpr uint32_t kFlagVertexNoData = 0x4000 | 0x8000;
 constexpr uint32_t kSettingExtents = 0x2;
 constexpr uint32_t kSettingDropRepeats = 0x80;
@@ -354,7 +356,8 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
     int32_t kind = GraphicGetKind(fill);
     if (kind == GraphicGetKind(s) || kind == GRAPHIC_KIND_ROOT) {
       GraphicSetStyles(fill, s);
-      uint32_t flags = c.scratch_flags & ~kFlagsNotRead;
+      uint32_t flags = (c.scratch_flags & ~kFlagsNotRead & ~kFlagsStructure) |
+                       (prGraphicGetFlags(fill) & kFlagsStructure);
       if (kind == GRAPHIC_KIND_ROOT) flags |= kFlagRootRead;
       prGraphicSetFlags(fill, flags);
     }
@@ -365,7 +368,7 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
     fill = GraphicNewEx(c.app, -1, GraphicGetKind(s), s, 0);
     if (!fill) return kResultNoScratchVertex;
     is_new = true;
-    prGraphicSetFlags(fill, c.scratch_flags & ~kFlagsNotRead);
+    prGraphicSetFlags(fill, c.scratch_flags & ~kFlagsNotRead & ~kFlagsStructure);
     GraphicSetClosed(fill, GraphicGetClosed(s));
     if (GraphicGetID(s) != 0) GraphicSetID(fill, GraphicGetID(s));
     GraphicAttach(fill, c.drawing);
