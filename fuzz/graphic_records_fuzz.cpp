@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes taken as the stream "Contents" of a native
-// drawing and read through the file frame with the graphic records plugged
-// in, into a fresh drawing with its root graphic.
+// drawing and read through the file frame with the graphic records and the
+// layers plugged in, into a fresh drawing with its root graphic.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@
 #include "modlx40.h"
 #include "native_file.h"
 #include "ole/storage.h"
+#include "table_sections.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qvw::NativeSections s{};
     s.write_graphics = &qvw::WriteGraphicsSection;
     s.read_graphics = &qvw::ReadGraphicsSection;
+    s.write_layers = &qvw::WriteLayersSection;
+    s.read_layers = &qvw::ReadLayersSection;
     return s;
   }();
   DrawingRecord* drawing = AppDrawingNewEx(engine.app, 0, nullptr, nullptr);
