@@ -1,6 +1,8 @@
 // The record-field accessors of the public interface: plain reads and
 // stores of drawing, graphic, vertex and matrix fields for callers that see
 // only the exported handles.
+#include <cstring>
+
 #include "core/app.h"
 #include "core/drawing.h"
 #include "core/kinds.h"
@@ -134,6 +136,60 @@ MODLX_API void* MODLX_CALL GraphicSetKindData(GraphicRecord* graphic, void* data
   graphic->data = keep ? data : nullptr;
   graphic->data_length = keep ? length : 0;
   return previous;
+}
+
+MODLX_API const void* MODLX_CALL GraphicGetKindDataBytes(const GraphicRecord* graphic) {
+  return graphic && graphic->data_length > 0 ? graphic->data : nullptr;
+}
+
+MODLX_API int32_t MODLX_CALL GraphicReplaceKindData(GraphicRecord* graphic, const void* bytes, int32_t length) {
+  if (!graphic) return 0;
+  switch (graphic->kind) {
+    case GRAPHIC_KIND_VIEWPORT:
+    case GRAPHIC_KIND_OLE:
+    case GRAPHIC_KIND_EED:
+    case GRAPHIC_KIND_INSERT:
+    case GRAPHIC_KIND_SURFACE:
+      MODLXSetResult(MODLX_RESULT_NOT_FOUND);
+      return 0;
+    default:
+      break;
+  }
+  if (length < 0 || (length > 0 && !bytes)) {
+    MODLXSetResult(MODLX_RESULT_NOT_FOUND);
+    return 0;
+  }
+  void* block = nullptr;
+  if (length > 0) {
+    block = MODLXNewEx(length);
+    if (!block) {
+      MODLXSetResult(MODLX_RESULT_OUT_OF_MEMORY);
+      return 0;
+    }
+    std::memcpy(block, bytes, static_cast<size_t>(length));
+  }
+  if (graphic->data_length != 0 && graphic->data) MODLXDisposeEx(graphic->data);
+  graphic->data = block;
+  graphic->data_length = length;
+  return 1;
+}
+
+// --- Extents ------------------------------------------------------------------
+
+MODLX_API int32_t MODLX_CALL ExtentsGetBounds(const Extents* extents, float* box) {
+  if (!box) return 0;
+  if (!extents) {
+    for (int i = 0; i < 6; ++i) box[i] = 0;
+    return 0;
+  }
+  const RecordHeader& h = extents->header;
+  box[0] = h.x1;
+  box[1] = h.x2;
+  box[2] = h.y1;
+  box[3] = h.y2;
+  box[4] = h.z1;
+  box[5] = h.z2;
+  return 1;
 }
 
 // --- Vertex -------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "modlx/api.h"
 
 struct Matrix;
+struct Extents;
 struct HostCallbacks;
 
 // --- Application --------------------------------------------------------------
@@ -71,6 +72,19 @@ MODLX_API int32_t MODLX_CALL GraphicGetKindDataLength(const GraphicRecord* graph
 // a negative length stores null and 0.  Returns the previous block, which
 // passes to the caller (free it with MODLXDisposeEx); null for a null graphic.
 MODLX_API void* MODLX_CALL GraphicSetKindData(GraphicRecord* graphic, void* data, int32_t length);
+// The graphic's kind data, null when it has none; valid until it is replaced.
+MODLX_API const void* MODLX_CALL GraphicGetKindDataBytes(const GraphicRecord* graphic);
+// Replaces the kind data of a graphic whose data is a plain block (not a
+// viewport, OLE, extended-data, insertion or surface graphic) by a copy of
+// `length` bytes; 1 when stored, 0 (result code 3) for such a kind, 0 (result
+// code 1) without memory; the old data is kept then.
+MODLX_API int32_t MODLX_CALL GraphicReplaceKindData(GraphicRecord* graphic, const void* bytes, int32_t length);
+
+// --- Extents ------------------------------------------------------------------
+
+// Copies the six bounds of an extents record (or a graphic's cached box) in
+// the order x1, x2, y1, y2, z1, z2 into `box`; 1, or 0 (box zeroed) for null.
+MODLX_API int32_t MODLX_CALL ExtentsGetBounds(const Extents* extents, float* box);
 
 // --- Vertex -------------------------------------------------------------------
 

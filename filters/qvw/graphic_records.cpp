@@ -1,0 +1,840 @@
+// The graphic records: attribute items written only where a graphic differs
+// from the coder state, the content (reference point, vertices, nested
+// children, extents, kind data) between the markers 21 and 22, and the
+// graphics section that holds the container's record.
+#include "graphic_records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace qvw {
+
+namespace {
+
+constexpr int32_t kGraphicsError = SectionReadError(kSectionGraphics);
+constexpr uint32_t kFlagExtentsDirty = 0x10;
+constexpr uint32_t kFlagRegenerate = 0x20;
+constexpr uint32_t kFlagsNotRead = 0x4 | 0x400000;
+constexpr uint32_t kFlagRootRead = 0x20000;
+// Tree-structure bits: a file never moves a graphic in or out of a root.
+constexpr uint32_t kFlagsStructure = 0x100 | 0x2000;
+constexpr uint32_t kFlagVertexNoData = 0x4000 | 0x8000;
+constexpr uint32_t kSettingExtents = 0x2;
+constexpr uint32_t kSettingDropRepeats = 0x80;
+constexpr uint32_t kSettingRenumber = 0x4000;
+constexpr uint16_t kDefaultVertexFlags = 0xF3;
+constexpr uint32_t kKindDataChunk = 65536;
+constexpr double kFlatZ = 1e-7;
+
+// Attribute tags.
+enum : uint8_t {
+  kTagLayer = 1,
+  kTagPenColor = 2,
+  kTagPenWidth = 3,
+  kTagPenStyle = 4,
+  kTagPenScale = 5,
+  kTagBrushColor = 6,
+  kTagBrushAngle = 7,
+  kTagBrushStyle = 8,
+  kTagBrushScale = 9,
+  kTagClosed = 10,
+  kTagRegen = 11,
+  kTagKind = 12,
+  kTagScaleSystem = 13,
+  kTagFlags = 14,
+  kTagInfo = 15,
+  kTagVertexFlags = 16,
+  kTagTextStyle = 17,
+  kTagKindData = 18,
+  kTagPoint = 19,
+  kTagExtents = 20,
+  kTagId = 23,
+  kTagTextFormat = 24,
+  kTagTextFont = 25,
+  kTagTree = 26,
+  kTagReferencePoint = 27,
+  kTagMatrix = 28,
+  kTagTextMode = 32,
+  kTagGlyphSlant = 33,
+  kTagBrushFlags = 34,
+  kTagOriginX = 35,
+  kTagOriginY = 36,
+  kTagLongInfo = 40,
+};
+
+bool FullPrecision(const NativeFileContext& c) { return (c.settings & kSettingFullPrecision) != 0; }
+
+void WriteReal(NativeFileContext& c, double v) {
+  if (FullPrecision(c))
+    c.archive->WriteDouble(v);
+  else
+    c.archive->WriteFloat(static_cast<float>(v));
+}
+double ReadReal(NativeFileContext& c) {
+  return FullPrecision(c) ? c.archive->ReadDouble() : static_cast<double>(c.archive->ReadFloat());
+}
+
+void Item(NativeFileContext& c, uint8_t tag, uint8_t type) {
+  c.archive->WriteItemTag(kSectionGraphics, tag);
+  c.archive->WriteItemType(type);
+}
+void WriteStringItem(NativeFileContext& c, uint8_t tag, const char* text) {
+  Item(c, tag, kTypeString);
+  c.archive->WriteString(text);
+}
+
+bool IsTextGroup(GraphicRecord* g) {
+  int32_t kind = GraphicGetKind(g);
+  return kind == GRAPHIC_KIND_TEXT || (kind == GRAPHIC_KIND_VERTEX && GraphicGetRegenMethod(g) != 0);
+}
+
+uint16_t BrushFlags(GraphicRecord* g) {
+  return static_cast<uint16_t>((GraphicGetHatchCross(g) & 3) | ((GraphicGetBrushWinding(g) & 3) << 2) |
+                               ((GraphicGetBrushOriginByEntity(g) & 3) << 4));
+}
+
+void WritePoint(NativeFileContext& c, double x, double y, double z) {
+  if (std::fabs(z) <= kFlatZ) {
+    Item(c, kTagPoint, kTypePoint2D);
+    WriteReal(c, x);
+    WriteReal(c, y);
+  } else {
+    Item(c, kTagPoint, kTypePoint3D);
+    WriteReal(c, x);
+    WriteReal(c, y);
+    WriteReal(c, z);
+  }
+}
+
+TableRecord* Blocks(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_Blocks_"); }
+TableRecord* LineStyles(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_LineStyles_"); }
+TableRecord* BrushStyles(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_BrushStyles_"); }
+
+// The rows common to all kinds: kind, flag word, id.
+void WriteIdentity(NativeFileContext& c, GraphicRecord* g) {
+  GraphicRecord* s = c.scratch_graphic;
+  int32_t kind = GraphicGetKind(g);
+  if (kind != GraphicGetKind(s)) {
+    Item(c, kTagKind, kTypeByte);
+    c.archive->WriteByte(static_cast<uint8_t>(kind));
+    GraphicSetKindEx(s, kind);
+  }
+  uint32_t flags = prGraphicGetFlags(g);
+  if (flags != c.scratch_flags) {
+    Item(c, kTagFlags, kTypeLong);
+    c.archive->WriteLong(static_cast<int32_t>(flags));
+    c.scratch_flags = flags;
+  }
+  int32_t id = GraphicGetID(g);
+  if (id != GraphicGetID(s)) {
+    Item(c, kTagId, kTypeLong);
+    c.archive->WriteLong(id);
+    GraphicSetID(s, id);
+  }
+}
+
+void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
+  int16_t layer = GraphicGetLayer(g);
+  if (layer == GraphicGetLayer(c.scratch_graphic)) return;
+  char name[64] = {};
+  LayerGetName(c.drawing, static_cast<uint16_t>(layer), name, sizeof name);
+  WriteStringItem(c, kTagLayer, name);
+  GraphicSetLayer(c.scratch_graphic, layer);
+}
+
+void WriteInfo(NativeFileContext& c, GraphicRecord* g, bool short_only) {
+  std::vector<char> mine(32768), theirs(32768);
+  GraphicGetInfoString(g, mine.data(), static_cast<int32_t>(mine.size()), nullptr);
+  GraphicGetInfoString(c.scratch_graphic, theirs.data(), static_cast<int32_t>(theirs.size()), nullptr);
+  if (std::strcmp(mine.data(), theirs.data()) == 0) return;
+  size_t n = std::strlen(mine.data());
+  if (n <= 255 || short_only) {
+    if (n > 255) mine[255] = 0;
+    WriteStringItem(c, kTagInfo, mine.data());
+  } else {
+    if (n > 32766) mine[32766] = 0;
+    Item(c, kTagLongInfo, kTypeLongString);
+    c.archive->WriteLongString(mine.data());
+  }
+  GraphicSetInfoString(c.scratch_graphic, mine.data());
+}
+
+void WriteRegen(NativeFileContext& c, GraphicRecord* g) {
+  int32_t method = GraphicGetRegenMethod(g);
+  if (method == GraphicGetRegenMethod(c.scratch_graphic)) return;
+  char name[128] = "Internal";
+  if (method != 0) RegenMethodName(c.app, method, name, sizeof name);
+  WriteStringItem(c, kTagRegen, name);
+  GraphicSetRegenMethod(c.scratch_graphic, method);
+}
+
+void WriteMatrix(NativeFileContext& c, GraphicRecord* g) {
+  Matrix* m = GraphicGetMatrix(g);
+  Matrix* sm = GraphicGetMatrix(c.scratch_graphic);
+  if (MatrixEqual(m, sm)) return;
+  Item(c, kTagMatrix, kTypeMatrix);
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) c.archive->WriteDouble(MatrixGetElement(m, r, k));
+  GraphicSetMatrix(c.scratch_graphic, m);
+}
+
+void WriteFloatItem(NativeFileContext& c, uint8_t tag, double mine, double* state) {
+  if (mine == *state) return;
+  Item(c, tag, kTypeFloat);
+  c.archive->WriteFloat(static_cast<float>(mine));
+  *state = mine;
+}
+
+void WriteStyles(NativeFileContext& c, GraphicRecord* g) {
+  GraphicRecord* s = c.scratch_graphic;
+  uint8_t closed = GraphicGetClosed(g) ? 1 : 0;
+  if (closed != (GraphicGetClosed(s) ? 1 : 0)) {
+    Item(c, kTagClosed, kTypeByte);
+    c.archive->WriteByte(closed);
+    GraphicSetClosed(s, closed);
+  }
+  if (GraphicGetScaleSystem(g) != GraphicGetScaleSystem(s)) {
+    Item(c, kTagScaleSystem, kTypeByte);
+    c.archive->WriteByte(GraphicGetScaleSystem(g));
+    GraphicSetScaleSystem(s, GraphicGetScaleSystem(g));
+  }
+  if (GraphicGetPenColor(g) != GraphicGetPenColor(s)) {
+    Item(c, kTagPenColor, kTypeLong);
+    c.archive->WriteLong(GraphicGetPenColor(g));
+    GraphicSetPenColor(s, GraphicGetPenColor(g));
+  }
+  double v = GraphicGetPenWidth(s);
+  WriteFloatItem(c, kTagPenWidth, GraphicGetPenWidth(g), &v);
+  GraphicSetPenWidth(s, v);
+  v = GraphicGetPenScale(s);
+  WriteFloatItem(c, kTagPenScale, GraphicGetPenScale(g), &v);
+  GraphicSetPenScale(s, v);
+  if (GraphicGetPenStyle(g) != GraphicGetPenStyle(s)) {
+    char name[32] = {};
+    LineStyleGetName(LineStyles(c), GraphicGetPenStyle(g), name, sizeof name);
+    WriteStringItem(c, kTagPenStyle, name);
+    GraphicSetPenStyle(s, GraphicGetPenStyle(g));
+  }
+  if (GraphicGetBrushColor(g) != GraphicGetBrushColor(s)) {
+    Item(c, kTagBrushColor, kTypeLong);
+    c.archive->WriteLong(GraphicGetBrushColor(g));
+    GraphicSetBrushColor(s, GraphicGetBrushColor(g));
+  }
+  v = GraphicGetBrushAngle(s);
+  WriteFloatItem(c, kTagBrushAngle, GraphicGetBrushAngle(g), &v);
+  GraphicSetBrushAngle(s, v);
+  v = GraphicGetBrushScale(s);
+  WriteFloatItem(c, kTagBrushScale, GraphicGetBrushScale(g), &v);
+  GraphicSetBrushScale(s, v);
+  if (GraphicGetBrushStyle(g) != GraphicGetBrushStyle(s)) {
+    char name[32] = "None";
+    if (GraphicGetBrushStyle(g) != 0) BrushStyleGetName(BrushStyles(c), GraphicGetBrushStyle(g), name, sizeof name);
+    WriteStringItem(c, kTagBrushStyle, name);
+    GraphicSetBrushStyle(s, GraphicGetBrushStyle(g));
+  }
+  uint16_t bf = BrushFlags(g);
+  if (bf != BrushFlags(s)) {
+    Item(c, kTagBrushFlags, kTypeShort);
+    c.archive->WriteShort(static_cast<int16_t>(bf));
+    GraphicSetHatchCross(s, bf & 3);
+    GraphicSetBrushWinding(s, (bf >> 2) & 3);
+    GraphicSetBrushOriginByEntity(s, (bf >> 4) & 3);
+  }
+}
+
+void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
+  GraphicRecord* s = c.scratch_graphic;
+  if (GraphicGetTextStyle(g) != GraphicGetTextStyle(s)) {
+    Item(c, kTagTextStyle, kTypeShort);
+    c.archive->WriteShort(GraphicGetTextStyle(g));
+    GraphicSetTextStyle(s, GraphicGetTextStyle(g));
+  }
+  if (GraphicGetTextMode(g) != GraphicGetTextMode(s)) {
+    Item(c, kTagTextMode, kTypeShort);
+    c.archive->WriteShort(GraphicGetTextMode(g));
+    GraphicSetTextMode(s, GraphicGetTextMode(g));
+  }
+  if (GraphicGetTextGlyphSlant(g) != GraphicGetTextGlyphSlant(s)) {
+    Item(c, kTagGlyphSlant, kTypeReal);
+    c.archive->WriteDouble(GraphicGetTextGlyphSlant(g));
+    GraphicSetTextGlyphSlant(s, GraphicGetTextGlyphSlant(g));
+  }
+  if (GraphicGetTextFormat(g) != GraphicGetTextFormat(s)) {
+    Item(c, kTagTextFormat, kTypeShort);
+    c.archive->WriteShort(GraphicGetTextFormat(g));
+    GraphicSetTextFormat(s, GraphicGetTextFormat(g));
+  }
+  char mine[256] = {}, theirs[256] = {};
+  GraphicGetTextFont(g, mine, sizeof mine);
+  GraphicGetTextFont(s, theirs, sizeof theirs);
+  if (std::strcmp(mine, theirs) != 0 || c.first_font_pending) {
+    c.first_font_pending = 0;
+    WriteStringItem(c, kTagTextFont, mine);
+    GraphicSetTextFont(s, mine);
+  }
+}
+
+void WriteKindData(NativeFileContext& c, GraphicRecord* g) {
+  int32_t length = GraphicGetKindDataLength(g);
+  if (length <= 0) return;
+  int32_t kind = GraphicGetKind(g);
+  NativeArchive& a = *c.archive;
+  auto bytes = [&]() {
+    Item(c, kTagKindData, kTypeLong);
+    a.WriteLong(length);
+    a.WriteBlock(GraphicGetKindDataBytes(g), static_cast<uint32_t>(length));
+  };
+  switch (kind) {
+    case GRAPHIC_KIND_ARC:
+      if ((c.settings & kSettingGenerated) && !(prGraphicGetFlags(g) & kFlagRegenerate)) bytes();
+      break;
+    case GRAPHIC_KIND_TEXT:
+    case GRAPHIC_KIND_DATA:
+      bytes();
+      break;
+    case GRAPHIC_KIND_VERTEX:
+      if (!(prGraphicGetFlags(g) & kFlagVertexNoData)) bytes();
+      break;
+    case GRAPHIC_KIND_INSERT: {
+      char name[32] = {};
+      TableEntryGetName(Blocks(c), InsertGetBlockID(g), name, sizeof name);
+      Item(c, kTagKindData, kTypeString);
+      a.WriteString(name);
+      a.WriteItemType(kTypeByte);
+      a.WriteByte(static_cast<uint8_t>(InsertGetFlags(g) & 0xFF));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool WritesChild(NativeFileContext& c, GraphicRecord* child) {
+  if (prGraphicGetFlags(child) & c.exclusion_mask) return false;
+  if (!c.ole_enabled && GraphicGetKind(child) == GRAPHIC_KIND_OLE) return false;
+  return true;
+}
+
+// A pending kind-data read: the bytes arrive in chunks, so a length that
+// the stream cannot hold fails at the stream's end without a large buffer.
+bool ReadBytes(NativeArchive& a, uint32_t length, std::vector<uint8_t>& out) {
+  out.clear();
+  while (out.size() < length) {
+    size_t n = std::min<size_t>(kKindDataChunk, length - out.size());
+    size_t at = out.size();
+    out.resize(at + n);
+    a.ReadBlock(out.data() + at, static_cast<uint32_t>(n));
+    if (!a.IsGood()) return false;
+  }
+  return true;
+}
+
+struct ReadState {
+  VertexRecord* work = nullptr;
+  VertexRecord* last_added = nullptr;
+  int32_t added = 0;
+};
+
+int32_t ReadContent(NativeFileContext& c, GraphicRecord* current);
+
+// Tag 21: the graphic that the content fills, then its content.
+int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord** made) {
+  GraphicRecord* s = c.scratch_graphic;
+  if (c.progress_count > 0 && c.nesting == 2) {
+    int32_t r = ProgressStep(c, c.progress_position + 1, kTreeThreshold);
+    if (r < 0) return r;
+  }
+  if (c.nesting >= kMaxRecordNesting) return kGraphicsError;
+  ++c.nesting;
+  GraphicRecord* fill = nullptr;
+  bool is_new = false;
+  if (!current) {
+    fill = c.container;
+    if (!fill) return kGraphicsError;
+    int32_t kind = GraphicGetKind(fill);
+    if (kind == GraphicGetKind(s) || kind == GRAPHIC_KIND_ROOT) {
+      GraphicSetStyles(fill, s);
+      uint32_t flags = (c.scratch_flags & ~kFlagsNotRead & ~kFlagsStructure) |
+                       (prGraphicGetFlags(fill) & kFlagsStructure);
+      if (kind == GRAPHIC_KIND_ROOT) flags |= kFlagRootRead;
+      prGraphicSetFlags(fill, flags);
+    }
+    GraphicSetExtentsDirty(fill, 1);
+  } else {
+    // Only the container is a drawing root.
+    if (GraphicGetKind(s) == GRAPHIC_KIND_ROOT) return kGraphicsError;
+    fill = GraphicNewEx(c.app, -1, GraphicGetKind(s), s, 0);
+    if (!fill) return kResultNoScratchVertex;
+    is_new = true;
+    prGraphicSetFlags(fill, c.scratch_flags & ~kFlagsNotRead & ~kFlagsStructure);
+    GraphicSetClosed(fill, GraphicGetClosed(s));
+    if (GraphicGetID(s) != 0) GraphicSetID(fill, GraphicGetID(s));
+    GraphicAttach(fill, c.drawing);
+    GraphicSetExtentsDirty(fill, 1);
+  }
+  GraphicSetMatrix(fill, GraphicGetMatrix(s));
+  if (!(c.settings & kSettingGenerated)) GraphicSetDirty(fill, 1);
+  int32_t r = ReadContent(c, fill);
+  if (r != 0) {
+    if (is_new) GraphicDispose(&fill);
+    return r;
+  }
+  if (is_new) {
+    GraphicAttach(fill, nullptr);
+    if (c.settings & kSettingRenumber) {
+      // Renumbering of ids already in use is done by the drawing's id
+      // index, not by a walk of the tree.
+    }
+    GraphicAdd(current, fill);
+    *made = fill;
+  }
+  if (c.nesting == 1) GraphicSetExtentsDirty(c.container, 1);
+  return 0;
+}
+
+int32_t ReadKindData(NativeFileContext& c, GraphicRecord* g) {
+  NativeArchive& a = *c.archive;
+  a.ReadItemType();
+  int32_t kind = GraphicGetKind(g);
+  if (kind == GRAPHIC_KIND_INSERT) {
+    char name[32] = {};
+    a.ReadString(name, sizeof name);
+    if (!a.IsGood()) return kGraphicsError;
+    TableRecord* blocks = Blocks(c);
+    uint16_t id = BlocksFindBlock(blocks, name);
+    if (id == 0) {
+      GraphicRecord* empty = GraphicNewEx(c.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+      if (!empty) return kResultNoScratchVertex;
+      id = BlocksAddBlock(blocks, name, empty);
+      if (id == 0) {
+        GraphicDispose(&empty);
+        return kGraphicsError;
+      }
+    }
+    InsertSetDataEx(g, blocks, id);
+    a.ReadItemType();
+    uint16_t flags = a.ReadByte();
+    if (std::strcmp(name, "$MODEL_SPACE") == 0) flags |= 1;
+    InsertSetFlags(g, flags);
+    return a.IsGood() ? 0 : kGraphicsError;
+  }
+  int32_t length = a.ReadLong();
+  if (!a.IsGood() || length < 0) return kGraphicsError;
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(a, static_cast<uint32_t>(length), bytes)) return kGraphicsError;
+  if (kind == GRAPHIC_KIND_ARC) {
+    if (length == GraphicGetKindDataLength(g))
+      std::memcpy(const_cast<void*>(GraphicGetKindDataBytes(g)), bytes.data(), bytes.size());
+    return 0;
+  }
+  if (!GraphicReplaceKindData(g, bytes.data(), length)) return kGraphicsError;
+  return 0;
+}
+
+// One attribute item into the coder state; false for a wrong type code.
+bool ReadAttribute(NativeFileContext& c, uint8_t tag, uint8_t type) {
+  NativeArchive& a = *c.archive;
+  GraphicRecord* s = c.scratch_graphic;
+  auto expect = [&](uint8_t t) { return type == t; };
+  char text[256] = {};
+  switch (tag) {
+    case kTagKind:
+      if (!expect(kTypeByte)) return false;
+      {
+        uint8_t kind = a.ReadByte();
+        if (kind < GRAPHIC_KIND_ROOT || kind > GRAPHIC_KIND_SURFACE) return false;
+        GraphicSetKindEx(s, kind);
+      }
+      return true;
+    case kTagFlags:
+      if (!expect(kTypeLong)) return false;
+      c.scratch_flags = static_cast<uint32_t>(a.ReadLong());
+      return true;
+    case kTagId:
+      if (!expect(kTypeLong)) return false;
+      GraphicSetID(s, a.ReadLong());
+      return true;
+    case kTagTree:
+      if (!expect(kTypeString)) return false;
+      a.ReadString(text, 32);
+      c.scratch_tree_id = std::strcmp(text, "UNDEFINED") == 0 ? 0 : PropertyTreeGetID(c.drawing, text);
+      return true;
+    case kTagClosed:
+      if (!expect(kTypeByte)) return false;
+      GraphicSetClosed(s, a.ReadByte() & 1);
+      return true;
+    case kTagScaleSystem:
+      if (!expect(kTypeByte)) return false;
+      GraphicSetScaleSystem(s, a.ReadByte());
+      return true;
+    case kTagPenColor: {
+      if (!expect(kTypeLong)) return false;
+      int32_t color = a.ReadLong();
+      GraphicSetPenColor(s, color == -2 ? -4 : color);
+      return true;
+    }
+    case kTagPenWidth:
+      if (!expect(kTypeFloat)) return false;
+      GraphicSetPenWidth(s, a.ReadFloat());
+      return true;
+    case kTagPenScale:
+      if (!expect(kTypeFloat)) return false;
+      GraphicSetPenScale(s, a.ReadFloat());
+      return true;
+    case kTagPenStyle:
+      if (!expect(kTypeString)) return false;
+      a.ReadString(text, 32);
+      GraphicSetPenStyle(s, LineStyleGetID(LineStyles(c), text));
+      return true;
+    case kTagBrushColor:
+      if (!expect(kTypeLong)) return false;
+      GraphicSetBrushColor(s, a.ReadLong());
+      return true;
+    case kTagBrushAngle:
+      if (!expect(kTypeFloat)) return false;
+      GraphicSetBrushAngle(s, a.ReadFloat());
+      return true;
+    case kTagBrushScale:
+      if (!expect(kTypeFloat)) return false;
+      GraphicSetBrushScale(s, a.ReadFloat());
+      return true;
+    case kTagBrushStyle:
+      if (!expect(kTypeString)) return false;
+      a.ReadString(text, 32);
+      GraphicSetBrushStyle(s, BrushStyleGetID(BrushStyles(c), text));
+      return true;
+    case kTagBrushFlags: {
+      if (!expect(kTypeShort)) return false;
+      uint16_t bf = static_cast<uint16_t>(a.ReadShort());
+      GraphicSetHatchCross(s, bf & 3);
+      GraphicSetBrushWinding(s, (bf >> 2) & 3);
+      GraphicSetBrushOriginByEntity(s, (bf >> 4) & 3);
+      return true;
+    }
+    case kTagTextStyle: {
+      if (!expect(kTypeShort)) return false;
+      uint16_t v = static_cast<uint16_t>(a.ReadShort());
+      GraphicSetTextStyle(s, static_cast<int16_t>(v == 0xFFFF ? 0 : v));
+      return true;
+    }
+    case kTagTextMode: {
+      if (!expect(kTypeShort)) return false;
+      uint16_t v = static_cast<uint16_t>(a.ReadShort());
+      if (v != 0 && v != 0xFFFF) GraphicSetTextMode(s, static_cast<int16_t>(v));
+      return true;
+    }
+    case kTagGlyphSlant: {
+      if (!expect(kTypeReal)) return false;
+      double v = a.ReadDouble();
+      if (v == static_cast<double>(3.402823466e+38F)) v = 0;
+      GraphicSetTextGlyphSlant(s, static_cast<double>(static_cast<float>(v)));
+      return true;
+    }
+    case kTagTextFormat: {
+      if (!expect(kTypeShort)) return false;
+      uint16_t v = static_cast<uint16_t>(a.ReadShort());
+      GraphicSetTextFormat(s, static_cast<int16_t>(v == 0xFFFF ? 0 : v));
+      return true;
+    }
+    case kTagTextFont:
+      if (!expect(kTypeString)) return false;
+      a.ReadString(text, sizeof text);
+      GraphicSetTextFont(s, text);
+      return true;
+    case kTagLayer: {
+      if (!expect(kTypeString)) return false;
+      a.ReadString(text, 64);
+      uint16_t id = LayerGetID(c.drawing, text);
+      GraphicSetLayer(s, static_cast<int16_t>(id == 0 ? 1 : id));
+      return true;
+    }
+    case kTagInfo:
+      if (!expect(kTypeString)) return false;
+      a.ReadString(text, sizeof text);
+      GraphicSetInfoString(s, text);
+      return true;
+    case kTagLongInfo: {
+      if (!expect(kTypeLongString)) return false;
+      std::vector<char> longer(65536);
+      a.ReadLongString(longer.data(), static_cast<int32_t>(longer.size()));
+      GraphicSetInfoString(s, longer.data());
+      return true;
+    }
+    case kTagRegen:
+      if (!expect(kTypeString)) return false;
+      a.ReadString(text, 128);
+      GraphicSetRegenMethod(s, std::strcmp(text, "Internal") == 0 ? 0 : RegenMethodFromName(c.app, text));
+      return true;
+    case kTagMatrix: {
+      if (!expect(kTypeMatrix)) return false;
+      Matrix* m = MatrixNewEx();
+      if (!m) return false;
+      for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) MatrixSetElement(m, r, k, a.ReadDouble());
+      GraphicSetMatrix(s, MatrixIsIdentity(m) ? nullptr : m);
+      MatrixDispose(&m);
+      return true;
+    }
+    case kTagVertexFlags:
+      if (type == kTypeByte)
+        prVertexSetFlags(c.scratch_vertex, a.ReadByte());
+      else if (type == kTypeShort)
+        prVertexSetFlags(c.scratch_vertex, static_cast<uint16_t>(a.ReadShort()));
+      else
+        return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsAttributeTag(uint8_t tag) {
+  return (tag >= 1 && tag <= 15) || tag == 17 || (tag >= 23 && tag <= 26) || tag == 28 || tag == 29 ||
+         (tag >= 31 && tag <= 36) || tag == 40;
+}
+
+int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
+  NativeArchive& a = *c.archive;
+  ReadState state;
+  state.work = VertexNewEx(0, 0, 0);
+  if (!state.work) return kResultNoScratchVertex;
+  int32_t result = 0;
+  for (;;) {
+    uint8_t tag = a.ReadItemTag(kSectionGraphics);
+    if (!a.IsGood()) {
+      result = kGraphicsError;
+      break;
+    }
+    if (tag == kTagGraphicEnd) {
+      if (!current) result = kGraphicsError;
+      --c.nesting;
+      break;
+    }
+    if (tag == kTagContentStart) {
+      GraphicRecord* made = nullptr;
+      result = StartGraphic(c, current, &made);
+      if (result != 0 || !current) break;
+      continue;
+    }
+    if (tag == kTagVertexFlags || IsAttributeTag(tag)) {
+      if (tag == 29 || tag == 31) {
+        result = kGraphicsError;  // meshes and surfaces are not carried
+        break;
+      }
+      uint8_t type = a.ReadItemType();
+      if (!ReadAttribute(c, tag, type) || !a.IsGood()) {
+        result = kGraphicsError;
+        break;
+      }
+      continue;
+    }
+    if (!current) {
+      result = kGraphicsError;
+      break;
+    }
+    switch (tag) {
+      case kTagPoint: {
+        uint8_t type = a.ReadItemType();
+        double x = 0, y = 0, z = 0;
+        if (type == kTypePoint2D || type == 11) {
+          x = ReadReal(c);
+          y = ReadReal(c);
+        } else if (type == kTypePoint3D || type == 12) {
+          x = ReadReal(c);
+          y = ReadReal(c);
+          z = ReadReal(c);
+        } else {
+          result = kGraphicsError;
+          break;
+        }
+        if (!a.IsGood()) {
+          result = kGraphicsError;
+          break;
+        }
+        VertexSet(state.work, x, y, z);
+        prVertexSetFlags(state.work, VertexGetFlags(c.scratch_vertex));
+        int32_t kind = GraphicGetKind(current);
+        bool drop = (c.settings & kSettingDropRepeats) && GraphicGetRegenMethod(current) == 0 &&
+                    kind != GRAPHIC_KIND_ARC && kind != GRAPHIC_KIND_TEXT && kind != GRAPHIC_KIND_OLE &&
+                    state.added > 10 && state.last_added && VertexEqual(state.work, state.last_added);
+        if (!drop) {
+          VertexRecord* v = GraphicVertexAdd(current, state.work);
+          if (!v) {
+            result = kResultNoScratchVertex;
+            break;
+          }
+          state.last_added = v;
+          ++state.added;
+        }
+        break;
+      }
+      case kTagReferencePoint: {
+        if (a.ReadItemType() != kTypeRefPoint) {
+          result = kGraphicsError;
+          break;
+        }
+        double x = ReadReal(c), y = ReadReal(c), z = ReadReal(c);
+        VertexSet(state.work, x, y, z);
+        GraphicSetReferencePoint(current, state.work);
+        break;
+      }
+      case kTagExtents: {
+        uint8_t type = a.ReadItemType();
+        int n = type == kTypeExtents2D ? 4 : type == kTypeExtents3D ? 6 : 0;
+        if (n == 0) {
+          result = kGraphicsError;
+          break;
+        }
+        for (int i = 0; i < n; ++i) a.ReadFloat();
+        GraphicSetExtentsDirty(current, 1);
+        break;
+      }
+      case kTagKindData:
+        result = ReadKindData(c, current);
+        break;
+      default:
+        result = kGraphicsError;
+        break;
+    }
+    if (result != 0) break;
+  }
+  VertexDispose(&state.work);
+  return result;
+}
+
+}  // namespace
+
+int32_t MakeCoderState(NativeFileContext& c, int32_t text_mode) {
+  FreeCoderState(c);
+  GraphicRecord* s = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_TEXT, nullptr, 1);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  if (!s || !v) {
+    GraphicDispose(&s);
+    VertexDispose(&v);
+    return kResultNoScratchVertex;
+  }
+  GraphicSetBrushStyle(s, 0);
+  GraphicAttach(s, c.drawing);
+  if (text_mode >= 0) GraphicSetTextMode(s, static_cast<int16_t>(text_mode));
+  prVertexSetFlags(v, kDefaultVertexFlags);
+  c.scratch_graphic = s;
+  c.scratch_flags = prGraphicGetFlags(s);
+  c.scratch_tree_id = GraphicGetStyleTreeOnly(s);
+  c.scratch_vertex = v;
+  return 0;
+}
+
+void FreeCoderState(NativeFileContext& c) {
+  if (c.scratch_graphic) {
+    GraphicAttach(c.scratch_graphic, nullptr);
+    GraphicDispose(&c.scratch_graphic);
+  }
+  VertexDispose(&c.scratch_vertex);
+}
+
+int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
+  int32_t kind = GraphicGetKind(g);
+  if (!c.ole_enabled && kind == GRAPHIC_KIND_OLE) return 0;
+  NativeArchive& a = *c.archive;
+  WriteIdentity(c, g);
+  if (kind == GRAPHIC_KIND_OLE) {
+    WriteLayer(c, g);
+    WriteInfo(c, g, true);
+    WriteRegen(c, g);
+  } else if (kind != GRAPHIC_KIND_DATA) {
+    WriteStyles(c, g);
+    if (IsTextGroup(g)) WriteTextGroup(c, g);
+    WriteLayer(c, g);
+    WriteInfo(c, g, false);
+    WriteRegen(c, g);
+    WriteMatrix(c, g);
+  }
+  a.WriteItemTag(kSectionGraphics, kTagContentStart);
+  if (c.progress_count > 0 && c.nesting == 2) {
+    int32_t r = ProgressStep(c, c.progress_position + 1, kTreeThreshold);
+    if (r < 0) return r;
+  }
+  ++c.nesting;
+  if (kind != GRAPHIC_KIND_DATA) {
+    if (VertexRecord* ref = GraphicGetReferencePoint(g)) {
+      Item(c, kTagReferencePoint, kTypeRefPoint);
+      WriteReal(c, VertexGetX(ref));
+      WriteReal(c, VertexGetY(ref));
+      WriteReal(c, VertexGetZ(ref));
+    }
+    uintptr_t it = 0;
+    for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0); v; v = GraphicVertexNext(g, &it, 0, 0)) {
+      uint16_t flags = static_cast<uint16_t>(VertexGetFlags(v));
+      if (flags != static_cast<uint16_t>(VertexGetFlags(c.scratch_vertex))) {
+        Item(c, kTagVertexFlags, kTypeShort);
+        a.WriteShort(static_cast<int16_t>(flags));
+        prVertexSetFlags(c.scratch_vertex, flags);
+      }
+      WritePoint(c, VertexGetX(v), VertexGetY(v), VertexGetZ(v));
+    }
+    int32_t mask = (g == c.container && c.in_graphics) ? static_cast<int32_t>(c.iteration_mode) : 1;
+    uintptr_t ci = 0;
+    for (GraphicRecord* child = GraphicFirst(g, &ci, 0, mask); child; child = GraphicNext(g, &ci, 0, mask)) {
+      if (!WritesChild(c, child)) continue;
+      int32_t r = WriteGraphicRecord(c, child);
+      if (r != 0) return r;
+    }
+    if ((c.settings & kSettingExtents) && !(prGraphicGetFlags(g) & kFlagExtentsDirty)) {
+      float box[6] = {};
+      ExtentsGetBounds(GraphicGetExtentsSel(g, 0), box);
+      bool flat = std::fabs(box[4]) <= kFlatZ && std::fabs(box[5]) <= kFlatZ;
+      Item(c, kTagExtents, flat ? kTypeExtents2D : kTypeExtents3D);
+      for (int i = 0; i < (flat ? 4 : 6); ++i) a.WriteFloat(static_cast<float>(box[i]));
+    }
+  }
+  WriteKindData(c, g);
+  --c.nesting;
+  a.WriteItemTag(kSectionGraphics, kTagGraphicEnd);
+  return 0;
+}
+
+int32_t ReadGraphicRecord(NativeFileContext& c, GraphicRecord* current) { return ReadContent(c, current); }
+
+int32_t WriteGraphicsSection(NativeFileContext& c) {
+  if ((c.settings & kSettingFile30) && !IsSymbolForm(c.settings)) return kResultUnknownError;
+  if (!c.container) c.container = DrawingGetRootGraphic(c.drawing);
+  int32_t r = MakeCoderState(c, -1);
+  if (r < 0) return r;
+  int32_t count = 0;
+  uintptr_t it = 0;
+  int32_t mask = static_cast<int32_t>(c.iteration_mode);
+  for (GraphicRecord* g = GraphicFirst(c.container, &it, 0, mask); g; g = GraphicNext(c.container, &it, 0, mask))
+    if (WritesChild(c, g)) ++count;
+  c.archive->WriteLong(count);
+  ProgressBegin(c, SavingString(kSectionGraphics), count, kTreeThreshold);
+  c.in_graphics = 1;
+  ++c.nesting;
+  r = WriteGraphicRecord(c, c.container);
+  --c.nesting;
+  c.in_graphics = 0;
+  c.progress_count = 0;
+  FreeCoderState(c);
+  return r;
+}
+
+int32_t ReadGraphicsSection(NativeFileContext& c) {
+  if (!c.container) c.container = DrawingGetRootGraphic(c.drawing);
+  int32_t count = c.archive->ReadLong();
+  if (!c.archive->IsGood()) return kGraphicsError;
+  ProgressBegin(c, LoadingString(kSectionGraphics), count, kTreeThreshold);
+  int32_t r = MakeCoderState(c, 0);
+  if (r < 0) return r;
+  c.in_graphics = 1;
+  int32_t base = c.nesting;
+  ++c.nesting;
+  r = ReadGraphicRecord(c, nullptr);
+  c.nesting = base;
+  c.in_graphics = 0;
+  c.progress_count = 0;
+  FreeCoderState(c);
+  return r;
+}
+
+}  // namespace qvw
