@@ -7,6 +7,7 @@
 #include <new>
 
 #include "ole/storage.h"
+#include "stream_seek.h"
 
 const IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D}};
 const IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -16,7 +17,7 @@ namespace qv::ole {
 
 namespace {
 // Streams are held in memory; keep them addressable by 32-bit offsets.
-constexpr uint64_t kMaxStreamSize = 0x7FFFFFFFu;
+using detail::kMaxStreamSize;
 }  // namespace
 
 MemoryStream* MemoryStream::Create(const void* data, size_t size) {
@@ -97,18 +98,10 @@ HRESULT MemoryStream::Write(const void* data, ULONG count, ULONG* written) {
 HRESULT MemoryStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) {
   ++seek_calls_;
   if (fail_seeks_) return STG_E_SEEKERROR;
-  int64_t base = 0;
-  switch (origin) {
-    case STREAM_SEEK_SET: base = 0; break;
-    case STREAM_SEEK_CUR: base = static_cast<int64_t>(position_); break;
-    case STREAM_SEEK_END: base = static_cast<int64_t>(bytes_.size()); break;
-    default: return STG_E_INVALIDFUNCTION;
-  }
-  int64_t target;
-  if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0 ||
-      static_cast<uint64_t>(target) > kMaxStreamSize)
-    return STG_E_INVALIDFUNCTION;
-  position_ = static_cast<uint64_t>(target);
+  uint64_t target = 0;
+  const HRESULT hr = detail::SeekTarget(position_, bytes_.size(), move, origin, &target);
+  if (hr != S_OK) return hr;
+  position_ = target;
   if (position) position->QuadPart = position_;
   return S_OK;
 }

@@ -27,10 +27,11 @@
 #include "compound_check.h"
 #include "ole/guid.h"
 #include "ole/storage.h"
+#include "stream_seek.h"
 
 namespace {
 
-constexpr uint64_t kMaxStreamSize = 0x7FFFFFFFu;
+using qv::ole::detail::kMaxStreamSize;
 // Storages nest at most this deep and a file holds at most this many
 // entries; anything beyond is treated as damage.
 constexpr int kMaxDepth = 64;
@@ -324,18 +325,10 @@ class StorageStream final : public IStream {
   }
 
   HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
-    int64_t base;
-    switch (origin) {
-      case STREAM_SEEK_SET: base = 0; break;
-      case STREAM_SEEK_CUR: base = static_cast<int64_t>(position_); break;
-      case STREAM_SEEK_END: base = static_cast<int64_t>(node_->data->size()); break;
-      default: return STG_E_INVALIDFUNCTION;
-    }
-    int64_t target;
-    if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0 ||
-        static_cast<uint64_t>(target) > kMaxStreamSize)
-      return STG_E_INVALIDFUNCTION;
-    position_ = static_cast<uint64_t>(target);
+    uint64_t target = 0;
+    const HRESULT hr = qv::ole::detail::SeekTarget(position_, node_->data->size(), move, origin, &target);
+    if (hr != S_OK) return hr;
+    position_ = target;
     if (position) position->QuadPart = position_;
     return S_OK;
   }
