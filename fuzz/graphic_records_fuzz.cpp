@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive.h"
+#include "fuzz_app.h"
 #include "fuzz_temp_file.h"
 #include "graphic_records.h"
 #include "modlx40.h"
@@ -13,21 +14,9 @@
 #include "ole/storage.h"
 #include "table_sections.h"
 
-namespace {
-
-struct Engine {
-  AppRecord* app = nullptr;
-  Engine() {
-    static const qvfuzz::TempFile ini("graphic_records_fuzz_ini", "host.ini");
-    app = AppNewEx(nullptr, nullptr, ini.path().c_str(), nullptr, "fuzz", 0, nullptr, nullptr);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Engine engine;
-  if (!engine.app) return 0;
+  AppRecord* app = qvfuzz::FuzzApplication("graphic_records_fuzz_ini");
+  if (!app) return 0;
   static qvw::NativeSections sections = [] {
     qvw::NativeSections s{};
     s.write_graphics = &qvw::WriteGraphicsSection;
@@ -36,15 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.read_layers = &qvw::ReadLayersSection;
     return s;
   }();
-  DrawingRecord* drawing = AppDrawingNewEx(engine.app, 0, nullptr, nullptr);
+  DrawingRecord* drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
   if (!drawing) return 0;
-  DrawingSetGraphic(drawing, GraphicNewEx(engine.app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+  DrawingSetGraphic(drawing, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
   qv::ole::MemoryStream* stream = qv::ole::MemoryStream::Create(data, size);
   {
     qvw::StreamArchive archive(stream);
     qvw::NativeFileContext context;
     context.archive = &archive;
-    context.app = engine.app;
+    context.app = app;
     context.drawing = drawing;
     context.settings = 7;
     context.sections = &sections;

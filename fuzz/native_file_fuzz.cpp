@@ -6,37 +6,26 @@
 #include <string>
 
 #include "archive.h"
+#include "fuzz_app.h"
 #include "fuzz_temp_file.h"
 #include "modlx40.h"
 #include "native_file.h"
 #include "ole/storage.h"
 
-namespace {
-
-struct Engine {
-  AppRecord* app = nullptr;
-  Engine() {
-    static const qvfuzz::TempFile ini("native_file_fuzz_ini", "host.ini");
-    app = AppNewEx(nullptr, nullptr, ini.path().c_str(), nullptr, "fuzz", 0, nullptr, nullptr);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Engine engine;
+  AppRecord* app = qvfuzz::FuzzApplication("native_file_fuzz_ini");
   static const qvfuzz::TempFile file("native_file_fuzz", "drawing.qvw");
-  if (!engine.app || !file.Write(std::string(), data, size)) return 0;
+  if (!app || !file.Write(std::string(), data, size)) return 0;
   IStorage* storage = nullptr;
   if (FAILED(qv::ole::OpenStorageFile(file.path().c_str(), STGM_READ | STGM_SHARE_EXCLUSIVE, &storage))) return 0;
   IStream* stream = nullptr;
   if (SUCCEEDED(storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
-    DrawingRecord* drawing = AppDrawingNewEx(engine.app, 0, nullptr, nullptr);
+    DrawingRecord* drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
     if (drawing) {
       qvw::StreamArchive archive(stream);
       qvw::NativeFileContext context;
       context.archive = &archive;
-      context.app = engine.app;
+      context.app = app;
       context.drawing = drawing;
       context.settings = 7;
       qvw::ReadNativeFile(context);

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "ole/storage.h"
-#include "stream_seek.h"
+#include "stream_bytes.h"
 
 const IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D}};
 const IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -117,17 +117,7 @@ HRESULT MemoryStream::SetSize(ULARGE_INTEGER size) {
 }
 
 HRESULT MemoryStream::CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read, ULARGE_INTEGER* written) {
-  if (read) read->QuadPart = 0;
-  if (written) written->QuadPart = 0;
-  if (!target) return STG_E_INVALIDPOINTER;
-  uint64_t available = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
-  uint64_t n = std::min<uint64_t>(count.QuadPart, available);
-  ULONG done = 0;
-  HRESULT hr = target->Write(bytes_.data() + position_, static_cast<ULONG>(n), &done);
-  position_ += n;
-  if (read) read->QuadPart = n;
-  if (written) written->QuadPart = done;
-  return hr;
+  return detail::CopyBytesTo(bytes_, &position_, target, count, read, written);
 }
 
 HRESULT MemoryStream::Commit(DWORD) { return S_OK; }

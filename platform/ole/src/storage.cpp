@@ -27,7 +27,7 @@
 #include "compound_check.h"
 #include "ole/guid.h"
 #include "ole/storage.h"
-#include "stream_seek.h"
+#include "stream_bytes.h"
 
 namespace {
 
@@ -346,18 +346,7 @@ class StorageStream final : public IStream {
   }
 
   HRESULT CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read, ULARGE_INTEGER* written) override {
-    if (read) read->QuadPart = 0;
-    if (written) written->QuadPart = 0;
-    if (!target) return STG_E_INVALIDPOINTER;
-    auto& bytes = *node_->data;
-    uint64_t available = position_ < bytes.size() ? bytes.size() - position_ : 0;
-    uint64_t n = std::min<uint64_t>(count.QuadPart, available);
-    ULONG done = 0;
-    HRESULT hr = target->Write(bytes.data() + position_, static_cast<ULONG>(n), &done);
-    position_ += n;
-    if (read) read->QuadPart = n;
-    if (written) written->QuadPart = done;
-    return hr;
+    return qv::ole::detail::CopyBytesTo(*node_->data, &position_, target, count, read, written);
   }
 
   HRESULT Commit(DWORD) override { return S_OK; }
