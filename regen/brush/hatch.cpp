@@ -28,6 +28,8 @@ struct Family {
 
 enum class SetUpResult { kDraw, kUsedUp };
 
+double Snap(double c) { return std::fabs(c) < 1e-12 ? 0.0 : c; }
+
 // A coordinate for which x + 1 equals x is the no-value marker.
 double OffsetValue(double x) { return x + 1 == x ? 0 : x; }
 
@@ -55,8 +57,10 @@ SetUpResult SetUp(const PatternLine& line, const BrushValues& b, bool cross_pass
     px = x;
     theta += kPi / 2;
   }
-  f->dx = std::cos(theta);
-  f->dy = std::sin(theta);
+  // Quarter turns give the axes exactly (cos(pi/2) is not quite 0), so that
+  // a line on an axis-parallel edge is not begun by rounding.
+  f->dx = Snap(std::cos(theta));
+  f->dy = Snap(std::sin(theta));
   f->nx = -f->dy;
   f->ny = f->dx;
   const double phase0 = s * (px * f->dx + py * f->dy);

@@ -26,6 +26,11 @@ struct Line {
   std::vector<double> dashes;
 };
 
+// One dash of a hatch child: a pen-up vertex and the pen-down one after it.
+struct Seg {
+  double x1, y1, x2, y2;
+};
+
 // A hatch vertex as read back.
 struct HV {
   double x, y, z;
@@ -127,9 +132,6 @@ class BrushTest : public testing::Test {
     return out;
   }
   // The dashes of a hatch child: pairs of (up, down) vertices.
-  struct Seg {
-    double x1, y1, x2, y2;
-  };
   static std::vector<Seg> Segments(GraphicRecord* h) {
     std::vector<Seg> out;
     const std::vector<HV> v = Vertices(h);
