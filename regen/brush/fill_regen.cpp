@@ -146,10 +146,41 @@ GraphicRecord* SolidArc(GraphicRecord* g, const Ellipse& e) {
   return copy;
 }
 
+// The graphics being regenerated now.  Reading an arc that is marked for
+// regeneration brings it up to date, which regenerates it again: such a
+// call for a graphic already on its way returns at once.
+constexpr int kMaxNesting = 16;
+GraphicRecord* g_active[kMaxNesting];
+int g_depth = 0;
+
+class ActiveGuard {
+ public:
+  explicit ActiveGuard(GraphicRecord* g) {
+    for (int i = 0; i < g_depth; ++i) nested = nested || g_active[i] == g;
+    if (g_depth >= kMaxNesting) nested = true;
+    if (!nested) g_active[g_depth++] = g;
+  }
+  ~ActiveGuard() {
+    if (!nested) --g_depth;
+  }
+  ActiveGuard(const ActiveGuard&) = delete;
+  ActiveGuard& operator=(const ActiveGuard&) = delete;
+  bool nested = false;
+};
+
+void Regen(GraphicRecord* g);
+
 }  // namespace
 
 void FillRegen(GraphicRecord* g) {
   if (!g) return;
+  ActiveGuard guard(g);
+  if (!guard.nested) Regen(g);
+}
+
+namespace {
+
+void Regen(GraphicRecord* g) {
   GraphicRecord* h = FirstGenerated(g);
   const int16_t style = GraphicGetBrushStyle(g);
   DrawingRecord* drawing = GraphicGetDrawing(g);
@@ -208,6 +239,8 @@ void FillRegen(GraphicRecord* g) {
   if (h) GraphicAdd(g, h);
   GraphicSetDirty(g, 0);
 }
+
+}  // namespace
 
 int32_t FillSetDefaults(GraphicRecord* g, DrawingRecord* drawing) {
   if (!g || !drawing) return 0;
