@@ -67,7 +67,7 @@ TEST_F(PatternTest, BrushAngleTurnsTheLines) {
 }
 
 TEST_F(PatternTest, OriginOffsetAndItsModes) {
-  const int16_t s = Style({{0, 0, 0, 0, 1}});
+  const int16_t s = Style({{0, 0, 0, 0, 0.7}});
   struct Case {
     const char* what;
     float ox, oy;
@@ -75,10 +75,10 @@ TEST_F(PatternTest, OriginOffsetAndItsModes) {
     double x0;
     std::vector<double> ys;
   } cases[] = {
-      {"offset", 0.5f, 0.5f, 0, 0, Range(0.5, 1, 10)},
-      {"no-value marker", FLT_MAX, FLT_MAX, 0, 0, Range(1, 1, 9)},
-      {"by the graphic's corner", 0, 0, 0x10, 0.25, Range(1.25, 1, 9)},
-      {"not by the corner", 0, 0, 0, 0.25, Range(1, 1, 10)},
+      {"offset", 0.5f, 0.5f, 0, 0, Range(0.5, 0.7, 14)},
+      {"no-value marker", FLT_MAX, FLT_MAX, 0, 0, Range(0.7, 0.7, 14)},
+      {"by the graphic's corner", 0, 0, 0x10, 0.25, Range(0.95, 0.7, 14)},
+      {"not by the corner", 0, 0, 0, 0.25, Range(0.7, 0.7, 14)},
   };
   for (const Case& c : cases) {
     Brush b{s};
