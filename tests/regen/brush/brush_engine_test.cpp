@@ -156,6 +156,31 @@ TEST_F(EngineTest, HatchWizardBoundaryIsHatched) {
   for (size_t y = 0; y < want.size(); ++y) EXPECT_NEAR(covered[y], want[y], 1e-9) << y;
 }
 
+TEST_F(EngineTest, ArcOfTheKindUnderSimpleHatchingFillsWithTheDeviceHatch) {
+  GraphicRecord* c = Ellipse(30, 20, 5, 5, 0, {Style({{0, 0, 0, 0, 1}})});
+  Regen(c);
+  ASSERT_EQ(Segments(Child(c)).size(), 9u);
+  auto count = [&](const char* what) {
+    size_t n = 0;
+    for (const std::string& call : qv::gdi::WindowRecordedCalls(window)) n += call.find(what) != std::string::npos;
+    return n;
+  };
+  qv::gdi::SetWindowRecording(window, TRUE);
+  const int32_t detail = RegenMethodGetDetail(app, 0);
+  RegenMethodSetDetail(app, 0, detail | 0x4);
+  Redraw();
+  // Filled with the device's hatch brush, then outlined; the hatch child
+  // is not drawn.
+  EXPECT_EQ(count("Ellipse"), 2u);
+  EXPECT_EQ(count("Polyline"), 0u);
+  RegenMethodSetDetail(app, 0, detail);
+  qv::gdi::ClearWindowRecordedCalls(window);
+  Redraw();
+  EXPECT_EQ(count("Ellipse"), 1u);
+  EXPECT_GE(count("Polyline"), 1u);  // the hatch lines
+  qv::gdi::SetWindowRecording(window, FALSE);
+}
+
 // Pixels that differ by more than the tolerance in some channel.
 size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
   size_t n = 0;
