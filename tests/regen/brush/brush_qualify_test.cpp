@@ -11,13 +11,15 @@ TEST_F(QualifyTest, GraphicsThatStopQualifyingLoseTheKindAndTheHatch) {
   const int16_t hatch = Style({{0, 0, 0, 0, 1}});
   const int16_t bitmap = BrushStyleNew(styles, "BITMAP", MODLX_BRUSHSTYLE_BITMAP);
   const int16_t stock = BrushStyleNew(styles, "STOCK", MODLX_BRUSHSTYLE_HATCH);
+  const int16_t half = BrushStyleNew(styles, "HALF", 0x1);  // flag 0x1 without 0x2
   struct Case {
     const char* what;
     bool arc;
     int16_t style;
     bool open;  // the outline fails: the mark is cleared too
   } cases[] = {{"no brush", false, 0, false},  {"solid", false, 1, false},     {"bitmap style", false, bitmap, false},
-               {"stock hatch", false, stock, false}, {"open polyline", false, hatch, true},
+               {"stock hatch", false, stock, false}, {"flag 0x1 alone", false, half, false},
+               {"open polyline", false, hatch, true},
                {"partial arc", true, hatch, true},  {"arc, solid", true, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
