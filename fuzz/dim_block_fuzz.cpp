@@ -2,15 +2,21 @@
 // kind-14 data (and, behind it, more data children), then every property is
 // read, written and read again and the defaults are traded with a drawing.
 // The block must end up current and no byte outside a block is touched.
+// The same input then gives a brush-kind graphic its pattern lines, brush
+// values and boundary (a polyline or an ellipse); its regeneration must end
+// in a hatch of fewer than 6000 vertices, a solid fill or no hatch.
 // Seeds: fuzz/seeds/dim_block (a current block, a 638-byte block of the
-// older layout, a user property set ahead of a block).
+// older layout, a user property set ahead of a block, brush_*.bin hatches).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "dim.h"
+#include "fill.h"
 #include "modlx40.h"
 #include "ole/ole.h"
 
@@ -35,6 +41,85 @@ void AddData(GraphicRecord* g, const uint8_t* bytes, size_t n) {
   if (block) std::memcpy(block, bytes, n);
   MODLXDisposeEx(GraphicSetKindData(c, block, block ? static_cast<int32_t>(n) : 0));
   GraphicAdd(g, c);
+}
+
+// Numbers from the input: a tag byte below 128 is a small value
+// ((tag - 64) / 8), up to 250 the next eight bytes as a double, above it one
+// of 0, NaN, +-infinity, 1e-300, 1e300.
+class Numbers {
+ public:
+  Numbers(const uint8_t* d, size_t n) : d_(d), n_(n) {}
+  bool Left() const { return i_ < n_; }
+  uint8_t Byte() { return i_ < n_ ? d_[i_++] : 0; }
+  double Real() {
+    const uint8_t tag = Byte();
+    if (tag < 128) return (tag - 64) / 8.0;
+    if (tag <= 250) {
+      uint64_t bits = 0;
+      for (int k = 0; k < 8; ++k) bits |= static_cast<uint64_t>(Byte()) << (8 * k);
+      double v;
+      std::memcpy(&v, &bits, 8);
+      return v;
+    }
+    const double special[5] = {0, NAN, INFINITY, -INFINITY, tag % 2 ? 1e-300 : 1e300};
+    return tag == 255 ? -INFINITY : special[tag - 251];
+  }
+
+ private:
+  const uint8_t* d_;
+  size_t n_;
+  size_t i_ = 0;
+};
+
+void FuzzBrush(World& w, const uint8_t* data, size_t size) {
+  Numbers in(data, size);
+  const uint8_t shape = in.Byte();
+  TableRecord* styles = DrawingGetTable(w.drawing, "_BrushStyles_");
+  const int16_t style = BrushStyleNew(styles, "FUZZ", MODLX_BRUSHSTYLE_VECTOR);
+  const int lines = in.Byte() % 9;
+  for (int i = 0; i < lines; ++i) {
+    double v[5];
+    for (double& x : v) x = in.Real();
+    const int32_t count = in.Byte() % 10;
+    double dashes[9] = {};
+    for (int32_t k = 0; k < count; ++k) dashes[k] = in.Real();
+    BrushStyleAddPattern(styles, style, BrushPatternNew(v[0], v[1], v[2], v[3], v[4], count, dashes));
+  }
+  const float scale = static_cast<float>(in.Real()), angle = static_cast<float>(in.Real());
+  const float ox = static_cast<float>(in.Real()), oy = static_cast<float>(in.Real());
+  const uint16_t flags = in.Byte();
+  int32_t colour = -5;
+  const bool arc = shape & 1;
+  GraphicRecord* g = GraphicNewEx(w.app, 0, arc ? GRAPHIC_KIND_ARC : GRAPHIC_KIND_VERTEX, nullptr, arc ? 1 : 0);
+  if (!g) return;
+  GraphicSetBrush(g, BrushSetAttributes(0, &scale, &angle, &colour, &ox, &oy, &flags, &style));
+  if (arc) {
+    double v[7];
+    for (double& x : v) x = in.Real();
+    ArcSetXYRRSERot(g, v[0], v[1], 0, v[2], v[3], 0, shape & 2 ? v[4] : 2 * M_PI, v[5]);
+  } else {
+    // Vertices while the input lasts; a long input repeats its last part
+    // into boundaries of up to 100 000 vertices.
+    VertexRecord* vx = VertexNewEx(0, 0, 0);
+    const int repeat = shape & 2 ? 1 + shape / 4 * 16 : 1;
+    std::vector<std::pair<double, double>> pts;
+    while (in.Left() && pts.size() < 4000) pts.push_back({in.Real(), in.Real()});
+    size_t made = 0;
+    for (int r = 0; r < repeat && vx; ++r)
+      for (size_t i = 0; i < pts.size() && made < 100000; ++i, ++made) {
+        VertexSet(vx, pts[i].first + r, pts[i].second, r);
+        GraphicVertexAdd(g, vx);
+      }
+    VertexDispose(&vx);
+    GraphicSetClosed(g, 1);
+  }
+  GraphicAdd(w.root, g);
+  qv::fillgen::FillRegen(g);
+  uintptr_t it = 0;
+  GraphicRecord* h = GraphicFirst(g, &it, 0, GRAPHIC_GENERATED);
+  if (h && GraphicGetBrushStyle(h) != 1 && GraphicVertexCount(h, 0, 0xFFFF) >= 6000) std::abort();
+  if (h && GraphicNext(g, &it, 0, GRAPHIC_GENERATED)) std::abort();
+  GraphicDispose(&g);
 }
 
 }  // namespace
@@ -64,5 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    GraphicGetKindDataLength(block)))
     std::abort();
   GraphicDispose(&g);
+  FuzzBrush(world, data, size);
   return 0;
 }

@@ -157,8 +157,9 @@ void PrintRegenKinds(const Engine& e, AppRecord* app, DrawingRecord* drawing) {
 }  // namespace
 
 // The picture: two layers, a red frame and a blue dashed zig-zag on
-// "Outline", a filled green polygon on "Fill" under them; 400 by 300 pixels
-// over the world window (0, 0) to (40, 30).
+// "Outline", a filled green polygon on "Fill" under them, a cross-hatched
+// rectangle and a hatched circle; 400 by 300 pixels over the world window
+// (0, 0) to (40, 30).
 bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
   auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
@@ -228,6 +229,30 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   add({{2, 2}, {38, 2}, {38, 28}, {2, 28}, {2, 2}}, outline, frame_pen);
   add({{4, 14}, {10, 26}, {16, 4}, {22, 26}, {28, 4}, {34, 26}, {37, 14}}, outline, dash_pen);
   add({{4, 4}, {36, 26}}, fill, frame_pen);
+  // Hatches of the brush kind: a cross-hatched rectangle and a hatched
+  // circle (a 45-degree pattern line every 0.8 units).
+  auto style_new = Bind<decltype(&BrushStyleNew)>(engine, "BrushStyleNew");
+  auto pattern_new = Bind<decltype(&BrushPatternNew)>(engine, "BrushPatternNew");
+  auto add_pattern = Bind<decltype(&BrushStyleAddPattern)>(engine, "BrushStyleAddPattern");
+  auto method_from_name = Bind<decltype(&RegenMethodFromName)>(engine, "RegenMethodFromName");
+  auto arc_circle = Bind<decltype(&ArcSetXYR)>(engine, "ArcSetXYR");
+  auto set_dirty = Bind<decltype(&GraphicSetDirty)>(engine, "GraphicSetDirty");
+  TableRecord* brush_styles = get_table(d, "_BrushStyles_");
+  const int16_t lines = style_new(brush_styles, "ANSI31", MODLX_BRUSHSTYLE_VECTOR);
+  add_pattern(brush_styles, lines, pattern_new(0.785398163, 0, 0, 0, 0.8, 0, nullptr));
+  const int32_t brush_kind = method_from_name(app, "QVW25Brush");
+  int32_t hatch_blue = RGB(0, 0, 200);
+  uint16_t cross = 1;
+  GraphicRecord* crossed = add({{28, 17}, {36, 17}, {36, 24}, {28, 24}, {28, 17}}, outline, frame_pen);
+  set_closed(crossed, 1);
+  set_brush(crossed, brush_attributes(0, nullptr, nullptr, &hatch_blue, nullptr, nullptr, &cross, &lines));
+  GraphicRecord* circle = graphic_new(app, brush_kind, GRAPHIC_KIND_ARC, nullptr, 1);
+  arc_circle(circle, 32, 9, 0, 3.5);
+  set_pen(circle, frame_pen);
+  set_layer(circle, static_cast<int16_t>(outline));
+  set_brush(circle, brush_attributes(0, nullptr, nullptr, &hatch_blue, nullptr, nullptr, nullptr, &lines));
+  graphic_add(root, circle);
+  for (GraphicRecord* g : {crossed, circle}) set_dirty(g, 1);
 
   HWND window = qv::gdi::NewWindow(400, 300);
   Viewport* view = view_new();

@@ -250,9 +250,8 @@ TEST_F(DoubleLineTest, GapAcrossTheStartOfAClosedPath) {
 TEST_F(DoubleLineTest, SetGapGivesTheDoubleLineKind) {
   BindDraftingKinds();
   const int32_t dline = RegenMethodFromName(app_, "QVW25DblLine");
-  const int32_t brush = RegenMethodFromName(app_, "QVW25Brush");
   GraphicRecord* d = DoubleLine({{0, 0}, {10, 0}});
-  GraphicSetRegenMethod(d, brush);
+  GraphicSetRegenMethod(d, dline + 1);  // another method first
   GraphicSetDirty(d, 0);
   GraphicRecord* gap = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
   AddPoints(gap, {{1, 0}, {2, 0}, {3, 0}});

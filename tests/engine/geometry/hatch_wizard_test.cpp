@@ -1,7 +1,7 @@
 // The hatch boundary wizard: pieces joined at shared end points, arcs as
 // chords, open chains closed by their nearest ends, pieces of one graphic
-// bridged, nested boundaries, existing hatches without their generated
-// children, and the overflow that leaves the target alone.
+// bridged, nested boundaries and the overflow that leaves the target
+// alone.  Existing hatches of the real brush kind: tests/regen/brush.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,31 +148,6 @@ TEST_F(HatchWizardTest, NestedRectanglesGiveTwoSubBoundaries) {
   EXPECT_EQ(PenUps(v), (std::vector<size_t>{0, 5, 10}));
   EXPECT_EQ(v[5].x, 3);
   EXPECT_TRUE(Same(v[10], v[0]));  // back to the target's first vertex, pen up
-}
-
-TEST_F(HatchWizardTest, ExistingHatchSkipsItsGeneratedChildren) {
-  BindDraftingKinds();
-  const int32_t brush = RegenMethodFromName(app_, "QVW25Brush");
-  const int32_t other = RegenMethodFromName(app_, "QVW25DblLine");
-  struct Case {
-    const char* what;
-    int32_t method;
-    int16_t style;
-    size_t vertices;
-  } cases[] = {{"hatch", brush, 1, 5}, {"other kind", other, 1, 9}, {"no brush style", brush, 0, 9}};
-  for (const Case& c : cases) {
-    NewTarget();
-    GraphicRecord* hatch = Polyline({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true);
-    GraphicRecord* generated = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
-    AddPoints(generated, {{20, 0}, {24, 0}});
-    prGraphicSetFlags(generated, prGraphicGetFlags(generated) | GRAPHIC_GENERATED);
-    GraphicAdd(hatch, generated);
-    GraphicSetRegenMethod(hatch, c.method);
-    GraphicSetBrushStyle(hatch, c.style);
-    ASSERT_EQ(GraphicGetBrushStyle(hatch), c.style);
-    // The generated line closes into 3 vertices, plus a pen-up return.
-    EXPECT_EQ(Boundary({hatch}).size(), c.vertices) << c.what;
-  }
 }
 
 TEST_F(HatchWizardTest, NineHundredNinetyNinePiecesFit) {
