@@ -153,7 +153,7 @@ TEST_F(HatchWizardTest, NestedRectanglesGiveTwoSubBoundaries) {
 TEST_F(HatchWizardTest, ExistingHatchSkipsItsGeneratedChildren) {
   BindDraftingKinds();
   const int32_t brush = RegenMethodFromName(app_, "QVW25Brush");
-  const int32_t other = RegenMethodFromName(app_, "QVW25DblLine");
+  const int32_t other = RegenMethodFromName(app_, "QVW25OtherKind");
   struct Case {
     const char* what;
     int32_t method;
