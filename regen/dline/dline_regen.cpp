@@ -222,8 +222,11 @@ GraphicRecord* OutlineChild(GraphicRecord* dline) {
     while (VertexRecord* v = GraphicVertexFirst(outline, &vi, 0, 0)) VertexDispose(&v);
   }
   // The styles come with the double line's regen method: the outline's own
-  // is put back (a new outline has none).
-  const int32_t own = made ? 0 : GraphicGetRegenMethod(outline);
+  // is put back (a new outline has none).  An outline that claims to be a
+  // double line itself (from a damaged file) would grow a new outline at
+  // every regeneration: it gets none.
+  int32_t own = made ? 0 : GraphicGetRegenMethod(outline);
+  if (own != 0 && own == GraphicGetRegenMethod(dline)) own = 0;
   GraphicSetStyles(outline, dline);
   GraphicSetInfoString(outline, "");
   GraphicSetRegenMethod(outline, own);

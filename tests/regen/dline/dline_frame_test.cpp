@@ -67,6 +67,15 @@ TEST_F(DlineTest, GetIDsOfNamesResolvesTheFirstNameOnly) {
     EXPECT_EQ(GraphicGetRegenMethod(g), method);
   }
   {
+    // With the method at 0 the engine takes the graphic for a plain vertex
+    // graphic: its text properties are not among its names.
+    const char* n[] = {"TextObliquity"};
+    int32_t ids[1] = {0};
+    EXPECT_EQ(ids_of(g, const_cast<char**>(n), 1, 0, ids), 0);
+    EXPECT_EQ(ids[0], -1);
+    EXPECT_EQ(GraphicGetRegenMethod(g), method);
+  }
+  {
     const char* n[] = {"NoSuchName"};
     int32_t ids[1] = {0};
     EXPECT_EQ(ids_of(g, const_cast<char**>(n), 1, 0, ids), 0);
@@ -140,6 +149,7 @@ TEST_F(DlineTest, UpdateDefaultsWritesAllFourAsNumbersAndSetDefaultsReadsThem) {
   SetUint(g, 2, 1);
   SetUint(g, 3, 1);
   SetUint(g, 4, 0);
+  TableSetNumericVar(vars, 20650, 1);
   update(g, drawing);
   double w = 0, alg = 0, cs = 0, ce = -1;
   TableGetNumericVar(vars, 20653, &w);

@@ -183,6 +183,17 @@ TEST_F(DlineTest, TheOutlineIsReusedWithTheDoubleLinesStyles) {
   EXPECT_TRUE(prGraphicGetFlags(outline) & GRAPHIC_NEEDS_REGEN);
 }
 
+TEST_F(DlineTest, AnOutlineOfTheDoubleLinesOwnKindLosesIt) {
+  GraphicRecord* g = Band({{0, 0}, {10, 0}}, 2);
+  GraphicRecord* outline = Outline(g);
+  GraphicSetRegenMethod(outline, method);
+  SetReal(g, 1, 4);
+  GraphicGetExtentsSel(g, 0);  // regenerates
+  EXPECT_EQ(GraphicGetRegenMethod(outline), 0);
+  EXPECT_EQ(GraphicCount(outline, 0, -1), 0);
+  EXPECT_TRUE(SamePoints(Vertices(outline), {{0, 2}, {10, 2}, {10, -2}, {0, -2}, {0, 2}}));
+}
+
 TEST_F(DlineTest, CutEndsTrimTheBandToTheCutLines) {
   GraphicRecord* g = NewDline({{0, 0}, {10, 0}});
   SetReal(g, 1, 2);
