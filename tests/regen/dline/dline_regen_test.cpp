@@ -165,6 +165,8 @@ TEST_F(DlineTest, TheOutlineIsReusedWithTheDoubleLinesStyles) {
   GraphicSetPenColor(g, RGB(1, 2, 3));
   GraphicSetLayer(g, 0);
   GraphicSetPenAlignment(g, 1);
+  GraphicSetBrushStyle(g, 1);
+  GraphicSetBrushColor(g, RGB(4, 5, 6));
   GraphicSetInfoString(g, "Gap wall");  // the double line's own info stays its own
   GraphicSetRegenMethod(outline, 5);
   GraphicSetDirty(outline, 0);
@@ -177,6 +179,9 @@ TEST_F(DlineTest, TheOutlineIsReusedWithTheDoubleLinesStyles) {
   EXPECT_EQ(GraphicGetPenColor(outline), RGB(1, 2, 3));
   EXPECT_EQ(GraphicGetLayer(outline), GraphicGetLayer(g));
   EXPECT_EQ(GraphicGetPenAlignment(outline), 1);
+  EXPECT_EQ(GraphicGetBrushStyle(outline), 1);
+  EXPECT_EQ(GraphicGetBrushColor(outline), RGB(4, 5, 6));
+  EXPECT_EQ(GraphicGetStyleTree(outline), GraphicGetStyleTree(g));
   EXPECT_STREQ(prGraphicGetInfoBuffer(outline), "");
   // Its own method is put back and marks it for regeneration.
   EXPECT_EQ(GraphicGetRegenMethod(outline), 5);
