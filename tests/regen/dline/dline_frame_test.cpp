@@ -16,6 +16,33 @@ TEST_F(DlineTest, TheKindIsBoundWithItsDescriptionAndSevenProperties) {
   EXPECT_NE(base, 0);
 }
 
+// The vector's texts, read as ANSI bytes.
+std::vector<std::string> Texts(SAFEARRAY* a) {
+  std::vector<std::string> out;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(a, 1, &lo);
+  SafeArrayGetUBound(a, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    BSTR b = nullptr;
+    SafeArrayGetElement(a, &i, &b);
+    out.push_back(qv::ole::AnsiFromBstr(b));
+    SysFreeString(b);
+  }
+  return out;
+}
+
+TEST_F(DlineTest, RegenInitAnswersOneKind) {
+  auto init = Export<RegenInitProc>("RegenInit");
+  ASSERT_NE(init, nullptr);
+  SAFEARRAY* names = nullptr;
+  SAFEARRAY* descriptions = nullptr;
+  EXPECT_EQ(init(&names, &descriptions), 1);
+  EXPECT_EQ(Texts(names), std::vector<std::string>{"QVW25DblLine"});
+  EXPECT_EQ(Texts(descriptions), std::vector<std::string>{"Double Line"});
+  SafeArrayDestroy(names);
+  SafeArrayDestroy(descriptions);
+}
+
 TEST_F(DlineTest, OwnIdsAreBasePlusOneToSeven) {
   auto name = Export<RegenPropertyNameProc>("QVW25DblLinePropertyName");
   auto type = Export<RegenPropertyTypeProc>("QVW25DblLinePropertyType");
