@@ -71,5 +71,7 @@ endfunction()
 # dependencies so that editing them rebuilds the resources.
 function(qv_resource_depends target)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
-  set_property(SOURCE ${out} APPEND PROPERTY OBJECT_DEPENDS ${ARGN})
+  # The script's output embeds the files' bytes, so the files re-run the
+  # resource compiler (a dependency of the output, not of its object).
+  add_custom_command(OUTPUT ${out} APPEND DEPENDS ${ARGN})
 endfunction()

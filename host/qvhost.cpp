@@ -156,9 +156,61 @@ void PrintRegenKinds(const Engine& e, AppRecord* app, DrawingRecord* drawing) {
 
 }  // namespace
 
+// Walls: a closed double line with a gap cut through it, and a double line
+// meeting it, its end trimmed to the cut line along the other's face.
+void AddWalls(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
+  auto vertex_add = Bind<decltype(&GraphicVertexAdd)>(engine, "GraphicVertexAdd");
+  auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
+  auto vertex_dispose = Bind<decltype(&VertexDispose)>(engine, "VertexDispose");
+  auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto set_property = Bind<decltype(&GraphicSetProperty)>(engine, "GraphicSetProperty");
+  auto from_name = Bind<decltype(&RegenMethodFromName)>(engine, "RegenMethodFromName");
+  auto base_id = Bind<decltype(&RegenMethodGetBaseID)>(engine, "RegenMethodGetBaseID");
+  auto set_cut = Bind<decltype(&DoubleLineSetCutLine)>(engine, "DoubleLineSetCutLine");
+  auto set_gap = Bind<decltype(&DoubleLineSetGap)>(engine, "DoubleLineSetGap");
+  const int32_t kind = from_name(app, "QVW25DblLine");
+  if (!kind) return;
+  const int32_t base = base_id(app, kind);
+  // A graphic of the kind through the points; the last vertex is answered.
+  auto path = [&](GraphicRecord* g, std::initializer_list<std::pair<double, double>> pts) {
+    VertexRecord* last = nullptr;
+    for (const auto& p : pts) {
+      VertexRecord* v = vertex_new(p.first, p.second, 0);
+      last = vertex_add(g, v);
+      vertex_dispose(&v);
+    }
+    return last;
+  };
+  auto wall = [&](std::initializer_list<std::pair<double, double>> pts, VertexRecord** last) {
+    GraphicRecord* g = graphic_new(app, kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    *last = path(g, pts);
+    double width = 0.6;
+    uint16_t caps = 1;
+    set_property(g, base + 1, VT_R8, &width);
+    set_property(g, base + 3, VT_UI2, &caps);
+    set_property(g, base + 4, VT_UI2, &caps);
+    set_layer(g, static_cast<int16_t>(layer));
+    graphic_add(root, g);
+    return g;
+  };
+  VertexRecord* end = nullptr;
+  GraphicRecord* room = wall({{26, 17}, {36, 17}, {36, 26}, {26, 26}, {26, 17}}, &end);
+  GraphicRecord* gap = graphic_new(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
+  path(gap, {{29, 16}, {31, 16}, {31, 18}, {29, 18}, {29, 16}});
+  set_gap(room, gap);
+  GraphicRecord* spur = wall({{33, 9}, {33, 16}}, &end);
+  VertexRecord* k1 = vertex_new(32, 16.7, 0);
+  VertexRecord* k2 = vertex_new(34, 16.7, 0);
+  set_cut(spur, end, k1, k2);
+  vertex_dispose(&k1);
+  vertex_dispose(&k2);
+}
+
 // The picture: two layers, a red frame and a blue dashed zig-zag on
 // "Outline", a filled green polygon on "Fill" under them, a cross-hatched
-// rectangle and a hatched circle; 400 by 300 pixels over the world window
+// rectangle and a hatched circle, walls on "Outline"; 400 by 300 pixels over the world window
 // (0, 0) to (40, 30).
 bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
@@ -253,6 +305,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   set_brush(circle, brush_attributes(0, nullptr, nullptr, &hatch_blue, nullptr, nullptr, nullptr, &lines));
   graphic_add(root, circle);
   for (GraphicRecord* g : {crossed, circle}) set_dirty(g, 1);
+  AddWalls(engine, app, root, outline);
 
   HWND window = qv::gdi::NewWindow(400, 300);
   Viewport* view = view_new();

@@ -1,7 +1,7 @@
 // Double lines: the "Start" and "End" cut lines, the name comparison of
 // the children, the gap search along a path in either order and across the
-// start of a closed path, the hiding of a gap's stretch, and the regen
-// method a double line gets with a new gap.
+// start of a closed path, the hiding of a gap's stretch, and a new gap
+// without the double-line kind (tests/regen/dline sees it with the kind).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -245,26 +245,6 @@ TEST_F(DoubleLineTest, GapAcrossTheStartOfAClosedPath) {
   EXPECT_EQ(v[5].y, 4);  // A on the last side
   // Hidden: the start up to B, and A back to the start.
   EXPECT_EQ(PenPattern(path), "uuddddu");
-}
-
-TEST_F(DoubleLineTest, SetGapGivesTheDoubleLineKind) {
-  BindDraftingKinds();
-  const int32_t dline = RegenMethodFromName(app_, "QVW25DblLine");
-  GraphicRecord* d = DoubleLine({{0, 0}, {10, 0}});
-  GraphicSetRegenMethod(d, dline + 1);  // another method first
-  GraphicSetDirty(d, 0);
-  GraphicRecord* gap = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
-  AddPoints(gap, {{1, 0}, {2, 0}, {3, 0}});
-  ASSERT_EQ(DoubleLineSetGap(d, gap), 1);
-  EXPECT_EQ(GraphicGetRegenMethod(d), dline);
-  EXPECT_TRUE(prGraphicGetFlags(d) & GRAPHIC_NEEDS_REGEN);
-  EXPECT_TRUE(prGraphicGetFlags(d) & GRAPHIC_EXTENTS_DIRTY);
-  EXPECT_EQ(GraphicGetParent(gap), d);
-  EXPECT_STREQ(prGraphicGetInfoBuffer(gap), "Gap");
-  for (const V& v : Vertices(gap)) EXPECT_EQ(v.flags & 0xF1, 0u);
-  // The gap is the last child.
-  uintptr_t it = 0;
-  EXPECT_EQ(GraphicLast(d, &it, 0, 1), gap);
 }
 
 TEST_F(DoubleLineTest, SetGapWithoutTheKindLeavesNoMethod) {

@@ -1,6 +1,6 @@
 // What the double-line and hatch-wizard tests share: an application (the
-// current one) with, on request, the fixture drafting kind "QVW25DblLine"
-// bound into its methods, polyline builders, and a check
+// current one) with, on request, the fixture kind
+// "QVW25OtherKind" bound into its methods, polyline builders, and a check
 // that every engine block is given back.
 #pragma once
 
@@ -41,7 +41,7 @@ class DraftingTest : public ::testing::Test {
     const std::string folder =
         qv::win::ModuleFolder(qv::engine::EngineModule()) + "drafting_kinds/";
     qv::engine::regen::AppStart(app_, AppGetTable(app_, qv::engine::kRegenMethodsSuffix), folder.c_str());
-    ASSERT_NE(RegenMethodFromName(app_, "QVW25DblLine"), 0);
+    ASSERT_NE(RegenMethodFromName(app_, "QVW25OtherKind"), 0);
   }
   // A kind-11 polyline owned by the test: the first vertex pen up.
   GraphicRecord* Polyline(const std::vector<Pt>& points, bool closed = false) {

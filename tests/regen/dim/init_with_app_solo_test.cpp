@@ -35,6 +35,7 @@ std::vector<std::string> Texts(SAFEARRAY* a) {
   return out;
 }
 
+// The regen plug-ins shipped beside the engine: each links its own module.
 TEST(RegenInitWithApplication, LinksOnceAndAnswersTheSameTwice) {
   CWinApp application("DimHost");
   ASSERT_NE(AfxGetApp(), nullptr);
