@@ -67,7 +67,10 @@ class FilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     live_ = qv::engine::heap::LiveBlocks();
-    app_ = AppNewEx(nullptr, nullptr, "", nullptr, "Filters", 0, nullptr, nullptr);
+    // A host always names its INI file; the preview's drawing loads its
+    // tables from it.
+    ini_ = qvtest::WriteFile(qvtest::NewTempDir("filters_ini") + "/host.ini", "");
+    app_ = AppNewEx(nullptr, nullptr, ini_.c_str(), nullptr, "Filters", 0, nullptr, nullptr);
     ASSERT_NE(app_, nullptr);
     drawing_ = AppDrawingNewEx(app_, 0, nullptr, nullptr);
     ASSERT_NE(drawing_, nullptr);
@@ -103,6 +106,7 @@ class FilterTest : public ::testing::Test {
   }
   int32_t Children() { return GraphicCount(root_, 0, -1); }
 
+  std::string ini_;
   int64_t live_ = 0;
   AppRecord* app_ = nullptr;
   DrawingRecord* drawing_ = nullptr;
