@@ -126,7 +126,8 @@ std::vector<SeamSlot> EngineSeamSlots() {
            QV_SLOT(rg, lock_count), QV_SLOT(rg, new_graphic));
   const auto& sv = s.regen_server;
   Describe(out, "ServerSeams", sv, QV_SLOT(sv, bind_file), QV_SLOT(sv, regen), QV_SLOT(sv, get_property),
-           QV_SLOT(sv, set_property), QV_SLOT(sv, on_new_graphic), QV_SLOT(sv, on_copy_graphic));
+           QV_SLOT(sv, set_property), QV_SLOT(sv, on_new_graphic), QV_SLOT(sv, on_copy_graphic), QV_SLOT(sv, stock_pages),
+           QV_SLOT(sv, auto_page));
   const auto& fs = s.filter_server;
   Describe(out, "FilterServerSeams", fs, QV_SLOT(fs, bind_file), QV_SLOT(fs, initialize), QV_SLOT(fs, setup),
            QV_SLOT(fs, try_candidate));

@@ -32,6 +32,8 @@ const PendingSeam kPendingSeams[] = {
     {"ServerSeams.set_property", "automation kinds"},
     {"ServerSeams.on_new_graphic", "automation kinds"},
     {"ServerSeams.on_copy_graphic", "automation kinds"},
+    {"ServerSeams.stock_pages", "automation kinds"},
+    {"ServerSeams.auto_page", "automation kinds"},
 };
 
 const size_t kPendingSeamCount = sizeof kPendingSeams / sizeof kPendingSeams[0];
