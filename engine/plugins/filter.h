@@ -89,6 +89,14 @@ uint32_t FilterGetExportCaps(HMODULE module, const char* prefix);
 void FilterRecordFree(FilterRecord* r);
 // The record of an entry, null for none.
 FilterRecord* FilterGetRecord(TableRecord* table, uint16_t id);
+// The fields of an entry (each out pointer may be null; texts point into
+// the record); returns the kind, -1 for no such entry.
+int32_t FilterGetInfo(TableRecord* table, uint16_t id, const char** description, const char** prefix,
+                      const char** path, const char** extension, uint32_t* flags, int32_t* type_mask,
+                      int32_t* priority);
+// An automation filter's object and DISPID table; false for library
+// filters, unknown ids and filters without object.
+bool FilterGetServer(TableRecord* table, uint16_t id, IDispatch** object, const int32_t** dispids);
 // The application's filters table, null when there is none.
 TableRecord* FiltersTable(AppRecord* app);
 

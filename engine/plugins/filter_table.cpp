@@ -255,6 +255,29 @@ FilterRecord* FilterGetRecord(TableRecord* table, uint16_t id) {
   return reinterpret_cast<FilterRecord*>(TableEntryGetData(table, id));
 }
 
+int32_t FilterGetInfo(TableRecord* table, uint16_t id, const char** description, const char** prefix,
+                      const char** path, const char** extension, uint32_t* flags, int32_t* type_mask,
+                      int32_t* priority) {
+  const FilterRecord* r = FilterGetRecord(table, id);
+  if (!r) return -1;
+  if (description) *description = r->description;
+  if (prefix) *prefix = r->prefix;
+  if (path) *path = LibraryPath(r);
+  if (extension) *extension = r->extension;
+  if (flags) *flags = r->flags;
+  if (type_mask) *type_mask = r->type_mask;
+  if (priority) *priority = r->priority;
+  return r->kind;
+}
+
+bool FilterGetServer(TableRecord* table, uint16_t id, IDispatch** object, const int32_t** dispids) {
+  const FilterRecord* r = FilterGetRecord(table, id);
+  if (!r || r->kind != FILTER_KIND_SERVER || !r->object) return false;
+  if (object) *object = r->object;
+  if (dispids) *dispids = r->dispids;
+  return true;
+}
+
 TableRecord* FiltersTable(AppRecord* app) { return app ? AppTable(app, kTableSuffix) : nullptr; }
 
 void SetFilterServerSeams(const FilterServerSeams& seams) { g_server = seams; }

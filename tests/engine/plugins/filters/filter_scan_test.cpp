@@ -127,6 +127,28 @@ TEST_F(FilterScan, RefusesRelativeFoldersAndGarbageFiles) {
   EXPECT_EQ(Names(), std::vector<std::string>{"Full"});
 }
 
+TEST_F(FilterScan, InfoOfAnEntry) {
+  Folder f;
+  f.Library("a.so", "D One,First one,5,-3,FX,ONE\n");
+  Scan(f);
+  const char *description = nullptr, *prefix = nullptr, *path = nullptr, *extension = nullptr;
+  uint32_t flags = 0;
+  int32_t mask = 0, priority = 0;
+  EXPECT_EQ(filters::FilterGetInfo(table_, Id("One"), &description, &prefix, &path, &extension, &flags, &mask,
+                                   &priority),
+            FILTER_KIND_LIBRARY);
+  EXPECT_STREQ(description, "First one");
+  EXPECT_STREQ(prefix, "FX");
+  EXPECT_EQ(std::string(path), f.path + "a.so");
+  EXPECT_STREQ(extension, "ONE");
+  EXPECT_EQ(flags, 0xFu);
+  EXPECT_EQ(mask, 5);
+  EXPECT_EQ(priority, -3);
+  EXPECT_EQ(filters::FilterGetInfo(table_, 999, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+  IDispatch* object = nullptr;
+  EXPECT_FALSE(filters::FilterGetServer(table_, Id("One"), &object, nullptr));
+}
+
 TEST_F(FilterScan, FreeingTheTableFreesEveryRecord) {
   int64_t before = qv::engine::heap::LiveBlocks();
   Folder f;
