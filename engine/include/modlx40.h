@@ -44,3 +44,4 @@
 #include "modlx/user_property.h"
 #include "modlx/property_enum.h"
 #include "modlx/records.h"
+#include "modlx/filter.h"
