@@ -1,8 +1,10 @@
 // The automation and COM services of the platform layer.
 #pragma once
 
+#include "ole/activation.h"
 #include "ole/bstr.h"
 #include "ole/guid.h"
+#include "ole/object.h"
 #include "ole/safearray.h"
 #include "ole/types.h"
 #include "ole/unknown.h"
