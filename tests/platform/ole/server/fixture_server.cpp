@@ -1,9 +1,12 @@
 // A small in-process server for the activation tests: DllGetClassObject
 // with one class factory, DllCanUnloadNow over its live objects, and the
-// Counter class, which can be aggregated.
+// Counter class, which can be aggregated and dispatches through the type
+// library in its resources.
 #include "fixture_server.h"
 
 #include <atomic>
+
+#include "ole/error_info.h"
 
 #define FIXTURE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -12,24 +15,17 @@ namespace {
 std::atomic<long> g_locks{0};
 std::atomic<long> g_objects{0};
 
+ITypeInfo* CounterTypeInfo() {
+  static qv::ole::TypeInfoSlot slot{IID_IFixtureCounter};
+  return slot.Get();
+}
+
 class Counter final : public qv::ole::ComObject, public IFixtureCounter {
  public:
   explicit Counter(IUnknown* outer) : ComObject(outer) { ++g_objects; }
   QV_OLE_UNKNOWN_MEMBERS
 
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  QV_OLE_DISPATCH_MEMBERS(IFixtureCounter, CounterTypeInfo())
 
   HRESULT get_Value(LONG* value) override {
     if (!value) return E_POINTER;
@@ -45,11 +41,23 @@ class Counter final : public qv::ole::ComObject, public IFixtureCounter {
     if (times.vt == VT_I4) n = times.lVal;
     else if (times.vt == VT_I2) n = times.iVal;
     else if (!(times.vt == VT_ERROR && times.scode == DISP_E_PARAMNOTFOUND)) return DISP_E_TYPEMISMATCH;
-    value_ += amount * n;
+    value_ = value_ * n + amount;
     if (result) *result = value_;
     return S_OK;
   }
-  HRESULT Reset() override { return E_FAIL; }
+  HRESULT Reset() override {
+    ICreateErrorInfo* create = nullptr;
+    if (SUCCEEDED(CreateErrorInfo(&create))) {
+      create->SetSource(const_cast<LPOLESTR>(u"Counter"));
+      create->SetDescription(const_cast<LPOLESTR>(u"Nothing to reset."));
+      IErrorInfo* info = nullptr;
+      create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
+      SetErrorInfo(0, info);
+      info->Release();
+      create->Release();
+    }
+    return E_FAIL;
+  }
   HRESULT get_Name(BSTR* name) override {
     if (!name) return E_POINTER;
     *name = SysAllocString(u"counter");

@@ -17,7 +17,8 @@ inline constexpr GUID LIBID_FixtureServer = {0x5C1D0003, 0x7A11, 0x4E2B,
 struct IFixtureCounter : IDispatch {
   virtual HRESULT get_Value(LONG* value) = 0;
   virtual HRESULT put_Value(LONG value) = 0;
-  // value += amount * (times, 1 when missing); the new value in *result.
+  // value = value * times + amount (times 1 when missing); the new value in
+  // *result.
   virtual HRESULT Add(LONG amount, VARIANT times, LONG* result) = 0;
   // Fails with rich error information ("Counter", "Nothing to reset.").
   virtual HRESULT Reset() = 0;
