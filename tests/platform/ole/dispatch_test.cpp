@@ -12,6 +12,7 @@
 #include "fixture_server.h"
 #include "ole/activation.h"
 #include "ole/bstr.h"
+#include "ole/error_info.h"
 #include "ole/variant.h"
 #include "support/test_env.h"
 #include "win/module.h"
@@ -140,8 +141,21 @@ TEST_F(DispatchTest, InvokeFailures) {
   EXPECT_EQ(qv::ole::AnsiFromWideBstr(e.bstrSource), "Counter");
   EXPECT_EQ(qv::ole::AnsiFromWideBstr(e.bstrDescription), "Nothing to reset.");
   qv::ole::ClearExcepInfo(&e);
-  // Without an EXCEPINFO the member's own result.
+  // The object tells which interface reports errors so.
+  ISupportErrorInfo* support = nullptr;
+  ASSERT_EQ(dispatch_->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IFixtureCounter), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+  support->Release();
+  // Without an EXCEPINFO the member's own result, its error object left
+  // for the caller.
   EXPECT_EQ(dispatch_->Invoke(2, IID_NULL, 0x400, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), E_FAIL);
+  IErrorInfo* info = nullptr;
+  ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+  GUID guid{};
+  info->GetGUID(&guid);
+  EXPECT_TRUE(guid == IID_IFixtureCounter);
+  info->Release();
 
   LPOLESTR names[2] = {const_cast<LPOLESTR>(u"Add"), const_cast<LPOLESTR>(u"nosuch")};
   DISPID ids[2];

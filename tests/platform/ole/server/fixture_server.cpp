@@ -20,7 +20,7 @@ ITypeInfo* CounterTypeInfo() {
   return slot.Get();
 }
 
-class Counter final : public qv::ole::ComObject, public IFixtureCounter {
+class Counter final : public qv::ole::ComObject, public IFixtureCounter, public ISupportErrorInfo {
  public:
   explicit Counter(IUnknown* outer) : ComObject(outer) { ++g_objects; }
   QV_OLE_UNKNOWN_MEMBERS
@@ -45,19 +45,8 @@ class Counter final : public qv::ole::ComObject, public IFixtureCounter {
     if (result) *result = value_;
     return S_OK;
   }
-  HRESULT Reset() override {
-    ICreateErrorInfo* create = nullptr;
-    if (SUCCEEDED(CreateErrorInfo(&create))) {
-      create->SetSource(const_cast<LPOLESTR>(u"Counter"));
-      create->SetDescription(const_cast<LPOLESTR>(u"Nothing to reset."));
-      IErrorInfo* info = nullptr;
-      create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
-      SetErrorInfo(0, info);
-      info->Release();
-      create->Release();
-    }
-    return E_FAIL;
-  }
+  HRESULT Reset() override { return qv::ole::ReportError(E_FAIL, "Counter", "Nothing to reset.", IID_IFixtureCounter); }
+  HRESULT InterfaceSupportsErrorInfo(REFIID iid) override { return iid == IID_IFixtureCounter ? S_OK : S_FALSE; }
   HRESULT get_Name(BSTR* name) override {
     if (!name) return E_POINTER;
     *name = SysAllocString(u"counter");
@@ -68,6 +57,7 @@ class Counter final : public qv::ole::ComObject, public IFixtureCounter {
   ~Counter() override { --g_objects; }
   void* FindInterface(REFIID iid) override {
     if (iid == IID_IFixtureCounter || iid == IID_IDispatch) return static_cast<IFixtureCounter*>(this);
+    if (iid == IID_ISupportErrorInfo) return static_cast<ISupportErrorInfo*>(this);
     return nullptr;
   }
 
