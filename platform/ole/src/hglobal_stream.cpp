@@ -103,11 +103,10 @@ class HGlobalStream final : public IStream {
     }
     ULONG got = 0;
     Read(bytes.data(), static_cast<ULONG>(n), &got);
+    bytes.resize(got);
+    // The position moves past what was read, as for the other memory streams.
     uint64_t start = 0;
-    HRESULT hr = qv::ole::detail::CopyBytesTo(bytes, &start, target, count, read, written);
-    // What was read but not written stays unread, as a failed write leaves it.
-    if (written) position_ -= got - written->QuadPart;
-    return hr;
+    return qv::ole::detail::CopyBytesTo(bytes, &start, target, count, read, written);
   }
 
   HRESULT Commit(DWORD) override { return S_OK; }

@@ -233,6 +233,18 @@ TEST(HGlobalStreamTest, WritesIntoAGlobalBlock) {
   stream->Read(three, 4, &n);
   EXPECT_EQ(n, 3u);
   EXPECT_STREQ(three, "abc");
+  // CopyTo hands the bytes from the cursor on to another stream.
+  LARGE_INTEGER one{};
+  one.QuadPart = 1;
+  stream->Seek(one, STREAM_SEEK_SET, nullptr);
+  qv::ole::MemoryStream* target = qv::ole::MemoryStream::Create();
+  ULARGE_INTEGER all{}, read{}, written{};
+  all.QuadPart = 100;
+  ASSERT_EQ(stream->CopyTo(target, all, &read, &written), S_OK);
+  EXPECT_EQ(read.QuadPart, 2u);
+  EXPECT_EQ(written.QuadPart, 2u);
+  EXPECT_EQ(std::string(target->Bytes().begin(), target->Bytes().end()), "bc");
+  target->Release();
   stream->Release();
   EXPECT_EQ(GlobalFree(own), nullptr);
   EXPECT_EQ(CreateStreamOnHGlobal(reinterpret_cast<HGLOBAL>(16), FALSE, &stream), E_INVALIDARG);
