@@ -127,6 +127,9 @@ struct NativeFileContext {
   // Set once the old-build warning was shown during this read.
   int32_t warning_shown = 0;
   const NativeSections* sections = nullptr;
+  // The drawing file's path when it was opened by name (bitmap files of
+  // brush styles are looked for beside it); null for an engine stream.
+  const char* file_path = nullptr;
 };
 
 // True when the settings word asks for symbol form.
