@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphic_records.h"
+#include "old_file_repairs.h"
 #include "table_sections.h"
 
 namespace qvw {
@@ -183,6 +184,7 @@ const NativeSections& DrawingFileSections() {
     s.read_links = &ReadLinksSection;
     s.write_graphics = &WriteGraphicsSection;
     s.read_graphics = &ReadGraphicsSection;
+    s.after_read = &RepairOldDrawing;
     return s;
   }();
   return kSections;

@@ -4,9 +4,12 @@
 // graphics section that holds the container's record.
 #include "graphic_records.h"
 
+#include "old_file_repairs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace qvw {
@@ -56,6 +59,9 @@ enum : uint8_t {
   kTagTree = 26,
   kTagReferencePoint = 27,
   kTagMatrix = 28,
+  kTagMeshCounts = 29,
+  kTagFacet = 30,
+  kTagFacetCount = 31,
   kTagTextMode = 32,
   kTagGlyphSlant = 33,
   kTagBrushFlags = 34,
@@ -132,6 +138,40 @@ void WriteIdentity(NativeFileContext& c, GraphicRecord* g) {
     Item(c, kTagId, kTypeLong);
     c.archive->WriteLong(id);
     GraphicSetID(s, id);
+  }
+}
+
+// Row 4: the property tree by name; "UNDEFINED" for none.
+void WriteTree(NativeFileContext& c, GraphicRecord* g) {
+  const uint16_t tree = GraphicGetStyleTreeOnly(g);
+  if (tree == c.scratch_tree_id) return;
+  char name[32] = "UNDEFINED";
+  if (tree != 0) TableEntryGetName(DrawingGetPropertyTrees(c.drawing), tree, name, sizeof name);
+  WriteStringItem(c, kTagTree, name);
+  c.scratch_tree_id = tree;
+}
+
+// Rows 18 and 19: mesh counts, or the facets of a surface.
+void WriteMeshOrFacets(NativeFileContext& c, GraphicRecord* g) {
+  NativeArchive& a = *c.archive;
+  const int32_t kind = GraphicGetKind(g);
+  if (kind == GRAPHIC_KIND_MESH) {
+    int32_t h = 0, v = 0;
+    GraphicGetMeshCounts(g, &h, &v);
+    Item(c, kTagMeshCounts, kTypePair);
+    a.WriteShort(static_cast<int16_t>(h));
+    a.WriteShort(static_cast<int16_t>(v));
+  } else if (kind == GRAPHIC_KIND_SURFACE) {
+    std::vector<FacetRecord*> facets;
+    uintptr_t it = 0;
+    for (FacetRecord* f = SurfaceFacetFirst(g, &it); f; f = SurfaceFacetNext(g, &it, 0)) facets.push_back(f);
+    Item(c, kTagFacetCount, kTypeCount);
+    a.WriteLong(static_cast<int32_t>(facets.size()));
+    for (FacetRecord* f : facets) {
+      Item(c, kTagFacet, kTypeFacet);
+      for (int k = 0; k < 4; ++k) a.WriteShort(static_cast<int16_t>(FacetGetIndex(f, k)));
+      for (int k = 0; k < 4; ++k) a.WriteShort(static_cast<int16_t>(prFacetGetFlags(f, k)));
+    }
   }
 }
 
@@ -244,6 +284,16 @@ void WriteStyles(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
+// Text layout before a text is written.  In the styles section a text is
+// laid out again when it has its six vertices; the layout operations of the
+// text engine are not part of the public header yet, so this step leaves
+// the text as it is.
+void PrepareTextForWrite(NativeFileContext&, GraphicRecord*) {}
+
+// After a text was read: its box is cleared and, in the styles section, it
+// is laid out again; waiting for the same text operations.
+void PrepareTextAfterRead(NativeFileContext&, GraphicRecord*) {}
+
 void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
   GraphicRecord* s = c.scratch_graphic;
   if (GraphicGetTextStyle(g) != GraphicGetTextStyle(s)) {
@@ -276,6 +326,37 @@ void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
+bool IsPointGroup(int32_t code) { return code >= 1010 && code <= 1033 && code % 10 <= 3; }
+bool IsStringGroup(int32_t code) { return code == 1000 || code == 1001 || code == 1003; }
+
+void WriteExtendedData(NativeFileContext& c, GraphicRecord* g) {
+  NativeArchive& a = *c.archive;
+  auto* table = static_cast<TableRecord*>(GraphicGetKindData(g));
+  std::vector<uint16_t> ids;
+  uintptr_t it = 0;
+  for (uint16_t id = table ? TableEntryFirst(table, &it) : 0; id; id = TableEntryNext(table, &it)) ids.push_back(id);
+  Item(c, kTagKindData, kTypeLong);
+  a.WriteLong(static_cast<int32_t>(ids.size()));
+  for (uint16_t id : ids) {
+    const int32_t group = EEDGetGroup(table, id);
+    const uint16_t size = EEDGetSize(table, id);
+    const intptr_t datum = TableEntryGetData(table, id);
+    a.WriteItemType(kTypeShort);
+    a.WriteShort(static_cast<int16_t>(group));
+    a.WriteItemType(kTypeShort);
+    a.WriteShort(static_cast<int16_t>(size));
+    if (size == 0) {
+      a.WriteItemType(kTypeLong);
+      a.WriteLong(static_cast<int32_t>(datum));
+    } else if (IsPointGroup(group)) {
+      auto* v = reinterpret_cast<VertexRecord*>(datum);
+      WritePoint(c, v ? VertexGetX(v) : 0, v ? VertexGetY(v) : 0, v ? VertexGetZ(v) : 0);
+    } else {
+      a.WriteBlock(reinterpret_cast<const void*>(datum), size);
+    }
+  }
+}
+
 void WriteKindData(NativeFileContext& c, GraphicRecord* g) {
   int32_t length = GraphicGetKindDataLength(g);
   if (length <= 0) return;
@@ -296,6 +377,22 @@ void WriteKindData(NativeFileContext& c, GraphicRecord* g) {
       break;
     case GRAPHIC_KIND_VERTEX:
       if (!(prGraphicGetFlags(g) & kFlagVertexNoData)) bytes();
+      break;
+    case GRAPHIC_KIND_VIEWPORT: {
+      char name[32] = {};
+      TableEntryGetName(ViewGetHandle(c.drawing), static_cast<uint16_t>(ViewportGraphicGetViewID(g)), name,
+                        sizeof name);
+      Item(c, kTagKindData, kTypeString);
+      a.WriteString(name);
+      break;
+    }
+    case GRAPHIC_KIND_OLE:
+      Item(c, kTagKindData, kTypeOleItem);
+      a.WriteLong(256);
+      a.WriteLong(OleGraphicGetItemNumber(g));
+      break;
+    case GRAPHIC_KIND_EED:
+      WriteExtendedData(c, g);
       break;
     case GRAPHIC_KIND_INSERT: {
       char name[32] = {};
@@ -339,6 +436,60 @@ struct ReadState {
 
 int32_t ReadContent(NativeFileContext& c, GraphicRecord* current);
 
+// Takes a graphic whose read failed out of the drawing's OLE list.
+void LeaveOleList(NativeFileContext& c, GraphicRecord* g) {
+  if (GraphicGetKind(g) != GRAPHIC_KIND_OLE) return;
+  GraphicRecord* first = DrawingGetFirstOleGraphic(c.drawing);
+  if (!first) return;
+  auto next_of = [](GraphicRecord* o) {
+    auto* d = static_cast<OleGraphicData*>(GraphicGetKindData(o));
+    return d ? d->next : nullptr;
+  };
+  if (first == g) {
+    DrawingSetFirstOleGraphic(c.drawing, next_of(g));
+    return;
+  }
+  for (GraphicRecord* o = first; o; o = next_of(o)) {
+    auto* d = static_cast<OleGraphicData*>(GraphicGetKindData(o));
+    if (d && d->next == g) {
+      d->next = next_of(g);
+      return;
+    }
+  }
+}
+
+// The id a new graphic keeps: with settings bit 14 an id the main tree
+// already holds is replaced by the drawing's next one.  The ids in use are
+// gathered once per section, so the test is a look-up, not a walk.
+void RenumberIfUsed(NativeFileContext& c, GraphicRecord* g) {
+  if (!c.used_ids || !(c.settings & kSettingRenumber)) return;
+  int32_t id = GraphicGetID(g);
+  if (id == 0) return;
+  if (c.used_ids->count(id)) {
+    id = DrawingGetNextGraphicID(c.drawing);
+    DrawingSetNextGraphicID(c.drawing, id + 1);
+    GraphicSetID(g, id);
+    c.renumbered = 1;
+  }
+  c.used_ids->insert(id);
+}
+
+// At a surface's end every facet must name vertices it has (a negative
+// fourth index makes a triangle).
+bool FacetsFit(GraphicRecord* g) {
+  if (GraphicGetKind(g) != GRAPHIC_KIND_SURFACE) return true;
+  const int32_t n = GraphicVertexCount(g, 0, 0);
+  uintptr_t it = 0;
+  for (FacetRecord* f = SurfaceFacetFirst(g, &it); f; f = SurfaceFacetNext(g, &it, 0)) {
+    for (int k = 0; k < 4; ++k) {
+      const int32_t i = FacetGetIndex(f, k);
+      if (k == 3 && i < 0) continue;
+      if (i < 0 || i >= n) return false;
+    }
+  }
+  return true;
+}
+
 // Tag 21: the graphic that the content fills, then its content.
 int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord** made) {
   GraphicRecord* s = c.scratch_graphic;
@@ -360,6 +511,7 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
                        (prGraphicGetFlags(fill) & kFlagsStructure);
       if (kind == GRAPHIC_KIND_ROOT) flags |= kFlagRootRead;
       prGraphicSetFlags(fill, flags);
+      prGraphicSetStyleTreeOnly(fill, static_cast<uint16_t>(c.scratch_tree_id));
     }
     GraphicSetExtentsDirty(fill, 1);
   } else {
@@ -369,28 +521,112 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
     if (!fill) return kResultNoScratchVertex;
     is_new = true;
     prGraphicSetFlags(fill, c.scratch_flags & ~kFlagsNotRead & ~kFlagsStructure);
+    prGraphicSetStyleTreeOnly(fill, static_cast<uint16_t>(c.scratch_tree_id));
     GraphicSetClosed(fill, GraphicGetClosed(s));
     if (GraphicGetID(s) != 0) GraphicSetID(fill, GraphicGetID(s));
     GraphicAttach(fill, c.drawing);
     GraphicSetExtentsDirty(fill, 1);
   }
   GraphicSetMatrix(fill, GraphicGetMatrix(s));
+  const int32_t kind = GraphicGetKind(fill);
+  if (kind == GRAPHIC_KIND_MESH) GraphicSetMeshCounts(fill, c.mesh_horizontal, c.mesh_vertical);
+  // Pending facets go to this graphic when it is a surface, else nowhere.
+  std::vector<NativeFileContext::Facet> facets;
+  facets.swap(c.pending_facets);
+  if (kind == GRAPHIC_KIND_SURFACE) {
+    for (const auto& f : facets) {
+      FacetRecord* made_facet = FacetNewEx(f.index[0], f.index[1], f.index[2], f.index[3]);
+      if (!made_facet) {
+        if (is_new) GraphicDispose(&fill);
+        return kResultNoScratchVertex;
+      }
+      for (int k = 0; k < 4; ++k) prFacetSetFlags(made_facet, k, f.flags[k]);
+      GraphicFacetAdd(fill, made_facet);
+      FacetDispose(&made_facet);
+    }
+  }
   if (!(c.settings & kSettingGenerated)) GraphicSetDirty(fill, 1);
   int32_t r = ReadContent(c, fill);
+  if (r == 0 && !FacetsFit(fill)) r = kGraphicsError;
   if (r != 0) {
-    if (is_new) GraphicDispose(&fill);
+    if (is_new) {
+      LeaveOleList(c, fill);
+      GraphicDispose(&fill);
+    }
     return r;
   }
   if (is_new) {
     GraphicAttach(fill, nullptr);
-    if (c.settings & kSettingRenumber) {
-      // Renumbering of ids already in use is done by the drawing's id
-      // index, not by a walk of the tree.
-    }
+    if (kind == GRAPHIC_KIND_TEXT) PrepareTextAfterRead(c, fill);
+    if (c.in_graphics) RenumberIfUsed(c, fill);
+    if (kind == GRAPHIC_KIND_DATA && (c.header_flags & kVersionUpTo640)) ExtendOldCurveBlock(c, current, fill);
     GraphicAdd(current, fill);
+    if (kind == GRAPHIC_KIND_DATA && (c.header_flags & kVersionUpTo640)) ConvertOldParameters(c, current);
+    if ((c.settings & kSettingExtents) && ExtentsValid(reinterpret_cast<Extents*>(fill)))
+      ExtentsSetDirtyOnly(reinterpret_cast<Extents*>(fill), 0);
     *made = fill;
   }
   if (c.nesting == 1) GraphicSetExtentsDirty(c.container, 1);
+  return 0;
+}
+
+// The items of extended data.  Sizes come from the file: each is read in
+// full before anything is made, strings must end within their size and a
+// binary chunk must count the bytes it has.
+int32_t ReadExtendedData(NativeFileContext& c, GraphicRecord* g) {
+  NativeArchive& a = *c.archive;
+  auto* table = static_cast<TableRecord*>(GraphicGetKindData(g));
+  int32_t count = a.ReadLong();
+  if (!a.IsGood() || count < 0) return kGraphicsError;
+  for (int32_t i = 0; i < count; ++i) {
+    if (a.ReadItemType() != kTypeShort) return kGraphicsError;
+    const int32_t group = a.ReadShort();
+    if (a.ReadItemType() != kTypeShort) return kGraphicsError;
+    const uint16_t size = static_cast<uint16_t>(a.ReadShort());
+    if (!a.IsGood()) return kGraphicsError;
+    intptr_t datum = 0;
+    if (size == 0) {
+      if (a.ReadItemType() != kTypeLong) return kGraphicsError;
+      datum = a.ReadLong();
+      if (!a.IsGood()) return kGraphicsError;
+      if (table && !EEDNew(table, group, datum)) return kGraphicsError;
+      continue;
+    }
+    if (IsPointGroup(group)) {
+      if (a.ReadItemTag(kSectionGraphics) != kTagPoint) return kGraphicsError;
+      uint8_t type = a.ReadItemType();
+      double x = 0, y = 0, z = 0;
+      if (type == kTypePoint2D || type == 11) {
+        x = ReadReal(c);
+        y = ReadReal(c);
+      } else if (type == kTypePoint3D || type == 12) {
+        x = ReadReal(c);
+        y = ReadReal(c);
+        z = ReadReal(c);
+      } else {
+        return kGraphicsError;
+      }
+      if (!a.IsGood()) return kGraphicsError;
+      VertexRecord* v = VertexNewEx(x, y, z);
+      if (!v) return kResultNoScratchVertex;
+      if (!table || !EEDNew(table, group, reinterpret_cast<intptr_t>(v))) {
+        VertexDispose(&v);
+        if (table) return kGraphicsError;
+      }
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadBytes(a, size, bytes)) return kGraphicsError;
+    if (IsStringGroup(group) && std::memchr(bytes.data(), 0, bytes.size()) == nullptr) return kGraphicsError;
+    if (group == 1004 && static_cast<size_t>(bytes[0]) + 1 != bytes.size()) return kGraphicsError;
+    void* block = MODLXNewEx(size);
+    if (!block) return kResultNoScratchVertex;
+    std::memcpy(block, bytes.data(), size);
+    if (!table || !EEDNew(table, group, reinterpret_cast<intptr_t>(block))) {
+      MODLXDisposeEx(block);
+      if (table) return kGraphicsError;
+    }
+  }
   return 0;
 }
 
@@ -420,6 +656,23 @@ int32_t ReadKindData(NativeFileContext& c, GraphicRecord* g) {
     InsertSetFlags(g, flags);
     return a.IsGood() ? 0 : kGraphicsError;
   }
+  if (kind == GRAPHIC_KIND_VIEWPORT) {
+    char name[32] = {};
+    a.ReadString(name, sizeof name);
+    if (!a.IsGood()) return kGraphicsError;
+    TableRecord* views = ViewGetHandle(c.drawing);
+    uintptr_t it = 0;
+    ViewportGraphicSetData(g, views, views ? TableEntryGetIDFirst(views, &it, name) : 0);
+    return 0;
+  }
+  if (kind == GRAPHIC_KIND_OLE) {
+    a.ReadLong();
+    int32_t item = a.ReadLong();
+    if (!a.IsGood()) return kGraphicsError;
+    OleGraphicFilterConstruct(g, c.drawing, item);
+    return 0;
+  }
+  if (kind == GRAPHIC_KIND_EED) return ReadExtendedData(c, g);
   int32_t length = a.ReadLong();
   if (!a.IsGood() || length < 0) return kGraphicsError;
   std::vector<uint8_t> bytes;
@@ -448,10 +701,34 @@ bool ReadAttribute(NativeFileContext& c, uint8_t tag, uint8_t type) {
         GraphicSetKindEx(s, kind);
       }
       return true;
-    case kTagFlags:
+    case kTagFlags: {
       if (!expect(kTypeLong)) return false;
-      c.scratch_flags = static_cast<uint32_t>(a.ReadLong());
+      uint32_t flags = static_cast<uint32_t>(a.ReadLong());
+      if (c.header_flags & kVersionUpTo640) flags = ConvertOldFlagWord(c, flags);
+      c.scratch_flags = flags;
       return true;
+    }
+    case kTagMeshCounts:
+      if (!expect(kTypePair)) return false;
+      c.mesh_horizontal = static_cast<uint16_t>(a.ReadShort());
+      c.mesh_vertical = static_cast<uint16_t>(a.ReadShort());
+      return true;
+    case kTagFacetCount: {
+      if (!expect(kTypeCount)) return false;
+      int32_t n = a.ReadLong();
+      if (!a.IsGood() || n < 0) return false;
+      c.pending_facets.clear();
+      // One facet at a time: a count the stream cannot hold fails at its end.
+      for (int32_t i = 0; i < n; ++i) {
+        if (a.ReadItemTag(kSectionGraphics) != kTagFacet || a.ReadItemType() != kTypeFacet) return false;
+        NativeFileContext::Facet f{};
+        for (int16_t& k : f.index) k = a.ReadShort();
+        for (uint16_t& k : f.flags) k = static_cast<uint16_t>(a.ReadShort());
+        if (!a.IsGood()) return false;
+        c.pending_facets.push_back(f);
+      }
+      return true;
+    }
     case kTagId:
       if (!expect(kTypeLong)) return false;
       GraphicSetID(s, a.ReadLong());
@@ -609,6 +886,8 @@ int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
     }
     if (tag == kTagGraphicEnd) {
       if (!current) result = kGraphicsError;
+      else if ((c.header_flags & kVersionUpTo640) && GraphicGetKind(current) == GRAPHIC_KIND_VERTEX)
+        ConvertOldCurveHandles(c, current);
       --c.nesting;
       break;
     }
@@ -619,10 +898,6 @@ int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
       continue;
     }
     if (tag == kTagVertexFlags || IsAttributeTag(tag)) {
-      if (tag == 29 || tag == 31) {
-        result = kGraphicsError;  // meshes and surfaces are not carried
-        break;
-      }
       uint8_t type = a.ReadItemType();
       if (!ReadAttribute(c, tag, type) || !a.IsGood()) {
         result = kGraphicsError;
@@ -687,8 +962,14 @@ int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
           result = kGraphicsError;
           break;
         }
-        for (int i = 0; i < n; ++i) a.ReadFloat();
-        GraphicSetExtentsDirty(current, 1);
+        float b[6] = {};
+        for (int i = 0; i < n; ++i) b[i] = a.ReadFloat();
+        if (!a.IsGood()) {
+          result = kGraphicsError;
+          break;
+        }
+        ExtentsSetDirtyOnly(reinterpret_cast<Extents*>(current), 1);
+        ExtentsSet(reinterpret_cast<Extents*>(current), b[0], b[2], b[4], b[1], b[3], b[5]);
         break;
       }
       case kTagKindData:
@@ -702,6 +983,14 @@ int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
   }
   VertexDispose(&state.work);
   return result;
+}
+
+void CollectIds(GraphicRecord* g, std::unordered_set<int32_t>& ids, int32_t depth) {
+  uintptr_t it = 0;
+  for (GraphicRecord* child = GraphicFirst(g, &it, 0, 1); child; child = GraphicNext(g, &it, 0, 1)) {
+    if (int32_t id = GraphicGetID(child)) ids.insert(id);
+    if (depth < kMaxRecordNesting) CollectIds(child, ids, depth + 1);
+  }
 }
 
 }  // namespace
@@ -723,6 +1012,8 @@ int32_t MakeCoderState(NativeFileContext& c, int32_t text_mode) {
   c.scratch_flags = prGraphicGetFlags(s);
   c.scratch_tree_id = GraphicGetStyleTreeOnly(s);
   c.scratch_vertex = v;
+  c.mesh_horizontal = c.mesh_vertical = 0;
+  c.pending_facets.clear();
   return 0;
 }
 
@@ -732,6 +1023,7 @@ void FreeCoderState(NativeFileContext& c) {
     GraphicDispose(&c.scratch_graphic);
   }
   VertexDispose(&c.scratch_vertex);
+  c.pending_facets.clear();
 }
 
 int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
@@ -744,12 +1036,21 @@ int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
     WriteInfo(c, g, true);
     WriteRegen(c, g);
   } else if (kind != GRAPHIC_KIND_DATA) {
+    WriteTree(c, g);
+    // The getters answer the graphic's own values while its tree is off.
+    const uint16_t tree = GraphicGetStyleTreeOnly(g);
+    prGraphicSetStyleTreeOnly(g, 0);
     WriteStyles(c, g);
-    if (IsTextGroup(g)) WriteTextGroup(c, g);
+    WriteMeshOrFacets(c, g);
+    if (IsTextGroup(g)) {
+      PrepareTextForWrite(c, g);
+      WriteTextGroup(c, g);
+    }
     WriteLayer(c, g);
     WriteInfo(c, g, false);
     WriteRegen(c, g);
     WriteMatrix(c, g);
+    prGraphicSetStyleTreeOnly(g, tree);
   }
   a.WriteItemTag(kSectionGraphics, kTagContentStart);
   if (c.progress_count > 0 && c.nesting == 2) {
@@ -826,12 +1127,19 @@ int32_t ReadGraphicsSection(NativeFileContext& c) {
   ProgressBegin(c, LoadingString(kSectionGraphics), count, kTreeThreshold);
   int32_t r = MakeCoderState(c, 0);
   if (r < 0) return r;
+  // The ids in use, gathered in one walk of the main tree.
+  std::unordered_set<int32_t> used;
+  if (c.settings & kSettingRenumber) {
+    CollectIds(DrawingGetRootGraphic(c.drawing), used, 0);
+    c.used_ids = &used;
+  }
   c.in_graphics = 1;
   int32_t base = c.nesting;
   ++c.nesting;
   r = ReadGraphicRecord(c, nullptr);
   c.nesting = base;
   c.in_graphics = 0;
+  c.used_ids = nullptr;
   c.progress_count = 0;
   FreeCoderState(c);
   return r;
