@@ -184,21 +184,32 @@ void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
   GraphicSetLayer(c.scratch_graphic, layer);
 }
 
+// An info string: a short buffer, and an engine block only for a longer
+// text, so that the common empty string costs no allocation.
+struct InfoText {
+  char small[256] = {};
+  char* whole = nullptr;
+  explicit InfoText(GraphicRecord* g) { GraphicGetInfoString(g, small, sizeof small, &whole); }
+  ~InfoText() { MODLXDisposeEx(whole); }
+  InfoText(const InfoText&) = delete;
+  InfoText& operator=(const InfoText&) = delete;
+  char* text() { return whole ? whole : small; }
+};
+
 void WriteInfo(NativeFileContext& c, GraphicRecord* g, bool short_only) {
-  std::vector<char> mine(32768), theirs(32768);
-  GraphicGetInfoString(g, mine.data(), static_cast<int32_t>(mine.size()), nullptr);
-  GraphicGetInfoString(c.scratch_graphic, theirs.data(), static_cast<int32_t>(theirs.size()), nullptr);
-  if (std::strcmp(mine.data(), theirs.data()) == 0) return;
-  size_t n = std::strlen(mine.data());
+  InfoText mine(g), theirs(c.scratch_graphic);
+  if (std::strcmp(mine.text(), theirs.text()) == 0) return;
+  char* text = mine.text();
+  size_t n = std::strlen(text);
   if (n <= 255 || short_only) {
-    if (n > 255) mine[255] = 0;
-    WriteStringItem(c, kTagInfo, mine.data());
+    if (n > 255) text[255] = 0;
+    WriteStringItem(c, kTagInfo, text);
   } else {
-    if (n > 32766) mine[32766] = 0;
+    if (n > 32766) text[32766] = 0;
     Item(c, kTagLongInfo, kTypeLongString);
-    c.archive->WriteLongString(mine.data());
+    c.archive->WriteLongString(text);
   }
-  GraphicSetInfoString(c.scratch_graphic, mine.data());
+  GraphicSetInfoString(c.scratch_graphic, text);
 }
 
 void WriteRegen(NativeFileContext& c, GraphicRecord* g) {
