@@ -3,11 +3,13 @@
 // uses.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "graphic_records.h"
 #include "table_sections.h"
+#include "win/module.h"
 
 namespace qvw {
 
@@ -72,8 +74,9 @@ std::vector<uint16_t> EntriesToWrite(NativeFileContext& c, TableRecord* table, U
   return ids;
 }
 
-// A bitmap file name from a drawing is used only as a plain name in the
-// drawing file's own folder; anything else leaves the style without one.
+// A bitmap file name from a drawing is used only as a plain name (no
+// folder part, no "."/".."), found in the drawing file's own folder, then
+// in the engine's; anything else leaves the style without a bitmap.
 std::string BitmapPath(const NativeFileContext& c, const char* name) {
   if (!c.file_path || !*name) return {};
   if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':') || std::strcmp(name, ".") == 0 ||
@@ -82,7 +85,13 @@ std::string BitmapPath(const NativeFileContext& c, const char* name) {
   std::string folder = c.file_path;
   size_t slash = folder.find_last_of("/\\");
   folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-  return folder + name;
+  std::error_code ignored;
+  std::string beside = folder + name;
+  if (std::filesystem::is_regular_file(beside, ignored)) return beside;
+  std::string engine =
+      qv::win::ModuleFolder(qv::win::ModuleFromAddress(reinterpret_cast<const void*>(&BrushStyleSetBitmap))) + name;
+  if (std::filesystem::is_regular_file(engine, ignored)) return engine;
+  return {};
 }
 
 void CollectTree(GraphicRecord* g, UsedEntries& used, int32_t mask, int32_t depth) {

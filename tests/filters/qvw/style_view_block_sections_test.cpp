@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -203,6 +204,62 @@ TEST_F(TableSectionsTest, OldFilesDropBitmapStylesAndBitmapNamesStayPlain) {
   EXPECT_EQ(Read(&qvw::ReadBrushStylesSection, named), 0);
   void* data = nullptr;
   EXPECT_EQ(BrushStyleGetBitmap(Brushes(other_), BrushStyleGetID(Brushes(other_), "Q"), &data), 0);
+}
+
+// A minimal 8 by 8 bitmap file of 24-bit pixels.
+void WriteBitmapFile(const std::string& path) {
+  std::vector<uint8_t> b(54 + 8 * 8 * 3, 0x40);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<uint32_t>(b.size()));
+  put32(6, 0);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 8);
+  put32(22, 8);
+  b[26] = 1, b[27] = 0, b[28] = 24, b[29] = 0;
+  put32(30, 0);
+  put32(34, 8 * 8 * 3);
+  put32(38, 2835);
+  put32(42, 2835);
+  put32(46, 0);
+  put32(50, 0);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(b.data(), 1, b.size(), f);
+  std::fclose(f);
+}
+
+TEST_F(TableSectionsTest, BitmapFileFoundBesideTheDrawingOnly) {
+  const std::string dir = qvtest::NewTempDir("qvwbmp");
+  WriteBitmapFile(dir + "/tile.bmp");
+  auto section = [](const std::string& file) {
+    Bytes b{1, 0, 0, 0, 1, 1, 1, 'T', 2, 6, 0, 0, 1};
+    b.push_back(static_cast<uint8_t>(file.size()));
+    b.insert(b.end(), file.begin(), file.end());
+    return b;
+  };
+  auto read = [&](const Bytes& b, const char* path) {
+    qv::ole::MemoryStream* s = qv::ole::MemoryStream::Create(b.data(), b.size());
+    {
+      qvw::StreamArchive a(s);
+      qvw::NativeFileContext c = Context(&a, other_, 7);
+      c.file_path = path;
+      EXPECT_EQ(qvw::ReadBrushStylesSection(c), 0);
+    }
+    s->Release();
+    void* data = nullptr;
+    return BrushStyleGetBitmap(Brushes(other_), BrushStyleGetID(Brushes(other_), "T"), &data);
+  };
+  const std::string drawing = dir + "/plan.qvw";
+  EXPECT_GT(read(section("tile.bmp"), drawing.c_str()), 0);
+  // Read from an engine stream (no path), or named with a folder: none.
+  EXPECT_EQ(read(section("tile.bmp"), nullptr), 0);
+  EXPECT_EQ(read(section(dir + "/tile.bmp"), drawing.c_str()), 0);
+  EXPECT_EQ(read(section("missing.bmp"), drawing.c_str()), 0);
 }
 
 TEST_F(TableSectionsTest, ViewsWithAndWithoutCamera) {
