@@ -3,7 +3,8 @@
 // bytes as one raw compound-file stream in the same run (the baseline).
 // The "/bit14" runs save with write flag bit 31, so the header carries bit
 // 14 and reading tests every id for use.  Target: each save or open within
-// 4 times its baseline.
+// 4 times its baseline.  BM_Build makes the same graphics with engine calls
+// alone: the floor of any open, which has to make them too.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,6 +34,9 @@ struct Fixture {
     WritePrivateProfileString("QVW 3.0 Filter", "Settings", "7", ini.c_str());
     app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "bench", 0, nullptr, nullptr);
     drawing = NewDrawing();
+    Fill(drawing);
+  }
+  void Fill(DrawingRecord* drawing) const {
     LayerNew(drawing, "A", 1, 0, 0, 0xFF, 0, 1);
     LayerNew(drawing, "B", 1, 0, 0, 0xFF00, 0, 2);
     const int16_t layers[2] = {static_cast<int16_t>(LayerGetID(drawing, "A")),
@@ -167,8 +171,23 @@ void BM_RawRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
+void BM_Build(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    state.PauseTiming();
+    DrawingRecord* d = f.NewDrawing();
+    state.ResumeTiming();
+    f.Fill(d);
+    state.PauseTiming();
+    DrawingDispose(&d);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kGraphics);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
