@@ -4,92 +4,20 @@
 // graphics section that holds the container's record.
 #include "graphic_records.h"
 
-#include "old_file_repairs.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
 
+#include "old_file_repairs.h"
+#include "record_items.h"
+
 namespace qvw {
 
+using namespace record;
+
 namespace {
-
-constexpr int32_t kGraphicsError = SectionReadError(kSectionGraphics);
-constexpr uint32_t kFlagExtentsDirty = 0x10;
-constexpr uint32_t kFlagRegenerate = 0x20;
-constexpr uint32_t kFlagsNotRead = 0x4 | 0x400000;
-constexpr uint32_t kFlagRootRead = 0x20000;
-// Tree-structure bits: a file never moves a graphic in or out of a root.
-constexpr uint32_t kFlagsStructure = 0x100 | 0x2000;
-constexpr uint32_t kFlagVertexNoData = 0x4000 | 0x8000;
-constexpr uint32_t kSettingExtents = 0x2;
-constexpr uint32_t kSettingDropRepeats = 0x80;
-constexpr uint32_t kSettingRenumber = 0x4000;
-constexpr uint16_t kDefaultVertexFlags = 0xF3;
-constexpr uint32_t kKindDataChunk = 65536;
-constexpr double kFlatZ = 1e-7;
-
-// Attribute tags.
-enum : uint8_t {
-  kTagLayer = 1,
-  kTagPenColor = 2,
-  kTagPenWidth = 3,
-  kTagPenStyle = 4,
-  kTagPenScale = 5,
-  kTagBrushColor = 6,
-  kTagBrushAngle = 7,
-  kTagBrushStyle = 8,
-  kTagBrushScale = 9,
-  kTagClosed = 10,
-  kTagRegen = 11,
-  kTagKind = 12,
-  kTagScaleSystem = 13,
-  kTagFlags = 14,
-  kTagInfo = 15,
-  kTagVertexFlags = 16,
-  kTagTextStyle = 17,
-  kTagKindData = 18,
-  kTagPoint = 19,
-  kTagExtents = 20,
-  kTagId = 23,
-  kTagTextFormat = 24,
-  kTagTextFont = 25,
-  kTagTree = 26,
-  kTagReferencePoint = 27,
-  kTagMatrix = 28,
-  kTagMeshCounts = 29,
-  kTagFacet = 30,
-  kTagFacetCount = 31,
-  kTagTextMode = 32,
-  kTagGlyphSlant = 33,
-  kTagBrushFlags = 34,
-  kTagOriginX = 35,
-  kTagOriginY = 36,
-  kTagLongInfo = 40,
-};
-
-bool FullPrecision(const NativeFileContext& c) { return (c.settings & kSettingFullPrecision) != 0; }
-
-void WriteReal(NativeFileContext& c, double v) {
-  if (FullPrecision(c))
-    c.archive->WriteDouble(v);
-  else
-    c.archive->WriteFloat(static_cast<float>(v));
-}
-double ReadReal(NativeFileContext& c) {
-  return FullPrecision(c) ? c.archive->ReadDouble() : static_cast<double>(c.archive->ReadFloat());
-}
-
-void Item(NativeFileContext& c, uint8_t tag, uint8_t type) {
-  c.archive->WriteItemTag(kSectionGraphics, tag);
-  c.archive->WriteItemType(type);
-}
-void WriteStringItem(NativeFileContext& c, uint8_t tag, const char* text) {
-  Item(c, tag, kTypeString);
-  c.archive->WriteString(text);
-}
 
 bool IsTextGroup(GraphicRecord* g) {
   int32_t kind = GraphicGetKind(g);
@@ -100,23 +28,6 @@ uint16_t BrushFlags(GraphicRecord* g) {
   return static_cast<uint16_t>((GraphicGetHatchCross(g) & 3) | ((GraphicGetBrushWinding(g) & 3) << 2) |
                                ((GraphicGetBrushOriginByEntity(g) & 3) << 4));
 }
-
-void WritePoint(NativeFileContext& c, double x, double y, double z) {
-  if (std::fabs(z) <= kFlatZ) {
-    Item(c, kTagPoint, kTypePoint2D);
-    WriteReal(c, x);
-    WriteReal(c, y);
-  } else {
-    Item(c, kTagPoint, kTypePoint3D);
-    WriteReal(c, x);
-    WriteReal(c, y);
-    WriteReal(c, z);
-  }
-}
-
-TableRecord* Blocks(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_Blocks_"); }
-TableRecord* LineStyles(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_LineStyles_"); }
-TableRecord* BrushStyles(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_BrushStyles_"); }
 
 // The rows common to all kinds: kind, flag word, id.
 void WriteIdentity(NativeFileContext& c, GraphicRecord* g) {
@@ -337,105 +248,9 @@ void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
-bool IsPointGroup(int32_t code) { return code >= 1010 && code <= 1033 && code % 10 <= 3; }
-bool IsStringGroup(int32_t code) { return code == 1000 || code == 1001 || code == 1003; }
-
-void WriteExtendedData(NativeFileContext& c, GraphicRecord* g) {
-  NativeArchive& a = *c.archive;
-  auto* table = static_cast<TableRecord*>(GraphicGetKindData(g));
-  std::vector<uint16_t> ids;
-  uintptr_t it = 0;
-  for (uint16_t id = table ? TableEntryFirst(table, &it) : 0; id; id = TableEntryNext(table, &it)) ids.push_back(id);
-  Item(c, kTagKindData, kTypeLong);
-  a.WriteLong(static_cast<int32_t>(ids.size()));
-  for (uint16_t id : ids) {
-    const int32_t group = EEDGetGroup(table, id);
-    const uint16_t size = EEDGetSize(table, id);
-    const intptr_t datum = TableEntryGetData(table, id);
-    a.WriteItemType(kTypeShort);
-    a.WriteShort(static_cast<int16_t>(group));
-    a.WriteItemType(kTypeShort);
-    a.WriteShort(static_cast<int16_t>(size));
-    if (size == 0) {
-      a.WriteItemType(kTypeLong);
-      a.WriteLong(static_cast<int32_t>(datum));
-    } else if (IsPointGroup(group)) {
-      auto* v = reinterpret_cast<VertexRecord*>(datum);
-      WritePoint(c, v ? VertexGetX(v) : 0, v ? VertexGetY(v) : 0, v ? VertexGetZ(v) : 0);
-    } else {
-      a.WriteBlock(reinterpret_cast<const void*>(datum), size);
-    }
-  }
-}
-
-void WriteKindData(NativeFileContext& c, GraphicRecord* g) {
-  int32_t length = GraphicGetKindDataLength(g);
-  if (length <= 0) return;
-  int32_t kind = GraphicGetKind(g);
-  NativeArchive& a = *c.archive;
-  auto bytes = [&]() {
-    Item(c, kTagKindData, kTypeLong);
-    a.WriteLong(length);
-    a.WriteBlock(GraphicGetKindDataBytes(g), static_cast<uint32_t>(length));
-  };
-  switch (kind) {
-    case GRAPHIC_KIND_ARC:
-      if ((c.settings & kSettingGenerated) && !(prGraphicGetFlags(g) & kFlagRegenerate)) bytes();
-      break;
-    case GRAPHIC_KIND_TEXT:
-    case GRAPHIC_KIND_DATA:
-      bytes();
-      break;
-    case GRAPHIC_KIND_VERTEX:
-      if (!(prGraphicGetFlags(g) & kFlagVertexNoData)) bytes();
-      break;
-    case GRAPHIC_KIND_VIEWPORT: {
-      char name[32] = {};
-      TableEntryGetName(ViewGetHandle(c.drawing), static_cast<uint16_t>(ViewportGraphicGetViewID(g)), name,
-                        sizeof name);
-      Item(c, kTagKindData, kTypeString);
-      a.WriteString(name);
-      break;
-    }
-    case GRAPHIC_KIND_OLE:
-      Item(c, kTagKindData, kTypeOleItem);
-      a.WriteLong(256);
-      a.WriteLong(OleGraphicGetItemNumber(g));
-      break;
-    case GRAPHIC_KIND_EED:
-      WriteExtendedData(c, g);
-      break;
-    case GRAPHIC_KIND_INSERT: {
-      char name[32] = {};
-      TableEntryGetName(Blocks(c), InsertGetBlockID(g), name, sizeof name);
-      Item(c, kTagKindData, kTypeString);
-      a.WriteString(name);
-      a.WriteItemType(kTypeByte);
-      a.WriteByte(static_cast<uint8_t>(InsertGetFlags(g) & 0xFF));
-      break;
-    }
-    default:
-      break;
-  }
-}
-
 bool WritesChild(NativeFileContext& c, GraphicRecord* child) {
   if (prGraphicGetFlags(child) & c.exclusion_mask) return false;
   if (!c.ole_enabled && GraphicGetKind(child) == GRAPHIC_KIND_OLE) return false;
-  return true;
-}
-
-// A pending kind-data read: the bytes arrive in chunks, so a length that
-// the stream cannot hold fails at the stream's end without a large buffer.
-bool ReadBytes(NativeArchive& a, uint32_t length, std::vector<uint8_t>& out) {
-  out.clear();
-  while (out.size() < length) {
-    size_t n = std::min<size_t>(kKindDataChunk, length - out.size());
-    size_t at = out.size();
-    out.resize(at + n);
-    a.ReadBlock(out.data() + at, static_cast<uint32_t>(n));
-    if (!a.IsGood()) return false;
-  }
   return true;
 }
 
@@ -578,122 +393,6 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
     *made = fill;
   }
   if (c.nesting == 1) GraphicSetExtentsDirty(c.container, 1);
-  return 0;
-}
-
-// The items of extended data.  Sizes come from the file: each is read in
-// full before anything is made, strings must end within their size and a
-// binary chunk must count the bytes it has.
-int32_t ReadExtendedData(NativeFileContext& c, GraphicRecord* g) {
-  NativeArchive& a = *c.archive;
-  auto* table = static_cast<TableRecord*>(GraphicGetKindData(g));
-  int32_t count = a.ReadLong();
-  if (!a.IsGood() || count < 0) return kGraphicsError;
-  for (int32_t i = 0; i < count; ++i) {
-    if (a.ReadItemType() != kTypeShort) return kGraphicsError;
-    const int32_t group = a.ReadShort();
-    if (a.ReadItemType() != kTypeShort) return kGraphicsError;
-    const uint16_t size = static_cast<uint16_t>(a.ReadShort());
-    if (!a.IsGood()) return kGraphicsError;
-    intptr_t datum = 0;
-    if (size == 0) {
-      if (a.ReadItemType() != kTypeLong) return kGraphicsError;
-      datum = a.ReadLong();
-      if (!a.IsGood()) return kGraphicsError;
-      if (table && !EEDNew(table, group, datum)) return kGraphicsError;
-      continue;
-    }
-    if (IsPointGroup(group)) {
-      if (a.ReadItemTag(kSectionGraphics) != kTagPoint) return kGraphicsError;
-      uint8_t type = a.ReadItemType();
-      double x = 0, y = 0, z = 0;
-      if (type == kTypePoint2D || type == 11) {
-        x = ReadReal(c);
-        y = ReadReal(c);
-      } else if (type == kTypePoint3D || type == 12) {
-        x = ReadReal(c);
-        y = ReadReal(c);
-        z = ReadReal(c);
-      } else {
-        return kGraphicsError;
-      }
-      if (!a.IsGood()) return kGraphicsError;
-      VertexRecord* v = VertexNewEx(x, y, z);
-      if (!v) return kResultNoScratchVertex;
-      if (!table || !EEDNew(table, group, reinterpret_cast<intptr_t>(v))) {
-        VertexDispose(&v);
-        if (table) return kGraphicsError;
-      }
-      continue;
-    }
-    std::vector<uint8_t> bytes;
-    if (!ReadBytes(a, size, bytes)) return kGraphicsError;
-    if (IsStringGroup(group) && std::memchr(bytes.data(), 0, bytes.size()) == nullptr) return kGraphicsError;
-    if (group == 1004 && static_cast<size_t>(bytes[0]) + 1 != bytes.size()) return kGraphicsError;
-    void* block = MODLXNewEx(size);
-    if (!block) return kResultNoScratchVertex;
-    std::memcpy(block, bytes.data(), size);
-    if (!table || !EEDNew(table, group, reinterpret_cast<intptr_t>(block))) {
-      MODLXDisposeEx(block);
-      if (table) return kGraphicsError;
-    }
-  }
-  return 0;
-}
-
-int32_t ReadKindData(NativeFileContext& c, GraphicRecord* g) {
-  NativeArchive& a = *c.archive;
-  a.ReadItemType();
-  int32_t kind = GraphicGetKind(g);
-  if (kind == GRAPHIC_KIND_INSERT) {
-    char name[32] = {};
-    a.ReadString(name, sizeof name);
-    if (!a.IsGood()) return kGraphicsError;
-    TableRecord* blocks = Blocks(c);
-    uint16_t id = BlocksFindBlock(blocks, name);
-    if (id == 0) {
-      GraphicRecord* empty = GraphicNewEx(c.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-      if (!empty) return kResultNoScratchVertex;
-      id = BlocksAddBlock(blocks, name, empty);
-      if (id == 0) {
-        GraphicDispose(&empty);
-        return kGraphicsError;
-      }
-    }
-    InsertSetDataEx(g, blocks, id);
-    a.ReadItemType();
-    uint16_t flags = a.ReadByte();
-    if (std::strcmp(name, "$MODEL_SPACE") == 0) flags |= 1;
-    InsertSetFlags(g, flags);
-    return a.IsGood() ? 0 : kGraphicsError;
-  }
-  if (kind == GRAPHIC_KIND_VIEWPORT) {
-    char name[32] = {};
-    a.ReadString(name, sizeof name);
-    if (!a.IsGood()) return kGraphicsError;
-    TableRecord* views = ViewGetHandle(c.drawing);
-    uintptr_t it = 0;
-    ViewportGraphicSetData(g, views, views ? TableEntryGetIDFirst(views, &it, name) : 0);
-    return 0;
-  }
-  if (kind == GRAPHIC_KIND_OLE) {
-    a.ReadLong();
-    int32_t item = a.ReadLong();
-    if (!a.IsGood()) return kGraphicsError;
-    OleGraphicFilterConstruct(g, c.drawing, item);
-    return 0;
-  }
-  if (kind == GRAPHIC_KIND_EED) return ReadExtendedData(c, g);
-  int32_t length = a.ReadLong();
-  if (!a.IsGood() || length < 0) return kGraphicsError;
-  std::vector<uint8_t> bytes;
-  if (!ReadBytes(a, static_cast<uint32_t>(length), bytes)) return kGraphicsError;
-  if (kind == GRAPHIC_KIND_ARC) {
-    if (length == GraphicGetKindDataLength(g))
-      std::memcpy(const_cast<void*>(GraphicGetKindDataBytes(g)), bytes.data(), bytes.size());
-    return 0;
-  }
-  if (!GraphicReplaceKindData(g, bytes.data(), length)) return kGraphicsError;
   return 0;
 }
 
