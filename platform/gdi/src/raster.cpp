@@ -401,7 +401,9 @@ void DrawCosmetic(Paint& p, const POINT* pts, size_t n) {
   }
   switch (p.dc.state.rop2) {
     case R2_COPYPEN:
-      WalkCosmetic(p, pts, n, [](uint32_t& d, uint32_t src) { d = (d & 0xFF000000u) | src; });
+      // The pixel is written without being read (its unused top byte is
+      // cleared), so that the walk does not wait on the memory it paints.
+      WalkCosmetic(p, pts, n, [](uint32_t& d, uint32_t src) { d = src; });
       break;
     case R2_XORPEN:
       WalkCosmetic(p, pts, n, [](uint32_t& d, uint32_t src) { d ^= src; });
@@ -1168,11 +1170,22 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (RopUsesPattern(code) && p.brush_none) return TRUE;
   RECT d = DeviceBox(dc->state, x, y, static_cast<int>(std::clamp<int64_t>(int64_t{x} + width, INT32_MIN, INT32_MAX)),
                      static_cast<int>(std::clamp<int64_t>(int64_t{y} + height, INT32_MIN, INT32_MAX)));
+  // With one pattern colour the operation is fixed per destination bit:
+  // the result is `ones` where the destination bit is set, `zeros` where
+  // it is clear.
+  const bool one_colour = p.brush_none || (p.hatch < 0 && !p.pattern);
+  const uint32_t pat0 = p.brush_none ? 0 : p.brush_px;
+  const uint32_t ones = Rop3(code, pat0, 0, ~0u) & 0xFFFFFF, zeros = Rop3(code, pat0, 0, 0) & 0xFFFFFF;
   for (const RECT& c : p.clip) {
     RECT r;
     if (!Intersect(c, d, &r)) continue;
     for (int32_t yy = r.top; yy < r.bottom; ++yy) {
       uint32_t* row = p.s->Row(yy);
+      if (one_colour) {
+        for (int32_t xx = r.left; xx < r.right; ++xx)
+          row[xx] = (ones & row[xx]) | (zeros & ~row[xx]) | (row[xx] & 0xFF000000u);
+        continue;
+      }
       for (int32_t xx = r.left; xx < r.right; ++xx) {
         uint32_t pat = p.brush_none ? 0 : p.PatternAt(xx, yy);
         row[xx] = (Rop3(code, pat, 0, row[xx]) & 0xFFFFFF) | (row[xx] & 0xFF000000u);
