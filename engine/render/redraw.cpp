@@ -103,6 +103,8 @@ bool LayerVisible(DrawContext* ctx, GraphicRecord* g) {
 
 void DrawChildren(DrawContext* ctx, GraphicRecord* parent, const Matrix* matrix, Viewport* v,
                   bool generated_allowed) {
+  // Most graphics have no children: nothing to set up for them.
+  if (!parent->first_child) return;
   Viewport* saved_viewport = ctx->viewport;
   Viewport* saved_top = ctx->top;
   auto copy = std::make_unique<Viewport>(*v);
