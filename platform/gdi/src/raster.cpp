@@ -153,6 +153,11 @@ struct Paint {
     opaque = st.bk_mode == OPAQUE;
     pen_px = Px(p.color);
     bk_px = Px(st.bk_color);
+    if (!lines) Brushes();
+  }
+  // The brush and text colours (lines do without).
+  void Brushes() {
+    const DcState& st = dc.state;
     const Brush& b = *st.brush;
     brush_none = b.style == BS_NULL;
     brush_px = Px(b.color);
@@ -191,6 +196,7 @@ struct Paint {
     complex = nullptr;
     clip = EffectiveClip(dc);
     box = Bounds(clip);
+    Brushes();
   }
 
   uint32_t Px(COLORREF c) const {
