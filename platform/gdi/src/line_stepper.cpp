@@ -29,7 +29,8 @@ int64_t Clamp64(Wide v) {
 
 }  // namespace
 
-bool CutLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box, LineSteps* out) {
+bool CutLineAtBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box,
+                  LineSteps* out) {
   const int64_t dx = x1 - x0, dy = y1 - y0;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const int64_t n = std::max(adx, ady);
@@ -75,7 +76,8 @@ bool CutLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box, Li
     off = 0;
     error = static_cast<uint64_t>(n);
   } else if (n < (int64_t{1} << 31)) {
-    const uint64_t num = 2 * static_cast<uint64_t>(kmin) * static_cast<uint64_t>(a) + static_cast<uint64_t>(n);
+    const uint64_t num =
+        2 * static_cast<uint64_t>(kmin) * static_cast<uint64_t>(a) + static_cast<uint64_t>(n);
     off = static_cast<int64_t>(num / (2 * static_cast<uint64_t>(n)));
     error = num % (2 * static_cast<uint64_t>(n));
   } else {

@@ -24,10 +24,37 @@ struct LineSteps {
   uint64_t error = 0, add = 0, limit = 1;  // error in [0, limit); add per pixel
 };
 
+// The general case of CutLine: a line with an end outside the box.
+bool CutLineAtBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box, LineSteps* out);
+
 // Sets up the walk of the pixels of the line from (x0, y0) to (x1, y1) that
 // lie in the box (left and top inside, right and bottom outside).  *out
 // always gets the line's length n; false when no pixel is in the box.
-bool CutLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box, LineSteps* out);
+inline bool CutLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box,
+                    LineSteps* out) {
+  if (x0 < box.left || x0 >= box.right || x1 < box.left || x1 >= box.right || y0 < box.top ||
+      y0 >= box.bottom || y1 < box.top || y1 >= box.bottom)
+    return CutLineAtBox(x0, y0, x1, y1, box, out);
+  // Both ends in the box: every pixel is, the walk starts at the start.
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xmajor = adx >= ady;
+  const int64_t n = xmajor ? adx : ady;
+  const int32_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  out->n = n;
+  out->first = 0;
+  out->count = n;
+  out->x = static_cast<int32_t>(x0);
+  out->y = static_cast<int32_t>(y0);
+  out->major_x = xmajor ? sx : 0;
+  out->major_y = xmajor ? 0 : sy;
+  out->minor_x = xmajor ? 0 : sx;
+  out->minor_y = xmajor ? sy : 0;
+  out->error = static_cast<uint64_t>(n);
+  out->add = 2 * static_cast<uint64_t>(xmajor ? ady : adx);
+  out->limit = 2 * static_cast<uint64_t>(n);
+  return n > 0;
+}
 
 // Calls plot(x, y, k) for every pixel of the walk, k its index along the line.
 template <class F>

@@ -996,6 +996,55 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   return TRUE;
 }
 
+BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylines) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  // Every part has at least two points, and all of them fit one call.
+  uint64_t total = 0;
+  bool sound = points && counts && polylines > 0;
+  for (DWORD i = 0; sound && i < polylines; ++i) {
+    if (counts[i] < 2 || counts[i] > static_cast<DWORD>(INT32_MAX)) sound = false;
+    else total += counts[i];
+  }
+  if (sound && total > static_cast<uint64_t>(INT32_MAX)) sound = false;
+  if (dc->log) {
+    std::string line = "PolyPolyline " + I(polylines);
+    if (sound) {
+      const POINT* part = points;
+      for (DWORD i = 0; i < polylines; ++i) {
+        line += " | " + PointList(part, static_cast<int>(counts[i]));
+        part += counts[i];
+      }
+    }
+    Rec(*dc, line);
+  }
+  if (!sound) return FALSE;
+  if (dc->meta) {
+    // The metafile has no record of its own for it: one polyline each.
+    const POINT* part = points;
+    for (DWORD i = 0; i < polylines; ++i) {
+      MetaPoints(*dc, 0x0325, part, static_cast<int>(counts[i]));
+      part += counts[i];
+    }
+    return TRUE;
+  }
+  const POINT* part = points;
+  if (dc->in_path) {
+    for (DWORD i = 0; i < polylines; ++i) {
+      AddFigure(*dc, DevicePoints(dc->state, part, static_cast<int>(counts[i])), false);
+      part += counts[i];
+    }
+    return TRUE;
+  }
+  Paint p(*dc, true);
+  for (DWORD i = 0; i < polylines; ++i) {
+    const POINT* device = DevicePolyline(dc->state, part, static_cast<int>(counts[i]));
+    DrawPolyline(p, device, counts[i]);
+    part += counts[i];
+  }
+  return TRUE;
+}
+
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;

@@ -285,3 +285,47 @@ TEST(LineStepperTest, ExclusiveOrLinesDrawnTwiceRestoreTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// PolyPolyline draws what its polylines draw one by one, each starting its
+// own dash pattern; a part of fewer than two points fails the call.
+TEST(PolyPolylineTest, DrawsEachPartAsItsOwnPolyline) {
+  const POINT pts[] = {{1, 1}, {22, 1}, {22, 18}, {-3, 9}, {30, 12}, {4, 19}, {4, 2}, {15, 15}};
+  const DWORD counts[] = {3, 2, 3};
+  for (int style : {PS_SOLID, PS_DASH, PS_DASHDOTDOT}) {
+    MemoryDc one(kW, kH), parts(kW, kH);
+    HPEN pen = CreatePen(style, 0, RGB(0, 0, 0));
+    for (HDC dc : {one.dc(), parts.dc()}) {
+      SelectObject(dc, pen);
+      SetROP2(dc, R2_NOTXORPEN);
+    }
+    EXPECT_TRUE(PolyPolyline(one, pts, counts, 3));
+    const POINT* part = pts;
+    for (DWORD c : counts) {
+      Polyline(parts, part, static_cast<int>(c));
+      part += c;
+    }
+    EXPECT_EQ(gditest::Picture(one), gditest::Picture(parts)) << style;
+    for (HDC dc : {one.dc(), parts.dc()}) SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+  }
+  MemoryDc dc(4, 4);
+  const DWORD short_part[] = {3, 1};
+  EXPECT_FALSE(PolyPolyline(dc, pts, short_part, 2));
+  EXPECT_FALSE(PolyPolyline(dc, pts, counts, 0));
+  EXPECT_FALSE(PolyPolyline(dc, nullptr, counts, 1));
+  EXPECT_EQ(gditest::Picture(dc), (std::vector<std::string>{"....", "....", "....", "...."}));
+}
+
+TEST(PolyPolylineTest, TheRecordingDcLogsItsParts) {
+  HDC rec = qv::gdi::CreateRecordingDC(8, 8);
+  const POINT pts[] = {{0, 0}, {5, 5}, {1, 6}, {6, 1}, {7, 7}};
+  const DWORD counts[] = {2, 3};
+  EXPECT_TRUE(PolyPolyline(rec, pts, counts, 2));
+  ASSERT_FALSE(qv::gdi::RecordedCalls(rec).empty());
+  EXPECT_EQ(qv::gdi::RecordedCalls(rec).back(), "PolyPolyline 2 | 2 (0,0) (5,5) | 3 (1,6) (6,1) (7,7)");
+  DeleteDC(rec);
+}
+
+}  // namespace
