@@ -42,8 +42,9 @@ struct Brush : Object {
   std::shared_ptr<Surface> pattern;  // BS_PATTERN: a copy of the bitmap
 };
 
-// A pixel buffer: 0x00RRGGBB words, row by row (the top byte is left as it
-// is and ignored).  Monochrome bitmaps hold only black and white.
+// A pixel buffer: 0x00RRGGBB words, row by row (the top byte is ignored:
+// most figures leave it as it is, copying one-pixel lines clear it).
+// Monochrome bitmaps hold only black and white.
 struct Surface {
   int32_t width = 0, height = 0;
   bool mono = false;
