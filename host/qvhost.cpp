@@ -229,7 +229,19 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   add({{4, 14}, {10, 26}, {16, 4}, {22, 26}, {28, 4}, {34, 26}, {37, 14}}, outline, dash_pen);
   add({{4, 4}, {36, 26}}, fill, frame_pen);
 
-  HWND window = qv::gdi::NewWindow(400, 300);
+  // The picture's window: a plain popup whose client area is 400 by 300.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = "QvHostPicture";
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, "QvHostPicture", "Picture", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+  if (!window) {
+    drawing_dispose(&d);
+    return false;
+  }
+  UpdateWindow(window);
   Viewport* view = view_new();
   RECT r{0, 0, 400, 300};
   view_rect(view, &r);
@@ -272,7 +284,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
     ok = false;
   }
   view_dispose(&view);
-  qv::gdi::DisposeWindow(window);
+  DestroyWindow(window);
   drawing_dispose(&d);
   return ok;
 }
