@@ -250,9 +250,26 @@ TEST_F(WindowTest, ForgedBroadcastDatagramsAreIgnored) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  char junk[40] = "not a broadcast";
-  EXPECT_EQ(sendto(fd, junk, sizeof junk, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 40);
-  EXPECT_EQ(sendto(fd, junk, 7, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 7);
-  close(fd);
+  // The datagram: magic, message, sender, wParam, lParam, reserved.
+  struct {
+    char magic[8];
+    uint32_t message, sender;
+    uint64_t wparam;
+    int64_t lparam;
+    uint64_t reserved;
+  } packet{{'Q', 'V', 'B', 'C', 'A', 'S', 'T', 'X'}, RegisterWindowMessage("WinTest.Forged"), 1, 2, 3, 0};
+  static_assert(sizeof packet == 40);
+  auto send = [&](const void* data, size_t size) {
+    return sendto(fd, data, size, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  };
+  EXPECT_EQ(send(&packet, sizeof packet), 40);  // a wrong magic
+  EXPECT_EQ(send(&packet, 7), 7);                // cut short
+  packet.magic[7] = '1';
+  packet.message = WM_USER;  // not a registered message
+  EXPECT_EQ(send(&packet, sizeof packet), 40);
   EXPECT_EQ(qv::win::PumpBroadcasts(), 0);
+  packet.message = RegisterWindowMessage("WinTest.Forged");
+  EXPECT_EQ(send(&packet, sizeof packet), 40);  // well formed, from this user
+  close(fd);
+  EXPECT_EQ(qv::win::PumpBroadcasts(), 1);
 }
