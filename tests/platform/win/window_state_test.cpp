@@ -273,3 +273,21 @@ TEST_F(WindowTest, PeerIsToldOfEveryChange) {
   EXPECT_TRUE(has(C::Hidden));
   EXPECT_EQ(peer.seen.back(), C::Destroyed);
 }
+
+TEST_F(WindowTest, DefaultAnswersForFontIconAndDialogCode) {
+  HWND h = Make(WS_POPUP);
+  HFONT font = reinterpret_cast<HFONT>(static_cast<uintptr_t>(0x5550));
+  HICON icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x6660));
+  EXPECT_EQ(SendMessage(h, WM_GETFONT, 0, 0), 0);
+  SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  EXPECT_EQ(SendMessage(h, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(font));
+  EXPECT_EQ(SendMessage(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon)), 0);
+  EXPECT_EQ(SendMessage(h, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(icon));  // the previous one
+  EXPECT_EQ(SendMessage(h, WM_GETDLGCODE, 0, 0), 0);
+  EXPECT_EQ(SendMessage(h, WM_QUERYDRAGICON, 0, 0), 0);  // the class has no icon
+  // A palette realised somewhere: every top-level window hears of it.
+  Log().clear();
+  qv::win::PaletteChanged(h);
+  ASSERT_EQ(MessagesOf(h), (std::vector<UINT>{WM_PALETTECHANGED}));
+  EXPECT_EQ(Log()[0].wparam, reinterpret_cast<WPARAM>(h));
+}
