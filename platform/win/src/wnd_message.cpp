@@ -143,6 +143,13 @@ bool Take(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   return TakeTimer(out, filter, first, last, remove);
 }
 
+// The WH_GETMESSAGE hooks see (and may change) each message handed out.
+void GetMessageHooks(MSG* msg, bool remove) {
+  if (!HasHooks(WH_GETMESSAGE)) return;
+  bool any = false;
+  CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(msg), &any);
+}
+
 bool BadFilter(HWND filter) {
   return filter && filter != reinterpret_cast<HWND>(static_cast<intptr_t>(-1)) && !IsWindow(filter);
 }
@@ -313,6 +320,7 @@ BOOL PeekMessage(MSG* msg, HWND h, UINT first, UINT last, UINT remove) {
     return FALSE;
   }
   if (!Take(msg, h, first, last, (remove & PM_REMOVE) != 0)) return FALSE;
+  GetMessageHooks(msg, (remove & PM_REMOVE) != 0);
   if (remove & PM_REMOVE) g_last = *msg;
   return TRUE;
 }
@@ -325,6 +333,7 @@ BOOL GetMessage(MSG* msg, HWND h, UINT first, UINT last) {
   bool idle_called = false;
   for (;;) {
     if (Take(msg, h, first, last, true)) {
+      GetMessageHooks(msg, true);
       g_last = *msg;
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }

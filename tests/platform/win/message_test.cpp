@@ -273,3 +273,22 @@ TEST_F(WindowTest, ForgedBroadcastDatagramsAreIgnored) {
   close(fd);
   EXPECT_EQ(qv::win::PumpBroadcasts(), 1);
 }
+
+namespace {
+LRESULT CALLBACK RenameHook(int code, WPARAM remove, LPARAM l) {
+  auto* m = reinterpret_cast<MSG*>(l);
+  if (code == HC_ACTION && remove == PM_REMOVE && m->message == WM_USER + 7) m->message = WM_USER + 8;
+  return CallNextHookEx(nullptr, code, remove, l);
+}
+}  // namespace
+
+TEST_F(WindowTest, GetMessageHookSeesWhatIsHandedOut) {
+  HWND h = Make(WS_POPUP);
+  HookGuard hook(SetWindowsHookEx(WH_GETMESSAGE, RenameHook, nullptr, 0));
+  PostMessage(h, WM_USER + 7, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_USER + 7u);  // only taken messages are changed here
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_USER + 8u);
+}
