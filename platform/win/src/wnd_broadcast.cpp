@@ -90,8 +90,9 @@ UINT SharedId(const std::string& dir, const std::string& name) {
         pos = end + 1;
         const size_t space = line.find(' ');
         if (space == std::string::npos || space == 0 || space > 4) continue;
+        const std::string number = line.substr(0, space);
         char* stop = nullptr;
-        const unsigned long v = std::strtoul(line.substr(0, space).c_str(), &stop, 16);
+        const unsigned long v = std::strtoul(number.c_str(), &stop, 16);
         if (!stop || *stop || v < kFirstRegistered || v > kLastRegistered) continue;
         const std::string entry = line.substr(space + 1);
         if (!ValidName(entry)) continue;
