@@ -67,9 +67,11 @@ std::string SocketPath(const std::string& dir, long pid) { return dir + "/b-" + 
 
 bool FitsSocket(const std::string& path) { return path.size() < sizeof(sockaddr_un{}.sun_path); }
 
+}  // namespace
+
 // Looks the name up in the shared table, adding it when missing; 0 when the
 // table cannot be used or is full.
-UINT SharedId(const std::string& dir, const std::string& name) {
+UINT SharedMessageId(const std::string& dir, const std::string& name) {
   const std::string path = dir + "/messages";
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return 0;
@@ -112,6 +114,8 @@ UINT SharedId(const std::string& dir, const std::string& name) {
   close(fd);
   return id;
 }
+
+namespace {
 
 void DeliverPacket(const Packet& p) {
   std::vector<HWND> tops;
@@ -211,7 +215,7 @@ UINT RegisterWindowMessage(LPCSTR name) {
   if (auto it = local.find(key); it != local.end()) return it->second;
   UINT id = 0;
   const std::string dir = qv::win::RuntimeDirectory();
-  if (!dir.empty()) id = SharedId(dir, name);
+  if (!dir.empty()) id = SharedMessageId(dir, name);
   if (!id) {
     // Without the shared table the ids hold for this process alone.
     UINT highest = kFirstRegistered - 1;

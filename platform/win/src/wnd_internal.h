@@ -97,7 +97,10 @@ void Activate(HWND h, bool click);
 void DropQueued(HWND h);
 void DropTimers(HWND h);
 
-// Cross-process broadcasts (wnd_broadcast.cpp).
+// Cross-process broadcasts and the shared table of registered messages
+// (wnd_broadcast.cpp).  The table's id for a name, added when missing; 0
+// when the table in the folder cannot be used or is full.
+UINT SharedMessageId(const std::string& dir, const std::string& name);
 void BroadcastToOthers(UINT message, WPARAM wparam, LPARAM lparam);
 void ListenForBroadcasts();
 bool BroadcastListening();
