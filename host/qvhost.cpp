@@ -307,7 +307,19 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   for (GraphicRecord* g : {crossed, circle}) set_dirty(g, 1);
   AddWalls(engine, app, root, outline);
 
-  HWND window = qv::gdi::NewWindow(400, 300);
+  // The picture's window: a plain popup whose client area is 400 by 300.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = "QvHostPicture";
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, "QvHostPicture", "Picture", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+  if (!window) {
+    drawing_dispose(&d);
+    return false;
+  }
+  UpdateWindow(window);
   Viewport* view = view_new();
   RECT r{0, 0, 400, 300};
   view_rect(view, &r);
@@ -350,7 +362,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
     ok = false;
   }
   view_dispose(&view);
-  qv::gdi::DisposeWindow(window);
+  DestroyWindow(window);
   drawing_dispose(&d);
   return ok;
 }

@@ -78,13 +78,14 @@ using Log = std::vector<std::string>;
 // What a device reports beyond its defaults.
 using CapsOverrides = std::map<int, int>;
 
+// What GDI keeps for each window of platform/win: its client area's pixels,
+// its recording log and capability overrides (window.cpp).  The window's
+// geometry and update region belong to platform/win.
 struct Window {
   HWND handle = nullptr;
   std::shared_ptr<Bitmap> buffer;  // not in the object table
   std::shared_ptr<Log> log;        // set while recording
   CapsOverrides caps;
-  std::vector<RECT> update;        // the invalid region, client units
-  bool erase = false;              // it is to be erased first
 };
 
 // A point of a path in device units (pixel (x, y) at point (x, y)).
@@ -138,7 +139,8 @@ struct Dc {
 };
 
 // Handle tables.  Objects, DCs and windows take their handle values from
-// one counter, so that a handle of one kind is never taken for another.
+// one counter (platform/win's), so that a handle of one kind is never taken
+// for another.
 uintptr_t NewHandleValue();
 Object* FindObject(HGDIOBJ h);
 std::shared_ptr<Object> SharedObject(HGDIOBJ h);
@@ -155,7 +157,10 @@ std::shared_ptr<Bitmap> DefaultBitmap();  // the 1 by 1 monochrome bitmap of new
 void LogObjectCall(const std::string& line);
 
 Dc* FindDc(HDC h);
+// The GDI side of a live window (made on first use), null for others.
 Window* FindWindow(HWND h);
+// The screen, as the device behind GetDC(0): only its capability overrides.
+Window& ScreenWindow();
 
 // Pixels of a COLORREF (palette indexes looked up in the palette, or in the
 // default palette without one) and back.

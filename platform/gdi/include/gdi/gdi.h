@@ -31,6 +31,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/window.h"
 
 QV_DECLARE_HANDLE(HDC);
 QV_DECLARE_HANDLE(HPEN);
@@ -340,11 +341,8 @@ BOOL StrokePath(HDC dc);
 BOOL FillPath(HDC dc);
 BOOL StrokeAndFillPath(HDC dc);
 
-// Invalid regions of headless windows (client units); a null rectangle
-// stands for the whole client area, a null window for every window.
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
-BOOL ValidateRect(HWND window, const RECT* rect);
-BOOL GetUpdateRect(HWND window, RECT* out, BOOL erase);
+// A window's update region (platform/win's InvalidateRect and ValidateRect
+// keep it) copied into a region.
 int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
 
 // Clipping (regions are in device units).
