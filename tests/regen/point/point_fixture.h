@@ -107,9 +107,10 @@ class PointTest : public testing::Test {
     return g;
   }
   GraphicRecord* NewPoint(P at, double z = 0) { return NewPoint(&at, true, z); }
-  // A point with its type and size set, regenerated.
-  GraphicRecord* Marker(P at, uint32_t type, double size) {
+  // A point with its type, size and pen colour set, regenerated.
+  GraphicRecord* Marker(P at, uint32_t type, double size, int32_t pen = RGB(0, 0, 0)) {
     GraphicRecord* g = NewPoint(at);
+    GraphicSetPenColor(g, pen);
     SetUint(g, kTypeId, type);
     SetReal(g, kSizeId, size);
     Regen(g);
