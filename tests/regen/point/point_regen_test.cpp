@@ -118,11 +118,16 @@ TEST_F(PointTest, TheMarkerVerticesAreFrameFreeAndTheMarkerFillsWithThePen) {
     SCOPED_TRACE(type);
     GraphicRecord* g = NewPoint(P{1, 1});
     GraphicSetPenColor(g, RGB(200, 0, 0));
+    const uint16_t layer = LayerNew(drawing, "Markers", 1, 0, 0, RGB(0, 0, 0), 1, 1);
+    GraphicSetLayer(g, static_cast<int16_t>(layer));
     SetUint(g, kTypeId, type);
     Regen(g);
     GraphicRecord* m = MarkerOf(g);
     EXPECT_TRUE(prGraphicGetFlags(m) & GRAPHIC_GENERATED);
+    // Made with the point as template: its pen, brush and layer.
     EXPECT_EQ(GraphicGetPenColor(m), RGB(200, 0, 0));
+    EXPECT_DOUBLE_EQ(GraphicGetPenWidth(m), 0);
+    EXPECT_EQ(GraphicGetLayer(m), static_cast<int16_t>(layer));
     EXPECT_EQ(GraphicGetBrushColor(m), -5);
     for (const V& v : Vertices(m)) EXPECT_EQ(v.flags & 0xF0u, 0x10u);
   }
