@@ -208,9 +208,40 @@ void AddWalls(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t laye
   vertex_dispose(&k2);
 }
 
+// Points of the point kind above the frame: the five markers (dot, star,
+// square, cross, circle) in a row.
+void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
+  auto vertex_add = Bind<decltype(&GraphicVertexAdd)>(engine, "GraphicVertexAdd");
+  auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
+  auto vertex_dispose = Bind<decltype(&VertexDispose)>(engine, "VertexDispose");
+  auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto set_pen_color = Bind<decltype(&GraphicSetPenColor)>(engine, "GraphicSetPenColor");
+  auto set_property = Bind<decltype(&GraphicSetProperty)>(engine, "GraphicSetProperty");
+  auto from_name = Bind<decltype(&RegenMethodFromName)>(engine, "RegenMethodFromName");
+  auto base_id = Bind<decltype(&RegenMethodGetBaseID)>(engine, "RegenMethodGetBaseID");
+  const int32_t kind = from_name(app, "QVW30POINT");
+  if (!kind) return;
+  const int32_t base = base_id(app, kind);
+  for (uint16_t type = 0; type < 5; ++type) {
+    GraphicRecord* g = graphic_new(app, kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = vertex_new(4 + 4.0 * type, 29, 0);
+    vertex_add(g, v);
+    vertex_dispose(&v);
+    double size = 1.2;
+    set_property(g, base + 1, VT_UI2, &type);
+    set_property(g, base + 2, VT_R8, &size);
+    set_layer(g, static_cast<int16_t>(layer));
+    set_pen_color(g, RGB(0, 0, 160));
+    graphic_add(root, g);
+  }
+}
+
 // The picture: two layers, a red frame and a blue dashed zig-zag on
 // "Outline", a filled green polygon on "Fill" under them, a cross-hatched
-// rectangle and a hatched circle, walls on "Outline"; 400 by 300 pixels over the world window
+// rectangle and a hatched circle, walls on "Outline", the five point
+// markers above the frame; 400 by 300 pixels over the world window
 // (0, 0) to (40, 30).
 bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
@@ -306,6 +337,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   graphic_add(root, circle);
   for (GraphicRecord* g : {crossed, circle}) set_dirty(g, 1);
   AddWalls(engine, app, root, outline);
+  AddMarkers(engine, app, root, outline);
 
   // The picture's window: a plain popup whose client area is 400 by 300.
   WNDCLASSA wc{};
