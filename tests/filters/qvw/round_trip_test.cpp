@@ -280,6 +280,43 @@ TEST_F(RoundTripTest, MixedDrawingComesBackWhole) {
   DrawingDispose(&seeded);
 }
 
+// The same drawing through the engine's own save and open, which find
+// QVWPORT40 in the Filters folder by the file's extension.
+TEST_F(RoundTripTest, MixedDrawingThroughTheEnginesSaveAndOpen) {
+  BuildMixedDrawing();
+  const std::string path = dir_ + "/engine.qvw";
+  char message[512] = {};
+  ASSERT_EQ(GraphicFileSaveEx(DrawingGetRootGraphic(drawing_), drawing_, app_, path.c_str(), nullptr, message,
+                              sizeof message, FILTER_SELECT_BY_EXTENSION, 0),
+            1)
+      << message;
+  EXPECT_NE(std::string(message).find("QVWPORT40"), std::string::npos) << message;
+  DrawingRecord* back = NewDrawing();
+  message[0] = 0;
+  ASSERT_EQ(GraphicFileOpenEx(DrawingGetRootGraphic(back), back, app_, path.c_str(), nullptr, message,
+                              sizeof message, FILTER_SELECT_BY_EXTENSION, 0, 0),
+            1)
+      << message;
+  EXPECT_EQ(Dump(back), Dump(drawing_));
+  DrawingDispose(&back);
+
+  // A damaged file is refused with the filter's own text and adds nothing.
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(0);
+    f.write("XXXXXXXX", 8);
+  }
+  DrawingRecord* none = NewDrawing();
+  message[0] = 0;
+  EXPECT_EQ(GraphicFileOpenEx(DrawingGetRootGraphic(none), none, app_, path.c_str(), nullptr, message,
+                              sizeof message, FILTER_SELECT_BY_EXTENSION, 0, 0),
+            0);
+  EXPECT_NE(message[0], 0);
+  uintptr_t it = 0;
+  EXPECT_EQ(GraphicFirst(DrawingGetRootGraphic(none), &it, 0, 1), nullptr);
+  DrawingDispose(&none);
+}
+
 // Lossy: a graphic without layer after one with a layer is written as
 // "UNDEFINED", which reads as layer 1.
 TEST_F(RoundTripTest, GraphicWithoutLayerAfterOneWithALayerReadsLayerOne) {
