@@ -9,12 +9,15 @@
 // a viewport and writes the picture as a PNG file (qvhost.png in the
 // current folder, or the file named as the second argument), and the same
 // drawing printed as a PDF page and as a Windows metafile beside it
-// (qvhost.pdf, qvhost.wmf).  It also lists the regen kinds the engine bound
+// (qvhost.pdf, qvhost.wmf); the drawing is also saved natively
+// (qvhost.qvw) through the engine's filters, opened again into a new drawing
+// and redrawn, which must give the same pixels.  It also lists the regen kinds the engine bound
 // and a new dimension's properties.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gdi/headless.h"
 #include "modlx40.h"
@@ -243,6 +246,62 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
 // rectangle and a hatched circle, walls on "Outline", the five point
 // markers above the frame; 400 by 300 pixels over the world window
 // (0, 0) to (40, 30).
+// Saves the drawing as stem.qvw through the engine's filters, opens the
+// file into a new drawing, redraws that into the window and compares its
+// pixels with the picture already there.
+bool SaveAndReopen(HMODULE engine, AppRecord* app, DrawingRecord* d, Viewport* view, HWND window,
+                   const std::string& stem) {
+  auto save = Bind<decltype(&GraphicFileSaveEx)>(engine, "GraphicFileSaveEx");
+  auto open = Bind<decltype(&GraphicFileOpenEx)>(engine, "GraphicFileOpenEx");
+  auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
+  auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
+  auto set_root = Bind<decltype(&DrawingSetGraphic)>(engine, "DrawingSetGraphic");
+  auto get_root = Bind<decltype(&DrawingGetRootGraphic)>(engine, "DrawingGetRootGraphic");
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto view_drawing = Bind<decltype(&ViewportSetDrawing)>(engine, "ViewportSetDrawing");
+  auto redraw = Bind<decltype(&DrawingRedraw)>(engine, "DrawingRedraw");
+
+  const std::string file = stem + ".qvw";
+  char message[512] = {};
+  if (save(get_root(d), d, app, file.c_str(), nullptr, message, sizeof message, FILTER_SELECT_BY_EXTENSION, 0) != 1) {
+    std::fprintf(stderr, "qvhost: saving %s failed: %s\n", file.c_str(), message);
+    return false;
+  }
+  HDC dc = GetDC(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  std::vector<COLORREF> before;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) before.push_back(GetPixel(dc, x, y));
+
+  DrawingRecord* back = drawing_new(app, 0, nullptr, nullptr);
+  bool ok = back != nullptr;
+  if (ok) {
+    set_root(back, graphic_new(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+    message[0] = 0;
+    ok = open(get_root(back), back, app, file.c_str(), nullptr, message, sizeof message, FILTER_SELECT_BY_EXTENSION,
+              0, 0) == 1;
+    if (!ok) std::fprintf(stderr, "qvhost: opening %s failed: %s\n", file.c_str(), message);
+  }
+  if (ok) {
+    // Cleared to the window's white first, so that nothing of the first
+    // picture can remain.
+    PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
+    view_drawing(view, back);
+    redraw(back, view, nullptr, 1);
+    size_t differ = 0, i = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) differ += GetPixel(dc, x, y) != before[i++];
+    std::printf("reopened %s: %s\n", file.c_str(), differ ? "differs" : "identical picture");
+    if (differ) std::fprintf(stderr, "qvhost: %zu pixels differ after reopening\n", differ);
+    ok = differ == 0;
+    view_drawing(view, d);
+  }
+  ReleaseDC(window, dc);
+  if (back) drawing_dispose(&back);
+  return ok;
+}
+
 bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
   auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
@@ -361,13 +420,17 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   view_multi(view, 0);
   redraw(d, view, nullptr, 1);
   bool ok = qv::gdi::SaveWindowPng(window, path) != FALSE;
+  const std::string stem = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
+                               ? path.substr(0, path.size() - 4)
+                               : path;
+
+  // The drawing saved natively, opened again into a new drawing and
+  // redrawn: the picture must come back pixel for pixel.
+  ok = SaveAndReopen(engine, app, d, view, window, stem) && ok;
 
   // The same drawing printed (a PDF page) and as a Windows metafile.
   auto draw_dc = Bind<decltype(&GraphicDrawDC)>(engine, "GraphicDrawDC");
   auto metafile = Bind<decltype(&GraphicMakeMetaFilePictDirect)>(engine, "GraphicMakeMetaFilePictDirect");
-  const std::string stem = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
-                               ? path.substr(0, path.size() - 4)
-                               : path;
   HDC printer = CreateDCA("WINSPOOL", "PDF", (stem + ".pdf").c_str(), nullptr);
   if (printer && StartDocA(printer, nullptr) > 0 && StartPage(printer) > 0) {
     // The picture fitted into the page less a one-inch margin.
