@@ -483,6 +483,7 @@ struct LOGFONTA {
 static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA keeps its Win32 layout");
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+#include "gdi/font.h"
 
 // ---- Windows metafiles ----
 // A metafile DC records every output, state, object and clipping call as
