@@ -469,7 +469,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
   f->logfont.lfFaceName[31] = 0;
   auto h = static_cast<HFONT>(AddObject(f, "font"));
   LogObjectCall(std::string("CreateFontIndirect ") + f->logfont.lfFaceName + " " +
-                std::to_string(font->lfHeight) + " -> " + f->name);
+                std::to_string(font->lfHeight) + " " + std::to_string(font->lfWidth) + " " +
+                std::to_string(font->lfEscapement) + " -> " + f->name);
   return h;
 }
 
