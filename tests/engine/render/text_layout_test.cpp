@@ -203,9 +203,9 @@ TEST_F(TextTest, NaturalWidthOfArialMatchesFreeType) {
   FaceOracle oracle;
   GraphicRecord* g = NewText(nullptr, 1, 10.0);
   VertexRecord* ref = VertexNewEx(0, 0, 0);
-  TextSetVWHAEx(g, ref, 0, 10, 0, "Hello World", 0);
+  TextSetVWHAEx(g, ref, 0, 10, 0, "jolly World", 0);
   TextUpdate(g);
-  double expected = 10.0 * oracle.InkWidth("Hello World") / oracle.Cell();
+  double expected = 10.0 * oracle.InkWidth("jolly World") / oracle.Cell();
   EXPECT_NEAR(TextGetW(g, nullptr), expected, 1e-9);
   EXPECT_NEAR(TextGetH(g, nullptr), 10.0, 1e-9);
   EXPECT_DOUBLE_EQ(g->words.text.width_factor, 1.0);
