@@ -230,6 +230,47 @@ TEST_F(TextDrawTest, StretchedTextGoesIntoAMetafileAsOutlines) {
   RegenMethodSetDetail(app_, 0, detail);
 }
 
+TEST_F(TextDrawTest, CaretCaptureAndTheSixteenBitRange) {
+  Viewport* v = NewView(400, 200);
+  GraphicRecord* g = NewText("ab\ncaret", 1, 2.0, 2, 15);
+  ViewportAttachDC(v);
+  TextCaretCapture rec{};
+  rec.state = 1;
+  gdi::ClearRecordedCalls(v->dc);
+  TextDraw(g, nullptr, v, &rec);
+  EXPECT_EQ(rec.state, 2);
+  EXPECT_EQ(rec.graphic, g);
+  EXPECT_TRUE(Matching(gdi::RecordedCalls(v->dc), "TextOut ").empty());
+  TextDraw(g, nullptr, v, nullptr);  // the ordinary draw computes the points
+  TextDraw(g, nullptr, v, &rec);
+  ASSERT_EQ(rec.state, 3);
+  ASSERT_NE(rec.top, nullptr);
+  ASSERT_NE(rec.bottom, nullptr);
+  // The end of the last line: its top on the second line's top (y 13),
+  // its bottom one line lower, both right of the line's start.
+  EXPECT_NEAR(VertexGetY(rec.top), 13, 0.11);
+  EXPECT_NEAR(VertexGetY(rec.bottom), 11, 0.11);
+  EXPECT_GT(VertexGetX(rec.top), 4);
+  EXPECT_NEAR(VertexGetX(rec.top), VertexGetX(rec.bottom), 0.11);
+  // Collecting without a draw in between fails and clears the record.
+  TextCaretCapture again{};
+  again.state = 1;
+  TextDraw(g, nullptr, v, &again);
+  TextDraw(g, nullptr, v, &again);
+  EXPECT_EQ(again.state, 0);
+  EXPECT_EQ(again.graphic, nullptr);
+  VertexDispose(&rec.top);
+  VertexDispose(&rec.bottom);
+  // A text whose corners leave the 16-bit device range is not drawn.
+  GraphicRecord* far_away = NewText("far", 1, 2.0, 5000, 15);
+  gdi::ClearRecordedCalls(v->dc);
+  TextDraw(far_away, nullptr, v, nullptr);
+  EXPECT_TRUE(Matching(gdi::RecordedCalls(v->dc), "TextOut ").empty());
+  TextDraw(g, nullptr, v, nullptr);
+  EXPECT_FALSE(Matching(gdi::RecordedCalls(v->dc), "TextOut ").empty());
+  ViewportDetachDC(v);
+}
+
 // The vertices of a glyph polygon as (x, y, pen-down).
 struct Vx {
   double x, y;
