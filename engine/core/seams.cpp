@@ -10,6 +10,7 @@
 #include "core/variables_internal.h"
 #include "geometry/arc.h"
 #include "plugins/user_property_set.h"
+#include "render/text.h"
 
 namespace qv::engine {
 
@@ -40,6 +41,8 @@ void InstallEngineSeams() {
   // Links: the drawing's link table, selection by association, the undo
   // engine's link items and id search, and the links of arcs.
   InstallLinkSeams();
+  // Text: the text engine's users, new texts' frames, text regeneration.
+  text::InstallTextSeams();
   // A later capability adds its install call here and removes its slots
   // from kPendingSeams (seams_pending.cpp).
 }

@@ -8,12 +8,6 @@
 namespace qv::engine {
 
 const PendingSeam kPendingSeams[] = {
-    // Text.
-    {"KindUpdate.text", "text"},
-    {"RenderSeams.draw_text", "text"},
-    {"GraphicKindSeams.text_layout", "text"},
-    {"AppLifecycleHooks.text_engine_init", "text"},
-    {"AppLifecycleHooks.text_engine_done", "text"},
     // Screens with palettes.
     {"ScreenQuery.palette_size", "device output: palette screens"},
     {"ScreenQuery.palette_entry", "device output: palette screens"},

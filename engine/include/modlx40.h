@@ -20,6 +20,8 @@
 #include "modlx/pick.h"
 #include "modlx/intersect.h"
 #include "modlx/arc.h"
+#include "modlx/text.h"
+#include "modlx/text_dragger.h"
 #include "modlx/dline.h"
 #include "modlx/hatch_wizard.h"
 #include "modlx/ini.h"

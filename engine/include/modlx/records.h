@@ -57,6 +57,10 @@ MODLX_API int32_t MODLX_CALL GraphicGetKind(const GraphicRecord* graphic);
 MODLX_API int32_t MODLX_CALL GraphicGetRegenMethod(const GraphicRecord* graphic);
 // The parent graphic; null for a root (GraphicGetDrawing answers its drawing) and when unlinked.
 MODLX_API GraphicRecord* MODLX_CALL GraphicGetParent(const GraphicRecord* graphic);
+// The text flags of a graphic (the layout-pending flags of a text are
+// bits 12 to 14; bit 0 is cleared by the text regen kind).
+MODLX_API uint16_t MODLX_CALL GraphicGetTextFlags(const GraphicRecord* graphic);
+MODLX_API GraphicRecord* MODLX_CALL GraphicSetTextFlags(GraphicRecord* graphic, uint16_t flags);
 // The closed mark: 1 when a vertex graphic is closed (the brush fills it; a mesh: closed in M), else 0.
 MODLX_API int32_t MODLX_CALL GraphicGetClosed(const GraphicRecord* graphic);
 // Sets (non-zero) or clears (0) the closed mark, leaving every other bit of its word; returns the graphic.

@@ -31,6 +31,21 @@ const char* const kStockNames[18] = {
     "ANSI_VAR_FONT", "SYSTEM_FONT", "DEVICE_DEFAULT_FONT", "DEFAULT_PALETTE",
     "SYSTEM_FIXED_FONT", "DEFAULT_GUI_FONT"};
 
+// The stock fonts' faces: the system fonts bold, the variable ones in the
+// sans-serif face, the fixed ones in the fixed-pitch face.
+std::shared_ptr<Object> StockFont(int index) {
+  auto f = std::make_shared<Font>();
+  LOGFONTA& lf = f->logfont;
+  bool fixed = index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == SYSTEM_FIXED_FONT;
+  bool system = index == SYSTEM_FONT || index == DEVICE_DEFAULT_FONT || index == SYSTEM_FIXED_FONT;
+  lf.lfHeight = index == DEFAULT_GUI_FONT ? -11 : system ? 16 : -13;
+  lf.lfWeight = system ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = index == OEM_FIXED_FONT ? 255 : ANSI_CHARSET;
+  lf.lfPitchAndFamily = fixed ? FIXED_PITCH : VARIABLE_PITCH;
+  std::strcpy(lf.lfFaceName, fixed ? "Courier New" : "Arial");
+  return f;
+}
+
 std::shared_ptr<Object> MakeStock(int index) {
   std::shared_ptr<Object> o;
   auto brush = [](UINT style, COLORREF c) {
@@ -57,7 +72,7 @@ std::shared_ptr<Object> MakeStock(int index) {
     case NULL_PEN: o = pen(PS_NULL, 0); break;
     case OEM_FIXED_FONT: case ANSI_FIXED_FONT: case ANSI_VAR_FONT: case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT: case SYSTEM_FIXED_FONT: case DEFAULT_GUI_FONT:
-      o = std::make_shared<Font>();
+      o = StockFont(index);
       break;
     case DEFAULT_PALETTE: {
       auto p = std::make_shared<Palette>();
@@ -449,7 +464,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
   f->logfont.lfFaceName[31] = 0;
   auto h = static_cast<HFONT>(AddObject(f, "font"));
   LogObjectCall(std::string("CreateFontIndirect ") + f->logfont.lfFaceName + " " +
-                std::to_string(font->lfHeight) + " -> " + f->name);
+                std::to_string(font->lfHeight) + " " + std::to_string(font->lfWidth) + " " +
+                std::to_string(font->lfEscapement) + " -> " + f->name);
   return h;
 }
 

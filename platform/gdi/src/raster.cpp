@@ -923,25 +923,7 @@ bool MetaPoints(Dc& dc, uint16_t function, const POINT* pts, int count) {
 }
 }  // namespace
 
-BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
-  Dc* dc = FindDc(hdc);
-  if (!dc) return FALSE;
-  if (length < 0 || (length > 0 && !text)) return FALSE;
-  std::string t(text ? text : "", static_cast<size_t>(length));
-  Rec(*dc, "TextOut " + I(x) + " " + I(y) + " " + t);
-  if (dc->meta) {
-    std::vector<uint16_t> p = {static_cast<uint16_t>(std::min<size_t>(t.size(), 32767))};
-    t.resize(std::min<size_t>(t.size(), 32767));
-    if (t.size() & 1) t.push_back('\0');
-    for (size_t i = 0; i < t.size(); i += 2)
-      p.push_back(static_cast<uint16_t>(static_cast<uint8_t>(t[i]) | (static_cast<uint8_t>(t[i + 1]) << 8)));
-    auto w = [](int v) { return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767))); };
-    p.push_back(w(y));
-    p.push_back(w(x));
-    MetaRecordWords(*dc, 0x0521, p);
-  }
-  return TRUE;
-}
+// TextOutA is in text_out.cpp.
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
   Dc* dc = FindDc(hdc);

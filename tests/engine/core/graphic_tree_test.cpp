@@ -52,7 +52,9 @@ TEST_F(GraphicTest, NewGraphicsPerKind) {
     EXPECT_EQ(ExtentsGetX1(reinterpret_cast<Extents*>(g)), static_cast<double>(FLT_MAX));
     for (int32_t i = 0; i < c.vertices; ++i) {
       VertexRecord* v = GraphicVertexAt(g, i);
-      EXPECT_TRUE(v->x == 0 && v->y == 0 && v->z == 0);
+      // A text's initial frame runs from the origin down by one unit.
+      const double y = c.kind == GRAPHIC_KIND_TEXT && (i == 2 || i == 3) ? -1.0 : 0.0;
+      EXPECT_TRUE(v->x == 0 && v->y == y && v->z == 0) << i;
       EXPECT_EQ(v->owner, g);
     }
     if (c.kind == GRAPHIC_KIND_TEXT) {

@@ -46,9 +46,13 @@ class IntersectTest : public ::testing::Test {
     made_.push_back(g);
     return g;
   }
-  // A text whose frame is the box (x1, y1)-(x2, y2).
+  // A laid-out text whose frame is the box (x1, y1)-(x2, y2) (not marked
+  // for layout, so that its frame stays as it is given).
   GraphicRecord* Text(double x1, double y1, double x2, double y2) {
-    return Poly({{x1, y1}, {x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}}, {}, GRAPHIC_KIND_TEXT);
+    GraphicRecord* t = Poly({{x1, y1}, {x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}}, {}, GRAPHIC_KIND_TEXT);
+    prGraphicSetFlags(t, prGraphicGetFlags(t) & ~GRAPHIC_NEEDS_REGEN);
+    t->text_flags = 0;
+    return t;
   }
   GraphicRecord* Circle(double x, double y, double r, double s = 0, double e = 0) {
     GraphicRecord* g = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_ARC, nullptr, 1);

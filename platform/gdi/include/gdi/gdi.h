@@ -15,8 +15,8 @@
 // PS_SOLID; a geometric pen one pixel wide draws like a cosmetic one;
 // ExtCreatePen takes no user styles and draws a hatched brush in its colour;
 // BitBlt and StretchBlt stretch by nearest pixel (no halftoning); SaveDC
-// does not save the path; TextOut draws nothing on raster devices yet (it
-// is recorded into metafiles).
+// does not save the path; text is filled from unhinted glyph outlines
+// without antialiasing (fonts and text: "gdi/font.h").
 //
 // Metafile DCs (CreateMetaFile) record standard Windows-metafile records
 // and draw nothing; they answer GetDeviceCaps with TECHNOLOGY = DT_METAFILE,
@@ -484,6 +484,7 @@ struct LOGFONTA {
 static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA keeps its Win32 layout");
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+#include "gdi/font.h"
 
 // ---- Windows metafiles ----
 // A metafile DC records every output, state, object and clipping call as

@@ -60,7 +60,9 @@ void ClearWindowRecordedCalls(HWND window);
 // The name of an object as logs show it ("" for an unknown handle).
 std::string ObjectName(HGDIOBJ object);
 // While set, every object creation and DeleteObject call appends a line to
-// the given log ("CreatePen 0 1 RGB(0,0,0) -> pen#5", "DeleteObject pen#5").
+// the given log ("CreatePen 0 1 RGB(0,0,0) -> pen#5", "DeleteObject pen#5";
+// fonts with face, height, width and escapement: "CreateFontIndirect Arial
+// 20 0 0 -> font#6").
 void SetObjectLog(std::vector<std::string>* log);
 // GDI objects alive (created and not yet freed), stock objects excluded.
 int64_t LiveObjectCount();

@@ -35,6 +35,13 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, LP
 int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int length, LPSTR out, int size,
                         LPCSTR default_char, BOOL* used_default);
 
+// Upper case on code page 1252, in place; returns the text.  A "pointer"
+// of 0xFF or below is one character passed by value and the result is its
+// capital, as Win32 does.
+LPSTR CharUpperA(LPSTR text);
+// The same for the first length bytes (NULs included); returns length.
+DWORD CharUpperBuffA(LPSTR text, DWORD length);
+
 // A random (version 4) GUID; E_FAIL when no random source could be read.
 HRESULT CoCreateGuid(GUID* guid);
 
@@ -54,6 +61,8 @@ std::function<bool(uint8_t*)> SetGuidSource(std::function<bool(uint8_t*)> source
 // Code page 1252 <-> Unicode for one byte / one code point (0 when the code
 // point has no 1252 byte).
 char16_t Cp1252ToUnicode(unsigned char c);
+// The capital of a code page 1252 byte (the byte itself when it has none).
+unsigned char Cp1252Upper(unsigned char c);
 int UnicodeToCp1252(char32_t u);
 
 }  // namespace qv::win
