@@ -102,7 +102,8 @@ GraphicRecord* PreparePolyline(GraphicRecord* curve, GraphicRecord* polyline) {
   return polyline;
 }
 
-// The id of "CONTINUOUS" as the drawing's active viewport knows it, or 1.
+// The id of "CONTINUOUS" as the drawing's active viewport knows it, or 1
+// (also when the drawing has no such style: 0 names no style).
 int16_t ContinuousId(GraphicRecord* curve) {
   DrawingRecord* drawing = GraphicGetDrawing(curve);
   Viewport* viewport = drawing ? DrawingGetActiveViewport(drawing) : nullptr;
@@ -110,7 +111,7 @@ int16_t ContinuousId(GraphicRecord* curve) {
   ViewportAttachDC(viewport);
   const uint16_t id = ViewportGetCID(viewport);
   ViewportDetachDC(viewport);
-  return static_cast<int16_t>(id);
+  return id ? static_cast<int16_t>(id) : int16_t{1};
 }
 
 GraphicRecord* PrepareFrame(GraphicRecord* curve, GraphicRecord* frame, bool on) {
