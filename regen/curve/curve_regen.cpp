@@ -85,7 +85,6 @@ GraphicRecord* NewChild(GraphicRecord* curve) {
 
 GraphicRecord* PreparePolyline(GraphicRecord* curve, GraphicRecord* polyline) {
   if (polyline) {
-    RemoveVertices(polyline);
     int32_t own = GraphicGetRegenMethod(polyline);
     // A child of this very kind would regenerate into itself.
     if (own == GraphicGetRegenMethod(curve)) own = 0;
@@ -163,37 +162,63 @@ void MergeDuplicateKnots(GraphicRecord* curve) {
   }
 }
 
-// Appends generated points to the curve polyline.
+// Writes generated points into the curve polyline.  The polyline's old
+// vertices are taken over in order (a regeneration gives the same list as
+// freeing them and appending new ones, without the allocations); those left
+// over at the end are freed.
 class Emitter {
  public:
-  explicit Emitter(GraphicRecord* polyline) : polyline_(polyline), scratch_(VertexNewEx(0, 0, 0)) {}
-  ~Emitter() { VertexDispose(&scratch_); }
+  explicit Emitter(GraphicRecord* polyline) : polyline_(polyline) {
+    uintptr_t it = 0;
+    for (VertexRecord* v = GraphicVertexFirst(polyline, &it, 0, 0); v; v = GraphicVertexNext(polyline, &it, 0, 0))
+      old_.push_back(v);
+  }
+  ~Emitter() {
+    for (size_t i = next_; i < old_.size(); ++i) VertexDispose(&old_[i]);
+    VertexDispose(&scratch_);
+  }
   Emitter(const Emitter&) = delete;
   Emitter& operator=(const Emitter&) = delete;
 
-  void Sample(Pt p) {
-    if (!scratch_) return;
-    VertexSet(scratch_, p.x, p.y, 0);
-    prVertexSetFlags(scratch_, (VERTEX_FLAGS_DEFAULT | kCurveSet) & ~(0x80u | 0x20u));
-    GraphicVertexAdd(polyline_, scratch_);
-  }
-  void Copy(const VertexRecord* v) {
+  void Sample(Pt p) { Put(p.x, p.y, 0, (VERTEX_FLAGS_DEFAULT | kCurveSet) & ~(0x80u | 0x20u)); }
+  // A copy of a control point (position and flags), then `set` and `mask`.
+  void Copy(const VertexRecord* v, uint32_t set = kCurveSet, uint32_t mask = kCurveMask) {
     if (!v) return;
-    if (VertexRecord* c = GraphicVertexAdd(polyline_, v)) prVertexSetSomeFlags(c, kCurveSet, kCurveMask);
+    Put(VertexGetX(v), VertexGetY(v), VertexGetZ(v), (VertexGetFlags(v) & ~mask) | (set & mask));
   }
+  // The first point written, null before any.
+  VertexRecord* First() const { return first_; }
 
  private:
+  void Put(double x, double y, double z, uint32_t flags) {
+    VertexRecord* v = nullptr;
+    if (next_ < old_.size()) {
+      v = old_[next_++];
+      VertexSet(v, x, y, z);
+    } else {
+      if (!scratch_) scratch_ = VertexNewEx(0, 0, 0);
+      if (!scratch_) return;
+      VertexSet(scratch_, x, y, z);
+      v = GraphicVertexAdd(polyline_, scratch_);
+      if (!v) return;
+    }
+    prVertexSetFlags(v, flags);
+    if (!first_) first_ = v;
+  }
+
   GraphicRecord* polyline_;
-  VertexRecord* scratch_;
+  std::vector<VertexRecord*> old_;
+  size_t next_ = 0;
+  VertexRecord* scratch_ = nullptr;
+  VertexRecord* first_ = nullptr;
 };
 
-void SplineSpans(GraphicRecord* curve, GraphicRecord* polyline, double s, bool closed) {
+void SplineSpans(GraphicRecord* curve, Emitter& out, double s, bool closed) {
   RemoveHandles(curve);
   const std::vector<VertexRecord*> v = ControlPoints(curve);
   const int n = static_cast<int>(v.size());
   if (n < 2) return;
   auto at = [&](int i) { return PointOf(v[static_cast<size_t>(i < 0 ? 0 : i >= n ? n - 1 : i)]); };
-  Emitter out(polyline);
   bool last_skipped = false;
   for (int j = 0; j <= n - 2; ++j) {
     const Pt p1 = at(j), p2 = at(j + 1);
@@ -211,10 +236,10 @@ void SplineSpans(GraphicRecord* curve, GraphicRecord* polyline, double s, bool c
   if (last_skipped) return;
   if (!closed) {
     out.Copy(v.back());
-  } else {
-    uintptr_t it = 0;
-    VertexRecord* first = GraphicVertexFirst(polyline, &it, 0, 0);
-    VertexRecord* copy = first ? VertexNewFromEx(first) : nullptr;
+  } else if (VertexRecord* first = out.First()) {
+    const double x = VertexGetX(first), y = VertexGetY(first), z = VertexGetZ(first);
+    VertexRecord* copy = VertexNewEx(x, y, z);
+    if (copy) prVertexSetFlags(copy, VertexGetFlags(first));
     out.Copy(copy);
     VertexDispose(&copy);
   }
@@ -322,7 +347,7 @@ void AutomaticSpans(GraphicRecord* curve, Emitter& out, double s, bool closed) {
   out.Copy(k.back());
 }
 
-void BezierSpans(GraphicRecord* curve, GraphicRecord* polyline, double s, bool closed, bool smooth) {
+void BezierSpans(GraphicRecord* curve, Emitter& out, double s, bool closed, bool smooth) {
   const std::vector<VertexRecord*> v = ControlPoints(curve);
   int32_t knots = 0, handles = 0;
   size_t first = v.size();
@@ -334,7 +359,6 @@ void BezierSpans(GraphicRecord* curve, GraphicRecord* polyline, double s, bool c
       ++knots;
     }
   }
-  Emitter out(polyline);
   if (knots > 0 && 2 * knots - 2 == handles)
     FittingSpans(v, first, knots - 1, out, s, closed, smooth);
   else
@@ -393,18 +417,21 @@ void Regen(GraphicRecord* curve) {
       for (VertexRecord* h : {h1, h2})
         if (h) prVertexSetSomeFlags(h, 0x80u, 0x80u | 0x10u);
     } else {
+      Emitter out(polyline);
       for (VertexRecord* p : v)
-        if (VertexRecord* c = GraphicVertexAdd(polyline, p))
-          prVertexSetSomeFlags(c, 0x40u | 0x10u | 0x20u | (frame_on ? 0u : kPenDown), 0x40u | 0x10u | 0x20u | 0x80u | kPenDown);
+        out.Copy(p, 0x40u | 0x10u | 0x20u | (frame_on ? 0u : kPenDown), 0x40u | 0x10u | 0x20u | 0x80u | kPenDown);
       return;  // keeps its regeneration mark
     }
   }
   // 8 to 10.
   const double s = 1.0 / n;
-  if (bezier)
-    BezierSpans(curve, polyline, s, closed != 0, smooth);
-  else
-    SplineSpans(curve, polyline, s, closed != 0);
+  {
+    Emitter out(polyline);
+    if (bezier)
+      BezierSpans(curve, out, s, closed != 0, smooth);
+    else
+      SplineSpans(curve, out, s, closed != 0);
+  }
   // 11.
   GraphicSetClosed(polyline, closed);
   GraphicSetDirty(curve, 0);
