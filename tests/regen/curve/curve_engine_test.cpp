@@ -215,3 +215,35 @@ TEST_F(CurveTest, ThePictureOfASetOfCurves) {
 
 }  // namespace
 }  // namespace cvtest
+
+namespace cvtest {
+namespace {
+
+TEST_F(CurveTest, TheFramesPenIsContinuousThroughTheActiveViewport) {
+  TableRecord* styles = LineStyleGetHandle(drawing);
+  const double dashes[2] = {1, -1};
+  LineStyleNew(styles, "DASHED", 0, 0, 2, dashes);
+  LineStyleDispose(styles, LineStyleGetID(styles, "CONTINUOUS"));
+  LineStyleNew(styles, "FILLER", 0, 0, 2, dashes);  // takes the freed id
+  const int16_t continuous = LineStyleNew(styles, "CONTINUOUS", 0, 1, 0, nullptr);
+  ASSERT_GT(continuous, 1);  // not the id the frame falls back to
+  View v(drawing, 80, 60);
+  DrawingViewportAdd(drawing, v.view);
+  ASSERT_EQ(DrawingSetActiveViewport(drawing, v.view), 1);
+  GraphicRecord* g = Curve({{0, 0}, {1, 1}, {2, 0}}, 0, 4);
+  SetUint(g, 2, 1);
+  Regen(g);
+  ASSERT_NE(Frame(g), nullptr);
+  EXPECT_EQ(GraphicGetPenStyle(Frame(g)), continuous);
+  EXPECT_EQ(ViewportGetAttachCount(v.view), 0);  // detached after
+  // Without a CONTINUOUS style the frame takes style 1.
+  LineStyleDispose(styles, continuous);
+  GraphicRecord* h = Curve({{0, 0}, {1, 1}, {2, 0}}, 0, 4);
+  SetUint(h, 2, 1);
+  Regen(h);
+  EXPECT_EQ(GraphicGetPenStyle(Frame(h)), 1);
+  DrawingViewportDelete(drawing, v.view);
+}
+
+}  // namespace
+}  // namespace cvtest

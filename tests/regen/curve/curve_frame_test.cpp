@@ -132,6 +132,12 @@ TEST_F(CurveTest, ANewDrawingMakesSplinesOfTwentySegments) {
   GraphicRecord* loose = NewCurve({}, false);
   EXPECT_EQ(Uint(loose, 1), 30u);
   GraphicDispose(&loose);
+  // With an active drawing it takes that drawing's.
+  AppSetActiveDrawing(app, drawing);
+  GraphicRecord* active = NewCurve({}, false);
+  EXPECT_EQ(Uint(active, 1), 20u);
+  GraphicDispose(&active);
+  AppSetActiveDrawing(app, nullptr);
 }
 
 TEST_F(CurveTest, TheSpanCountIsClampedUnlessItIsTheNoValueMarker) {
