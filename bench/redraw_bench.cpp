@@ -1,36 +1,50 @@
 // The redraw of 100 000 line graphics into a 2000 by 2000 bitmap, beside
+// two baselines measured in the same run: a bare integer line walker that
+// writes the same pixels straight into a plain buffer of that size, and
 // Cairo stroking the same lines one cairo_stroke per line (one pixel wide,
-// black, antialiasing off), and an exclusive-or rubber band of one graphic.
+// black, antialiasing off).  Also the redraw of a drawing of 1 000 000 such
+// lines, and an exclusive-or rubber band of one graphic.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "gdi/headless.h"
 #include "modlx40.h"
 
 namespace {
 
 constexpr int kSide = 2000;
 constexpr int kLines = 100000;
+constexpr int kManyLines = 1000000;
 
 struct Line {
   double x1, y1, x2, y2;
 };
 
+// Lines of up to 40 units each way at random places; the first 100 000 of
+// the million are the 100 000.
+std::vector<Line> MakeLines(int count) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> at(1, kSide - 1), step(-40, 40);
+  std::vector<Line> out;
+  out.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const double x = at(random), y = at(random);
+    out.push_back({x, y, std::clamp(x + step(random), 1.0, kSide - 1.0),
+                   std::clamp(y + step(random), 1.0, kSide - 1.0)});
+  }
+  return out;
+}
+
 const std::vector<Line>& Lines() {
-  static const std::vector<Line> lines = [] {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> at(1, kSide - 1), step(-40, 40);
-    std::vector<Line> out;
-    for (int i = 0; i < kLines; ++i) {
-      const double x = at(random), y = at(random);
-      out.push_back({x, y, std::clamp(x + step(random), 1.0, kSide - 1.0),
-                     std::clamp(y + step(random), 1.0, kSide - 1.0)});
-    }
-    return out;
-  }();
+  static const std::vector<Line> lines = MakeLines(kLines);
   return lines;
 }
 
@@ -44,18 +58,21 @@ struct Scene {
   HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
   GraphicRecord* first = nullptr;
-  Scene() {
+  explicit Scene(const std::vector<Line>& lines) {
     app = AppNewEx(nullptr, nullptr, "", nullptr, "bench", 0, nullptr, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
     GraphicRecord* root = GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
     DrawingSetGraphic(drawing, root);
+    // No greeking: every line is drawn as a line, as the bare walker draws it.
+    if (TableSetNumericVarEx(DrawingGetTable(drawing, "_DrawingDefaults_"), "$GREEKINGSIZE", 0) == 0)
+      std::abort();
     float width = 0, scale = 1;
     int32_t black = 0;
     int16_t style = MODLX_LINESTYLE_BYLAYER;
     uint8_t system = 0;
     const uint16_t pen = PenSetAttributes(0, &scale, &width, &black, &style, &system);
     VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (const Line& l : Lines()) {
+    for (const Line& l : lines) {
       GraphicRecord* g = GraphicNewEx(app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
       VertexSet(v, l.x1, l.y1, 0);
       GraphicVertexAdd(g, v);
@@ -88,9 +105,58 @@ struct Scene {
 };
 
 Scene& TheScene() {
-  static Scene scene;
+  static Scene scene(Lines());
   return scene;
 }
+
+// The device pixel of a world point, as the redraw maps it.
+POINT Device(const Scene& s, double x, double y) {
+  VertexRecord* in = VertexNewEx(x, y, 0);
+  VertexRecord* out = VertexNewEx(0, 0, 0);
+  ViewportEVtoWV(s.view, in, out, 0);
+  const double dx = VertexGetX(out), dy = VertexGetY(out);
+  VertexDispose(&in);
+  VertexDispose(&out);
+  return POINT{static_cast<LONG>(std::trunc(dx + 0.5)), static_cast<LONG>(std::trunc(dy + 0.5))};
+}
+
+// The bare walker: device end points worked out beforehand, then for each
+// line n = max(|dx|, |dy|) pixels, the last left out, the minor coordinate
+// rounded halves away from the start, by an error term.
+struct BareWalker {
+  std::vector<POINT> ends;
+  std::vector<uint32_t> px;
+  explicit BareWalker(const Scene& s) : px(static_cast<size_t>(kSide) * kSide) {
+    for (const Line& l : Lines()) {
+      ends.push_back(Device(s, l.x1, l.y1));
+      ends.push_back(Device(s, l.x2, l.y2));
+    }
+  }
+  void Draw() {
+    std::fill(px.begin(), px.end(), 0xFFFFFFu);
+    uint32_t* buffer = px.data();
+    for (size_t i = 0; i < ends.size(); i += 2) {
+      const POINT a = ends[i], b = ends[i + 1];
+      const int dx = b.x - a.x, dy = b.y - a.y;
+      const int adx = std::abs(dx), ady = std::abs(dy);
+      const int n = std::max(adx, ady), minor = std::min(adx, ady);
+      const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -kSide : kSide;
+      const ptrdiff_t major_step = adx >= ady ? sx : sy, minor_step = adx >= ady ? sy : sx;
+      ptrdiff_t at = static_cast<ptrdiff_t>(a.y) * kSide + a.x;
+      int error = n;
+      for (int k = 0; k < n; ++k) {
+        buffer[at] = 0;
+        at += major_step;
+        error += 2 * minor;
+        if (error >= 2 * n) {
+          error -= 2 * n;
+          at += minor_step;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(buffer);
+  }
+};
 
 void BM_EngineRedraw(benchmark::State& state) {
   Scene& s = TheScene();
@@ -101,6 +167,41 @@ void BM_EngineRedraw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_EngineRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_BareWalker(benchmark::State& state) {
+  Scene& s = TheScene();
+  BareWalker walker(s);
+  // The baseline is only fair if it writes the engine's pixels.
+  PatBlt(s.dc, 0, 0, kSide, kSide, WHITENESS);
+  DrawingRedraw(s.drawing, s.view, nullptr, 1);
+  walker.Draw();
+  const std::vector<uint32_t> engine = qv::gdi::CopyPixels(s.dc);
+  size_t differing = 0;
+  for (size_t i = 0; i < engine.size(); ++i) differing += (engine[i] & 0xFFFFFF) != (walker.px[i] & 0xFFFFFF);
+  if (std::getenv("QV_BENCH_DEBUG")) {
+    for (size_t i = 0, shown = 0; i < engine.size() && shown < 10; ++i)
+      if ((engine[i] & 0xFFFFFF) != (walker.px[i] & 0xFFFFFF)) {
+        std::fprintf(stderr, "%zu,%zu engine %06x walker %06x\n", i % kSide, i / kSide, engine[i] & 0xFFFFFF, walker.px[i] & 0xFFFFFF);
+        ++shown;
+      }
+    std::fprintf(stderr, "differing %zu; first line %ld,%ld %ld,%ld\n", differing, walker.ends[0].x, walker.ends[0].y, walker.ends[1].x, walker.ends[1].y);
+  }
+  if (differing) state.SkipWithError("the bare walker's pixels differ from the engine's");
+  for (auto _ : state) walker.Draw();
+  state.counters["differing_pixels"] = static_cast<double>(differing);
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_BareWalker)->Unit(benchmark::kMillisecond);
+
+void BM_EngineRedrawMillion(benchmark::State& state) {
+  static Scene* scene = new Scene(MakeLines(kManyLines));
+  for (auto _ : state) {
+    PatBlt(scene->dc, 0, 0, kSide, kSide, WHITENESS);
+    DrawingRedraw(scene->drawing, scene->view, nullptr, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * kManyLines);
+}
+BENCHMARK(BM_EngineRedrawMillion)->Unit(benchmark::kMillisecond);
 
 void BM_CairoStrokePerLine(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);

@@ -4,7 +4,10 @@
 // The block must end up current and no byte outside a block is touched.
 // The same input then gives a brush-kind graphic its pattern lines, brush
 // values and boundary (a polyline or an ellipse); its regeneration must end
-// in a hatch of fewer than 6000 vertices, a solid fill or no hatch.
+// in a hatch of fewer than 6000 vertices, a solid fill or no hatch.  And
+// it gives a point its block (any bytes, or one made from a size and a
+// type of the input) and its vertices: each regeneration must leave one
+// marker of at most 11 finite vertices, or none for a point without any.
 // Seeds: fuzz/seeds/dim_block (a current block, a 638-byte block of the
 // older layout, a user property set ahead of a block, brush_*.bin hatches).
 #include <cmath>
@@ -12,11 +15,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "dim.h"
 #include "fill.h"
+#include "point.h"
 #include "modlx40.h"
 #include "ole/ole.h"
 
@@ -122,6 +127,45 @@ void FuzzBrush(World& w, const uint8_t* data, size_t size) {
   GraphicDispose(&g);
 }
 
+void FuzzPoint(World& w, const uint8_t* data, size_t size) {
+  Numbers in(data, size);
+  const uint8_t how = in.Byte();
+  GraphicRecord* g = GraphicNewEx(w.app, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  if (!g) return;
+  GraphicAdd(w.root, g);
+  if (how & 1) {
+    // The block as the input gives it, from the second byte on.
+    const size_t n = size > 1 ? std::min<size_t>(size - 1, how / 2) : 0;
+    AddData(g, data + 1, n);
+  } else {
+    double s = in.Real();
+    uint16_t type = static_cast<uint16_t>(in.Byte() | in.Byte() << 8);
+    qv::markgen::SetValue(g, qv::markgen::kSize, VT_R8, &s);
+    qv::markgen::SetValue(g, qv::markgen::kType, VT_UI2, &type);
+  }
+  const int count = how & 2 ? 0 : 1 + in.Byte() % 8;
+  VertexRecord* vx = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < count && vx; ++i) {
+    VertexSet(vx, in.Real(), in.Real(), in.Real());
+    GraphicVertexAdd(g, vx);
+  }
+  VertexDispose(&vx);
+  for (int pass = 0; pass < 2; ++pass) {
+    qv::markgen::Regen(g);
+    if (prGraphicGetFlags(g) & GRAPHIC_NEEDS_REGEN) std::abort();
+    if (GraphicCount(g, 0, GRAPHIC_GENERATED) != (count ? 1 : 0)) std::abort();
+    uintptr_t it = 0;
+    GraphicRecord* m = GraphicFirst(g, &it, 0, GRAPHIC_GENERATED);
+    if (m && GraphicGetKind(m) == GRAPHIC_KIND_VERTEX) {
+      if (GraphicVertexCount(m, 0, 0xFFFF) > 11) std::abort();
+      uintptr_t vi = 0;
+      for (VertexRecord* v = GraphicVertexFirst(m, &vi, 0, 0); v; v = GraphicVertexNext(m, &vi, 0, 0))
+        if (!std::isfinite(VertexGetX(v)) || !std::isfinite(VertexGetY(v))) std::abort();
+    }
+  }
+  GraphicDispose(&g);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -150,5 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   GraphicDispose(&g);
   FuzzBrush(world, data, size);
+  FuzzPoint(world, data, size);
   return 0;
 }

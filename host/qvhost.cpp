@@ -9,12 +9,15 @@
 // a viewport and writes the picture as a PNG file (qvhost.png in the
 // current folder, or the file named as the second argument), and the same
 // drawing printed as a PDF page and as a Windows metafile beside it
-// (qvhost.pdf, qvhost.wmf).  It also lists the regen kinds the engine bound
+// (qvhost.pdf, qvhost.wmf); the drawing is also saved natively
+// (qvhost.qvw) through the engine's filters, opened again into a new drawing
+// and redrawn, which must give the same pixels.  It also lists the regen kinds the engine bound
 // and a new dimension's properties.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gdi/headless.h"
 #include "modlx40.h"
@@ -208,6 +211,36 @@ void AddWalls(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t laye
   vertex_dispose(&k2);
 }
 
+// Points of the point kind above the frame: the five markers (dot, star,
+// square, cross, circle) in a row.
+void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
+  auto vertex_add = Bind<decltype(&GraphicVertexAdd)>(engine, "GraphicVertexAdd");
+  auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
+  auto vertex_dispose = Bind<decltype(&VertexDispose)>(engine, "VertexDispose");
+  auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto set_pen_color = Bind<decltype(&GraphicSetPenColor)>(engine, "GraphicSetPenColor");
+  auto set_property = Bind<decltype(&GraphicSetProperty)>(engine, "GraphicSetProperty");
+  auto from_name = Bind<decltype(&RegenMethodFromName)>(engine, "RegenMethodFromName");
+  auto base_id = Bind<decltype(&RegenMethodGetBaseID)>(engine, "RegenMethodGetBaseID");
+  const int32_t kind = from_name(app, "QVW30POINT");
+  if (!kind) return;
+  const int32_t base = base_id(app, kind);
+  for (uint16_t type = 0; type < 5; ++type) {
+    GraphicRecord* g = graphic_new(app, kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = vertex_new(4 + 4.0 * type, 29, 0);
+    vertex_add(g, v);
+    vertex_dispose(&v);
+    double size = 1.2;
+    set_property(g, base + 1, VT_UI2, &type);
+    set_property(g, base + 2, VT_R8, &size);
+    set_layer(g, static_cast<int16_t>(layer));
+    set_pen_color(g, RGB(0, 0, 160));
+    graphic_add(root, g);
+  }
+}
+
 // Curves: an open and a closed spline, and a Bezier curve with its frame
 // through its knots.
 void AddCurves(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
@@ -247,8 +280,65 @@ void AddCurves(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t lay
 
 // The picture: two layers, a red frame and a blue dashed zig-zag on
 // "Outline", a filled green polygon on "Fill" under them, a cross-hatched
-// rectangle and a hatched circle, walls and curves on "Outline"; 400 by 300 pixels over the world window
+// rectangle and a hatched circle, walls and curves on "Outline", the five
+// point markers above the frame; 400 by 300 pixels over the world window
 // (0, 0) to (40, 30).
+// Saves the drawing as stem.qvw through the engine's filters, opens the
+// file into a new drawing, redraws that into the window and compares its
+// pixels with the picture already there.
+bool SaveAndReopen(HMODULE engine, AppRecord* app, DrawingRecord* d, Viewport* view, HWND window,
+                   const std::string& stem) {
+  auto save = Bind<decltype(&GraphicFileSaveEx)>(engine, "GraphicFileSaveEx");
+  auto open = Bind<decltype(&GraphicFileOpenEx)>(engine, "GraphicFileOpenEx");
+  auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
+  auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
+  auto set_root = Bind<decltype(&DrawingSetGraphic)>(engine, "DrawingSetGraphic");
+  auto get_root = Bind<decltype(&DrawingGetRootGraphic)>(engine, "DrawingGetRootGraphic");
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto view_drawing = Bind<decltype(&ViewportSetDrawing)>(engine, "ViewportSetDrawing");
+  auto redraw = Bind<decltype(&DrawingRedraw)>(engine, "DrawingRedraw");
+
+  const std::string file = stem + ".qvw";
+  char message[512] = {};
+  if (save(get_root(d), d, app, file.c_str(), nullptr, message, sizeof message, FILTER_SELECT_BY_EXTENSION, 0) != 1) {
+    std::fprintf(stderr, "qvhost: saving %s failed: %s\n", file.c_str(), message);
+    return false;
+  }
+  HDC dc = GetDC(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  std::vector<COLORREF> before;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) before.push_back(GetPixel(dc, x, y));
+
+  DrawingRecord* back = drawing_new(app, 0, nullptr, nullptr);
+  bool ok = back != nullptr;
+  if (ok) {
+    set_root(back, graphic_new(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+    message[0] = 0;
+    ok = open(get_root(back), back, app, file.c_str(), nullptr, message, sizeof message, FILTER_SELECT_BY_EXTENSION,
+              0, 0) == 1;
+    if (!ok) std::fprintf(stderr, "qvhost: opening %s failed: %s\n", file.c_str(), message);
+  }
+  if (ok) {
+    // Cleared to the window's white first, so that nothing of the first
+    // picture can remain.
+    PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
+    view_drawing(view, back);
+    redraw(back, view, nullptr, 1);
+    size_t differ = 0, i = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) differ += GetPixel(dc, x, y) != before[i++];
+    std::printf("reopened %s: %s\n", file.c_str(), differ ? "differs" : "identical picture");
+    if (differ) std::fprintf(stderr, "qvhost: %zu pixels differ after reopening\n", differ);
+    ok = differ == 0;
+    view_drawing(view, d);
+  }
+  ReleaseDC(window, dc);
+  if (back) drawing_dispose(&back);
+  return ok;
+}
+
 bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
   auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
@@ -343,9 +433,22 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   graphic_add(root, circle);
   for (GraphicRecord* g : {crossed, circle}) set_dirty(g, 1);
   AddWalls(engine, app, root, outline);
+  AddMarkers(engine, app, root, outline);
   AddCurves(engine, app, root, outline);
 
-  HWND window = qv::gdi::NewWindow(400, 300);
+  // The picture's window: a plain popup whose client area is 400 by 300.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = "QvHostPicture";
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, "QvHostPicture", "Picture", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+  if (!window) {
+    drawing_dispose(&d);
+    return false;
+  }
+  UpdateWindow(window);
   Viewport* view = view_new();
   RECT r{0, 0, 400, 300};
   view_rect(view, &r);
@@ -355,13 +458,17 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   view_multi(view, 0);
   redraw(d, view, nullptr, 1);
   bool ok = qv::gdi::SaveWindowPng(window, path) != FALSE;
+  const std::string stem = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
+                               ? path.substr(0, path.size() - 4)
+                               : path;
+
+  // The drawing saved natively, opened again into a new drawing and
+  // redrawn: the picture must come back pixel for pixel.
+  ok = SaveAndReopen(engine, app, d, view, window, stem) && ok;
 
   // The same drawing printed (a PDF page) and as a Windows metafile.
   auto draw_dc = Bind<decltype(&GraphicDrawDC)>(engine, "GraphicDrawDC");
   auto metafile = Bind<decltype(&GraphicMakeMetaFilePictDirect)>(engine, "GraphicMakeMetaFilePictDirect");
-  const std::string stem = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
-                               ? path.substr(0, path.size() - 4)
-                               : path;
   HDC printer = CreateDCA("WINSPOOL", "PDF", (stem + ".pdf").c_str(), nullptr);
   if (printer && StartDocA(printer, nullptr) > 0 && StartPage(printer) > 0) {
     // The picture fitted into the page less a one-inch margin.
@@ -388,7 +495,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
     ok = false;
   }
   view_dispose(&view);
-  qv::gdi::DisposeWindow(window);
+  DestroyWindow(window);
   drawing_dispose(&d);
   return ok;
 }

@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ clang python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
-  libgsf-1-dev python3-olefile zlib1g-dev libpng-dev
+  libgsf-1-dev libffi-dev python3-olefile zlib1g-dev libpng-dev
   binutils pkg-config
   libwmf-bin fonts-urw-base35
 )

@@ -198,6 +198,22 @@ MODLX_API int32_t MODLX_CALL BrushStyleSetBitmap(TableRecord* table, int16_t id,
   return 1;
 }
 
+MODLX_API int32_t MODLX_CALL BrushStyleSetBitmapData(TableRecord* table, int16_t id, const void* bytes,
+                                                     int32_t size) {
+  BrushStyleEntry* e = Entry(table, id);
+  if (!e || IsHatch(e) || size < 0 || (size > 0 && !bytes)) return 0;
+  void* copy = nullptr;
+  if (size > 0) {
+    copy = MODLXNewEx(size);
+    if (!copy) return 0;
+    std::memcpy(copy, bytes, static_cast<size_t>(size));
+  }
+  FreeData(e);
+  e->data = reinterpret_cast<intptr_t>(copy);
+  e->bitmap_size = size;
+  return 1;
+}
+
 MODLX_API int32_t MODLX_CALL BrushStyleAddPattern(TableRecord* table, int16_t id,
                                                   BrushPatternRecord* line) {
   BrushStyleEntry* e = Entry(table, id);

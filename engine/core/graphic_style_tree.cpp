@@ -191,6 +191,10 @@ MODLX_API uint16_t MODLX_CALL GraphicGetStyleTree(GraphicRecord* g) {
 
 MODLX_API uint16_t MODLX_CALL GraphicGetStyleTreeOnly(GraphicRecord* g) { return g ? g->style_tree : 0; }
 
+MODLX_API void MODLX_CALL prGraphicSetStyleTreeOnly(GraphicRecord* g, uint16_t tree) {
+  if (g) g->style_tree = tree;
+}
+
 MODLX_API void MODLX_CALL GraphicSetStyleTree(GraphicRecord* g, uint16_t tree) {
   if (!g) return;
   // 1. The drawing's defaults graphic: the tree becomes the default tree.

@@ -479,6 +479,22 @@ MODLX_API void MODLX_CALL FacetDispose(FacetRecord** facet) {
   MODLXDisposeEx(f);
 }
 
+MODLX_API int32_t MODLX_CALL GraphicGetMeshCounts(const GraphicRecord* mesh, int32_t* horizontal,
+                                                  int32_t* vertical) {
+  const bool is_mesh = mesh && mesh->kind == GRAPHIC_KIND_MESH;
+  if (horizontal) *horizontal = is_mesh ? mesh->words.mesh.horizontal : 0;
+  if (vertical) *vertical = is_mesh ? mesh->words.mesh.vertical : 0;
+  return is_mesh ? 1 : 0;
+}
+
+MODLX_API int32_t MODLX_CALL GraphicSetMeshCounts(GraphicRecord* mesh, int32_t horizontal, int32_t vertical) {
+  if (!mesh || mesh->kind != GRAPHIC_KIND_MESH || horizontal < 0 || vertical < 0) return 0;
+  mesh->words.mesh.horizontal = horizontal;
+  mesh->words.mesh.vertical = vertical;
+  mesh->header.flags |= GRAPHIC_NEEDS_REGEN;
+  return 1;
+}
+
 MODLX_API FacetRecord* MODLX_CALL GraphicFacetAdd(GraphicRecord* surface, const FacetRecord* facet) {
   if (!surface || !facet) return nullptr;
   FacetRecord* c = FacetNewEx(facet->index[0], facet->index[1], facet->index[2], facet->index[3]);

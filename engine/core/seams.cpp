@@ -31,6 +31,8 @@ void InstallEngineSeams() {
   properties::InstallPropertySeams();
   properties::InstallUserPropertySeams();
   properties::InstallStyleTreePropertySeams();
+  // The filter registry: the scan of the Filters folder and its records.
+  filters::InstallFilterSeams();
   // Arcs and ellipses: their regeneration, box, drawing and metrics rows.
   InstallArcSeams();
   // Device output, the viewport, OLE and surface kinds, bitmap brushes.
@@ -124,7 +126,11 @@ std::vector<SeamSlot> EngineSeamSlots() {
            QV_SLOT(rg, lock_count), QV_SLOT(rg, new_graphic));
   const auto& sv = s.regen_server;
   Describe(out, "ServerSeams", sv, QV_SLOT(sv, bind_file), QV_SLOT(sv, regen), QV_SLOT(sv, get_property),
-           QV_SLOT(sv, set_property), QV_SLOT(sv, on_new_graphic), QV_SLOT(sv, on_copy_graphic));
+           QV_SLOT(sv, set_property), QV_SLOT(sv, on_new_graphic), QV_SLOT(sv, on_copy_graphic), QV_SLOT(sv, stock_pages),
+           QV_SLOT(sv, auto_page));
+  const auto& fs = s.filter_server;
+  Describe(out, "FilterServerSeams", fs, QV_SLOT(fs, bind_file), QV_SLOT(fs, initialize), QV_SLOT(fs, setup),
+           QV_SLOT(fs, try_candidate));
   const auto& ps = s.property_styles;
   Describe(out, "StyleSeams", ps, QV_SLOT(ps, get), QV_SLOT(ps, set), QV_SLOT(ps, style_tree));
   const auto& up = s.user_properties;
@@ -169,6 +175,7 @@ EngineSeams CurrentEngineSeams() {
   s.asserts = GetAssertHooks();
   s.regen_graphic = regen::GetGraphicSeams();
   s.regen_server = regen::GetServerSeams();
+  s.filter_server = filters::GetFilterServerSeams();
   s.property_styles = properties::Styles();
   s.user_properties = properties::UserProperties();
   s.arc_links = GetArcLinkSeams();
@@ -199,6 +206,7 @@ void RestoreEngineSeams(const EngineSeams& s) {
   SetAssertHooks(s.asserts);
   regen::SetGraphicSeams(s.regen_graphic);
   regen::SetServerSeams(s.regen_server);
+  filters::SetFilterServerSeams(s.filter_server);
   properties::SetStyleSeams(s.property_styles);
   properties::SetUserPropertySeams(s.user_properties);
   SetArcLinkSeams(s.arc_links);

@@ -20,6 +20,7 @@
 #include "core/undo.h"
 #include "core/vertex.h"
 #include "geometry/arc.h"
+#include "plugins/filter.h"
 #include "plugins/property.h"
 #include "plugins/regen.h"
 #include "render/draw.h"
@@ -80,6 +81,7 @@ struct EngineSeams {
   AssertHooks asserts;
   regen::GraphicSeams regen_graphic;
   regen::ServerSeams regen_server;
+  filters::FilterServerSeams filter_server;
   properties::StyleSeams property_styles;
   properties::UserPropertySeams user_properties;
   ArcLinkSeams arc_links;

@@ -18,9 +18,11 @@ const PendingSeam kPendingSeams[] = {
     {"ScreenQuery.palette_size", "device output: palette screens"},
     {"ScreenQuery.palette_entry", "device output: palette screens"},
     {"ScreenQuery.xor_pixel", "device output: palette screens"},
-    // Filters.
-    {"AppLifecycleHooks.filter_scan", "filters"},
-    {"AppLifecycleHooks.filters_free", "filters"},
+    // Automation filters.
+    {"FilterServerSeams.bind_file", "automation filters"},
+    {"FilterServerSeams.initialize", "automation filters"},
+    {"FilterServerSeams.setup", "automation filters"},
+    {"FilterServerSeams.try_candidate", "automation filters"},
     // Regen methods that draw themselves, automation-server kinds.
     {"RenderSeams.regen_draw", "regen methods that draw (RegenMethodDraw)"},
     {"AppLifecycleHooks.automation_initialize", "automation kinds"},
@@ -30,6 +32,8 @@ const PendingSeam kPendingSeams[] = {
     {"ServerSeams.set_property", "automation kinds"},
     {"ServerSeams.on_new_graphic", "automation kinds"},
     {"ServerSeams.on_copy_graphic", "automation kinds"},
+    {"ServerSeams.stock_pages", "automation kinds"},
+    {"ServerSeams.auto_page", "automation kinds"},
 };
 
 const size_t kPendingSeamCount = sizeof kPendingSeams / sizeof kPendingSeams[0];

@@ -138,6 +138,12 @@ MODLX_API void MODLX_CALL CameraCopyFrom(const Camera* source, Camera* dest) {
   if (source && dest) *dest = *source;
 }
 
+MODLX_API int16_t MODLX_CALL CameraGetProjection(const Camera* camera) { return camera ? camera->projection : 0; }
+
+MODLX_API void MODLX_CALL CameraSetProjection(Camera* camera, int16_t projection) {
+  if (camera) camera->projection = projection;
+}
+
 MODLX_API int32_t MODLX_CALL CameraSetParameters(Camera* camera, const VertexRecord* eye,
                                                  const VertexRecord* target,
                                                  const VertexRecord* up) {

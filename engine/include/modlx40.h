@@ -43,4 +43,6 @@
 #include "modlx/property.h"
 #include "modlx/user_property.h"
 #include "modlx/property_enum.h"
+#include "modlx/automation.h"
 #include "modlx/records.h"
+#include "modlx/filter.h"

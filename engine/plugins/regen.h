@@ -151,6 +151,13 @@ struct ServerSeams {
   int32_t (*on_new_graphic)(AppRecord* app, RegenMethodRecord* r, GraphicRecord* g) = nullptr;
   int32_t (*on_copy_graphic)(AppRecord* app, RegenMethodRecord* r, GraphicRecord* copy,
                              GraphicRecord* source) = nullptr;
+  // "GetPageInfo": the number of the kind's own pages (names to *names);
+  // the page code is passed by reference.
+  int32_t (*stock_pages)(AppRecord* app, RegenMethodRecord* r, GraphicRecord* g, int32_t* page_code,
+                         SAFEARRAY** names) = nullptr;
+  // The kind's own pages run on the graphic (RegenMethodDoAutoPage).
+  int32_t (*auto_page)(AppRecord* app, RegenMethodRecord* r, int32_t page, GraphicRecord* g, uint32_t mask,
+                       int32_t children) = nullptr;
 };
 void SetServerSeams(const ServerSeams& seams);
 const ServerSeams& GetServerSeams();

@@ -452,6 +452,40 @@ MODLX_API int32_t MODLX_CALL GraphicAddProperty(GraphicRecord* graphic, const ch
   return id;
 }
 
+namespace qv::engine::properties {
+
+std::string ServerSectionName(const char* description) {
+  std::string name = description ? description : "";
+  if (name.size() + 1 > qv::ole::kPropertyNameLimit) name.resize(qv::ole::kPropertyNameLimit - 1);
+  return name;
+}
+
+bool AddServerPropertySet(GraphicRecord* graphic, const GUID& class_id, const char* description,
+                          const std::vector<ServerPropertyDefault>& declared) {
+  AppRecord* app = graphic ? AppFor(graphic) : nullptr;
+  if (!app) return false;
+  PropertySet set;
+  set.class_id = class_id;
+  set.section.name = ServerSectionName(description);
+  for (const ServerPropertyDefault& d : declared) {
+    PropertySectionValue v;
+    if (d.id == 0 || d.name.size() + 1 > qv::ole::kPropertyNameLimit || !ValueFromVariant(d.value, &v)) return false;
+    v.id = d.id;
+    set.section.values.push_back(std::move(v));
+    set.section.names.emplace_back(d.id, d.name);
+  }
+  GraphicRecord* made = GraphicNewEx(app, -1, GRAPHIC_KIND_DATA, nullptr, 0);
+  if (!made) return false;
+  made->regen_id = 0xFFFF;
+  if (!UserPropertySetWrite(app, made, set) || !GraphicAdd(graphic, made)) {
+    GraphicDispose(&made);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qv::engine::properties
+
 MODLX_API int32_t MODLX_CALL GraphicDeleteProperty(GraphicRecord* graphic, const char* name) {
   if (!graphic || !name) return 0;
   PropertySet set;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "modlx/user_property.h"
 #include "plugins/property.h"
@@ -33,6 +34,25 @@ bool UserPropertySetWrite(AppRecord* app, GraphicRecord* data, const PropertySet
 bool ValueFromVariant(const VARIANT& v, ole::PropertySectionValue* out);
 // A VARIANT from a stored value; false for types that cannot be read.
 bool VariantFromValue(const ole::PropertySectionValue& value, VARIANT* out);
+
+// A declared property of an automation-server regen kind: its id relative
+// to the kind's base, its name and its default value (not owned).
+struct ServerPropertyDefault {
+  uint32_t id;
+  std::string name;
+  VARIANT value;
+};
+// The section name of a server kind's set: its description, cut to 254
+// characters so that the name with its NUL stays within the length the
+// reader accepts.
+std::string ServerSectionName(const char* description);
+// Gives a new graphic of a server kind its default set (the kind's class
+// id, the section name from its description, the declared properties in
+// order) as a new data child (kind 14, regen id -1).  False, and nothing
+// appended, when a name is too long, a value cannot be stored, or the set
+// cannot be written or appended.
+bool AddServerPropertySet(GraphicRecord* graphic, const GUID& class_id, const char* description,
+                          const std::vector<ServerPropertyDefault>& declared);
 
 // The user property sets as the graphic property interface's seams.
 UserPropertySeams CustomPropertySeams();

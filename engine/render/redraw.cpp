@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <strings.h>
 
 #include "core/app.h"
 #include "core/block.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr double kTiny = 1e-7;
 constexpr double kStandardWidthFallback = 0.0067;
 constexpr double kGreekingFallback = 0.025;
+constexpr uint16_t kStandardWidthVariable = 20727;
+constexpr uint16_t kGreekingSizeVariable = 20579;
 constexpr int32_t kProgressAbove = 500;
 constexpr uint32_t kRedrawingText = 28707;
 constexpr uint32_t kPrintingText = 28723;
@@ -37,9 +40,16 @@ RenderSeams& Seams() {
   return seams;
 }
 
-double DrawingNumber(DrawingRecord* d, const char* name, double fallback) {
+// A drawing variable by its id (the variables keep the ids of their names),
+// by name when no entry of that name holds the id.
+double DrawingNumber(DrawingRecord* d, uint16_t id, const char* name, double fallback) {
   double value = 0;
-  if (d && d->variables && TableGetNumericVarEx(d->variables, name, &value)) return value;
+  if (!d || !d->variables) return fallback;
+  char held[64] = {0};
+  if (TableEntryGetName(d->variables, id, held, sizeof held) && strcasecmp(held, name) == 0 &&
+      TableGetNumericVar(d->variables, id, &value))
+    return value;
+  if (TableGetNumericVarEx(d->variables, name, &value)) return value;
   return fallback;
 }
 
@@ -103,6 +113,8 @@ bool LayerVisible(DrawContext* ctx, GraphicRecord* g) {
 
 void DrawChildren(DrawContext* ctx, GraphicRecord* parent, const Matrix* matrix, Viewport* v,
                   bool generated_allowed) {
+  // Most graphics have no children: nothing to set up for them.
+  if (!parent->first_child) return;
   Viewport* saved_viewport = ctx->viewport;
   Viewport* saved_top = ctx->top;
   auto copy = std::make_unique<Viewport>(*v);
@@ -323,10 +335,12 @@ void DrawContextBuild(DrawContext* ctx, DrawingRecord* drawing, Viewport* v, con
   if (ppi == 0) ppi = v->logpixelsx;
   if (ppi <= 0) ppi = (v->rect.right - v->rect.left) / 11;
   ctx->ppi = ppi;
-  ctx->standard_width = ppi * DrawingNumber(drawing, "$STANDARDWIDTH", kStandardWidthFallback);
+  ctx->standard_width =
+      ppi * DrawingNumber(drawing, kStandardWidthVariable, "$STANDARDWIDTH", kStandardWidthFallback);
   double greeking = 0;
   if (ctx->app && AppGetGraphicGreeking(ctx->app) && std::fabs(v->scale_x) > kTiny)
-    greeking = std::fabs(ppi / v->scale_x * DrawingNumber(drawing, "$GREEKINGSIZE", kGreekingFallback));
+    greeking = std::fabs(ppi / v->scale_x * DrawingNumber(drawing, kGreekingSizeVariable,
+                                                          "$GREEKINGSIZE", kGreekingFallback));
   v->pen.greeking = static_cast<float>(greeking);
   // Pen state.
   v->pen.width = -1;

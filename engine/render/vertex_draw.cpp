@@ -38,9 +38,20 @@ POINT FastPoint(const Viewport* v, double x, double y) {
                static_cast<LONG>(std::trunc((y - v->origin_y) * v->scale_y + 0.5))};
 }
 
+// The device points of the batches, kept from graphic to graphic (drawing
+// is not re-entered while a batch is open).
+std::vector<POINT>& BatchPoints() {
+  static auto* points = new std::vector<POINT>;
+  return *points;
+}
+
 struct Batch {
   HDC dc;
-  std::vector<POINT> points;
+  std::vector<POINT>& points = BatchPoints();
+  explicit Batch(HDC d) : dc(d) {
+    points.clear();
+    points.reserve(kPointBatch);
+  }
   void Flush() {
     if (points.size() > 1) Polyline(dc, points.data(), static_cast<int>(points.size()));
   }
@@ -150,8 +161,7 @@ int32_t ViewportDrawVertexGraphic(DrawContext* ctx, GraphicRecord* g, const Matr
   const bool unlimited = HasFlag(g, GRAPHIC_UNLIMITED);
   const int32_t n = limit > 0 && limit < g->vertex_count ? limit : g->vertex_count;
   if (!matrix && !clip && !Dashed(v) && !unlimited) {
-    Batch batch{dc, {}};
-    batch.points.reserve(kPointBatch);
+    Batch batch(dc);
     const VertexRecord* vx = g->first_vertex;
     for (int32_t i = 0; i < n; ++i, vx = vx->next) {
       const POINT p = FastPoint(v, vx->x, vx->y);
@@ -195,7 +205,7 @@ void ViewportDrawMesh(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, 
   const bool unlimited = HasFlag(g, GRAPHIC_UNLIMITED);
   if (!matrix && !clip && !Dashed(v) && !unlimited) {
     auto line = [&](int count, bool closed, auto&& point) {
-      Batch batch{v->dc, {}};
+      Batch batch(v->dc);
       for (int i = 0; i < count; ++i) {
         const VertexRecord& p = point(i);
         const POINT d = FastPoint(v, p.x, p.y);

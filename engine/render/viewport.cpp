@@ -11,7 +11,7 @@
 #include "core/wrapper.h"
 #include "geometry/camera.h"
 #include "geometry/matrix.h"
-#include "gdi/headless.h"
+#include "gdi/gdi.h"
 #include "modlx/csystem.h"
 #include "modlx/graphic.h"
 #include "modlx/numeric.h"
@@ -115,7 +115,7 @@ bool CopyFields(const Viewport* s, Viewport* d) {
   d->rect = s->rect;
   ExtentsCopyFrom(d->world, s->world);
   HeaderOf(d->world)->flags = 0;
-  if (s->window && qv::gdi::IsHeadlessWindow(s->window)) {
+  if (s->window && IsWindow(s->window)) {
     d->window = s->window;
     d->dc = nullptr;
     d->outside_dc = 0;

@@ -7,83 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
+
+#include "old_file_repairs.h"
+#include "record_items.h"
 
 namespace qvw {
 
+using namespace record;
+
 namespace {
-
-constexpr int32_t kGraphicsError = SectionReadError(kSectionGraphics);
-constexpr uint32_t kFlagExtentsDirty = 0x10;
-constexpr uint32_t kFlagRegenerate = 0x20;
-constexpr uint32_t kFlagsNotRead = 0x4 | 0x400000;
-constexpr uint32_t kFlagRootRead = 0x20000;
-// Tree-structure bits: a file never moves a graphic in or out of a root.
-constexpr uint32_t kFlagsStructure = 0x100 | 0x2000;
-constexpr uint32_t kFlagVertexNoData = 0x4000 | 0x8000;
-constexpr uint32_t kSettingExtents = 0x2;
-constexpr uint32_t kSettingDropRepeats = 0x80;
-constexpr uint32_t kSettingRenumber = 0x4000;
-constexpr uint16_t kDefaultVertexFlags = 0xF3;
-constexpr uint32_t kKindDataChunk = 65536;
-constexpr double kFlatZ = 1e-7;
-
-// Attribute tags.
-enum : uint8_t {
-  kTagLayer = 1,
-  kTagPenColor = 2,
-  kTagPenWidth = 3,
-  kTagPenStyle = 4,
-  kTagPenScale = 5,
-  kTagBrushColor = 6,
-  kTagBrushAngle = 7,
-  kTagBrushStyle = 8,
-  kTagBrushScale = 9,
-  kTagClosed = 10,
-  kTagRegen = 11,
-  kTagKind = 12,
-  kTagScaleSystem = 13,
-  kTagFlags = 14,
-  kTagInfo = 15,
-  kTagVertexFlags = 16,
-  kTagTextStyle = 17,
-  kTagKindData = 18,
-  kTagPoint = 19,
-  kTagExtents = 20,
-  kTagId = 23,
-  kTagTextFormat = 24,
-  kTagTextFont = 25,
-  kTagTree = 26,
-  kTagReferencePoint = 27,
-  kTagMatrix = 28,
-  kTagTextMode = 32,
-  kTagGlyphSlant = 33,
-  kTagBrushFlags = 34,
-  kTagOriginX = 35,
-  kTagOriginY = 36,
-  kTagLongInfo = 40,
-};
-
-bool FullPrecision(const NativeFileContext& c) { return (c.settings & kSettingFullPrecision) != 0; }
-
-void WriteReal(NativeFileContext& c, double v) {
-  if (FullPrecision(c))
-    c.archive->WriteDouble(v);
-  else
-    c.archive->WriteFloat(static_cast<float>(v));
-}
-double ReadReal(NativeFileContext& c) {
-  return FullPrecision(c) ? c.archive->ReadDouble() : static_cast<double>(c.archive->ReadFloat());
-}
-
-void Item(NativeFileContext& c, uint8_t tag, uint8_t type) {
-  c.archive->WriteItemTag(kSectionGraphics, tag);
-  c.archive->WriteItemType(type);
-}
-void WriteStringItem(NativeFileContext& c, uint8_t tag, const char* text) {
-  Item(c, tag, kTypeString);
-  c.archive->WriteString(text);
-}
 
 bool IsTextGroup(GraphicRecord* g) {
   int32_t kind = GraphicGetKind(g);
@@ -94,23 +28,6 @@ uint16_t BrushFlags(GraphicRecord* g) {
   return static_cast<uint16_t>((GraphicGetHatchCross(g) & 3) | ((GraphicGetBrushWinding(g) & 3) << 2) |
                                ((GraphicGetBrushOriginByEntity(g) & 3) << 4));
 }
-
-void WritePoint(NativeFileContext& c, double x, double y, double z) {
-  if (std::fabs(z) <= kFlatZ) {
-    Item(c, kTagPoint, kTypePoint2D);
-    WriteReal(c, x);
-    WriteReal(c, y);
-  } else {
-    Item(c, kTagPoint, kTypePoint3D);
-    WriteReal(c, x);
-    WriteReal(c, y);
-    WriteReal(c, z);
-  }
-}
-
-TableRecord* Blocks(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_Blocks_"); }
-TableRecord* LineStyles(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_LineStyles_"); }
-TableRecord* BrushStyles(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_BrushStyles_"); }
 
 // The rows common to all kinds: kind, flag word, id.
 void WriteIdentity(NativeFileContext& c, GraphicRecord* g) {
@@ -135,6 +52,40 @@ void WriteIdentity(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
+// Row 4: the property tree by name; "UNDEFINED" for none.
+void WriteTree(NativeFileContext& c, GraphicRecord* g) {
+  const uint16_t tree = GraphicGetStyleTreeOnly(g);
+  if (tree == c.scratch_tree_id) return;
+  char name[32] = "UNDEFINED";
+  if (tree != 0) TableEntryGetName(DrawingGetPropertyTrees(c.drawing), tree, name, sizeof name);
+  WriteStringItem(c, kTagTree, name);
+  c.scratch_tree_id = tree;
+}
+
+// Rows 18 and 19: mesh counts, or the facets of a surface.
+void WriteMeshOrFacets(NativeFileContext& c, GraphicRecord* g) {
+  NativeArchive& a = *c.archive;
+  const int32_t kind = GraphicGetKind(g);
+  if (kind == GRAPHIC_KIND_MESH) {
+    int32_t h = 0, v = 0;
+    GraphicGetMeshCounts(g, &h, &v);
+    Item(c, kTagMeshCounts, kTypePair);
+    a.WriteShort(static_cast<int16_t>(h));
+    a.WriteShort(static_cast<int16_t>(v));
+  } else if (kind == GRAPHIC_KIND_SURFACE) {
+    std::vector<FacetRecord*> facets;
+    uintptr_t it = 0;
+    for (FacetRecord* f = SurfaceFacetFirst(g, &it); f; f = SurfaceFacetNext(g, &it, 0)) facets.push_back(f);
+    Item(c, kTagFacetCount, kTypeCount);
+    a.WriteLong(static_cast<int32_t>(facets.size()));
+    for (FacetRecord* f : facets) {
+      Item(c, kTagFacet, kTypeFacet);
+      for (int k = 0; k < 4; ++k) a.WriteShort(static_cast<int16_t>(FacetGetIndex(f, k)));
+      for (int k = 0; k < 4; ++k) a.WriteShort(static_cast<int16_t>(prFacetGetFlags(f, k)));
+    }
+  }
+}
+
 void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
   int16_t layer = GraphicGetLayer(g);
   if (layer == GraphicGetLayer(c.scratch_graphic)) return;
@@ -144,21 +95,32 @@ void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
   GraphicSetLayer(c.scratch_graphic, layer);
 }
 
+// An info string: a short buffer, and an engine block only for a longer
+// text, so that the common empty string costs no allocation.
+struct InfoText {
+  char small[256] = {};
+  char* whole = nullptr;
+  explicit InfoText(GraphicRecord* g) { GraphicGetInfoString(g, small, sizeof small, &whole); }
+  ~InfoText() { MODLXDisposeEx(whole); }
+  InfoText(const InfoText&) = delete;
+  InfoText& operator=(const InfoText&) = delete;
+  char* text() { return whole ? whole : small; }
+};
+
 void WriteInfo(NativeFileContext& c, GraphicRecord* g, bool short_only) {
-  std::vector<char> mine(32768), theirs(32768);
-  GraphicGetInfoString(g, mine.data(), static_cast<int32_t>(mine.size()), nullptr);
-  GraphicGetInfoString(c.scratch_graphic, theirs.data(), static_cast<int32_t>(theirs.size()), nullptr);
-  if (std::strcmp(mine.data(), theirs.data()) == 0) return;
-  size_t n = std::strlen(mine.data());
+  InfoText mine(g), theirs(c.scratch_graphic);
+  if (std::strcmp(mine.text(), theirs.text()) == 0) return;
+  char* text = mine.text();
+  size_t n = std::strlen(text);
   if (n <= 255 || short_only) {
-    if (n > 255) mine[255] = 0;
-    WriteStringItem(c, kTagInfo, mine.data());
+    if (n > 255) text[255] = 0;
+    WriteStringItem(c, kTagInfo, text);
   } else {
-    if (n > 32766) mine[32766] = 0;
+    if (n > 32766) text[32766] = 0;
     Item(c, kTagLongInfo, kTypeLongString);
-    c.archive->WriteLongString(mine.data());
+    c.archive->WriteLongString(text);
   }
-  GraphicSetInfoString(c.scratch_graphic, mine.data());
+  GraphicSetInfoString(c.scratch_graphic, text);
 }
 
 void WriteRegen(NativeFileContext& c, GraphicRecord* g) {
@@ -244,6 +206,16 @@ void WriteStyles(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
+// Text layout before a text is written.  In the styles section a text is
+// laid out again when it has its six vertices; the layout operations of the
+// text engine are not part of the public header yet, so this step leaves
+// the text as it is.
+void PrepareTextForWrite(NativeFileContext&, GraphicRecord*) {}
+
+// After a text was read: its box is cleared and, in the styles section, it
+// is laid out again; waiting for the same text operations.
+void PrepareTextAfterRead(NativeFileContext&, GraphicRecord*) {}
+
 void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
   GraphicRecord* s = c.scratch_graphic;
   if (GraphicGetTextStyle(g) != GraphicGetTextStyle(s)) {
@@ -276,58 +248,9 @@ void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
-void WriteKindData(NativeFileContext& c, GraphicRecord* g) {
-  int32_t length = GraphicGetKindDataLength(g);
-  if (length <= 0) return;
-  int32_t kind = GraphicGetKind(g);
-  NativeArchive& a = *c.archive;
-  auto bytes = [&]() {
-    Item(c, kTagKindData, kTypeLong);
-    a.WriteLong(length);
-    a.WriteBlock(GraphicGetKindDataBytes(g), static_cast<uint32_t>(length));
-  };
-  switch (kind) {
-    case GRAPHIC_KIND_ARC:
-      if ((c.settings & kSettingGenerated) && !(prGraphicGetFlags(g) & kFlagRegenerate)) bytes();
-      break;
-    case GRAPHIC_KIND_TEXT:
-    case GRAPHIC_KIND_DATA:
-      bytes();
-      break;
-    case GRAPHIC_KIND_VERTEX:
-      if (!(prGraphicGetFlags(g) & kFlagVertexNoData)) bytes();
-      break;
-    case GRAPHIC_KIND_INSERT: {
-      char name[32] = {};
-      TableEntryGetName(Blocks(c), InsertGetBlockID(g), name, sizeof name);
-      Item(c, kTagKindData, kTypeString);
-      a.WriteString(name);
-      a.WriteItemType(kTypeByte);
-      a.WriteByte(static_cast<uint8_t>(InsertGetFlags(g) & 0xFF));
-      break;
-    }
-    default:
-      break;
-  }
-}
-
 bool WritesChild(NativeFileContext& c, GraphicRecord* child) {
   if (prGraphicGetFlags(child) & c.exclusion_mask) return false;
   if (!c.ole_enabled && GraphicGetKind(child) == GRAPHIC_KIND_OLE) return false;
-  return true;
-}
-
-// A pending kind-data read: the bytes arrive in chunks, so a length that
-// the stream cannot hold fails at the stream's end without a large buffer.
-bool ReadBytes(NativeArchive& a, uint32_t length, std::vector<uint8_t>& out) {
-  out.clear();
-  while (out.size() < length) {
-    size_t n = std::min<size_t>(kKindDataChunk, length - out.size());
-    size_t at = out.size();
-    out.resize(at + n);
-    a.ReadBlock(out.data() + at, static_cast<uint32_t>(n));
-    if (!a.IsGood()) return false;
-  }
   return true;
 }
 
@@ -338,6 +261,60 @@ struct ReadState {
 };
 
 int32_t ReadContent(NativeFileContext& c, GraphicRecord* current);
+
+// Takes a graphic whose read failed out of the drawing's OLE list.
+void LeaveOleList(NativeFileContext& c, GraphicRecord* g) {
+  if (GraphicGetKind(g) != GRAPHIC_KIND_OLE) return;
+  GraphicRecord* first = DrawingGetFirstOleGraphic(c.drawing);
+  if (!first) return;
+  auto next_of = [](GraphicRecord* o) {
+    auto* d = static_cast<OleGraphicData*>(GraphicGetKindData(o));
+    return d ? d->next : nullptr;
+  };
+  if (first == g) {
+    DrawingSetFirstOleGraphic(c.drawing, next_of(g));
+    return;
+  }
+  for (GraphicRecord* o = first; o; o = next_of(o)) {
+    auto* d = static_cast<OleGraphicData*>(GraphicGetKindData(o));
+    if (d && d->next == g) {
+      d->next = next_of(g);
+      return;
+    }
+  }
+}
+
+// The id a new graphic keeps: with settings bit 14 an id the main tree
+// already holds is replaced by the drawing's next one.  The ids in use are
+// gathered once per section, so the test is a look-up, not a walk.
+void RenumberIfUsed(NativeFileContext& c, GraphicRecord* g) {
+  if (!c.used_ids || !(c.settings & kSettingRenumber)) return;
+  int32_t id = GraphicGetID(g);
+  if (id == 0) return;
+  if (c.used_ids->count(id)) {
+    id = DrawingGetNextGraphicID(c.drawing);
+    DrawingSetNextGraphicID(c.drawing, id + 1);
+    GraphicSetID(g, id);
+    c.renumbered = 1;
+  }
+  c.used_ids->insert(id);
+}
+
+// At a surface's end every facet must name vertices it has (a negative
+// fourth index makes a triangle).
+bool FacetsFit(GraphicRecord* g) {
+  if (GraphicGetKind(g) != GRAPHIC_KIND_SURFACE) return true;
+  const int32_t n = GraphicVertexCount(g, 0, 0);
+  uintptr_t it = 0;
+  for (FacetRecord* f = SurfaceFacetFirst(g, &it); f; f = SurfaceFacetNext(g, &it, 0)) {
+    for (int k = 0; k < 4; ++k) {
+      const int32_t i = FacetGetIndex(f, k);
+      if (k == 3 && i < 0) continue;
+      if (i < 0 || i >= n) return false;
+    }
+  }
+  return true;
+}
 
 // Tag 21: the graphic that the content fills, then its content.
 int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord** made) {
@@ -360,6 +337,7 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
                        (prGraphicGetFlags(fill) & kFlagsStructure);
       if (kind == GRAPHIC_KIND_ROOT) flags |= kFlagRootRead;
       prGraphicSetFlags(fill, flags);
+      prGraphicSetStyleTreeOnly(fill, static_cast<uint16_t>(c.scratch_tree_id));
     }
     GraphicSetExtentsDirty(fill, 1);
   } else {
@@ -369,67 +347,52 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
     if (!fill) return kResultNoScratchVertex;
     is_new = true;
     prGraphicSetFlags(fill, c.scratch_flags & ~kFlagsNotRead & ~kFlagsStructure);
+    prGraphicSetStyleTreeOnly(fill, static_cast<uint16_t>(c.scratch_tree_id));
     GraphicSetClosed(fill, GraphicGetClosed(s));
     if (GraphicGetID(s) != 0) GraphicSetID(fill, GraphicGetID(s));
     GraphicAttach(fill, c.drawing);
     GraphicSetExtentsDirty(fill, 1);
   }
   GraphicSetMatrix(fill, GraphicGetMatrix(s));
+  const int32_t kind = GraphicGetKind(fill);
+  if (kind == GRAPHIC_KIND_MESH) GraphicSetMeshCounts(fill, c.mesh_horizontal, c.mesh_vertical);
+  // Pending facets go to this graphic when it is a surface, else nowhere.
+  std::vector<NativeFileContext::Facet> facets;
+  facets.swap(c.pending_facets);
+  if (kind == GRAPHIC_KIND_SURFACE) {
+    for (const auto& f : facets) {
+      FacetRecord* made_facet = FacetNewEx(f.index[0], f.index[1], f.index[2], f.index[3]);
+      if (!made_facet) {
+        if (is_new) GraphicDispose(&fill);
+        return kResultNoScratchVertex;
+      }
+      for (int k = 0; k < 4; ++k) prFacetSetFlags(made_facet, k, f.flags[k]);
+      GraphicFacetAdd(fill, made_facet);
+      FacetDispose(&made_facet);
+    }
+  }
   if (!(c.settings & kSettingGenerated)) GraphicSetDirty(fill, 1);
   int32_t r = ReadContent(c, fill);
+  if (r == 0 && !FacetsFit(fill)) r = kGraphicsError;
   if (r != 0) {
-    if (is_new) GraphicDispose(&fill);
+    if (is_new) {
+      LeaveOleList(c, fill);
+      GraphicDispose(&fill);
+    }
     return r;
   }
   if (is_new) {
     GraphicAttach(fill, nullptr);
-    if (c.settings & kSettingRenumber) {
-      // Renumbering of ids already in use is done by the drawing's id
-      // index, not by a walk of the tree.
-    }
+    if (kind == GRAPHIC_KIND_TEXT) PrepareTextAfterRead(c, fill);
+    if (c.in_graphics) RenumberIfUsed(c, fill);
+    if (kind == GRAPHIC_KIND_DATA && (c.header_flags & kVersionUpTo640)) ExtendOldCurveBlock(c, current, fill);
     GraphicAdd(current, fill);
+    if (kind == GRAPHIC_KIND_DATA && (c.header_flags & kVersionUpTo640)) ConvertOldParameters(c, current);
+    if ((c.settings & kSettingExtents) && ExtentsValid(reinterpret_cast<Extents*>(fill)))
+      ExtentsSetDirtyOnly(reinterpret_cast<Extents*>(fill), 0);
     *made = fill;
   }
   if (c.nesting == 1) GraphicSetExtentsDirty(c.container, 1);
-  return 0;
-}
-
-int32_t ReadKindData(NativeFileContext& c, GraphicRecord* g) {
-  NativeArchive& a = *c.archive;
-  a.ReadItemType();
-  int32_t kind = GraphicGetKind(g);
-  if (kind == GRAPHIC_KIND_INSERT) {
-    char name[32] = {};
-    a.ReadString(name, sizeof name);
-    if (!a.IsGood()) return kGraphicsError;
-    TableRecord* blocks = Blocks(c);
-    uint16_t id = BlocksFindBlock(blocks, name);
-    if (id == 0) {
-      GraphicRecord* empty = GraphicNewEx(c.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-      if (!empty) return kResultNoScratchVertex;
-      id = BlocksAddBlock(blocks, name, empty);
-      if (id == 0) {
-        GraphicDispose(&empty);
-        return kGraphicsError;
-      }
-    }
-    InsertSetDataEx(g, blocks, id);
-    a.ReadItemType();
-    uint16_t flags = a.ReadByte();
-    if (std::strcmp(name, "$MODEL_SPACE") == 0) flags |= 1;
-    InsertSetFlags(g, flags);
-    return a.IsGood() ? 0 : kGraphicsError;
-  }
-  int32_t length = a.ReadLong();
-  if (!a.IsGood() || length < 0) return kGraphicsError;
-  std::vector<uint8_t> bytes;
-  if (!ReadBytes(a, static_cast<uint32_t>(length), bytes)) return kGraphicsError;
-  if (kind == GRAPHIC_KIND_ARC) {
-    if (length == GraphicGetKindDataLength(g))
-      std::memcpy(const_cast<void*>(GraphicGetKindDataBytes(g)), bytes.data(), bytes.size());
-    return 0;
-  }
-  if (!GraphicReplaceKindData(g, bytes.data(), length)) return kGraphicsError;
   return 0;
 }
 
@@ -448,10 +411,34 @@ bool ReadAttribute(NativeFileContext& c, uint8_t tag, uint8_t type) {
         GraphicSetKindEx(s, kind);
       }
       return true;
-    case kTagFlags:
+    case kTagFlags: {
       if (!expect(kTypeLong)) return false;
-      c.scratch_flags = static_cast<uint32_t>(a.ReadLong());
+      uint32_t flags = static_cast<uint32_t>(a.ReadLong());
+      if (c.header_flags & kVersionUpTo640) flags = ConvertOldFlagWord(c, flags);
+      c.scratch_flags = flags;
       return true;
+    }
+    case kTagMeshCounts:
+      if (!expect(kTypePair)) return false;
+      c.mesh_horizontal = static_cast<uint16_t>(a.ReadShort());
+      c.mesh_vertical = static_cast<uint16_t>(a.ReadShort());
+      return true;
+    case kTagFacetCount: {
+      if (!expect(kTypeCount)) return false;
+      int32_t n = a.ReadLong();
+      if (!a.IsGood() || n < 0) return false;
+      c.pending_facets.clear();
+      // One facet at a time: a count the stream cannot hold fails at its end.
+      for (int32_t i = 0; i < n; ++i) {
+        if (a.ReadItemTag(kSectionGraphics) != kTagFacet || a.ReadItemType() != kTypeFacet) return false;
+        NativeFileContext::Facet f{};
+        for (int16_t& k : f.index) k = a.ReadShort();
+        for (uint16_t& k : f.flags) k = static_cast<uint16_t>(a.ReadShort());
+        if (!a.IsGood()) return false;
+        c.pending_facets.push_back(f);
+      }
+      return true;
+    }
     case kTagId:
       if (!expect(kTypeLong)) return false;
       GraphicSetID(s, a.ReadLong());
@@ -609,6 +596,8 @@ int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
     }
     if (tag == kTagGraphicEnd) {
       if (!current) result = kGraphicsError;
+      else if ((c.header_flags & kVersionUpTo640) && GraphicGetKind(current) == GRAPHIC_KIND_VERTEX)
+        ConvertOldCurveHandles(c, current);
       --c.nesting;
       break;
     }
@@ -619,10 +608,6 @@ int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
       continue;
     }
     if (tag == kTagVertexFlags || IsAttributeTag(tag)) {
-      if (tag == 29 || tag == 31) {
-        result = kGraphicsError;  // meshes and surfaces are not carried
-        break;
-      }
       uint8_t type = a.ReadItemType();
       if (!ReadAttribute(c, tag, type) || !a.IsGood()) {
         result = kGraphicsError;
@@ -687,8 +672,14 @@ int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
           result = kGraphicsError;
           break;
         }
-        for (int i = 0; i < n; ++i) a.ReadFloat();
-        GraphicSetExtentsDirty(current, 1);
+        float b[6] = {};
+        for (int i = 0; i < n; ++i) b[i] = a.ReadFloat();
+        if (!a.IsGood()) {
+          result = kGraphicsError;
+          break;
+        }
+        ExtentsSetDirtyOnly(reinterpret_cast<Extents*>(current), 1);
+        ExtentsSet(reinterpret_cast<Extents*>(current), b[0], b[2], b[4], b[1], b[3], b[5]);
         break;
       }
       case kTagKindData:
@@ -702,6 +693,14 @@ int32_t ReadContent(NativeFileContext& c, GraphicRecord* current) {
   }
   VertexDispose(&state.work);
   return result;
+}
+
+void CollectIds(GraphicRecord* g, std::unordered_set<int32_t>& ids, int32_t depth) {
+  uintptr_t it = 0;
+  for (GraphicRecord* child = GraphicFirst(g, &it, 0, 1); child; child = GraphicNext(g, &it, 0, 1)) {
+    if (int32_t id = GraphicGetID(child)) ids.insert(id);
+    if (depth < kMaxRecordNesting) CollectIds(child, ids, depth + 1);
+  }
 }
 
 }  // namespace
@@ -723,6 +722,8 @@ int32_t MakeCoderState(NativeFileContext& c, int32_t text_mode) {
   c.scratch_flags = prGraphicGetFlags(s);
   c.scratch_tree_id = GraphicGetStyleTreeOnly(s);
   c.scratch_vertex = v;
+  c.mesh_horizontal = c.mesh_vertical = 0;
+  c.pending_facets.clear();
   return 0;
 }
 
@@ -732,6 +733,7 @@ void FreeCoderState(NativeFileContext& c) {
     GraphicDispose(&c.scratch_graphic);
   }
   VertexDispose(&c.scratch_vertex);
+  c.pending_facets.clear();
 }
 
 int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
@@ -744,12 +746,21 @@ int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
     WriteInfo(c, g, true);
     WriteRegen(c, g);
   } else if (kind != GRAPHIC_KIND_DATA) {
+    WriteTree(c, g);
+    // The getters answer the graphic's own values while its tree is off.
+    const uint16_t tree = GraphicGetStyleTreeOnly(g);
+    prGraphicSetStyleTreeOnly(g, 0);
     WriteStyles(c, g);
-    if (IsTextGroup(g)) WriteTextGroup(c, g);
+    WriteMeshOrFacets(c, g);
+    if (IsTextGroup(g)) {
+      PrepareTextForWrite(c, g);
+      WriteTextGroup(c, g);
+    }
     WriteLayer(c, g);
     WriteInfo(c, g, false);
     WriteRegen(c, g);
     WriteMatrix(c, g);
+    prGraphicSetStyleTreeOnly(g, tree);
   }
   a.WriteItemTag(kSectionGraphics, kTagContentStart);
   if (c.progress_count > 0 && c.nesting == 2) {
@@ -826,12 +837,19 @@ int32_t ReadGraphicsSection(NativeFileContext& c) {
   ProgressBegin(c, LoadingString(kSectionGraphics), count, kTreeThreshold);
   int32_t r = MakeCoderState(c, 0);
   if (r < 0) return r;
+  // The ids in use, gathered in one walk of the main tree.
+  std::unordered_set<int32_t> used;
+  if (c.settings & kSettingRenumber) {
+    CollectIds(DrawingGetRootGraphic(c.drawing), used, 0);
+    c.used_ids = &used;
+  }
   c.in_graphics = 1;
   int32_t base = c.nesting;
   ++c.nesting;
   r = ReadGraphicRecord(c, nullptr);
   c.nesting = base;
   c.in_graphics = 0;
+  c.used_ids = nullptr;
   c.progress_count = 0;
   FreeCoderState(c);
   return r;

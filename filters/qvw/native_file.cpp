@@ -259,8 +259,10 @@ int32_t ReadNativeFile(NativeFileContext& context) {
       case kSectionGraphics: {
         // Reading graphics never marks the drawing modified.
         int32_t modified = DrawingGetModified(context.drawing);
+        context.renumbered = 0;
         r = ReadBody(context, s.read_graphics, code);
-        DrawingSetModified(context.drawing, modified != 0 ? 1 : 0);
+        // Except for ids given anew: the drawing then differs from its file.
+        DrawingSetModified(context.drawing, modified != 0 || context.renumbered ? 1 : 0);
         break;
       }
       case kSectionEnd:

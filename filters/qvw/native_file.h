@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "archive.h"
 #include "modlx40.h"
@@ -127,6 +129,22 @@ struct NativeFileContext {
   // Set once the old-build warning was shown during this read.
   int32_t warning_shown = 0;
   const NativeSections* sections = nullptr;
+  // The drawing file's path when it was opened by name (bitmap files of
+  // brush styles are looked for beside it); null for an engine stream.
+  const char* file_path = nullptr;
+  // Reading with settings bit 14: the ids in use in the drawing's main
+  // tree, gathered once per graphics section; set when an id was renumbered.
+  std::unordered_set<int32_t>* used_ids = nullptr;
+  int32_t renumbered = 0;
+  // The mesh counts and facets of the coder state (read side): facets wait
+  // for the next graphic made, which takes or drops them.
+  int32_t mesh_horizontal = 0;
+  int32_t mesh_vertical = 0;
+  struct Facet {
+    int16_t index[4];
+    uint16_t flags[4];
+  };
+  std::vector<Facet> pending_facets;
 };
 
 // True when the settings word asks for symbol form.

@@ -27,15 +27,14 @@ int32_t WriteLayersSection(NativeFileContext& c) {
   NativeArchive& a = *c.archive;
   TableRecord* layers = DrawingGetTable(c.drawing, "_Layers_");
   TableRecord* styles = DrawingGetTable(c.drawing, "_LineStyles_");
-  int32_t count = layers ? TableCount(layers) : 0;
+  const std::vector<uint16_t> ids = LayersToWrite(c, layers);
+  const auto count = static_cast<int32_t>(ids.size());
   a.WriteLong(count);
   ProgressBegin(c, SavingString(kCode), count, kTableThreshold);
-  if (!layers) return 0;
   bool first = true;
   LayerValues last;
   int32_t position = 0;
-  uintptr_t it = 0;
-  for (uint16_t id = TableEntryFirst(layers, &it); id != 0; id = TableEntryNext(layers, &it)) {
+  for (uint16_t id : ids) {
     LayerValues v;
     v.read_only = LayerGetReadOnly(c.drawing, id) ? 1 : 0;
     v.visible = LayerGetVisible(c.drawing, id) ? 1 : 0;

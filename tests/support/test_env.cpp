@@ -57,6 +57,9 @@ class Environment : public ::testing::Environment {
 // reads them, so this runs as a static initializer of the test program.
 const bool registered = [] {
   setenv("QV_SETTINGS_DIR", TempDir().c_str(), 1);
+  // The rendezvous of registered messages and broadcasts, too, so that test
+  // programs running side by side stay apart.
+  setenv("QV_RUNTIME_DIR", (TempDir() + "/run").c_str(), 1);
   ::testing::AddGlobalTestEnvironment(new Environment);
   return true;
 }();

@@ -36,6 +36,11 @@ MODLX_API intptr_t MODLX_CALL BrushStyleGetBitmap(TableRecord* table, int16_t id
 // as the name of a bitmap file, read and kept as its bitmap.  1, or 0 for
 // an id without a style.
 MODLX_API int32_t MODLX_CALL BrushStyleSetBitmap(TableRecord* table, int16_t id, intptr_t data);
+// Gives a bitmap style (no bit 1) a copy of the bitmap bytes (none for
+// size 0), freeing its old data; 1, or 0 for another style, a bad size or
+// no memory (the old data then stays).
+MODLX_API int32_t MODLX_CALL BrushStyleSetBitmapData(TableRecord* table, int16_t id, const void* bytes,
+                                                     int32_t size);
 // Puts a pattern line at the front of a vector style's list (the style owns
 // it then); 0 for a style that is not a vector style.
 MODLX_API int32_t MODLX_CALL BrushStyleAddPattern(TableRecord* table, int16_t id,

@@ -17,6 +17,9 @@ MODLX_API void MODLX_CALL CameraDispose(Camera** camera);
 // A new camera with the same eye, target, up and projection; null for null.
 MODLX_API Camera* MODLX_CALL CameraCopyEx(const Camera* camera);
 MODLX_API void MODLX_CALL CameraCopyFrom(const Camera* source, Camera* dest);
+// The projection word, kept and copied but not interpreted (0 for null).
+MODLX_API int16_t MODLX_CALL CameraGetProjection(const Camera* camera);
+MODLX_API void MODLX_CALL CameraSetProjection(Camera* camera, int16_t projection);
 // Takes the three points, then makes the up vector orthonormal; 1, or 0
 // after falling back to the default.
 MODLX_API int32_t MODLX_CALL CameraSetParameters(Camera* camera, const VertexRecord* eye,

@@ -105,6 +105,8 @@ MODLX_API int16_t MODLX_CALL GraphicSetInfoString(GraphicRecord* graphic, const 
 MODLX_API uint16_t MODLX_CALL GraphicGetStyleTree(GraphicRecord* graphic);
 // The id stored in the graphic's own slot.
 MODLX_API uint16_t MODLX_CALL GraphicGetStyleTreeOnly(GraphicRecord* graphic);
+// Stores the id in the graphic's own slot, nothing applied (file readers).
+MODLX_API void MODLX_CALL prGraphicSetStyleTreeOnly(GraphicRecord* graphic, uint16_t tree);
 // Applies the tree's first template to the graphic (the slot stays 0), or,
 // for the drawing's defaults graphic, makes the tree the default tree.
 MODLX_API void MODLX_CALL GraphicSetStyleTree(GraphicRecord* graphic, uint16_t tree);

@@ -107,6 +107,12 @@ MODLX_API int32_t MODLX_CALL OleGraphicSetVertices(GraphicRecord* graphic, doubl
 MODLX_API int32_t MODLX_CALL OleGraphicUpdateVertices(GraphicRecord* graphic);
 MODLX_API int32_t MODLX_CALL OleGraphicUpdate(GraphicRecord* graphic);
 
+// Meshes (kind 3): the vertex grid's counts along and across; 0 (and
+// zeros) for a graphic that is no mesh or, when setting, negative counts.
+MODLX_API int32_t MODLX_CALL GraphicGetMeshCounts(const GraphicRecord* mesh, int32_t* horizontal,
+                                                  int32_t* vertical);
+MODLX_API int32_t MODLX_CALL GraphicSetMeshCounts(GraphicRecord* mesh, int32_t horizontal, int32_t vertical);
+
 // Surfaces and facets.  Edge i runs from vertex index i to i + 1, the last
 // one back to index 0 (a negative fourth index makes a triangle); edge
 // flag 2 is the visible bit.

@@ -175,6 +175,26 @@ MODLX_API void MODLX_CALL GraphicRegenUnlock(GraphicRecord* graphic, int32_t val
 // The application's regen detail level, for method 0 only (else 0); the
 // setter returns the previous level.
 MODLX_API int32_t MODLX_CALL RegenMethodGetDetail(AppRecord* app, int32_t method);
+
+// Stock property pages.  Page codes by graphic kind: 17 viewport, 7 text,
+// 3 arc and vertex graphic (not a plain group, not flag 0x40), 8 block
+// insertion, 0 others.  A server kind's own pages: their number, the
+// names in *names (a string array the caller destroys; null for none), and
+// bit 0x20 of the page code set when it has at least one.  Other kinds
+// have no pages of their own (0, nothing touched).
+MODLX_API int32_t MODLX_CALL RegenMethodGetStockPropPages(AppRecord* app, int32_t method, GraphicRecord* graphic,
+                                                          int32_t* page_code, SAFEARRAY** names);
+// The page code of the graphic's kind, then its regen method's own pages;
+// returns the number of those (0 without method).
+MODLX_API int32_t MODLX_CALL GraphicGetStockPropPages(AppRecord* app, GraphicRecord* graphic, int32_t* page_code,
+                                                      SAFEARRAY** names);
+// Runs a server kind's own pages (page index, negative for all) on the
+// graphic or, with the children flag, on its children whose flags contain
+// the mask; 1 when every page answered True, 0 otherwise and for other
+// kinds.
+MODLX_API int32_t MODLX_CALL RegenMethodDoAutoPage(AppRecord* app, int32_t method, int32_t page,
+                                                   GraphicRecord* graphic, uint32_t mask, int32_t children,
+                                                   intptr_t unused);
 MODLX_API int32_t MODLX_CALL RegenMethodSetDetail(AppRecord* app, int32_t method, int32_t level);
 
 // The host's interface kept in an application or drawing record: the

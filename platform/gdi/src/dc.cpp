@@ -1,4 +1,4 @@
-// Device contexts: window, screen and memory DCs, headless windows,
+// Device contexts: window, screen and memory DCs, recording DCs,
 // selection, drawing state, map modes, clipping, device capabilities and
 // the saved-state stack.
 #include <cmath>
@@ -6,6 +6,7 @@
 
 #include "gdi/headless.h"
 #include "internal.h"
+#include "win/metrics.h"
 #include "win/system.h"
 
 namespace qv::gdi::detail {
@@ -15,15 +16,6 @@ namespace {
 std::unordered_map<uintptr_t, std::unique_ptr<Dc>>& Dcs() {
   static auto* m = new std::unordered_map<uintptr_t, std::unique_ptr<Dc>>;
   return *m;
-}
-std::unordered_map<uintptr_t, std::unique_ptr<Window>>& Windows() {
-  static auto* m = new std::unordered_map<uintptr_t, std::unique_ptr<Window>>;
-  return *m;
-}
-// The screen, as the device behind GetDC(0): only its capability overrides.
-Window& Screen() {
-  static auto* w = new Window;
-  return *w;
 }
 DWORD g_batch_limit = 20;
 const std::vector<std::string> kNoLog;
@@ -138,12 +130,6 @@ Dc* FindDc(HDC h) {
   return it == m.end() ? nullptr : it->second.get();
 }
 
-Window* FindWindow(HWND h) {
-  auto& m = Windows();
-  auto it = m.find(reinterpret_cast<uintptr_t>(h));
-  return it == m.end() ? nullptr : it->second.get();
-}
-
 void Rec(Dc& dc, const std::string& line) {
   if (dc.log) dc.log->push_back(line);
 }
@@ -173,7 +159,7 @@ double ScaleX(const DcState& s) {
 }
 
 std::vector<RECT> EffectiveClip(Dc& dc) {
-  RECT bounds{0, 0, qv::gdi::kScreenWidth, qv::gdi::kScreenHeight};
+  RECT bounds{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (Surface* s = dc.surface()) bounds = RECT{0, 0, s->width, s->height};
   if (!dc.state.has_clip) return {bounds};
   return Combine(dc.state.clip, {bounds}, RGN_AND);
@@ -203,8 +189,8 @@ int CapsValue(Dc& dc, int index) {
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: return qv::gdi::kScreenWidth;
-    case VERTRES: return qv::gdi::kScreenHeight;
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
     case HORZSIZE: return RoundToInt(CapsValue(dc, HORZRES) * 25.4 / dpi(LOGPIXELSX));
     case VERTSIZE: return RoundToInt(CapsValue(dc, VERTRES) * 25.4 / dpi(LOGPIXELSY));
     case BITSPIXEL: return 32;
@@ -235,7 +221,7 @@ using namespace qv::gdi::detail;
 HDC GetDC(HWND window) {
   if (!window) {
     Dc* dc = NewDc(DcKind::Screen);
-    dc->caps = Screen().caps;
+    dc->caps = ScreenWindow().caps;
     return HandleOf(dc);
   }
   Window* w = FindWindow(window);
@@ -270,7 +256,7 @@ HDC CreateCompatibleDC(HDC hdc) {
     }
   }
   Dc* dc = NewDc(DcKind::Memory);
-  dc->caps = src ? src->caps : Screen().caps;
+  dc->caps = src ? src->caps : ScreenWindow().caps;
   PutBitmap(*dc, dc->state, DefaultBitmap());
   if (src) Rec(*src, "CreateCompatibleDC");
   return HandleOf(dc);
@@ -679,132 +665,9 @@ int GetClipBox(HDC hdc, RECT* box) {
   return Complexity(clip);
 }
 
-// ---- invalid regions of windows ----
-
-namespace {
-RECT ClientOf(const Window& w) { return RECT{0, 0, w.buffer->surface.width, w.buffer->surface.height}; }
-
-std::string RectText(const RECT* r) {
-  if (!r) return "0";
-  return I(r->left) + " " + I(r->top) + " " + I(r->right) + " " + I(r->bottom);
-}
-
-void Invalidate(Window& w, const RECT* rect, BOOL erase) {
-  if (w.log) w.log->push_back("InvalidateRect " + RectText(rect) + " " + (erase ? "1" : "0"));
-  RECT area = ClientOf(w);
-  if (rect) {
-    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
-           std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
-    if (!Intersect(r, area, &area)) return;
-  }
-  w.update = Combine(w.update, {area}, RGN_OR);
-  if (erase) w.erase = true;
-}
-
-void Validate(Window& w, const RECT* rect) {
-  if (w.log) w.log->push_back("ValidateRect " + RectText(rect));
-  if (!rect) {
-    w.update.clear();
-  } else {
-    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
-           std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
-    w.update = Combine(w.update, {r}, RGN_DIFF);
-  }
-  if (w.update.empty()) w.erase = false;
-}
-}  // namespace
-
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-  if (!window) {
-    for (auto& [h, w] : Windows()) Invalidate(*w, rect, erase);
-    return TRUE;
-  }
-  Window* w = FindWindow(window);
-  if (!w) return FALSE;
-  Invalidate(*w, rect, erase);
-  return TRUE;
-}
-
-BOOL ValidateRect(HWND window, const RECT* rect) {
-  if (!window) {
-    for (auto& [h, w] : Windows()) Validate(*w, rect);
-    return TRUE;
-  }
-  Window* w = FindWindow(window);
-  if (!w) return FALSE;
-  Validate(*w, rect);
-  return TRUE;
-}
-
-BOOL GetUpdateRect(HWND window, RECT* out, BOOL) {
-  Window* w = FindWindow(window);
-  if (!w) return FALSE;
-  if (out) *out = Bounds(w->update);
-  return w->update.empty() ? FALSE : TRUE;
-}
-
-int GetUpdateRgn(HWND window, HRGN region, BOOL) {
-  Window* w = FindWindow(window);
-  auto r = SharedAs<Region>(region, Kind::Region);
-  if (!w || !r) return RGN_ERROR;
-  r->rects = w->update;
-  return Complexity(r->rects);
-}
-
 // ---- the headless side ----
 
 namespace qv::gdi {
-
-HWND NewWindow(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
-      int64_t{width} * height > kMaxBitmapPixels)
-    return nullptr;
-  auto w = std::make_unique<Window>();
-  w->handle = reinterpret_cast<HWND>(NewHandleValue());
-  w->buffer = std::make_shared<Bitmap>();
-  w->buffer->name = "window";
-  Surface& s = w->buffer->surface;
-  s.width = width;
-  s.height = height;
-  s.px.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFF);
-  HWND h = w->handle;
-  Windows()[reinterpret_cast<uintptr_t>(h)] = std::move(w);
-  return h;
-}
-
-BOOL DisposeWindow(HWND window) {
-  // DCs still out on the window keep its buffer until released.
-  return Windows().erase(reinterpret_cast<uintptr_t>(window)) ? TRUE : FALSE;
-}
-
-BOOL IsHeadlessWindow(HWND window) { return FindWindow(window) ? TRUE : FALSE; }
-
-BOOL ResizeWindow(HWND window, int32_t width, int32_t height) {
-  Window* w = FindWindow(window);
-  if (!w || width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
-      int64_t{width} * height > kMaxBitmapPixels)
-    return FALSE;
-  Surface& s = w->buffer->surface;
-  s.width = width;
-  s.height = height;
-  s.px.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFF);
-  // The new client area wants painting.
-  w->update = {ClientOf(*w)};
-  w->erase = true;
-  return TRUE;
-}
-
-BOOL WindowUpdateErase(HWND window) {
-  Window* w = FindWindow(window);
-  return w && w->erase ? TRUE : FALSE;
-}
-
-BOOL WindowClientRect(HWND window, RECT* out) {
-  Window* w = FindWindow(window);
-  if (!w || !out) return FALSE;
-  *out = RECT{0, 0, w->buffer->surface.width, w->buffer->surface.height};
-  return TRUE;
-}
 
 HDC CreateRecordingDC(int32_t width, int32_t height) {
   HBITMAP bm = CreateBitmap(width < 1 ? 1 : width, height < 1 ? 1 : height, 1, 32, nullptr);
@@ -831,44 +694,12 @@ void ClearRecordedCalls(HDC hdc) {
   if (dc && dc->log) dc->log->clear();
 }
 
-BOOL SetWindowRecording(HWND window, BOOL on) {
-  Window* w = FindWindow(window);
-  if (!w) return FALSE;
-  if (on && !w->log) w->log = std::make_shared<Log>();
-  if (!on) w->log.reset();
-  return TRUE;
-}
-
-const std::vector<std::string>& WindowRecordedCalls(HWND window) {
-  Window* w = FindWindow(window);
-  return w && w->log ? *w->log : kNoLog;
-}
-
-void ClearWindowRecordedCalls(HWND window) {
-  Window* w = FindWindow(window);
-  if (w && w->log) w->log->clear();
-}
-
 BOOL SetDeviceCaps(HDC hdc, int index, int value) {
   Dc* dc = FindDc(hdc);
   if (!dc || index < 0) return FALSE;
   dc->caps[index] = value;
   return TRUE;
 }
-
-BOOL SetWindowDeviceCaps(HWND window, int index, int value) {
-  if (index < 0) return FALSE;
-  if (!window) {
-    Screen().caps[index] = value;
-    return TRUE;
-  }
-  Window* w = FindWindow(window);
-  if (!w) return FALSE;
-  w->caps[index] = value;
-  return TRUE;
-}
-
-void ClearScreenDeviceCaps() { Screen().caps.clear(); }
 
 namespace {
 std::vector<uint32_t> Pixels(const Surface* s, int32_t* width, int32_t* height) {
@@ -886,11 +717,6 @@ std::vector<uint32_t> Pixels(const Surface* s, int32_t* width, int32_t* height) 
 std::vector<uint32_t> CopyPixels(HDC hdc, int32_t* width, int32_t* height) {
   Dc* dc = FindDc(hdc);
   return Pixels(dc ? dc->surface() : nullptr, width, height);
-}
-
-std::vector<uint32_t> CopyWindowPixels(HWND window, int32_t* width, int32_t* height) {
-  Window* w = FindWindow(window);
-  return Pixels(w ? &w->buffer->surface : nullptr, width, height);
 }
 
 }  // namespace qv::gdi

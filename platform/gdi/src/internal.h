@@ -42,8 +42,9 @@ struct Brush : Object {
   std::shared_ptr<Surface> pattern;  // BS_PATTERN: a copy of the bitmap
 };
 
-// A pixel buffer: 0x00RRGGBB words, row by row (the top byte is left as it
-// is and ignored).  Monochrome bitmaps hold only black and white.
+// A pixel buffer: 0x00RRGGBB words, row by row (the top byte is ignored:
+// most figures leave it as it is, copying one-pixel lines clear it).
+// Monochrome bitmaps hold only black and white.
 struct Surface {
   int32_t width = 0, height = 0;
   bool mono = false;
@@ -77,13 +78,14 @@ using Log = std::vector<std::string>;
 // What a device reports beyond its defaults.
 using CapsOverrides = std::map<int, int>;
 
+// What GDI keeps for each window of platform/win: its client area's pixels,
+// its recording log and capability overrides (window.cpp).  The window's
+// geometry and update region belong to platform/win.
 struct Window {
   HWND handle = nullptr;
   std::shared_ptr<Bitmap> buffer;  // not in the object table
   std::shared_ptr<Log> log;        // set while recording
   CapsOverrides caps;
-  std::vector<RECT> update;        // the invalid region, client units
-  bool erase = false;              // it is to be erased first
 };
 
 // A point of a path in device units (pixel (x, y) at point (x, y)).
@@ -137,7 +139,8 @@ struct Dc {
 };
 
 // Handle tables.  Objects, DCs and windows take their handle values from
-// one counter, so that a handle of one kind is never taken for another.
+// one counter (platform/win's), so that a handle of one kind is never taken
+// for another.
 uintptr_t NewHandleValue();
 Object* FindObject(HGDIOBJ h);
 std::shared_ptr<Object> SharedObject(HGDIOBJ h);
@@ -154,7 +157,10 @@ std::shared_ptr<Bitmap> DefaultBitmap();  // the 1 by 1 monochrome bitmap of new
 void LogObjectCall(const std::string& line);
 
 Dc* FindDc(HDC h);
+// The GDI side of a live window (made on first use), null for others.
 Window* FindWindow(HWND h);
+// The screen, as the device behind GetDC(0): only its capability overrides.
+Window& ScreenWindow();
 
 // Pixels of a COLORREF (palette indexes looked up in the palette, or in the
 // default palette without one) and back.

@@ -73,14 +73,9 @@ std::shared_ptr<Object> MakeStock(int index) {
   return o;
 }
 
-uintptr_t g_next_handle = 0x10000;
-
 }  // namespace
 
-uintptr_t NewHandleValue() {
-  g_next_handle += 0x10;
-  return g_next_handle;
-}
+uintptr_t NewHandleValue() { return qv::win::NewHandleValue(); }
 
 Object::~Object() {
   if (!stock && handle) --g_live;

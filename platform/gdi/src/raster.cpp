@@ -18,9 +18,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "gdi/headless.h"
 #include "internal.h"
+#include "line_stepper.h"
 #include "win/system.h"
 
 using namespace qv::gdi::detail;
@@ -109,11 +111,21 @@ struct Paint {
   int hatch = -1;
   const Surface* pattern = nullptr;
 
-  explicit Paint(Dc& d) : dc(d), s(d.surface()) {
+  // Lines only need the clip's box and, for a clip of several rectangles,
+  // the DC's own rectangles (cut to the surface by the box test): they are
+  // gathered without building the clip, so a line allocates nothing.
+  bool lines = false;
+  const std::vector<RECT>* complex = nullptr;
+
+  explicit Paint(Dc& d, bool lines_only = false) : dc(d), s(d.surface()) {
     if (!s) return;
-    clip = EffectiveClip(d);
-    box = Bounds(clip);
     const DcState& st = d.state;
+    if (lines_only) {
+      LineClip();
+    } else {
+      clip = EffectiveClip(d);
+      box = Bounds(clip);
+    }
     const Pen& p = *st.pen;
     pen.none = p.style == PS_NULL;
     if (!p.extended) {
@@ -141,6 +153,11 @@ struct Paint {
     opaque = st.bk_mode == OPAQUE;
     pen_px = Px(p.color);
     bk_px = Px(st.bk_color);
+    if (!lines) Brushes();
+  }
+  // The brush and text colours (lines do without).
+  void Brushes() {
+    const DcState& st = dc.state;
     const Brush& b = *st.brush;
     brush_none = b.style == BS_NULL;
     brush_px = Px(b.color);
@@ -150,15 +167,53 @@ struct Paint {
       pattern = b.pattern.get();
   }
 
+  void LineClip() {
+    lines = true;
+    const DcState& st = dc.state;
+    const RECT bounds{0, 0, s->width, s->height};
+    box = RECT{0, 0, 0, 0};
+    if (!st.has_clip) {
+      box = bounds;
+    } else if (st.clip.size() == 1) {
+      if (!Intersect(st.clip[0], bounds, &box)) box = RECT{0, 0, 0, 0};
+    } else {
+      bool any = false;
+      for (const RECT& c : st.clip) {
+        RECT r;
+        if (!Intersect(c, bounds, &r)) continue;
+        if (!any) box = r;
+        box = RECT{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
+        any = true;
+      }
+      complex = &st.clip;
+    }
+  }
+  // Figures that are not one-pixel lines want the clip itself.
+  void FullClip() {
+    if (!lines || !s) return;
+    lines = false;
+    complex = nullptr;
+    clip = EffectiveClip(dc);
+    box = Bounds(clip);
+    Brushes();
+  }
+
   uint32_t Px(COLORREF c) const {
     uint32_t v = ColorToPixel(c, static_cast<const Palette*>(dc.state.palette.get()));
     return s && s->mono ? ToMono(v) : v;
   }
-  bool Drawable() const { return s && !clip.empty(); }
+  bool Drawable() const {
+    if (!s) return false;
+    return lines ? box.left < box.right && box.top < box.bottom : !clip.empty();
+  }
+  // The clip's rectangles when the box alone does not say what is inside.
+  const std::vector<RECT>* Rects() const { return lines ? complex : clip.size() == 1 ? nullptr : &clip; }
   bool Inside(int64_t x, int64_t y) const {
     if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return false;
-    if (clip.size() == 1) return true;
-    for (const RECT& r : clip)
+    const std::vector<RECT>* rects = Rects();
+    if (!rects) return true;
+    for (const RECT& r : *rects)
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     return false;
   }
@@ -272,59 +327,96 @@ void Combine(Paint& p, Mask& mask) {
 
 // ---- one-pixel lines ----
 
-int64_t FloorDiv(__int128 a, __int128 b) {  // b > 0
-  __int128 q = a / b;
-  if ((a % b) != 0 && a < 0) --q;
-  return static_cast<int64_t>(q);
-}
-
-// Walks the pixels of the line from a to b (b left out) that fall inside
-// the box, calling plot(x, y, k) with k the pixel's index along the line.
-// Only the stretch of the line that crosses the box is walked.
+// A polyline of one-pixel lines through device points, cut to the box; the
+// dash pattern runs on from segment to segment (plot gets the pixel's index
+// along the whole polyline).
 template <class F>
-int64_t WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box, F plot) {
-  int64_t dx = x1 - x0, dy = y1 - y0;
-  int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  int64_t n = std::max(adx, ady);
-  if (n == 0) return 0;
-  bool xmajor = adx >= ady;
-  int64_t major0 = xmajor ? x0 : y0, step = (xmajor ? dx : dy) < 0 ? -1 : 1;
-  int64_t lo = xmajor ? box.left : box.top, hi = (xmajor ? box.right : box.bottom) - 1;
-  int64_t kmin, kmax;
-  if (step > 0) {
-    kmin = lo - major0;
-    kmax = hi - major0;
-  } else {
-    kmin = major0 - hi;
-    kmax = major0 - lo;
-  }
-  kmin = std::max<int64_t>(kmin, 0);
-  kmax = std::min<int64_t>(kmax, n - 1);
-  int64_t minor_d = xmajor ? dy : dx, minor_a = xmajor ? ady : adx, minor0 = xmajor ? y0 : x0;
-  int64_t minor_s = minor_d < 0 ? -1 : 1;
-  for (int64_t k = kmin; k <= kmax; ++k) {
-    // The minor coordinate rounded to the nearest pixel, halves away from
-    // the start.
-    int64_t off = FloorDiv(static_cast<__int128>(2) * k * minor_a + n, static_cast<__int128>(2) * n);
-    int64_t major = major0 + step * k, minor = minor0 + minor_s * off;
-    if (xmajor) plot(major, minor, k);
-    else plot(minor, major, k);
-  }
-  return n;
-}
-
-// A polyline of one-pixel lines through device points; the dash pattern
-// runs on from segment to segment.
-template <class F>
-void WalkPolyline(const std::vector<POINT>& pts, bool closed, const RECT& box, F plot) {
+void WalkPolyline(const POINT* pts, size_t n, bool closed, const RECT& box, F plot) {
   int64_t phase = 0;
-  size_t n = pts.size();
   size_t segs = closed ? n : n - 1;
   for (size_t i = 0; i < segs; ++i) {
     const POINT& a = pts[i];
     const POINT& b = pts[(i + 1) % n];
-    phase += WalkLine(a.x, a.y, b.x, b.y, box,
-                      [&](int64_t x, int64_t y, int64_t k) { plot(x, y, phase + k); });
+    LineSteps steps;
+    if (CutLine(a.x, a.y, b.x, b.y, box, &steps))
+      WalkSteps(steps, [&](int64_t x, int64_t y, int64_t k) { plot(x, y, phase + k); });
+    phase += steps.n;
+  }
+}
+
+// The on and off pixels of a dash pattern, one entry per pixel of a period.
+struct DashWalk {
+  bool on[24] = {};
+  int period = 1, pos = 0;
+  explicit DashWalk(const Pattern& p) : period(p.period) {
+    for (int k = 0; k < period; ++k) on[k] = PatternOn(&p, k);
+  }
+  void Start(int64_t k) { pos = static_cast<int>(k % period); }
+  bool Next() {
+    bool v = on[pos];
+    if (++pos == period) pos = 0;
+    return v;
+  }
+};
+
+// Runs one segment's pixels through the raster operation: `op(pixel, src)`.
+template <class Op>
+void RunSegment(Paint& p, const LineSteps& steps, int64_t phase, DashWalk* dash, Op op) {
+  uint32_t* px = p.s->px.data();
+  const uint32_t pen = p.pen_px, bk = p.bk_px;
+  if (!dash) {
+    WalkPixels(steps, px, p.s->width, [&](uint32_t& d) { op(d, pen); });
+  } else {
+    dash->Start(phase + steps.first);
+    if (p.opaque)
+      WalkPixels(steps, px, p.s->width, [&](uint32_t& d) { op(d, dash->Next() ? pen : bk); });
+    else
+      WalkPixels(steps, px, p.s->width, [&](uint32_t& d) {
+        if (dash->Next()) op(d, pen);
+      });
+  }
+}
+
+template <class Op>
+void WalkCosmetic(Paint& p, const POINT* pts, size_t n, Op op) {
+  std::optional<DashWalk> dash;
+  if (p.pen.pattern) dash.emplace(*p.pen.pattern);
+  int64_t phase = 0;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    LineSteps steps;
+    if (CutLine(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, p.box, &steps))
+      RunSegment(p, steps, phase, dash ? &*dash : nullptr, op);
+    phase += steps.n;
+  }
+}
+
+// Draws a polyline of one-pixel lines straight onto the pixels, segment by
+// segment, so that where it crosses itself an exclusive-or pen toggles the
+// pixel twice, as on a display.
+void DrawCosmetic(Paint& p, const POINT* pts, size_t n) {
+  if (p.Rects()) {
+    // A clip of several rectangles: each pixel is tested.
+    const Pattern* pat = p.pen.pattern;
+    WalkPolyline(pts, n, false, p.box, [&](int64_t x, int64_t y, int64_t k) {
+      if (!p.Inside(x, y)) return;
+      bool on = PatternOn(pat, k);
+      if (on) p.Apply(static_cast<int32_t>(x), static_cast<int32_t>(y), p.pen_px);
+      else if (p.opaque) p.Apply(static_cast<int32_t>(x), static_cast<int32_t>(y), p.bk_px);
+    });
+    return;
+  }
+  switch (p.dc.state.rop2) {
+    case R2_COPYPEN:
+      // The pixel is written without being read (its unused top byte is
+      // cleared), so that the walk does not wait on the memory it paints.
+      WalkCosmetic(p, pts, n, [](uint32_t& d, uint32_t src) { d = src; });
+      break;
+    case R2_XORPEN:
+      WalkCosmetic(p, pts, n, [](uint32_t& d, uint32_t src) { d ^= src; });
+      break;
+    default:
+      WalkCosmetic(p, pts, n, [&p](uint32_t& d, uint32_t src) { d = p.Rop(src, d); });
+      break;
   }
 }
 
@@ -530,7 +622,7 @@ void MarkOutline(Paint& p, Mask& mask, const std::vector<POINT>& pts, bool close
   if (p.pen.cosmetic) {
     RECT mr{mask.x0, mask.y0, mask.x0 + mask.w, mask.y0 + mask.h};
     const Pattern* pat = p.pen.pattern;
-    WalkPolyline(pts, closed, mr, [&](int64_t x, int64_t y, int64_t k) {
+    WalkPolyline(pts.data(), pts.size(), closed, mr, [&](int64_t x, int64_t y, int64_t k) {
       if (!mask.Has(x, y)) return;
       Mark(mask.At(x, y), PatternOn(pat, k) ? kPen : kGap);
     });
@@ -543,6 +635,22 @@ std::vector<POINT> DevicePoints(const DcState& s, const POINT* pts, int count) {
   std::vector<POINT> out(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) out[static_cast<size_t>(i)] = ToDevice(s, pts[i]);
   return out;
+}
+
+// Whether logical units are device units (every point maps to itself).
+bool Unmapped(const DcState& s) {
+  return s.window_org.x == 0 && s.window_org.y == 0 && s.viewport_org.x == 0 && s.viewport_org.y == 0 &&
+         s.window_ext.cx == 1 && s.window_ext.cy == 1 && s.viewport_ext.cx == 1 && s.viewport_ext.cy == 1;
+}
+
+// Device points of a polyline: the points themselves when unmapped, else
+// mapped into a buffer kept from call to call.
+const POINT* DevicePolyline(const DcState& s, const POINT* pts, int count) {
+  if (Unmapped(s)) return pts;
+  static auto* scratch = new std::vector<POINT>;
+  if (scratch->size() < static_cast<size_t>(count)) scratch->resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) (*scratch)[static_cast<size_t>(i)] = ToDevice(s, pts[i]);
+  return scratch->data();
 }
 
 void PointBounds(const std::vector<POINT>& pts, int64_t reach, int64_t* l, int64_t* t, int64_t* r,
@@ -579,30 +687,25 @@ std::string PointList(const POINT* pts, int count) {
 }
 
 // Draws a polyline of device points with the DC's pen.  One-pixel lines go
-// straight onto the pixels segment by segment, so where a polyline crosses
-// itself an exclusive-or pen toggles the pixel twice, as on a display;
-// wide lines are one stroke through a mask.
-void DrawPolyline(Paint& p, const std::vector<POINT>& pts) {
+// straight onto the pixels; wide lines are one stroke through a mask.
+void DrawPolyline(Paint& p, const POINT* pts, size_t n) {
   if (p.pen.none || !p.Drawable()) return;
   if (p.pen.cosmetic) {
-    const Pattern* pat = p.pen.pattern;
-    WalkPolyline(pts, false, p.box, [&](int64_t x, int64_t y, int64_t k) {
-      if (!p.Inside(x, y)) return;
-      bool on = PatternOn(pat, k);
-      if (on) p.Apply(static_cast<int32_t>(x), static_cast<int32_t>(y), p.pen_px);
-      else if (p.opaque) p.Apply(static_cast<int32_t>(x), static_cast<int32_t>(y), p.bk_px);
-    });
+    DrawCosmetic(p, pts, n);
     return;
   }
+  p.FullClip();
+  if (!p.Drawable()) return;
+  std::vector<POINT> all(pts, pts + n);
   if (p.dc.state.rop2 == R2_COPYPEN) {
-    StrokeDirect(p, Shifted(pts));
+    StrokeDirect(p, Shifted(all));
     return;
   }
   int64_t l, t, r, b;
-  PointBounds(pts, Reach(p.pen), &l, &t, &r, &b);
+  PointBounds(all, Reach(p.pen), &l, &t, &r, &b);
   Mask mask;
   if (!MakeMask(p, l, t, r, b, &mask)) return;
-  StrokeMask(mask, p.pen, Shifted(pts), false, kPen);
+  StrokeMask(mask, p.pen, Shifted(all), false, kPen);
   Combine(p, mask);
 }
 
@@ -843,7 +946,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
-  Rec(*dc, "MoveToEx " + I(x) + " " + I(y));
+  if (dc->log) Rec(*dc, "MoveToEx " + I(x) + " " + I(y));
   if (old) *old = dc->state.position;
   dc->state.position = POINT{x, y};
   if (MetaRecord(*dc, 0x0214, {y, x})) return TRUE;
@@ -861,7 +964,7 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* out) {
 BOOL LineTo(HDC hdc, int x, int y) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
-  Rec(*dc, "LineTo " + I(x) + " " + I(y));
+  if (dc->log) Rec(*dc, "LineTo " + I(x) + " " + I(y));
   POINT pts[2] = {dc->state.position, POINT{x, y}};
   dc->state.position = pts[1];
   if (MetaRecord(*dc, 0x0213, {y, x})) return TRUE;
@@ -871,23 +974,74 @@ BOOL LineTo(HDC hdc, int x, int y) {
     dc->path.back().pts.push_back(D(ToDevice(dc->state, pts[1])));
     return TRUE;
   }
-  Paint p(*dc);
-  DrawPolyline(p, DevicePoints(dc->state, pts, 2));
+  const POINT device[2] = {ToDevice(dc->state, pts[0]), ToDevice(dc->state, pts[1])};
+  Paint p(*dc, true);
+  DrawPolyline(p, device, 2);
   return TRUE;
 }
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
-  Rec(*dc, "Polyline " + PointList(points, count));
+  if (dc->log) Rec(*dc, "Polyline " + PointList(points, count));
   if (!points || count < 2) return FALSE;
   if (MetaPoints(*dc, 0x0325, points, count)) return TRUE;
   if (dc->in_path) {
     AddFigure(*dc, DevicePoints(dc->state, points, count), false);
     return TRUE;
   }
-  Paint p(*dc);
-  DrawPolyline(p, DevicePoints(dc->state, points, count));
+  const POINT* device = DevicePolyline(dc->state, points, count);
+  Paint p(*dc, true);
+  DrawPolyline(p, device, static_cast<size_t>(count));
+  return TRUE;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylines) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  // Every part has at least two points, and all of them fit one call.
+  uint64_t total = 0;
+  bool sound = points && counts && polylines > 0;
+  for (DWORD i = 0; sound && i < polylines; ++i) {
+    if (counts[i] < 2 || counts[i] > static_cast<DWORD>(INT32_MAX)) sound = false;
+    else total += counts[i];
+  }
+  if (sound && total > static_cast<uint64_t>(INT32_MAX)) sound = false;
+  if (dc->log) {
+    std::string line = "PolyPolyline " + I(polylines);
+    if (sound) {
+      const POINT* part = points;
+      for (DWORD i = 0; i < polylines; ++i) {
+        line += " | " + PointList(part, static_cast<int>(counts[i]));
+        part += counts[i];
+      }
+    }
+    Rec(*dc, line);
+  }
+  if (!sound) return FALSE;
+  if (dc->meta) {
+    // The metafile has no record of its own for it: one polyline each.
+    const POINT* part = points;
+    for (DWORD i = 0; i < polylines; ++i) {
+      MetaPoints(*dc, 0x0325, part, static_cast<int>(counts[i]));
+      part += counts[i];
+    }
+    return TRUE;
+  }
+  const POINT* part = points;
+  if (dc->in_path) {
+    for (DWORD i = 0; i < polylines; ++i) {
+      AddFigure(*dc, DevicePoints(dc->state, part, static_cast<int>(counts[i])), false);
+      part += counts[i];
+    }
+    return TRUE;
+  }
+  Paint p(*dc, true);
+  for (DWORD i = 0; i < polylines; ++i) {
+    const POINT* device = DevicePolyline(dc->state, part, static_cast<int>(counts[i]));
+    DrawPolyline(p, device, counts[i]);
+    part += counts[i];
+  }
   return TRUE;
 }
 
@@ -1052,9 +1206,9 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
   if (!proc) return FALSE;
   const RECT all{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-  WalkLine(x1, y1, x2, y2, all, [&](int64_t x, int64_t y, int64_t) {
-    proc(static_cast<int>(x), static_cast<int>(y), data);
-  });
+  LineSteps steps;
+  if (CutLine(x1, y1, x2, y2, all, &steps))
+    WalkSteps(steps, [&](int64_t x, int64_t y, int64_t) { proc(static_cast<int>(x), static_cast<int>(y), data); });
   return TRUE;
 }
 
@@ -1071,11 +1225,22 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (RopUsesPattern(code) && p.brush_none) return TRUE;
   RECT d = DeviceBox(dc->state, x, y, static_cast<int>(std::clamp<int64_t>(int64_t{x} + width, INT32_MIN, INT32_MAX)),
                      static_cast<int>(std::clamp<int64_t>(int64_t{y} + height, INT32_MIN, INT32_MAX)));
+  // With one pattern colour the operation is fixed per destination bit:
+  // the result is `ones` where the destination bit is set, `zeros` where
+  // it is clear.
+  const bool one_colour = p.brush_none || (p.hatch < 0 && !p.pattern);
+  const uint32_t pat0 = p.brush_none ? 0 : p.brush_px;
+  const uint32_t ones = Rop3(code, pat0, 0, ~0u) & 0xFFFFFF, zeros = Rop3(code, pat0, 0, 0) & 0xFFFFFF;
   for (const RECT& c : p.clip) {
     RECT r;
     if (!Intersect(c, d, &r)) continue;
     for (int32_t yy = r.top; yy < r.bottom; ++yy) {
       uint32_t* row = p.s->Row(yy);
+      if (one_colour) {
+        for (int32_t xx = r.left; xx < r.right; ++xx)
+          row[xx] = (ones & row[xx]) | (zeros & ~row[xx]) | (row[xx] & 0xFF000000u);
+        continue;
+      }
       for (int32_t xx = r.left; xx < r.right; ++xx) {
         uint32_t pat = p.brush_none ? 0 : p.PatternAt(xx, yy);
         row[xx] = (Rop3(code, pat, 0, row[xx]) & 0xFFFFFF) | (row[xx] & 0xFF000000u);

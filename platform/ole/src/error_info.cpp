@@ -116,3 +116,26 @@ HRESULT GetErrorInfo(ULONG, IErrorInfo** info) {
   t_slot.info = nullptr;
   return *info ? S_OK : S_FALSE;
 }
+
+namespace qv::ole {
+
+HRESULT ReportError(HRESULT result, const char* source, const char* description, REFIID iid) {
+  ICreateErrorInfo* create = nullptr;
+  if (FAILED(CreateErrorInfo(&create))) return result;
+  create->SetGUID(iid);
+  BSTR s = source ? WideBstrFromAnsi(source) : nullptr;
+  BSTR d = description ? WideBstrFromAnsi(description) : nullptr;
+  create->SetSource(s);
+  create->SetDescription(d);
+  SysFreeString(s);
+  SysFreeString(d);
+  IErrorInfo* info = nullptr;
+  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
+    SetErrorInfo(0, info);
+    info->Release();
+  }
+  create->Release();
+  return result;
+}
+
+}  // namespace qv::ole

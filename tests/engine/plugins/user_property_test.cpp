@@ -134,6 +134,29 @@ TEST_F(UserPropertyTest, NamesLongerThanAnEntryAreRefused) {
   EXPECT_NE(GraphicAddProperty(line, std::string(254, 'n').c_str(), &v), 0);
 }
 
+TEST_F(UserPropertyTest, AServerKindsSetIsNamedByItsDescriptionCutTo254) {
+  const GUID kind = {0x1234ABCD, 0x0001, 0x0002, {1, 2, 3, 4, 5, 6, 7, 8}};
+  GraphicRecord* g = Add(GRAPHIC_KIND_VERTEX);
+  EXPECT_EQ(props::ServerSectionName(std::string(300, 'd').c_str()), std::string(254, 'd'));
+  EXPECT_EQ(props::ServerSectionName("Beam"), "Beam");
+  std::vector<props::ServerPropertyDefault> declared = {{1, "Width", Long(20)}, {2, "Depth", Long(40)}};
+  ASSERT_TRUE(props::AddServerPropertySet(g, kind, std::string(300, 'd').c_str(), declared));
+  // The block reads back: its section name is the cut description.
+  props::PropertySet set;
+  ASSERT_TRUE(props::UserPropertySetRead(app_, DataChild(g), &set, false));
+  EXPECT_EQ(set.section.name, std::string(254, 'd'));
+  EXPECT_TRUE(set.class_id == kind);
+  VARIANT out;
+  VariantInit(&out);
+  ASSERT_EQ(GraphicGetUserPropertyValue(g, &kind, 2, &out), 1);
+  EXPECT_EQ(out.lVal, 40);
+  // A declared name too long for the dictionary: no set at all.
+  GraphicRecord* other = Add(GRAPHIC_KIND_VERTEX);
+  declared.push_back({3, std::string(255, 'n'), Long(1)});
+  EXPECT_FALSE(props::AddServerPropertySet(other, kind, "Beam", declared));
+  EXPECT_EQ(GraphicCount(other, 0, -1), 0);
+}
+
 TEST_F(UserPropertyTest, ArraysGivePlainValuesAndVectors) {
   GraphicRecord* line = Add(GRAPHIC_KIND_VERTEX);
   auto array = [](int n) {

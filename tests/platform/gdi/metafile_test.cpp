@@ -50,6 +50,19 @@ TEST(MetafileTest, DeviceAnswers) {
   EXPECT_TRUE(DeleteMetaFile(mf));
 }
 
+TEST(MetafileTest, PolyPolylineIsOnePolylineRecordPerPart) {
+  HDC dc = CreateMetaFileA(nullptr);
+  const POINT pts[] = {{0, 0}, {5, 5}, {1, 6}, {6, 1}, {7, 7}};
+  const DWORD counts[] = {2, 3};
+  EXPECT_TRUE(PolyPolyline(dc, pts, counts, 2));
+  HMETAFILE mf = CloseMetaFile(dc);
+  const std::vector<uint8_t> b = Bytes(mf);
+  EXPECT_EQ(Functions(b), (std::vector<uint16_t>{0x0325, 0x0325, 0x0000}));
+  EXPECT_EQ(Word(b, 18 + 6), 2);               // the first part's count
+  EXPECT_EQ(Word(b, 18 + 2 * (3 + 1 + 4) + 6), 3);  // the second's
+  DeleteMetaFile(mf);
+}
+
 TEST(MetafileTest, HeaderRecordsAndObjectSlots) {
   HDC dc = CreateMetaFileA(nullptr);
   HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/window.h"
 
 QV_DECLARE_HANDLE(HDC);
 QV_DECLARE_HANDLE(HPEN);
@@ -340,11 +341,8 @@ BOOL StrokePath(HDC dc);
 BOOL FillPath(HDC dc);
 BOOL StrokeAndFillPath(HDC dc);
 
-// Invalid regions of headless windows (client units); a null rectangle
-// stands for the whole client area, a null window for every window.
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
-BOOL ValidateRect(HWND window, const RECT* rect);
-BOOL GetUpdateRect(HWND window, RECT* out, BOOL erase);
+// A window's update region (platform/win's InvalidateRect and ValidateRect
+// keep it) copied into a region.
 int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
 
 // Clipping (regions are in device units).
@@ -358,6 +356,9 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
 BOOL GetCurrentPositionEx(HDC dc, POINT* out);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Polyline(HDC dc, const POINT* points, int count);
+// Several polylines, counts[i] points each (every count at least 2), as
+// one call; each runs its own dash pattern.
+BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polylines);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);

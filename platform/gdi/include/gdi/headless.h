@@ -1,6 +1,6 @@
-// The headless side of the GDI layer: windows with a client rectangle and a
-// pixel buffer, recording DCs for tests, device capabilities that tests set,
-// a log of object creation and deletion, and PNG output of pixel buffers.
+// The headless side of the GDI layer: the pixel buffers of platform/win's
+// windows, recording DCs for tests, device capabilities that tests set, a
+// log of object creation and deletion, and PNG output of pixel buffers.
 #pragma once
 
 #include <string>
@@ -10,26 +10,31 @@
 
 namespace qv::gdi {
 
-// The screen that GetDC(0) stands for (it has no pixels of its own: output
-// on the screen DC succeeds and draws nothing).
-constexpr int32_t kScreenWidth = 1920;
-constexpr int32_t kScreenHeight = 1080;
+// The screen that GetDC(0) stands for is GetSystemMetrics' SM_CXSCREEN by
+// SM_CYSCREEN (win/metrics.h); it has no pixels of its own: output on the
+// screen DC succeeds and draws nothing.
 // Pixels per inch every display DC reports unless a test sets another.
 constexpr int32_t kDefaultDpi = 96;
 // The largest bitmap side and pixel count accepted; larger requests fail.
 constexpr int32_t kMaxBitmapSide = 32767;
 constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
 
-// A headless window whose client area is a white pixel buffer of the given
-// size (0 by 0 and oversized windows are refused with a null handle).
+// Every window of platform/win has a client-area pixel buffer here, white
+// when made and when resized (a client area larger than the largest bitmap
+// gets an empty buffer).  These are shorthands for the window calls:
+// a visible, borderless popup window at (0, 0) whose client area is the
+// given size, with nothing to paint yet (0 by 0 and oversized windows are
+// refused with a null handle) ...
 HWND NewWindow(int32_t width, int32_t height);
+// ... DestroyWindow, IsWindow ...
 BOOL DisposeWindow(HWND window);
 BOOL IsHeadlessWindow(HWND window);
-// Resizes the client area; the buffer is cleared to white.
+// ... SetWindowPos to a new size (the buffer is cleared to white and all
+// of it is to be painted) ...
 BOOL ResizeWindow(HWND window, int32_t width, int32_t height);
-// The client rectangle: (0, 0, width, height).
+// ... GetClientRect: (0, 0, width, height) ...
 BOOL WindowClientRect(HWND window, RECT* out);
-// Whether the window's invalid region is to be erased before painting.
+// ... and whether the window's update region is to be erased first.
 BOOL WindowUpdateErase(HWND window);
 
 // Logging.  A recording DC or a recording window's DC logs each call made

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ole/types.h"
-#include "win/unknown.h"
+#include "ole/unknown.h"
 
 // {1CF2B120-547D-101B-8E65-08002B2BD119}
 inline constexpr IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
@@ -54,3 +54,14 @@ HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
 // Hands the thread's error object to the caller and clears it: S_OK, or
 // S_FALSE with null when there is none.
 HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** info);
+
+namespace qv::ole {
+
+// Makes a new error object with the interface id, source and description
+// (code page 1252 texts, null for none) the thread's error object and
+// returns result, so that a member can end with
+//   return qv::ole::ReportError(E_FAIL, "Counter", "Nothing to reset.");
+// When no error object can be made, result is still returned.
+HRESULT ReportError(HRESULT result, const char* source, const char* description, REFIID iid = IID_NULL);
+
+}  // namespace qv::ole

@@ -156,6 +156,16 @@ HRESULT StgOpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB 
 // not, STG_E_FILENOTFOUND when it cannot be read.
 HRESULT StgIsStorageFile(const OLECHAR* name);
 
+// A stream over a global memory block (win/memory.h): an existing block
+// (its whole size is the stream's) or, for null, a new moveable one.  The
+// block grows with the stream (keep it moveable so that its handle stays);
+// with delete_on_release it is freed when the stream and its clones are
+// released.  E_INVALIDARG for a handle that is no global block.
+HRESULT CreateStreamOnHGlobal(HGLOBAL memory, BOOL delete_on_release, IStream** stream);
+// The block under a stream made by CreateStreamOnHGlobal; E_INVALIDARG for
+// any other stream.
+HRESULT GetHGlobalFromStream(IStream* stream, HGLOBAL* memory);
+
 namespace qv::ole {
 
 // The same over UTF-8 paths.

@@ -28,6 +28,7 @@ using INT_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
 using DWORD_PTR = uintptr_t;
+using ULONG_PTR = uintptr_t;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPWSTR = char16_t*;

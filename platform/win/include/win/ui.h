@@ -1,6 +1,7 @@
-// Message boxes, beeps and cursors.  Nothing here ever blocks: calls go to a
-// responder, which by default records them and answers the default button.
-// Tests install their own responder to answer or to inspect what was shown.
+// Message boxes, beeps, help calls and cursors.  Nothing here ever blocks:
+// calls go to a responder, which by default records them and answers the
+// default button.  Tests install their own responder to answer or to
+// inspect what was shown.
 #pragma once
 
 #include <string>
@@ -42,11 +43,46 @@
 #define IDC_IBEAM MAKEINTRESOURCE(32513)
 #define IDC_WAIT MAKEINTRESOURCE(32514)
 #define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZE MAKEINTRESOURCE(32640)
+#define IDC_ICON MAKEINTRESOURCE(32641)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+#define IDC_SIZEALL MAKEINTRESOURCE(32646)
+#define IDC_NO MAKEINTRESOURCE(32648)
+#define IDC_HAND MAKEINTRESOURCE(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
+#define IDC_HELP MAKEINTRESOURCE(32651)
+
+QV_DECLARE_HANDLE(HBITMAP);
+struct ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+};
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+// The standard cursors (a null module and an IDC_ id); null with
+// ERROR_RESOURCE_NAME_NOT_FOUND for anything else.
 HCURSOR LoadCursor(HINSTANCE module, LPCSTR name);
+// Returns the previous cursor; the responder is told of each change.
 HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// A cursor from monochrome AND and XOR masks, rows padded to 16 bits,
+// top row first (1 to 256 pixels each way).
+HCURSOR CreateCursor(HINSTANCE module, int hot_x, int hot_y, int width, int height, const void* and_mask,
+                     const void* xor_mask);
+// Standard cursors are never destroyed (TRUE, nothing happens).
+BOOL DestroyCursor(HCURSOR cursor);
+BOOL DestroyIcon(HICON icon);
+// The pointer position in screen coordinates (scripted input moves it).
+BOOL GetCursorPos(POINT* out);
+BOOL SetCursorPos(int x, int y);
 
 namespace qv::win {
 
@@ -65,7 +101,25 @@ class Responder {
   virtual int OnMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
   virtual void OnBeep(UINT type) {}
   virtual void OnCursor(HCURSOR cursor) {}
+  virtual void OnWinHelp(HWND window, const std::string& file, UINT command, ULONG_PTR data) {}
 };
+
+struct WinHelpCall {
+  HWND window;
+  std::string file;
+  UINT command;
+  ULONG_PTR data;
+};
+
+// A cursor made from masks: monochrome rows padded to 16 bits, top first.
+struct CursorImage {
+  int32_t width = 0, height = 0, hot_x = 0, hot_y = 0;
+  std::vector<uint8_t> and_mask, xor_mask;
+};
+// Registers a cursor image (null for a bad size or mask length).
+HCURSOR NewCursor(CursorImage image);
+// The image of a made cursor; null for standard or unknown ones.
+const CursorImage* FindCursor(HCURSOR cursor);
 
 // The answer a user gives by pressing Enter: the box's default button.
 int DefaultButton(UINT type);
@@ -73,7 +127,11 @@ int DefaultButton(UINT type);
 // The default responder records the calls; these read and clear its record.
 const std::vector<MessageBoxCall>& RecordedMessageBoxes();
 const std::vector<UINT>& RecordedBeeps();
+const std::vector<HCURSOR>& RecordedCursors();
+const std::vector<WinHelpCall>& RecordedWinHelp();
 void ClearRecorded();
+// What WinHelp hands on.
+void RecordWinHelp(HWND window, const std::string& file, UINT command, ULONG_PTR data);
 
 // Installs a responder (null restores the recording default); returns the previous.
 Responder* SetResponder(Responder* responder);

@@ -8,4 +8,7 @@
 #include "win/resource.h"
 #include "win/system.h"
 #include "win/types.h"
+#include "win/metrics.h"
+#include "win/message.h"
 #include "win/ui.h"
+#include "win/window.h"

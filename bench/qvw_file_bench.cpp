@@ -1,0 +1,194 @@
+// Saving and opening a native drawing of 100 000 mixed graphics through
+// QVWWRITE and QVWREAD, beside writing and reading the same "Contents"
+// bytes as one raw compound-file stream in the same run (the baseline).
+// The "/bit14" runs save with write flag bit 31, so the header carries bit
+// 14 and reading tests every id for use.  Target: each save or open within
+// 4 times its baseline.  BM_Build makes the same graphics with engine calls
+// alone: the floor of any open, which has to make them too.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "modlx40.h"
+#include "ole/storage.h"
+#include "qvw_exports.h"
+#include "win/profile.h"
+
+namespace {
+
+constexpr int kGraphics = 100000;
+
+struct Fixture {
+  std::string dir;
+  AppRecord* app = nullptr;
+  DrawingRecord* drawing = nullptr;
+
+  Fixture() {
+    char pattern[] = "/tmp/qvwbench.XXXXXX";
+    dir = mkdtemp(pattern);
+    const std::string ini = dir + "/bench.ini";
+    WritePrivateProfileString("QVW 3.0 Filter", "Settings", "7", ini.c_str());
+    app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "bench", 0, nullptr, nullptr);
+    drawing = NewDrawing();
+    Fill(drawing);
+  }
+  void Fill(DrawingRecord* drawing) const {
+    LayerNew(drawing, "A", 1, 0, 0, 0xFF, 0, 1);
+    LayerNew(drawing, "B", 1, 0, 0, 0xFF00, 0, 2);
+    const int16_t layers[2] = {static_cast<int16_t>(LayerGetID(drawing, "A")),
+                               static_cast<int16_t>(LayerGetID(drawing, "B"))};
+    GraphicRecord* root = DrawingGetRootGraphic(drawing);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    int made = 0;
+    for (int i = 0; made < kGraphics; ++i) {
+      GraphicRecord* g = GraphicNewEx(app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+      const int points = i % 4 == 0 ? 6 : 2;
+      for (int k = 0; k < points; ++k) {
+        VertexSet(v, i + k * 0.5, k * 1.25, i % 3 == 0 ? 1.5 : 0);
+        GraphicVertexAdd(g, v);
+      }
+      GraphicSetLayer(g, layers[i % 2]);
+      if (i % 5 == 0) GraphicSetPenColor(g, (i / 5) % 16);  // a drawing's handful of pens
+      GraphicAdd(root, g);
+      ++made;
+      if (i % 10 == 0 && made < kGraphics) {  // a group of two lines
+        GraphicRecord* group = GraphicNewEx(app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+        for (int c = 0; c < 2; ++c) {
+          GraphicRecord* line = GraphicNewEx(app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+          VertexSet(v, c, i, 0);
+          GraphicVertexAdd(line, v);
+          VertexSet(v, c + 1, i + 1, 0);
+          GraphicVertexAdd(line, v);
+          GraphicAdd(group, line);
+        }
+        GraphicAdd(root, group);
+        ++made;
+      }
+    }
+    VertexDispose(&v);
+  }
+  DrawingRecord* NewDrawing() const {
+    DrawingRecord* d = AppDrawingNewEx(app, 0, nullptr, nullptr);
+    DrawingSetGraphic(d, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+    return d;
+  }
+  std::string Path(bool bit14) const { return dir + (bit14 ? "/bit14.qvw" : "/plain.qvw"); }
+  std::string RawPath() const { return dir + "/raw.stg"; }
+};
+
+Fixture& Shared() {
+  static Fixture f;
+  return f;
+}
+
+uint32_t Flags(bool bit14) { return bit14 ? 0x80000001u : 1u; }
+
+std::vector<uint8_t> ContentsOf(bool bit14) {
+  Fixture& f = Shared();
+  qv::ole::MemoryStream* s = qv::ole::MemoryStream::Create();
+  QVWWRITE(nullptr, s, nullptr, f.drawing, f.app, Flags(bit14));
+  std::vector<uint8_t> b = s->Bytes();
+  s->Release();
+  return b;
+}
+
+void BM_Save(benchmark::State& state) {
+  Fixture& f = Shared();
+  const bool bit14 = state.range(0) != 0;
+  for (auto _ : state) {
+    int32_t r = QVWWRITE(f.Path(bit14).c_str(), nullptr, nullptr, f.drawing, f.app, Flags(bit14));
+    if (r != 0) state.SkipWithError("save failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kGraphics);
+}
+
+void BM_Open(benchmark::State& state) {
+  Fixture& f = Shared();
+  const bool bit14 = state.range(0) != 0;
+  QVWWRITE(f.Path(bit14).c_str(), nullptr, nullptr, f.drawing, f.app, Flags(bit14));
+  for (auto _ : state) {
+    state.PauseTiming();
+    DrawingRecord* d = f.NewDrawing();
+    state.ResumeTiming();
+    int32_t r = QVWREAD(f.Path(bit14).c_str(), nullptr, DrawingGetRootGraphic(d), d, f.app, nullptr, 0);
+    state.PauseTiming();
+    if (r != 0) state.SkipWithError("open failed");
+    DrawingDispose(&d);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kGraphics);
+}
+
+// The baseline: the same bytes as one stream of a compound file, written
+// in the archive's 2048-byte pieces and read back the same way.
+void BM_RawWrite(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::vector<uint8_t> bytes = ContentsOf(state.range(0) != 0);
+  for (auto _ : state) {
+    IStorage* stg = nullptr;
+    qv::ole::CreateStorageFile(f.RawPath().c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, &stg);
+    IStream* s = nullptr;
+    stg->CreateStream(u"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s);
+    for (size_t at = 0; at < bytes.size(); at += 2048) {
+      ULONG n = static_cast<ULONG>(std::min<size_t>(2048, bytes.size() - at));
+      s->Write(bytes.data() + at, n, nullptr);
+    }
+    s->Release();
+    stg->Release();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+void BM_RawRead(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::vector<uint8_t> bytes = ContentsOf(state.range(0) != 0);
+  {
+    IStorage* stg = nullptr;
+    qv::ole::CreateStorageFile(f.RawPath().c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, &stg);
+    IStream* s = nullptr;
+    stg->CreateStream(u"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s);
+    s->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    s->Release();
+    stg->Release();
+  }
+  std::vector<uint8_t> buffer(2048);
+  for (auto _ : state) {
+    IStorage* stg = nullptr;
+    qv::ole::OpenStorageFile(f.RawPath().c_str(), STGM_READ | STGM_SHARE_EXCLUSIVE, &stg);
+    IStream* s = nullptr;
+    stg->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s);
+    ULONG n = 0;
+    size_t total = 0;
+    while (SUCCEEDED(s->Read(buffer.data(), 2048, &n)) && n > 0) total += n;
+    benchmark::DoNotOptimize(total);
+    s->Release();
+    stg->Release();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+void BM_Build(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    state.PauseTiming();
+    DrawingRecord* d = f.NewDrawing();
+    state.ResumeTiming();
+    f.Fill(d);
+    state.PauseTiming();
+    DrawingDispose(&d);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kGraphics);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWrite)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);

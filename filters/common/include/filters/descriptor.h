@@ -1,0 +1,24 @@
+// Filter descriptors: FilterInit hands the engine a vector of BSTRs, each
+// carrying the narrow text of one descriptor string of the filter's string
+// table ("name,description,type mask,priority,prefix,extension").
+#pragma once
+
+#include "ole/types.h"
+#include "win/module.h"
+
+namespace qv::filters {
+
+// The longest descriptor text kept (longer strings are cut).
+constexpr int kDescriptorChars = 255;
+
+// Loads string `string_id` of `module` (at most 255 characters) and stores
+// it at `index` of `array` as a BSTR whose length in wide characters is the
+// text's byte length and whose bytes are the text and a zero byte.  A
+// missing string gives an empty element.
+void AddFilterDescriptor(HMODULE module, SAFEARRAY* array, LONG index, UINT string_id);
+
+// The filter module that links this frame: the module holding the code at
+// `address` (pass a function of the filter itself).
+inline HMODULE FilterModuleOf(const void* address) { return qv::win::ModuleFromAddress(address); }
+
+}  // namespace qv::filters

@@ -1,0 +1,26 @@
+// Descriptor strings for FilterInit.
+#include "filters/descriptor.h"
+
+#include <cstring>
+
+#include "ole/bstr.h"
+#include "ole/safearray.h"
+#include "win/resource.h"
+
+namespace qv::filters {
+
+void AddFilterDescriptor(HMODULE module, SAFEARRAY* array, LONG index, UINT string_id) {
+  char text[kDescriptorChars + 1] = {};
+  int n = LoadString(module, string_id, text, sizeof text);
+  if (n < 0) n = 0;
+  // The wide length equals the narrow length; the narrow bytes and their
+  // zero fill the first half, the rest stays zero.
+  BSTR element = SysAllocStringLen(nullptr, static_cast<UINT>(n));
+  if (!element) return;
+  std::memcpy(reinterpret_cast<char*>(element), text, static_cast<size_t>(n));
+  reinterpret_cast<char*>(element)[n] = 0;
+  SafeArrayPutElement(array, &index, element);
+  SysFreeString(element);
+}
+
+}  // namespace qv::filters

@@ -1,0 +1,61 @@
+// The parsed form of a library's interface description (see ole/typeinfo.h)
+// that the type library objects serve.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ole/typeinfo.h"
+
+namespace qv::ole::detail {
+
+struct ParamModel {
+  std::string name;
+  VARTYPE vt = VT_EMPTY;  // the parameter's type; by pointer when out
+  bool out = false;
+  bool optional = false;
+};
+
+struct MemberModel {
+  std::string name;
+  DISPID id = 0;
+  INVOKEKIND kind = INVOKE_FUNC;
+  WORD flags = 0;                 // FUNCFLAG_
+  std::vector<ParamModel> params;  // without the retval
+  VARTYPE retval = VT_EMPTY;      // VT_EMPTY: none
+  int slot = 0;                   // virtual-table slot
+};
+
+struct ImplModel {
+  int type = 0;  // index in the library
+  bool is_default = false;
+};
+
+struct TypeModel {
+  std::string name;
+  GUID guid{};
+  TYPEKIND kind = TKIND_INTERFACE;
+  bool dual = false;
+  int base = -1;        // index of a base interface of the library, or -1
+  int first_slot = 3;   // 3 after IUnknown, 7 after IDispatch
+  std::vector<MemberModel> members;
+  std::vector<ImplModel> impls;  // coclasses
+};
+
+struct LibraryModel {
+  std::string name;
+  GUID libid{};
+  WORD major = 0, minor = 0;
+  std::vector<TypeModel> types;
+};
+
+// Reads a description; false (and a reason) for anything it does not
+// accept.  Never reads past size.
+bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::string* error);
+
+// The member for an id and invocation flags (a get accepts a method and
+// the other way round, as callers of both kinds mix them), following base
+// interfaces; null when none.
+const MemberModel* FindMember(const LibraryModel& lib, int type, DISPID id, WORD flags);
+
+}  // namespace qv::ole::detail
