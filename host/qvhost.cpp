@@ -241,10 +241,47 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
   }
 }
 
+// Curves: an open and a closed spline, and a Bezier curve with its frame
+// through its knots.
+void AddCurves(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
+  auto vertex_add = Bind<decltype(&GraphicVertexAdd)>(engine, "GraphicVertexAdd");
+  auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
+  auto vertex_dispose = Bind<decltype(&VertexDispose)>(engine, "VertexDispose");
+  auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto set_closed = Bind<decltype(&GraphicSetClosed)>(engine, "GraphicSetClosed");
+  auto set_property = Bind<decltype(&GraphicSetProperty)>(engine, "GraphicSetProperty");
+  auto from_name = Bind<decltype(&RegenMethodFromName)>(engine, "RegenMethodFromName");
+  auto base_id = Bind<decltype(&RegenMethodGetBaseID)>(engine, "RegenMethodGetBaseID");
+  const int32_t kind = from_name(app, "QVW30CURVE");
+  if (!kind) return;
+  const int32_t base = base_id(app, kind);
+  auto curve = [&](std::initializer_list<std::pair<double, double>> pts, uint16_t type, uint16_t frame,
+                   bool closed) {
+    GraphicRecord* g = graphic_new(app, kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    for (const auto& p : pts) {
+      VertexRecord* v = vertex_new(p.first, p.second, 0);
+      vertex_add(g, v);
+      vertex_dispose(&v);
+    }
+    uint16_t segments = 20;
+    set_property(g, base + 1, VT_UI2, &segments);
+    set_property(g, base + 2, VT_UI2, &frame);
+    set_property(g, base + 3, VT_UI2, &type);
+    set_closed(g, closed ? 1 : 0);
+    set_layer(g, static_cast<int16_t>(layer));
+    graphic_add(root, g);
+  };
+  curve({{3, 20}, {5, 26}, {8, 21}, {11, 27}}, 0, 0, false);
+  curve({{3, 4}, {7, 5}, {6, 11}, {3, 9}, {3, 4}}, 0, 0, true);
+  curve({{13, 23}, {17, 27}, {21, 22}, {24, 26}}, 1, 1, false);
+}
+
 // The picture: two layers, a red frame and a blue dashed zig-zag on
 // "Outline", a filled green polygon on "Fill" under them, a cross-hatched
-// rectangle and a hatched circle, walls on "Outline", the five point
-// markers above the frame; 400 by 300 pixels over the world window
+// rectangle and a hatched circle, walls and curves on "Outline", the five
+// point markers above the frame; 400 by 300 pixels over the world window
 // (0, 0) to (40, 30).
 // Saves the drawing as stem.qvw through the engine's filters, opens the
 // file into a new drawing, redraws that into the window and compares its
@@ -397,6 +434,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   for (GraphicRecord* g : {crossed, circle}) set_dirty(g, 1);
   AddWalls(engine, app, root, outline);
   AddMarkers(engine, app, root, outline);
+  AddCurves(engine, app, root, outline);
 
   // The picture's window: a plain popup whose client area is 400 by 300.
   WNDCLASSA wc{};
