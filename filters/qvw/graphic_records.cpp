@@ -206,15 +206,20 @@ void WriteStyles(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
-// Text layout before a text is written.  In the styles section a text is
-// laid out again when it has its six vertices; the layout operations of the
-// text engine are not part of the public header yet, so this step leaves
-// the text as it is.
-void PrepareTextForWrite(NativeFileContext&, GraphicRecord*) {}
+// Text layout before a text is written: in the styles section a text is
+// marked for layout and, with its six vertices, laid out again.
+void PrepareTextForWrite(NativeFileContext& c, GraphicRecord* g) {
+  if (!c.in_styles) return;
+  GraphicSetTextFlags(g, static_cast<uint16_t>(GraphicGetTextFlags(g) | 0x2000));
+  if (GraphicVertexCount(g, 0, 0) == 6) TextUpdate(g);
+}
 
-// After a text was read: its box is cleared and, in the styles section, it
-// is laid out again; waiting for the same text operations.
-void PrepareTextAfterRead(NativeFileContext&, GraphicRecord*) {}
+// After a text was read: its box is cleared and, in the styles section with
+// its six vertices, it is laid out again.
+void PrepareTextAfterRead(NativeFileContext& c, GraphicRecord* g) {
+  TextSetBoxClear(g);
+  if (c.in_styles && GraphicVertexCount(g, 0, 0) == 6) TextUpdate(g);
+}
 
 void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
   GraphicRecord* s = c.scratch_graphic;

@@ -224,6 +224,20 @@ TEST_F(GraphicRecordsTest, FirstTextOfTheWriteCarriesItsFont) {
   GraphicDispose(&t);
 }
 
+// A text read back has its box cleared: the layout bits it was written
+// with are gone and it waits for regeneration.
+TEST_F(GraphicRecordsTest, TextReadBackHasItsBoxCleared) {
+  GraphicRecord* t = GraphicNewEx(app_, -1, GRAPHIC_KIND_TEXT, nullptr, 1);
+  GraphicSetInfoString(t, "Hello");
+  GraphicSetTextFlags(t, static_cast<uint16_t>(GraphicGetTextFlags(t) | 0x1000));
+  GraphicAdd(DrawingGetRootGraphic(drawing_), t);
+  ASSERT_EQ(Load(Save(7)), 0);
+  std::vector<GraphicRecord*> read = Children(other_);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(GraphicGetKind(read[0]), GRAPHIC_KIND_TEXT);
+  EXPECT_EQ(GraphicGetTextFlags(read[0]) & 0x7000, 0);
+}
+
 TEST_F(GraphicRecordsTest, RoundTripOfLinesGroupsAndStyles) {
   GraphicRecord* a = Line(0, 0, 10, 5);
   GraphicSetPenColor(a, 0x123456);
