@@ -226,11 +226,49 @@ int32_t KindGetIDsOfNames(const KindTable& kind, GraphicRecord* graphic, char** 
 }
 
 int32_t KindPropertyName(const KindTable& kind, GraphicRecord* graphic, int32_t id, char* buffer, int32_t size) {
+  int32_t number = 0;
+  const bool own = OwnId(kind, graphic, id, &number);
+  return OwnPropertyName(kind, own, number, graphic, id, buffer, size);
+}
+
+VARTYPE KindPropertyType(const KindTable& kind, GraphicRecord* graphic, int32_t id, int32_t extra) {
+  int32_t number = 0;
+  const bool own = OwnId(kind, graphic, id, &number);
+  return OwnPropertyType(kind, own, number, graphic, id, extra);
+}
+
+int32_t FirstNameGetIDsOfNames(const KindTable& kind, KindIds own, GraphicRecord* graphic, char** names,
+                               int32_t count, uint32_t locale, int32_t* ids) {
+  if (count <= 0 || !names || !ids) return 0;
+  for (int32_t i = 0; i < count; ++i) ids[i] = -1;
+  const char* name = names[0];
+  if (!name) return 0;
+  for (int32_t r = 0; r < kind.count; ++r) {
+    if (!EqualNoCase(kind.rows[r].name, name)) continue;
+    if (own.method == 0) return 0;  // no id block to name
+    ids[0] = own.base + kind.rows[r].number;
+    return 1;
+  }
+  const int32_t method = graphic ? GraphicGetRegenMethod(graphic) : 0;
+  const bool of_this_kind = graphic && own.method != 0 && method == own.method;
+  if (of_this_kind) GraphicSetRegenMethod(graphic, 0);
+  const int32_t found = DefaultGetIDsOfNames(graphic, names, 1, locale, ids);
+  if (of_this_kind) GraphicSetRegenMethod(graphic, method);
+  return found ? 1 : 0;
+}
+
+int32_t KindPropertyMap(const KindTable& kind, int32_t* ids) {
+  if (!ids) return 0;
+  for (int32_t r = 0; r < kind.count; ++r) ids[r] = kind.rows[r].number;
+  return kind.count;
+}
+
+int32_t OwnPropertyName(const KindTable& kind, bool own, int32_t number, GraphicRecord* graphic, int32_t id,
+                        char* buffer, int32_t size) {
   if (!buffer || size < 1) return 0;
   buffer[0] = 0;
-  int32_t number = 0;
-  if (!OwnId(kind, graphic, id, &number)) return DefaultPropertyName(graphic, id, buffer, size);
-  const RegenPropertyRow* row = kind.Row(number);
+  const RegenPropertyRow* row = own ? kind.Row(number) : nullptr;
+  if (!row) return DefaultPropertyName(graphic, id, buffer, size);
   size_t n = std::strlen(row->name);
   if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
   std::memcpy(buffer, row->name, n);
@@ -238,10 +276,17 @@ int32_t KindPropertyName(const KindTable& kind, GraphicRecord* graphic, int32_t 
   return static_cast<int32_t>(n);
 }
 
-VARTYPE KindPropertyType(const KindTable& kind, GraphicRecord* graphic, int32_t id, int32_t extra) {
-  int32_t number = 0;
-  if (!OwnId(kind, graphic, id, &number)) return DefaultPropertyType(graphic, id, extra);
-  return static_cast<VARTYPE>(kind.Row(number)->type);
+VARTYPE OwnPropertyType(const KindTable& kind, bool own, int32_t number, GraphicRecord* graphic, int32_t id,
+                        int32_t extra) {
+  const RegenPropertyRow* row = own ? kind.Row(number) : nullptr;
+  if (!row) return DefaultPropertyType(graphic, id, extra);
+  return static_cast<VARTYPE>(row->type);
+}
+
+void* KindPropPage(GraphicRecord* graphic, const char* kind_name, KindPageProc page, void* sheet) {
+  if (AppRecord* app = DrawingGetApp(GraphicGetDrawing(graphic)))
+    if (int32_t id = RegenMethodFromName(app, kind_name)) GraphicSetRegenMethod(graphic, id);
+  return page ? page(graphic, sheet) : nullptr;
 }
 
 }  // namespace qv::regen

@@ -91,4 +91,27 @@ int32_t KindGetIDsOfNames(const KindTable& kind, GraphicRecord* graphic, char** 
 int32_t KindPropertyName(const KindTable& kind, GraphicRecord* graphic, int32_t id, char* buffer, int32_t size);
 VARTYPE KindPropertyType(const KindTable& kind, GraphicRecord* graphic, int32_t id, int32_t extra);
 
+// The entries of a kind that answers by its own ids (base + number, the ids
+// its own-id test accepts), resolving only the first name.
+// GetIDsOfNames: every id set to -1; a table name (any case) gets
+// own.base + number (0 when the kind has no id block); any other name is
+// asked of the default table with the graphic's regen method set to 0 for
+// the call, so that the engine does not come back into this kind, and put
+// back.  0 for a count below 1 or null arrays.
+int32_t FirstNameGetIDsOfNames(const KindTable& kind, KindIds own, GraphicRecord* graphic, char** names,
+                               int32_t count, uint32_t locale, int32_t* ids);
+// The property numbers in table order; their count (0 for null).
+int32_t KindPropertyMap(const KindTable& kind, int32_t* ids);
+// The name or type of property `number` when `own` (the kind's own-id test
+// passed), else the default table's answer.  Names are cut to size-1 and
+// terminated; a null buffer or a size below 1 gets 0.
+int32_t OwnPropertyName(const KindTable& kind, bool own, int32_t number, GraphicRecord* graphic, int32_t id,
+                        char* buffer, int32_t size);
+VARTYPE OwnPropertyType(const KindTable& kind, bool own, int32_t number, GraphicRecord* graphic, int32_t id,
+                        int32_t extra);
+// GetPropPage: the graphic takes the kind's method (looked up in its
+// drawing's application), then `page` answers (null without one).
+using KindPageProc = void* (*)(GraphicRecord* graphic, void* sheet);
+void* KindPropPage(GraphicRecord* graphic, const char* kind_name, KindPageProc page, void* sheet);
+
 }  // namespace qv::regen
