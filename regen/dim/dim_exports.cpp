@@ -37,9 +37,7 @@ void* GetPropPage(int32_t kind, GraphicRecord* graphic, void* sheet) {
 
 // Whether the graphic is of the kind in the drawing's application.
 bool OfKindIn(int32_t kind, GraphicRecord* graphic, DrawingRecord* drawing) {
-  if (!graphic || !drawing) return false;
-  int32_t id = RegenMethodFromName(DrawingGetApp(drawing), kDimKindNames[kind].name);
-  return id != 0 && GraphicGetRegenMethod(graphic) == id;
+  return qv::regen::GraphicOfKind(graphic, drawing, kDimKindNames[kind].name);
 }
 
 int32_t SetDefaults(int32_t kind, GraphicRecord* graphic, DrawingRecord* drawing) {

@@ -51,20 +51,9 @@ KindIds CurrentKind() {
   return ids;
 }
 
-bool OwnId(int32_t id, int32_t* number) {
-  const KindIds ids = CurrentKind();
-  if (ids.method == 0 || ids.base == 0) return false;
-  const int64_t n = static_cast<int64_t>(id) - ids.base;
-  if (n < 1 || n > kProperties) return false;
-  if (number) *number = static_cast<int32_t>(n);
-  return true;
-}
+bool OwnId(int32_t id, int32_t* number) { return IdInBlock(CurrentKind(), kProperties, id, number); }
 
-bool OfKindIn(GraphicRecord* graphic, DrawingRecord* drawing) {
-  if (!graphic || !drawing) return false;
-  const int32_t id = RegenMethodFromName(DrawingGetApp(drawing), kKindName);
-  return id != 0 && GraphicGetRegenMethod(graphic) == id;
-}
+bool OfKindIn(GraphicRecord* graphic, DrawingRecord* drawing) { return GraphicOfKind(graphic, drawing, kKindName); }
 
 void WriteDefaultBlock(uint8_t* block) {
   if (!block) return;

@@ -237,6 +237,20 @@ VARTYPE KindPropertyType(const KindTable& kind, GraphicRecord* graphic, int32_t 
   return OwnPropertyType(kind, own, number, graphic, id, extra);
 }
 
+bool IdInBlock(KindIds ids, int32_t count, int32_t id, int32_t* number) {
+  if (ids.method == 0 || ids.base == 0) return false;
+  const int64_t n = static_cast<int64_t>(id) - ids.base;
+  if (n < 1 || n > count) return false;
+  if (number) *number = static_cast<int32_t>(n);
+  return true;
+}
+
+bool GraphicOfKind(GraphicRecord* graphic, DrawingRecord* drawing, const char* kind_name) {
+  if (!graphic || !drawing) return false;
+  const int32_t id = RegenMethodFromName(DrawingGetApp(drawing), kind_name);
+  return id != 0 && GraphicGetRegenMethod(graphic) == id;
+}
+
 int32_t FirstNameGetIDsOfNames(const KindTable& kind, KindIds own, GraphicRecord* graphic, char** names,
                                int32_t count, uint32_t locale, int32_t* ids) {
   if (count <= 0 || !names || !ids) return 0;

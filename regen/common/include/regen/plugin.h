@@ -91,6 +91,13 @@ int32_t KindGetIDsOfNames(const KindTable& kind, GraphicRecord* graphic, char** 
 int32_t KindPropertyName(const KindTable& kind, GraphicRecord* graphic, int32_t id, char* buffer, int32_t size);
 VARTYPE KindPropertyType(const KindTable& kind, GraphicRecord* graphic, int32_t id, int32_t extra);
 
+// Whether `id` is base+1 .. base+count of the kind's id block (none without
+// a method or base); *number gets the property number.
+bool IdInBlock(KindIds ids, int32_t count, int32_t id, int32_t* number);
+// Whether the graphic's regen method is the named kind of the drawing's
+// application (false for null arguments or an unknown kind).
+bool GraphicOfKind(GraphicRecord* graphic, DrawingRecord* drawing, const char* kind_name);
+
 // The entries of a kind that answers by its own ids (base + number, the ids
 // its own-id test accepts), resolving only the first name.
 // GetIDsOfNames: every id set to -1; a table name (any case) gets
