@@ -2,6 +2,7 @@
 // controls by class name and read the notifications back.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,14 @@ inline UINT& FaceHeight() {
   return h;
 }
 
+// Called for each WM_COMMAND the parent gets, while it is sent.
+inline std::function<void(int id, int code, HWND control)>& OnCommand() {
+  static std::function<void(int, int, HWND)> f;
+  return f;
+}
+
 inline LRESULT ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && OnCommand()) OnCommand()(LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l));
   if (m == WM_DRAWITEM) Draws().push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(l));
   if (m == WM_DELETEITEM) Deletes().push_back(*reinterpret_cast<DELETEITEMSTRUCT*>(l));
   if (m == WM_MEASUREITEM) {
@@ -69,6 +77,7 @@ class ControlTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
+    OnCommand() = nullptr;
     Draws().clear();
     Measures().clear();
     Deletes().clear();
@@ -95,6 +104,10 @@ class ControlTest : public WindowTest {
         out.push_back({LOWORD(l.wparam), static_cast<int>(HIWORD(l.wparam))});
     Log().clear();
     return out;
+  }
+  void TearDown() override {
+    OnCommand() = nullptr;
+    WindowTest::TearDown();
   }
   // Delivers the queued input.
   static void Pump() {
