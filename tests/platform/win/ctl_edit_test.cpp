@@ -150,6 +150,10 @@ TEST_F(EditTest, MultiLineTypingAndTheScriptEditorsLineCalls) {
   SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
   EXPECT_TRUE(EqualRect(&got, &half));
 
+  // Moving the caret above the view scrolls back up to it.
+  SendMessage(e, EM_SETSEL, 0, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
   // Keys move the caret between lines.
   SendMessage(e, EM_SETSEL, 12, 12);
   SendMessage(e, WM_KEYDOWN, VK_UP, 1);
@@ -175,6 +179,28 @@ TEST_F(EditTest, DialogCodes) {
   HWND m = Control("Edit", ES_MULTILINE, 2);
   EXPECT_EQ(SendMessage(s, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
   EXPECT_TRUE(SendMessage(m, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+}
+
+}  // namespace
+
+namespace {
+
+class EditInputTest : public wintest::ControlTest {};
+
+TEST_F(EditInputTest, ScriptedKeysTypeIntoTheFocusedEdit) {
+  HWND e = Control("Edit", ES_AUTOHSCROLL, 1);
+  SetFocus(e);
+  for (int key : std::initializer_list<int>{'1', '0', VK_BACK, '3', VK_LEFT}) {
+    qv::win::PressKey(key);
+    qv::win::ReleaseKey(key);
+  }
+  Pump();
+  char buf[16];
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "13");
+  DWORD a = 0, b = 0;
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 1u);
 }
 
 }  // namespace
