@@ -1,0 +1,242 @@
+// Scroll bars: the "ScrollBar" control and the scroll bars of windows with
+// WS_HSCROLL/WS_VSCROLL, their range, page and position, and the SB_ codes
+// a scroll-bar control sends its parent.
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "ctl_internal.h"
+
+namespace qv::win::ctl {
+
+namespace {
+
+struct Bar {
+  int min = 0, max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int track = 0;
+  bool tracking = false;
+};
+
+struct WindowBars {
+  Bar bars[2];
+};
+
+// The scroll bars of ordinary windows, by window; records of windows that
+// are gone are dropped as new ones are made.
+std::map<HWND, WindowBars>& Windows() {
+  static auto* m = new std::map<HWND, WindowBars>;
+  return *m;
+}
+
+Bar* Find(HWND h, int which, bool make) {
+  if (!IsWindow(h)) return nullptr;
+  if (which == SB_CTL) {
+    char name[16] = {};
+    GetClassName(h, name, sizeof name);
+    std::string n = name;
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (n != "scrollbar") return nullptr;
+    return Get<Bar>(h);
+  }
+  if (which != SB_HORZ && which != SB_VERT) return nullptr;
+  auto& m = Windows();
+  auto it = m.find(h);
+  if (it == m.end()) {
+    if (!make) {
+      static Bar standard;
+      standard = Bar{};
+      standard.max = 0;  // a window's bar starts with the range 0 to 0
+      return &standard;
+    }
+    for (auto j = m.begin(); j != m.end();) j = IsWindow(j->first) ? std::next(j) : m.erase(j);
+    it = m.emplace(h, WindowBars{}).first;
+    it->second.bars[0].max = it->second.bars[1].max = 0;
+  }
+  return &it->second.bars[which];
+}
+
+int Clamp(const Bar& b, int pos) {
+  int top = b.max - std::max(0, static_cast<int>(b.page) - 1);
+  return std::clamp(pos, b.min, std::max(b.min, top));
+}
+
+void Apply(Bar* b, const SCROLLINFO& si) {
+  if (si.fMask & SIF_RANGE) {
+    b->min = si.nMin;
+    b->max = std::max(si.nMin, si.nMax);
+  }
+  if (si.fMask & SIF_PAGE) {
+    int span = b->max - b->min + 1;
+    b->page = static_cast<UINT>(std::min<long long>(si.nPage, span));
+  }
+  if (si.fMask & SIF_POS) b->pos = si.nPos;
+  b->pos = Clamp(*b, b->pos);
+}
+
+}  // namespace
+
+LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_NCCREATE:
+      Make<Bar>(h);
+      return DefWindowProc(h, m, w, l);
+    case WM_NCDESTROY:
+      Free<Bar>(h);
+      return DefWindowProc(h, m, w, l);
+    default: break;
+  }
+  Bar* b = Get<Bar>(h);
+  if (!b) return DefWindowProc(h, m, w, l);
+  switch (m) {
+    case SBM_SETPOS: {
+      int old = b->pos;
+      b->pos = Clamp(*b, static_cast<int>(w));
+      if (l) InvalidateRect(h, nullptr, TRUE);
+      return old;
+    }
+    case SBM_GETPOS: return b->pos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: {
+      SCROLLINFO si{sizeof si, SIF_RANGE, static_cast<int>(w), static_cast<int>(l), 0, 0, 0};
+      int old = b->pos;
+      Apply(b, si);
+      if (m == SBM_SETRANGEREDRAW) InvalidateRect(h, nullptr, TRUE);
+      return old;
+    }
+    case SBM_GETRANGE:
+      if (w) *reinterpret_cast<int*>(w) = b->min;
+      if (l) *reinterpret_cast<int*>(l) = b->max;
+      return 0;
+    case SBM_SETSCROLLINFO: {
+      auto* si = reinterpret_cast<const SCROLLINFO*>(l);
+      if (si) Apply(b, *si);
+      if (w) InvalidateRect(h, nullptr, TRUE);
+      return b->pos;
+    }
+    case SBM_GETSCROLLINFO: {
+      auto* si = reinterpret_cast<SCROLLINFO*>(l);
+      if (!si) return FALSE;
+      if (si->fMask & SIF_RANGE) {
+        si->nMin = b->min;
+        si->nMax = b->max;
+      }
+      if (si->fMask & SIF_PAGE) si->nPage = b->page;
+      if (si->fMask & SIF_POS) si->nPos = b->pos;
+      if (si->fMask & SIF_TRACKPOS) si->nTrackPos = b->tracking ? b->track : b->pos;
+      return TRUE;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+      const bool vert = (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0;
+      int code = -1;
+      switch (w) {
+        case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
+        case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
+        case VK_PRIOR: code = SB_PAGEUP; break;
+        case VK_NEXT: code = SB_PAGEDOWN; break;
+        case VK_HOME: code = SB_TOP; break;
+        case VK_END: code = SB_BOTTOM; break;
+        default: break;
+      }
+      if (code < 0) return 0;
+      HWND parent = GetParent(h);
+      UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
+      SendMessage(parent, msg, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(h));
+      SendMessage(parent, msg, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(h));
+      return 0;
+    }
+    default: break;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+}  // namespace qv::win::ctl
+
+namespace qv::win {
+
+// Drags the thumb of a scroll-bar control to pos: SB_THUMBTRACK for each
+// step with the tracking position, then SB_THUMBPOSITION and SB_ENDSCROLL,
+// as a user dragging it would.
+void TrackScrollThumb(HWND bar, const std::vector<int>& steps) {
+  using namespace ctl;
+  Bar* b = Find(bar, SB_CTL, false);
+  if (!b || steps.empty()) return;
+  HWND parent = GetParent(bar);
+  UINT msg = (GetWindowLong(bar, GWL_STYLE) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+  b->tracking = true;
+  for (int p : steps) {
+    b->track = Clamp(*b, p);
+    SendMessage(parent, msg, MAKEWPARAM(SB_THUMBTRACK, b->track & 0xFFFF), reinterpret_cast<LPARAM>(bar));
+  }
+  SendMessage(parent, msg, MAKEWPARAM(SB_THUMBPOSITION, b->track & 0xFFFF), reinterpret_cast<LPARAM>(bar));
+  b->tracking = false;
+  SendMessage(parent, msg, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
+}
+
+}  // namespace qv::win
+
+using namespace qv::win::ctl;
+
+int SetScrollInfo(HWND h, int which, const SCROLLINFO* info, BOOL redraw) {
+  if (!info) return 0;
+  if (which == SB_CTL) return static_cast<int>(SendMessage(h, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  Bar* b = Find(h, which, true);
+  if (!b) return 0;
+  Apply(b, *info);
+  if (redraw) InvalidateRect(h, nullptr, TRUE);
+  return b->pos;
+}
+
+BOOL GetScrollInfo(HWND h, int which, SCROLLINFO* info) {
+  if (!info) return FALSE;
+  if (which == SB_CTL) return static_cast<BOOL>(SendMessage(h, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+  Bar* b = Find(h, which, false);
+  if (!b) return FALSE;
+  if (info->fMask & SIF_RANGE) {
+    info->nMin = b->min;
+    info->nMax = b->max;
+  }
+  if (info->fMask & SIF_PAGE) info->nPage = b->page;
+  if (info->fMask & SIF_POS) info->nPos = b->pos;
+  if (info->fMask & SIF_TRACKPOS) info->nTrackPos = b->tracking ? b->track : b->pos;
+  return TRUE;
+}
+
+int SetScrollPos(HWND h, int which, int pos, BOOL redraw) {
+  SCROLLINFO old{sizeof old, SIF_POS, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(h, which, &old)) return 0;
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+  SetScrollInfo(h, which, &si, redraw);
+  return old.nPos;
+}
+
+int GetScrollPos(HWND h, int which) {
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+  return GetScrollInfo(h, which, &si) ? si.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND h, int which, int min, int max, BOOL redraw) {
+  SCROLLINFO si{sizeof si, SIF_RANGE, min, max, 0, 0, 0};
+  if (which != SB_CTL && !Find(h, which, true)) return FALSE;
+  SetScrollInfo(h, which, &si, redraw);
+  return TRUE;
+}
+
+BOOL GetScrollRange(HWND h, int which, int* min, int* max) {
+  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(h, which, &si)) return FALSE;
+  if (min) *min = si.nMin;
+  if (max) *max = si.nMax;
+  return TRUE;
+}
+
+BOOL ShowScrollBar(HWND h, int which, BOOL show) {
+  if (!IsWindow(h)) return FALSE;
+  if (which == SB_CTL) return ShowWindow(h, show ? SW_SHOW : SW_HIDE), TRUE;
+  DWORD bits = which == SB_HORZ ? WS_HSCROLL : which == SB_VERT ? WS_VSCROLL : (WS_HSCROLL | WS_VSCROLL);
+  LONG st = GetWindowLong(h, GWL_STYLE);
+  SetWindowLong(h, GWL_STYLE, show ? (st | static_cast<LONG>(bits)) : (st & ~static_cast<LONG>(bits)));
+  return TRUE;
+}

@@ -1,0 +1,270 @@
+// List boxes and combo boxes: items, sorting and the case-folded searches,
+// the selection and its notifications, owner-draw measuring and drawing,
+// the combo's dropped list and its edit child.
+#include <cstring>
+
+#include "control_fixture.h"
+
+namespace {
+
+using wintest::Command;
+
+class ListTest : public wintest::ControlTest {
+ protected:
+  void Fill(HWND h, UINT add, std::initializer_list<const char*> items) {
+    for (const char* s : items) SendMessage(h, add, 0, reinterpret_cast<LPARAM>(s));
+  }
+  std::string ItemText(HWND h, UINT get, int i) {
+    char buf[64] = {};
+    SendMessage(h, get, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    return buf;
+  }
+};
+
+TEST_F(ListTest, SortingFoldsCaseTheCodePageWay) {
+  HWND lb = Control("ListBox", LBS_SORT | LBS_NOTIFY, 3, "", RECT{0, 0, 100, 100});
+  HWND cb = Control("ComboBox", CBS_DROPDOWNLIST | CBS_SORT, 4, "", RECT{0, 0, 100, 100});
+  // 0xE9 e acute, 0xC9 E acute; 0xE0..0xFE fold to 0xC0..0xDE.
+  const char* items[] = {"beta", "Alpha", "\xE9t\xE9", "ALPHA2", "Zulu", "\xC9T\xC9Z"};
+  for (const char* s : items) {
+    SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  }
+  const std::vector<std::string> order = {"Alpha", "ALPHA2", "beta", "Zulu", "\xE9t\xE9", "\xC9T\xC9Z"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(ItemText(lb, LB_GETTEXT, i), order[i]) << i;
+    EXPECT_EQ(ItemText(cb, CB_GETLBTEXT, i), order[i]) << i;
+  }
+  EXPECT_EQ(qv::win::FoldCase1252(0xFF), 0x9F);
+  EXPECT_EQ(qv::win::FoldCase1252(0xF7), 0xF7);  // the division sign has no capital
+}
+
+TEST_F(ListTest, SearchesStartAfterTheItemAndWrapRound) {
+  HWND lb = Control("ListBox", LBS_NOTIFY, 3, "", RECT{0, 0, 100, 100});
+  HWND cb = Control("ComboBox", CBS_DROPDOWN, 4, "", RECT{0, 0, 100, 100});
+  for (HWND h : {lb, cb}) {
+    UINT add = h == lb ? LB_ADDSTRING : CB_ADDSTRING;
+    Fill(h, add, {"Line", "Arc", "line type", "LINE", "\xC9lan"});
+  }
+  struct Case {
+    bool exact;
+    int start;
+    const char* text;
+    int expected;
+  };
+  const Case cases[] = {
+      {false, -1, "line", 0}, {false, 0, "line", 2},  {false, 2, "LINE", 3},  {false, 3, "lInE", 0},
+      {false, -1, "arc", 1},  {false, 1, "arc", 1},   {false, -1, "xyz", -1}, {false, -1, "\xE9la", 4},
+      {true, -1, "line", 0},  {true, 0, "line", 3},   {true, 3, "line", 0},   {true, -1, "line t", -1},
+      {true, -1, "\xE9LAN", 4}, {false, -1, "", 0},
+  };
+  for (const Case& c : cases) {
+    UINT lmsg = c.exact ? LB_FINDSTRINGEXACT : LB_FINDSTRING;
+    UINT cmsg = c.exact ? CB_FINDSTRINGEXACT : CB_FINDSTRING;
+    EXPECT_EQ(SendMessage(lb, lmsg, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)), c.expected)
+        << c.text << " after " << c.start;
+    EXPECT_EQ(SendMessage(cb, cmsg, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)), c.expected)
+        << c.text << " after " << c.start;
+  }
+  // Selecting by a prefix sets the selection without a notification.
+  Commands();
+  EXPECT_EQ(SendMessage(lb, LB_SELECTSTRING, 0, reinterpret_cast<LPARAM>("LI")), 2);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessage(cb, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("a")), 1);
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);
+  char buf[32];
+  GetWindowText(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Arc");
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(ListTest, ItemsDataAndRectanglesOfAListBox) {
+  HWND lb = Control("ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 3, "", RECT{0, 0, 120, 100});
+  Fill(lb, LB_ADDSTRING, {"a", "b", "c"});
+  EXPECT_EQ(SendMessage(lb, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("x")), 1);
+  EXPECT_EQ(SendMessage(lb, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>("y")), LB_ERR);
+  EXPECT_EQ(SendMessage(lb, LB_GETCOUNT, 0, 0), 4);
+  int payload = 0;
+  SendMessage(lb, LB_SETITEMDATA, 2, reinterpret_cast<LPARAM>(&payload));
+  EXPECT_EQ(SendMessage(lb, LB_GETITEMDATA, 2, 0), reinterpret_cast<LRESULT>(&payload));  // pointer-sized
+  EXPECT_EQ(SendMessage(lb, LB_GETTEXTLEN, 1, 0), 1);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(SendMessage(lb, LB_SETCURSEL, 3, 0), 3);
+  EXPECT_EQ(SendMessage(lb, LB_DELETESTRING, 0, 0), 3);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);  // follows its item
+  RECT r{};
+  SendMessage(lb, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 16);
+  EXPECT_EQ(r.right, 120);
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_TRUE(Commands().empty());  // nothing so far was the user's
+  SendMessage(lb, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessage(lb, LB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(ListTest, UserSelectionNotifiesAListBox) {
+  HWND lb = Control("ListBox", LBS_NOTIFY, 3, "", RECT{10, 10, 110, 110});
+  Fill(lb, LB_ADDSTRING, {"a", "b", "c"});
+  Mouse(WM_LBUTTONDOWN, POINT{20, 10 + 16 + 4});
+  Mouse(WM_LBUTTONUP, POINT{20, 10 + 16 + 4});
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1);
+  SendMessage(lb, WM_KEYDOWN, VK_DOWN, 1);
+  SendMessage(lb, WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 40));
+  EXPECT_EQ(Commands(), (std::vector<Command>{{3, LBN_SETFOCUS}, {3, LBN_SELCHANGE}, {3, LBN_SELCHANGE}, {3, LBN_DBLCLK}}));
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);
+}
+
+TEST_F(ListTest, MultipleSelection) {
+  HWND lb = Control("ListBox", LBS_MULTIPLESEL, 3, "", RECT{0, 0, 100, 100});
+  Fill(lb, LB_ADDSTRING, {"a", "b", "c"});
+  SendMessage(lb, LB_SETSEL, TRUE, 0);
+  SendMessage(lb, LB_SETSEL, TRUE, 2);
+  EXPECT_EQ(SendMessage(lb, LB_GETSELCOUNT, 0, 0), 2);
+  int sel[3] = {};
+  EXPECT_EQ(SendMessage(lb, LB_GETSELITEMS, 3, reinterpret_cast<LPARAM>(sel)), 2);
+  EXPECT_EQ(sel[1], 2);
+  EXPECT_EQ(SendMessage(lb, LB_SETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(ListTest, OwnerDrawListBoxMeasuresOnceAndDrawsEachAction) {
+  wintest::MeasureHeight() = 22;
+  HWND lb = Control("ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 6, "",
+                    RECT{0, 0, 100, 100});
+  ASSERT_EQ(wintest::Measures().size(), 1u);
+  EXPECT_EQ(wintest::Measures()[0].CtlType, static_cast<UINT>(ODT_LISTBOX));
+  EXPECT_EQ(wintest::Measures()[0].itemID, 0u);
+  EXPECT_EQ(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0), 22);
+  Fill(lb, LB_ADDSTRING, {"a", "b"});
+  EXPECT_EQ(wintest::Measures().size(), 1u);  // fixed items are measured once
+  SetFocus(lb);
+  wintest::Draws().clear();
+  UpdateWindow(lb);
+  SendMessage(lb, LB_SETCURSEL, 1, 0);
+  struct Want {
+    UINT item, action, state;
+    LONG top;
+  };
+  const Want want[] = {
+      {0, ODA_DRAWENTIRE, ODS_FOCUS, 0}, {1, ODA_DRAWENTIRE, 0, 22},   // the paint
+      {0, ODA_FOCUS, 0, 0},                                           // focus leaves item 0
+      {1, ODA_SELECT, ODS_SELECTED, 22},                              // item 1 selected
+      {1, ODA_FOCUS, ODS_SELECTED | ODS_FOCUS, 22},                   // and gets the focus
+  };
+  ASSERT_EQ(wintest::Draws().size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const DRAWITEMSTRUCT& d = wintest::Draws()[i];
+    EXPECT_EQ(d.itemID, want[i].item) << i;
+    EXPECT_EQ(d.itemAction, want[i].action) << i;
+    EXPECT_EQ(d.itemState, want[i].state) << i;
+    EXPECT_EQ(d.rcItem.left, 0) << i;
+    EXPECT_EQ(d.rcItem.top, want[i].top) << i;
+    EXPECT_EQ(d.rcItem.bottom - d.rcItem.top, 22) << i;
+  }
+  SendMessage(lb, LB_DELETESTRING, 0, 0);
+  ASSERT_EQ(wintest::Deletes().size(), 1u);
+  EXPECT_EQ(wintest::Deletes()[0].itemID, 0u);
+}
+
+TEST_F(ListTest, AComboKeepsItsFaceWhileTheDroppedHeightIsRemembered) {
+  HWND cb = Control("ComboBox", CBS_DROPDOWNLIST, 4, "", RECT{10, 10, 110, 160});
+  RECT w, dropped;
+  GetWindowRect(cb, &w);
+  EXPECT_EQ(w.bottom - w.top, 16 + 6);
+  SendMessage(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.bottom - dropped.top, 150);
+  SetWindowPos(cb, nullptr, 0, 0, 100, 300, SWP_NOMOVE | SWP_NOZORDER);
+  GetWindowRect(cb, &w);
+  EXPECT_EQ(w.bottom - w.top, 22);
+  SendMessage(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.bottom - dropped.top, 300);
+}
+
+TEST_F(ListTest, DropDownNotifiesBeforeOpeningAndShowDropDownClosesIt) {
+  HWND cb = Control("ComboBox", CBS_DROPDOWNLIST, 4, "", RECT{10, 10, 110, 160});
+  Fill(cb, CB_ADDSTRING, {"one", "two", "three"});
+  std::vector<LRESULT> dropped_at_notice;
+  wintest::OnCommand() = [&](int, int code, HWND c) {
+    if (code == CBN_DROPDOWN) dropped_at_notice.push_back(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  };
+  EXPECT_EQ(SendMessage(cb, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_TRUE(Commands().empty());  // CB_SETCURSEL is silent
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(dropped_at_notice, (std::vector<LRESULT>{FALSE}));
+  EXPECT_EQ(Commands(), (std::vector<Command>{{4, CBN_DROPDOWN}, {4, CBN_SELENDCANCEL}, {4, CBN_CLOSEUP}}));
+
+  // A press on the face opens the list; a press on an item chooses it and closes.
+  Mouse(WM_LBUTTONDOWN, POINT{20, 15});
+  EXPECT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+  Mouse(WM_LBUTTONUP, POINT{20, 15});
+  Mouse(WM_LBUTTONDOWN, POINT{20, 10 + 22 + 2 * 16 + 4});  // the third item
+  EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 2);  // sorted? no: the order added
+  EXPECT_EQ(Commands(), (std::vector<Command>{{4, CBN_SETFOCUS}, {4, CBN_DROPDOWN}, {4, CBN_SELCHANGE},
+                                              {4, CBN_SELENDOK}, {4, CBN_CLOSEUP}}));
+  // Losing the focus while open cancels.
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  SetFocus(parent_);
+  EXPECT_EQ(Commands(), (std::vector<Command>{{4, CBN_DROPDOWN}, {4, CBN_SELENDCANCEL}, {4, CBN_CLOSEUP},
+                                              {4, CBN_KILLFOCUS}}));
+}
+
+TEST_F(ListTest, TypingIntoTheEditChildGivesEditChange) {
+  HWND cb = Control("ComboBox", CBS_DROPDOWN, 4, "", RECT{10, 10, 110, 160});
+  HWND edit = GetDlgItem(cb, QV_COMBO_EDIT_ID);
+  ASSERT_NE(edit, nullptr);
+  Fill(cb, CB_ADDSTRING, {"Solid", "Dashed"});
+  SendMessage(cb, CB_SETCURSEL, 1, 0);
+  char buf[32];
+  GetWindowText(edit, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Dashed");
+  EXPECT_TRUE(Commands().empty());  // setting the edit from the list is silent
+  SendMessage(edit, WM_CHAR, 'x', 1);
+  EXPECT_EQ(Commands(), (std::vector<Command>{{4, CBN_EDITUPDATE}, {4, CBN_EDITCHANGE}}));
+  SendMessage(cb, CB_LIMITTEXT, 3, 0);
+  SetWindowText(cb, "");
+  for (char c : std::string("abcd")) SendMessage(edit, WM_CHAR, c, 1);
+  GetWindowText(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "abc");
+  SendMessage(cb, CB_SETEDITSEL, 0, MAKELPARAM(1, 2));
+  DWORD a = 0, b = 0;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 1u);
+  EXPECT_EQ(b, 2u);
+}
+
+TEST_F(ListTest, OwnerDrawComboMeasuresFaceAndItemsAndDrawsFaceInset) {
+  wintest::FaceHeight() = 20;
+  wintest::MeasureHeight() = 14;
+  int a = 0, b = 0;
+  HWND cb = Control("ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 5, "", RECT{0, 0, 120, 200});
+  ASSERT_EQ(wintest::Measures().size(), 2u);
+  EXPECT_EQ(wintest::Measures()[0].itemID, static_cast<UINT>(-1));
+  EXPECT_EQ(wintest::Measures()[1].itemID, 0u);
+  RECT w;
+  GetWindowRect(cb, &w);
+  EXPECT_EQ(w.bottom - w.top, 26);
+  SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&a));
+  SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(SendMessage(cb, CB_GETITEMDATA, 1, 0), reinterpret_cast<LRESULT>(&b));
+  wintest::Draws().clear();
+  UpdateWindow(cb);
+  ASSERT_EQ(wintest::Draws().size(), 1u);
+  EXPECT_EQ(wintest::Draws()[0].itemID, static_cast<UINT>(-1));  // nothing selected
+  EXPECT_GT(wintest::Draws()[0].rcItem.left, 0);
+  wintest::Draws().clear();
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_EQ(wintest::Draws().size(), 2u);
+  EXPECT_EQ(wintest::Draws()[1].itemID, 1u);
+  EXPECT_EQ(wintest::Draws()[1].rcItem.left, 0);
+  EXPECT_EQ(wintest::Draws()[1].itemAction, ODA_DRAWENTIRE);
+  EXPECT_EQ(wintest::Draws()[1].itemData, reinterpret_cast<ULONG_PTR>(&b));
+  SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(cb);
+  EXPECT_EQ(wintest::Deletes().size(), 2u);
+}
+
+}  // namespace
