@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "gdi/headless.h"
 #include "modlx40.h"
 #include "win/win.h"
 
@@ -41,13 +44,13 @@ class TextKindTest : public testing::Test {
   }
   // A text in the drawing, laid out, its frame sheared (mode 3 once
   // GraphicRegen derives the mode) or a plain rectangle (mode 0).
-  GraphicRecord* NewText(const char* text, bool sheared, double height = 2.0) {
+  GraphicRecord* NewText(const char* text, bool sheared, double height = 2.0, double ox = 0, double oy = 0) {
     GraphicRecord* g = GraphicNewEx(app, -1, GRAPHIC_KIND_TEXT, nullptr, 1);
     EXPECT_NE(g, nullptr);
     GraphicAdd(root, g);
     GraphicSetTextFont(g, "Arial");
     GraphicSetTextHeight(g, height);
-    VertexRecord* ref = VertexNewEx(0, 0, 0);
+    VertexRecord* ref = VertexNewEx(ox, oy, 0);
     TextSetVWHAEx(g, ref, 0, height, 0, text, 0);
     VertexDispose(&ref);
     GraphicSetTextMode(g, 1);
@@ -55,8 +58,8 @@ class TextKindTest : public testing::Test {
     const double w = TextGetW(g, nullptr);
     const double shear = sheared ? height / 2 : 0.0;
     const double xs[5] = {0, shear, 0, w, w + shear}, ys[5] = {0, 0, -height, -height, 0};
-    for (int i = 0; i < 5; ++i) VertexSet(GraphicVertexAt(g, i), xs[i], ys[i], 0);
-    VertexSet(GraphicVertexAt(g, 5), shear, 0, 0);
+    for (int i = 0; i < 5; ++i) VertexSet(GraphicVertexAt(g, i), ox + xs[i], oy + ys[i], 0);
+    VertexSet(GraphicVertexAt(g, 5), ox + shear, oy, 0);
     GraphicSetTextMode(g, 0);
     GraphicSetTextFlags(g, 0);
     GraphicSetDirty(g, 1);
@@ -255,6 +258,74 @@ TEST_F(TextKindTest, ACopyOfAModeThreeTextGetsTheSameGlyphs) {
       EXPECT_DOUBLE_EQ(VertexGetY(GraphicVertexAt(x, i)), VertexGetY(GraphicVertexAt(y, i)));
     }
   }
+}
+
+// A 400 by 300 window over the world (0, 0) to (40, 30).
+struct View {
+  HWND window = nullptr;
+  Viewport* view = nullptr;
+  View(DrawingRecord* d, int32_t w, int32_t h) {
+    window = qv::gdi::NewWindow(w, h);
+    view = ViewportNewEx();
+    RECT r{0, 0, w, h};
+    ViewportSetRect(view, &r);
+    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
+    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
+    ViewportSetDrawing(view, d);
+    ViewportSetMultiView(view, 0);
+  }
+  ~View() {
+    ViewportDispose(&view);
+    qv::gdi::DisposeWindow(window);
+  }
+};
+
+// Pixels that differ by more than the tolerance in some channel.
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
+      if (std::abs(ca - cb) > tolerance) {
+        ++n;
+        break;
+      }
+    }
+  return n;
+}
+
+// The same word upright in mode 0 (written by the engine) above its oblique
+// twin in mode 3 (drawn from the glyph children).
+TEST_F(TextKindTest, ThePictureOfAModeThreeTextBesideModeZero) {
+  GraphicRecord* upright = NewText("Text", false, 6, 4, 26);
+  GraphicRecord* oblique = NewText("Text", true, 6, 4, 12);
+  ASSERT_EQ(GraphicGetTextMode(upright), TEXT_MODE_NATURAL);
+  ASSERT_EQ(GraphicGetTextMode(oblique), TEXT_MODE_OBLIQUE);
+  View v(drawing, 400, 300);
+  DrawingRedraw(drawing, v.view, nullptr, 1);
+  ASSERT_EQ(Generated(oblique), 4);
+  int32_t w = 0, h = 0;
+  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(v.window, &w, &h);
+  // Both halves hold ink.
+  auto inked = [&](int32_t top, int32_t bottom) {
+    size_t n = 0;
+    for (int32_t r = top; r < bottom; ++r)
+      for (int32_t c = 0; c < w; ++c) n += (got[static_cast<size_t>(r) * w + c] & 0xFFFFFF) != (got[0] & 0xFFFFFF);
+    return n;
+  };
+  EXPECT_GT(inked(40, 100), 200u);
+  EXPECT_GT(inked(180, 240), 200u);
+  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/text_modes.png";
+  int32_t rw = 0, rh = 0;
+  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
+  const bool same_size = rw == w && rh == h && !want.empty();
+  const size_t allowed = static_cast<size_t>(w) * h / 500;
+  if ((!same_size || Differing(got, want, 8) > allowed) && std::getenv("QV_WRITE_REFERENCES")) {
+    EXPECT_TRUE(qv::gdi::SaveWindowPng(v.window, path));
+    return;
+  }
+  ASSERT_TRUE(same_size) << path;
+  EXPECT_LE(Differing(got, want, 8), allowed) << path;
 }
 
 }  // namespace
