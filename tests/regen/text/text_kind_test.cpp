@@ -19,6 +19,27 @@ namespace {
 
 constexpr const char* kKind = "QVW40TEXT";
 
+// A 400 by 300 window over the world (0, 0) to (40, 30).
+struct View {
+  HWND window = nullptr;
+  Viewport* view = nullptr;
+  View(DrawingRecord* d, int32_t w, int32_t h) {
+    window = qv::gdi::NewWindow(w, h);
+    view = ViewportNewEx();
+    RECT r{0, 0, w, h};
+    ViewportSetRect(view, &r);
+    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
+    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
+    ViewportSetDrawing(view, d);
+    ViewportSetMultiView(view, 0);
+  }
+  ~View() {
+    ViewportDispose(&view);
+    qv::gdi::DisposeWindow(window);
+  }
+};
+
+
 class TextKindTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -260,26 +281,6 @@ TEST_F(TextKindTest, ACopyOfAModeThreeTextGetsTheSameGlyphs) {
   }
 }
 
-// A 400 by 300 window over the world (0, 0) to (40, 30).
-struct View {
-  HWND window = nullptr;
-  Viewport* view = nullptr;
-  View(DrawingRecord* d, int32_t w, int32_t h) {
-    window = qv::gdi::NewWindow(w, h);
-    view = ViewportNewEx();
-    RECT r{0, 0, w, h};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
-    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
-    ViewportSetDrawing(view, d);
-    ViewportSetMultiView(view, 0);
-  }
-  ~View() {
-    ViewportDispose(&view);
-    qv::gdi::DisposeWindow(window);
-  }
-};
-
 // Pixels that differ by more than the tolerance in some channel.
 size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
   size_t n = 0;
@@ -326,6 +327,26 @@ TEST_F(TextKindTest, ThePictureOfAModeThreeTextBesideModeZero) {
   }
   ASSERT_TRUE(same_size) << path;
   EXPECT_LE(Differing(got, want, 8), allowed) << path;
+}
+
+TEST_F(TextKindTest, RegeneratedWhenDrawnOrMeasured) {
+  for (int how = 0; how < 2; ++how) {
+    SCOPED_TRACE(how);
+    GraphicRecord* g = NewText("Lean", true, 2, 5, 5 + 10 * how);
+    AddGenerated(g);
+    GraphicSetDirty(g, 1);
+    ASSERT_TRUE(Marked(g));
+    if (how == 0) {
+      View v(drawing, 400, 300);
+      DrawingRedraw(drawing, v.view, nullptr, 1);
+    } else {
+      float box[6] = {};
+      ExtentsGetBounds(GraphicGetExtentsSel(g, 0), box);
+      EXPECT_LT(box[0], box[3]);
+    }
+    EXPECT_FALSE(Marked(g));
+    EXPECT_EQ(Generated(g), 4);
+  }
 }
 
 }  // namespace
