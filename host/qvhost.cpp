@@ -241,6 +241,46 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
   }
 }
 
+// A text whose frame leans: laid out upright first, its frame then sheared,
+// so that the engine takes it for an oblique (mode-3) text and the text
+// kind shows it through its glyph outlines.
+void AddObliqueText(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
+  auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
+  auto vertex_dispose = Bind<decltype(&VertexDispose)>(engine, "VertexDispose");
+  auto vertex_at = Bind<decltype(&GraphicVertexAt)>(engine, "GraphicVertexAt");
+  auto vertex_set = Bind<decltype(&VertexSet)>(engine, "VertexSet");
+  auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto set_font = Bind<decltype(&GraphicSetTextFont)>(engine, "GraphicSetTextFont");
+  auto set_height = Bind<decltype(&GraphicSetTextHeight)>(engine, "GraphicSetTextHeight");
+  auto set_text = Bind<decltype(&TextSetVWHAEx)>(engine, "TextSetVWHAEx");
+  auto set_mode = Bind<decltype(&GraphicSetTextMode)>(engine, "GraphicSetTextMode");
+  auto set_flags = Bind<decltype(&GraphicSetTextFlags)>(engine, "GraphicSetTextFlags");
+  auto text_update = Bind<decltype(&TextUpdate)>(engine, "TextUpdate");
+  auto text_width = Bind<decltype(&TextGetW)>(engine, "TextGetW");
+  auto set_dirty = Bind<decltype(&GraphicSetDirty)>(engine, "GraphicSetDirty");
+  const double x = 25, y = 6, height = 2, shear = 1;
+  GraphicRecord* g = graphic_new(app, -1, GRAPHIC_KIND_TEXT, nullptr, 1);
+  if (!g) return;
+  graphic_add(root, g);
+  set_font(g, "Arial");
+  set_height(g, height);
+  VertexRecord* ref = vertex_new(x, y, 0);
+  set_text(g, ref, 0, height, 0, "Oblique", 0);
+  vertex_dispose(&ref);
+  set_mode(g, 1);
+  text_update(g);
+  const double w = text_width(g, nullptr);
+  const double xs[5] = {0, shear, 0, w, w + shear}, ys[5] = {0, 0, -height, -height, 0};
+  for (int i = 0; i < 5; ++i) vertex_set(vertex_at(g, i), x + xs[i], y + ys[i], 0);
+  vertex_set(vertex_at(g, 5), x + shear, y, 0);
+  set_mode(g, 0);
+  set_flags(g, 0);
+  set_layer(g, static_cast<int16_t>(layer));
+  set_dirty(g, 1);
+}
+
 // Curves: an open and a closed spline, and a Bezier curve with its frame
 // through its knots.
 void AddCurves(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
@@ -281,8 +321,8 @@ void AddCurves(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t lay
 // The picture: two layers, a red frame and a blue dashed zig-zag on
 // "Outline", a filled green polygon on "Fill" under them, a cross-hatched
 // rectangle and a hatched circle, walls and curves on "Outline", the five
-// point markers above the frame; 400 by 300 pixels over the world window
-// (0, 0) to (40, 30).
+// point markers above the frame, an oblique text at the bottom right; 400
+// by 300 pixels over the world window (0, 0) to (40, 30).
 // Saves the drawing as stem.qvw through the engine's filters, opens the
 // file into a new drawing, redraws that into the window and compares its
 // pixels with the picture already there.
@@ -435,6 +475,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   AddWalls(engine, app, root, outline);
   AddMarkers(engine, app, root, outline);
   AddCurves(engine, app, root, outline);
+  AddObliqueText(engine, app, root, outline);
 
   // The picture's window: a plain popup whose client area is 400 by 300.
   WNDCLASSA wc{};

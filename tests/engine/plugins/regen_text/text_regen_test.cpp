@@ -1,4 +1,4 @@
-// The text regen kind "QVW40TEXT" bound into a real application: layouts
+// The text regen kind "QVW40TEXT" (LETTERGEN40) bound into a real application: layouts
 // give texts the kind, GraphicRegen lays out and then runs it, and an
 // oblique text is shown through generated outline children, which
 // TextOutLine copies and TextDraw leaves to the redraw.
@@ -12,16 +12,12 @@
 
 namespace {
 
-std::string PlugIns() { return qv::win::ModuleFolder(nullptr) + "plugins/"; }
-
 class TextRegenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Text", 0, nullptr, nullptr);
     ASSERT_NE(app_, nullptr);
-    TableRecord* methods = AppGetTable(app_, "_RegenMethods_");
-    ASSERT_NE(methods, nullptr);
-    RegenMethodTableInit(methods, PlugIns().c_str());
+    // The regen scan of lib/Regens binds the kind.
     id_ = RegenMethodFromName(app_, "QVW40TEXT");
     ASSERT_NE(id_, 0);
     // Regen methods run on graphics in a drawing.
