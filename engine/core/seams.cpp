@@ -28,6 +28,7 @@ void InstallEngineSeams() {
   InstallDrawingRecordSeams();
   // The regen-method registry and the property interface.
   regen::InstallRecordSeams();
+  regen::InstallServerSeams();
   properties::InstallPropertySeams();
   properties::InstallUserPropertySeams();
   properties::InstallStyleTreePropertySeams();
