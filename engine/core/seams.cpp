@@ -29,6 +29,7 @@ void InstallEngineSeams() {
   InstallDrawingRecordSeams();
   // The regen-method registry and the property interface.
   regen::InstallRecordSeams();
+  regen::InstallServerSeams();
   properties::InstallPropertySeams();
   properties::InstallUserPropertySeams();
   properties::InstallStyleTreePropertySeams();

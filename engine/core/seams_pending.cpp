@@ -17,17 +17,6 @@ const PendingSeam kPendingSeams[] = {
     {"FilterServerSeams.initialize", "automation filters"},
     {"FilterServerSeams.setup", "automation filters"},
     {"FilterServerSeams.try_candidate", "automation filters"},
-    // Regen methods that draw themselves, automation-server kinds.
-    {"RenderSeams.regen_draw", "regen methods that draw (RegenMethodDraw)"},
-    {"AppLifecycleHooks.automation_initialize", "automation kinds"},
-    {"ServerSeams.bind_file", "automation kinds"},
-    {"ServerSeams.regen", "automation kinds"},
-    {"ServerSeams.get_property", "automation kinds"},
-    {"ServerSeams.set_property", "automation kinds"},
-    {"ServerSeams.on_new_graphic", "automation kinds"},
-    {"ServerSeams.on_copy_graphic", "automation kinds"},
-    {"ServerSeams.stock_pages", "automation kinds"},
-    {"ServerSeams.auto_page", "automation kinds"},
 };
 
 const size_t kPendingSeamCount = sizeof kPendingSeams / sizeof kPendingSeams[0];

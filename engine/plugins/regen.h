@@ -14,6 +14,8 @@
 // entry.  The description follows the record directly, NUL-terminated;
 // behind it a server kind keeps its table of 20 DISPIDs and a script kind
 // its script path.
+struct Viewport;
+
 struct RegenMethodRecord {
   int32_t kind;     // REGEN_KIND_*
   int32_t base_id;  // the kind owns base_id+1 .. base_id+count
@@ -161,5 +163,15 @@ struct ServerSeams {
 };
 void SetServerSeams(const ServerSeams& seams);
 const ServerSeams& GetServerSeams();
+
+// The server object's "Draw" of the graphic into the viewport: 1 when the
+// server drew it, 0 otherwise (other kinds, no object, no "Draw").
+int32_t RegenMethodDraw(AppRecord* app, int32_t method, GraphicRecord* graphic, Viewport* viewport);
+// "Initialize" of every server kind of the table with its regen-method
+// object (nothing when the application has no automation object).
+void RegenMethodTableInitializeServers(AppRecord* app, TableRecord* table);
+// Installs the automation kinds: the server seams, the redraw's
+// regen_draw and the application's automation_initialize hook.
+void InstallServerSeams();
 
 }  // namespace qv::engine::regen

@@ -23,6 +23,9 @@
 #include "modlx/api.h"
 #include "ole/types.h"
 
+struct ITypeLib;
+struct ITypeInfo;
+
 struct Matrix;
 struct RegenMethodRecord;
 
@@ -196,6 +199,20 @@ MODLX_API int32_t MODLX_CALL RegenMethodDoAutoPage(AppRecord* app, int32_t metho
                                                    GraphicRecord* graphic, uint32_t mask, int32_t children,
                                                    intptr_t unused);
 MODLX_API int32_t MODLX_CALL RegenMethodSetDetail(AppRecord* app, int32_t method, int32_t level);
+
+// Automation servers.  The server object of a class: the running object
+// registered for it, else a new in-process instance, else a new
+// local-server one.
+MODLX_API HRESULT MODLX_CALL GetServerDispatchInstance(REFCLSID clsid, IDispatch** object);
+// The creatable classes of a server file one by one: from *index on, the
+// next class with a dispatch interface (from the file's type library, the
+// library's GetServerProgIDs export, or an executable's "ProgIDs"
+// resource); 1 with *index behind it, 0 at the end.  The type library is
+// opened at index 0 into *lib, which the caller releases after the walk;
+// *info (may be null) gets the class's dispatch type information, which
+// the caller releases; *flag is always 0.
+MODLX_API int32_t MODLX_CALL GetServerTypeInfo(const char* path, int32_t* index, CLSID* clsid, ITypeLib** lib,
+                                               ITypeInfo** info, int32_t* flag);
 
 // The host's interface kept in an application or drawing record: the
 // getters add a reference for the caller (null for none or a null

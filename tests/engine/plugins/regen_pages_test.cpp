@@ -64,6 +64,8 @@ TEST_F(StockPages, PageCodeFollowsTheGraphicKind) {
 TEST_F(StockPages, OnlyServerKindsHaveOwnPages) {
   qv::engine::EngineSeamsGuard guard;
   regen::ServerSeams s = regen::GetServerSeams();
+  // The stand-in kind has no server object, which would refuse its graphics.
+  s.on_new_graphic = [](AppRecord*, RegenMethodRecord*, GraphicRecord*) { return int32_t{1}; };
   s.stock_pages = [](AppRecord*, RegenMethodRecord*, GraphicRecord*, int32_t*, SAFEARRAY** names) {
     *names = SafeArrayCreateVector(VT_BSTR, 0, 2);
     return int32_t{2};

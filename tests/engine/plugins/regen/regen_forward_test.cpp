@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "core/seams.h"
 #include "ole/ole.h"
 #include "regen_test_util.h"
 
@@ -147,7 +148,11 @@ TEST_F(RegenForwardTest, EveryForwarderPassesItsArgumentsAndTheAnswerThrough) {
 
 TEST_F(RegenForwardTest, EveryForwarderAnswersNeutrallyWithoutAnEntry) {
   // Columns: an unknown id, the built-in method 0, a library kind that
-  // lacks the entry (TwoB), a server kind, a script kind.
+  // lacks the entry (TwoB), a server kind, a script kind.  The server
+  // kind's own calls are left out: its stand-in has no server object and
+  // the graphic is no engine record.
+  qv::engine::EngineSeamsGuard guard;
+  regen::SetServerSeams(regen::ServerSeams{});
   constexpr int32_t kUnknown = 0x7777;
   struct Case {
     const char* name;

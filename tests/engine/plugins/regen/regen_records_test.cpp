@@ -74,7 +74,8 @@ TEST_F(RegenRecordsTest, GraphicGetVtblGivesTheKindsEntriesInOneStaticCopy) {
   GraphicRecord* plain = GraphicNewEx(app_, 0, 11, nullptr, 1);
   GraphicRecord* of_a = GraphicNewEx(app_, a_, 11, nullptr, 1);
   GraphicRecord* of_b = GraphicNewEx(app_, b_, 11, nullptr, 1);
-  GraphicRecord* of_server = GraphicNewEx(app_, server, 11, nullptr, 1);
+  // A server kind without its object refuses new graphics: set the id.
+  GraphicRecord* of_server = GraphicSetRegenMethod(GraphicNewEx(app_, 0, 11, nullptr, 1), server);
   GraphicRecord* of_script = GraphicSetRegenMethod(GraphicNewEx(app_, 0, 11, nullptr, 1), script);
   GraphicRecord* of_unknown = GraphicSetRegenMethod(GraphicNewEx(app_, 0, 11, nullptr, 1), 0x7777);
   for (GraphicRecord* g : {plain, of_a, of_b, of_server, of_script, of_unknown}) ASSERT_NE(g, nullptr);
