@@ -12,6 +12,9 @@
 //     MENU <name>     FONT <points>, "<face>"[, <weight>, <italic>, <charset>]
 //   and a BEGIN ... END block of controls, one a line:
 //     CONTROL "<text>", <id>, "<class>", <flags>, x, y, cx, cy[, <exflags>[, <helpid>]]
+//   ACCELERATORS <name>                  an accelerator table, then BEGIN,
+//     <key>, <id>[, VIRTKEY][, CONTROL][, SHIFT][, ALT][, NOINVERT]
+//   one a line, and END; <key> is "c", "^c" (Ctrl+c), a number or a VK_ name.
 //   <flags> is numbers and WS_/DS_/BS_/ES_/SS_ names joined by '|' ("NOT X"
 //   takes a flag away); controls are WS_CHILD | WS_VISIBLE besides.  Button,
 //   Edit, Static, ListBox, ScrollBar and ComboBox are stored as the ordinals
@@ -370,6 +373,68 @@ std::string compile_dialog(bool ex, const std::string& header, const std::vector
   return b;
 }
 
+std::string compile_accelerators(const std::vector<std::string>& body, const std::string& where) {
+  static const std::map<std::string, unsigned> vk = {
+      {"VK_BACK", 0x08}, {"VK_TAB", 0x09}, {"VK_RETURN", 0x0D}, {"VK_ESCAPE", 0x1B}, {"VK_SPACE", 0x20},
+      {"VK_PRIOR", 0x21}, {"VK_NEXT", 0x22}, {"VK_END", 0x23}, {"VK_HOME", 0x24}, {"VK_LEFT", 0x25},
+      {"VK_UP", 0x26}, {"VK_RIGHT", 0x27}, {"VK_DOWN", 0x28}, {"VK_INSERT", 0x2D}, {"VK_DELETE", 0x2E},
+      {"VK_F1", 0x70}, {"VK_F2", 0x71}, {"VK_F3", 0x72}, {"VK_F4", 0x73}, {"VK_F5", 0x74}, {"VK_F6", 0x75},
+      {"VK_F7", 0x76}, {"VK_F8", 0x77}, {"VK_F9", 0x78}, {"VK_F10", 0x79}, {"VK_F11", 0x7A}, {"VK_F12", 0x7B}};
+  std::string b;
+  bool begun = false, ended = false;
+  size_t entries = 0;
+  for (const auto& line : body) {
+    size_t j = 0;
+    std::string first = word(line, j);
+    if (ended) fail(where, "statement after END");
+    if (!begun) {
+      if (first != "BEGIN") fail(where, "BEGIN expected");
+      begun = true;
+      continue;
+    }
+    if (first == "END") { ended = true; continue; }
+    auto a = split_args(line, 0, where);
+    if (a.size() < 2) fail(where, "accelerator needs a key and an id");
+    unsigned flags = 0, key = 0;
+    for (size_t k = 2; k < a.size(); ++k) {
+      if (a[k] == "VIRTKEY") flags |= 0x01;
+      else if (a[k] == "NOINVERT") flags |= 0x02;
+      else if (a[k] == "SHIFT") flags |= 0x04;
+      else if (a[k] == "CONTROL") flags |= 0x08;
+      else if (a[k] == "ALT") flags |= 0x10;
+      else if (a[k] != "ASCII") fail(where, "unknown accelerator option " + a[k]);
+    }
+    if (!a[0].empty() && a[0][0] == '"') {
+      std::string t = text_of(a[0], where);
+      if (t.size() == 2 && t[0] == '^') {
+        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(t[1])));
+        if (c < '@' || c > '_') fail(where, "bad control key " + t);
+        key = static_cast<unsigned>(c - '@');
+        if (flags & 0x01) fail(where, "\"^c\" is a character, not VIRTKEY");
+      } else if (t.size() == 1) {
+        key = static_cast<unsigned char>(t[0]);
+      } else {
+        fail(where, "one character expected in " + a[0]);
+      }
+    } else if (vk.count(a[0])) {
+      key = vk.at(a[0]);
+    } else {
+      key = static_cast<unsigned>(number(a[0], where));
+    }
+    unsigned long id = number(a[1], where);
+    if (key > 0xFFFF || id > 0xFFFF) fail(where, "accelerator key or id out of range");
+    put16(b, flags);
+    put16(b, key);
+    put16(b, static_cast<unsigned>(id));
+    put16(b, 0);
+    ++entries;
+  }
+  if (!ended) fail(where, "accelerators without BEGIN ... END");
+  if (!entries) fail(where, "empty accelerator table");
+  b[b.size() - 8] = static_cast<char>(b[b.size() - 8] | 0x80);
+  return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,16 +455,22 @@ int main(int argc, char** argv) {
     std::string line, pending;
     int lineno = 0;
     std::vector<std::pair<int, std::string>> stmts;
+    bool in_block = false;
     while (std::getline(lines, line)) {
       ++lineno;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       size_t i = 0;
       skipws(line, i);
       if (i >= line.size() || line[i] == '#') continue;
-      if (line[i] == '"' && !stmts.empty()) {  // continuation of the previous text
+      size_t wi = i;
+      const std::string first = word(line, wi);
+      // Inside a BEGIN ... END block each line is a statement of its own.
+      if (line[i] == '"' && !stmts.empty() && !in_block) {  // continuation of the previous text
         stmts.back().second += "\n" + line;
         continue;
       }
+      if (first == "BEGIN") in_block = true;
+      if (first == "END") in_block = false;
       stmts.emplace_back(lineno, line);
     }
     for (size_t si = 0; si < stmts.size(); ++si) {
@@ -423,6 +494,22 @@ int main(int argc, char** argv) {
         if (j < st.size()) fail(where, "unexpected characters after text");
         return all;
       };
+      if (kw == "ACCELERATORS") {
+        Data d;
+        d.type = "ACCELERATORS";
+        d.name = word(st, i);
+        if (d.name.empty()) fail(where, "resource name expected");
+        std::vector<std::string> body;
+        while (++si < stmts.size()) {
+          size_t j = 0;
+          std::string k = word(stmts[si].second, j);
+          body.push_back(stmts[si].second);
+          if (k == "END") break;
+        }
+        d.bytes = compile_accelerators(body, where);
+        data.push_back(d);
+        continue;
+      }
       if (kw == "DIALOG" || kw == "DIALOGEX") {
         Data d;
         d.type = "DIALOG";
