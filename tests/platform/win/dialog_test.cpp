@@ -329,3 +329,49 @@ TEST_F(DialogTest, ModelessDialogNavigatesThroughIsDialogMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, TemplateOfOneLibraryUsesTheGlobalClassOfAnother) {
+  HMODULE classes = LoadLibraryPath(QV_DLG_CLASSES);
+  ASSERT_TRUE(classes);
+  HMODULE templ = LoadLibraryPath(QV_DLG_TEMPLATE);
+  ASSERT_TRUE(templ);
+  auto run = reinterpret_cast<INT_PTR (*)(DLGPROC, LPARAM)>(GetProcAddress(templ, "RunGlobalClassDialog"));
+  ASSERT_TRUE(run);
+  std::vector<std::string> classes_seen;
+  std::vector<int> focus;
+  size_t created_before_init = 0;
+  old_factory_ = qv::win::SetPeerFactory([&](HWND h) -> qv::win::WindowPeer* {
+    char name[32];
+    GetClassName(h, name, sizeof name);
+    classes_seen.push_back(name);
+    return nullptr;
+  });
+  seen_.ok_result = 7;
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    if (step == 0) created_before_init = seen_.controls_at_init;
+    focus.push_back(GetDlgCtrlID(GetFocus()));
+    if (step++ == 0) {
+      qv::win::PressKey(VK_TAB);
+      qv::win::ReleaseKey(VK_TAB);
+    } else {
+      qv::win::PressKey(VK_RETURN);
+      qv::win::ReleaseKey(VK_RETURN);
+    }
+  });
+  EXPECT_EQ(run(FixtureDialogProc, 3), 7);
+  const std::vector<std::string> want = {"#32770", "WinDlgGlobal", "WinDlgGlobal", "WinDlgGlobal"};
+  EXPECT_EQ(classes_seen, want);
+  EXPECT_EQ(created_before_init, 3u);
+  EXPECT_EQ(focus, (std::vector<int>{10, IDOK}));
+  EXPECT_EQ(seen_.init_param, 3);
+  // Without a driver the same dialog is cancelled at once.
+  qv::win::SetDialogDriver(nullptr);
+  EXPECT_EQ(run(FixtureDialogProc, 0), IDCANCEL);
+  FreeLibrary(templ);
+  FreeLibrary(classes);
+}
+
+}  // namespace
