@@ -375,3 +375,27 @@ TEST_F(DialogTest, TemplateOfOneLibraryUsesTheGlobalClassOfAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+INT_PTR AnsweringProc(HWND h, UINT m, WPARAM, LPARAM) {
+  if (m == WM_USER + 5) {
+    SetWindowLongPtr(h, DWLP_MSGRESULT, 1234);
+    return TRUE;
+  }
+  if (m == WM_USER + 6) return TRUE;  // handled, result left at 0
+  return FALSE;
+}
+
+TEST_F(DialogTest, HandledMessagesAnswerThroughMsgResult) {
+  HWND d = CreateDialogParam(Self(), "FIXTUREDLG", nullptr, AnsweringProc, 0);
+  ASSERT_TRUE(d);
+  windows_.push_back(d);
+  EXPECT_EQ(SendMessage(d, WM_USER + 5, 0, 0), 1234);
+  EXPECT_EQ(SendMessage(d, WM_USER + 6, 0, 0), 0);
+  // DM_SETDEFID moves the default button that Enter presses.
+  SendMessage(d, DM_SETDEFID, IDCANCEL, 0);
+  EXPECT_EQ(SendMessage(d, DM_GETDEFID, 0, 0), MAKELONG(IDCANCEL, DC_HASDEFID));
+}
+
+}  // namespace
