@@ -6,6 +6,19 @@
 //   RCDATA <name> FILE "<path>"          raw data from a file (relative to the script)
 //   RCDATA <name> "<text>"               raw data given inline (no terminator added)
 //   RESOURCE <type> <name> FILE "<path>" any other type (DIALOG, ACCELERATORS, BITMAP, ...)
+//   DIALOG <name> x, y, cx, cy           a dialog template (DLGTEMPLATE), or
+//   DIALOGEX <name> x, y, cx, cy         (DLGTEMPLATEEX), followed by options
+//     STYLE <flags>   EXSTYLE <flags>   CAPTION "<text>"   CLASS "<name>"
+//     MENU <name>     FONT <points>, "<face>"[, <weight>, <italic>, <charset>]
+//   and a BEGIN ... END block of controls, one a line:
+//     CONTROL "<text>", <id>, "<class>", <flags>, x, y, cx, cy[, <exflags>[, <helpid>]]
+//   ACCELERATORS <name>                  an accelerator table, then BEGIN,
+//     <key>, <id>[, VIRTKEY][, CONTROL][, SHIFT][, ALT][, NOINVERT]
+//   one a line, and END; <key> is "c", "^c" (Ctrl+c), a number or a VK_ name.
+//   <flags> is numbers and WS_/DS_/BS_/ES_/SS_ names joined by '|' ("NOT X"
+//   takes a flag away); controls are WS_CHILD | WS_VISIBLE besides.  Button,
+//   Edit, Static, ListBox, ScrollBar and ComboBox are stored as the ordinals
+//   0x80..0x85, any other class by name.  Dialog texts are stored as UTF-16.
 // Texts take the escapes \n \r \t \\ \" \0 and \xHH; a text may continue on
 // the next line with a further quoted part ("a" "b").  Texts are bytes
 // (code page 1252); the script itself should stay ASCII and spell others as \xHH.
@@ -101,6 +114,327 @@ void emit_bytes(std::ostream& o, const std::string& b) {
   o << "0}";
 }
 
+// ---- dialogs ----
+
+std::vector<std::string> split_args(const std::string& s, size_t i, const std::string& where) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool any = false;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '"') {
+      size_t b = i;
+      quoted(s, i, where);
+      cur += s.substr(b, i - b);
+      any = true;
+      continue;
+    }
+    if (c == ',') {
+      out.push_back(cur);
+      cur.clear();
+      ++i;
+      continue;
+    }
+    cur += c;
+    any = true;
+    ++i;
+  }
+  if (any || !out.empty()) out.push_back(cur);
+  for (auto& a : out) {
+    size_t b = a.find_first_not_of(" \t");
+    size_t e = a.find_last_not_of(" \t");
+    a = b == std::string::npos ? std::string() : a.substr(b, e - b + 1);
+  }
+  return out;
+}
+
+const std::map<std::string, unsigned long>& flag_names() {
+  static const std::map<std::string, unsigned long> m = {
+      {"WS_OVERLAPPED", 0x0}, {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000}, {"WS_MINIMIZE", 0x20000000},
+      {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000}, {"WS_CLIPSIBLINGS", 0x04000000},
+      {"WS_CLIPCHILDREN", 0x02000000}, {"WS_MAXIMIZE", 0x01000000}, {"WS_CAPTION", 0x00C00000},
+      {"WS_BORDER", 0x00800000}, {"WS_DLGFRAME", 0x00400000}, {"WS_VSCROLL", 0x00200000},
+      {"WS_HSCROLL", 0x00100000}, {"WS_SYSMENU", 0x00080000}, {"WS_THICKFRAME", 0x00040000},
+      {"WS_GROUP", 0x00020000}, {"WS_TABSTOP", 0x00010000}, {"WS_MINIMIZEBOX", 0x00020000},
+      {"WS_MAXIMIZEBOX", 0x00010000},
+      {"WS_EX_DLGMODALFRAME", 0x1}, {"WS_EX_NOPARENTNOTIFY", 0x4}, {"WS_EX_TOPMOST", 0x8},
+      {"WS_EX_TRANSPARENT", 0x20}, {"WS_EX_TOOLWINDOW", 0x80}, {"WS_EX_WINDOWEDGE", 0x100},
+      {"WS_EX_CLIENTEDGE", 0x200}, {"WS_EX_CONTEXTHELP", 0x400}, {"WS_EX_CONTROLPARENT", 0x10000},
+      {"WS_EX_STATICEDGE", 0x20000},
+      {"DS_ABSALIGN", 0x1}, {"DS_SYSMODAL", 0x2}, {"DS_3DLOOK", 0x4}, {"DS_FIXEDSYS", 0x8},
+      {"DS_NOFAILCREATE", 0x10}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40}, {"DS_MODALFRAME", 0x80},
+      {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200}, {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800},
+      {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000},
+      {"BS_PUSHBUTTON", 0x0}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_CHECKBOX", 0x2}, {"BS_AUTOCHECKBOX", 0x3},
+      {"BS_RADIOBUTTON", 0x4}, {"BS_3STATE", 0x5}, {"BS_AUTO3STATE", 0x6}, {"BS_GROUPBOX", 0x7},
+      {"BS_AUTORADIOBUTTON", 0x9}, {"BS_OWNERDRAW", 0xB},
+      {"ES_LEFT", 0x0}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_MULTILINE", 0x4}, {"ES_AUTOHSCROLL", 0x80},
+      {"ES_AUTOVSCROLL", 0x40}, {"ES_READONLY", 0x800}, {"ES_NUMBER", 0x2000}, {"ES_WANTRETURN", 0x1000},
+      {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_ICON", 0x3}, {"SS_BLACKFRAME", 0x7},
+      {"SS_NOPREFIX", 0x80}};
+  return m;
+}
+
+unsigned long number(const std::string& t, const std::string& where) {
+  char* end = nullptr;
+  if (t.empty()) fail(where, "number expected");
+  long v = std::strtol(t.c_str(), &end, 0);
+  if (*end) {
+    unsigned long u = std::strtoul(t.c_str(), &end, 0);
+    if (*end) fail(where, "bad number " + t);
+    return u;
+  }
+  return static_cast<unsigned long>(v);
+}
+
+unsigned long flags(const std::string& t, const std::string& where, unsigned long v = 0) {
+  std::string tok;
+  std::istringstream in(t);
+  while (std::getline(in, tok, '|')) {
+    size_t b = tok.find_first_not_of(" \t"), e = tok.find_last_not_of(" \t");
+    if (b == std::string::npos) fail(where, "empty flag in " + t);
+    tok = tok.substr(b, e - b + 1);
+    bool neg = false;
+    if (tok.rfind("NOT ", 0) == 0) {
+      neg = true;
+      tok = tok.substr(4);
+    }
+    auto it = flag_names().find(tok);
+    unsigned long f = it != flag_names().end() ? it->second : number(tok, where);
+    v = neg ? (v & ~f) : (v | f);
+  }
+  return v & 0xFFFFFFFFul;
+}
+
+std::string text_of(const std::string& t, const std::string& where) {
+  if (t.empty() || t[0] != '"') fail(where, "text expected");
+  size_t i = 0;
+  std::string s = quoted(t, i, where);
+  if (i != t.size()) fail(where, "unexpected characters after text");
+  return s;
+}
+
+void put16(std::string& b, unsigned v) {
+  b += static_cast<char>(v & 0xFF);
+  b += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& b, unsigned long v) {
+  put16(b, static_cast<unsigned>(v & 0xFFFF));
+  put16(b, static_cast<unsigned>((v >> 16) & 0xFFFF));
+}
+void align4(std::string& b) {
+  while (b.size() % 4) b += '\0';
+}
+// Code page 1252 bytes as UTF-16 (the 0x80..0x9F range through its table).
+void put_text(std::string& b, const std::string& s) {
+  static const unsigned short k80[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F,
+                                         0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+  for (unsigned char c : s) put16(b, c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c);
+  put16(b, 0);
+}
+// A name or ordinal field: digits become 0xFFFF and the ordinal.
+void put_name_or_ordinal(std::string& b, const std::string& s) {
+  char* end = nullptr;
+  unsigned long v = s.empty() ? 0 : std::strtoul(s.c_str(), &end, 0);
+  if (!s.empty() && *end == 0 && v <= 0xFFFF) {
+    put16(b, 0xFFFF);
+    put16(b, static_cast<unsigned>(v));
+  } else {
+    put_text(b, s);
+  }
+}
+
+std::string compile_dialog(bool ex, const std::string& header, const std::vector<std::string>& body,
+                           const std::string& where) {
+  size_t i = 0;
+  word(header, i);
+  word(header, i);  // the name, taken by the caller
+  std::vector<std::string> box = split_args(header, i, where);
+  if (box.size() != 4) fail(where, "dialog needs x, y, cx, cy");
+  unsigned long style = 0x80000000ul | 0x00800000ul | 0x00080000ul;  // WS_POPUP | WS_BORDER | WS_SYSMENU
+  unsigned long exstyle = 0, helpid = 0;
+  std::string caption, menu, cls, face;
+  bool has_caption = false, has_font = false;
+  unsigned long points = 0, weight = 0, italic = 0, charset = 1;
+  struct Item {
+    std::string text, cls;
+    unsigned long id, style, exstyle, helpid;
+    long x, y, cx, cy;
+  };
+  std::vector<Item> items;
+  bool in_block = false, ended = false;
+  for (const auto& line : body) {
+    size_t j = 0;
+    std::string kw = word(line, j);
+    if (ended) fail(where, "statement after END");
+    if (!in_block) {
+      skipws(line, j);
+      std::string rest = line.substr(j);
+      if (kw == "STYLE") style = flags(rest, where);
+      else if (kw == "EXSTYLE") exstyle = flags(rest, where);
+      else if (kw == "CAPTION") { caption = text_of(rest, where); has_caption = true; }
+      else if (kw == "CLASS") cls = text_of(rest, where);
+      else if (kw == "MENU") menu = rest;
+      else if (kw == "FONT") {
+        auto a = split_args(line, j, where);
+        if (a.size() < 2 || a.size() > 5) fail(where, "FONT needs points and a face");
+        points = number(a[0], where);
+        face = text_of(a[1], where);
+        if (a.size() > 2) weight = number(a[2], where);
+        if (a.size() > 3) italic = number(a[3], where);
+        if (a.size() > 4) charset = number(a[4], where);
+        has_font = true;
+      } else if (kw == "BEGIN") in_block = true;
+      else fail(where, "unknown dialog statement " + kw);
+      continue;
+    }
+    if (kw == "END") { ended = true; continue; }
+    if (kw != "CONTROL") fail(where, "unknown control statement " + kw);
+    auto a = split_args(line, j, where);
+    if (a.size() < 8 || a.size() > 10) fail(where, "CONTROL needs text, id, class, style, x, y, cx, cy");
+    Item it;
+    it.text = a[0].size() && a[0][0] == '"' ? text_of(a[0], where) : a[0];
+    it.id = number(a[1], where);
+    it.cls = text_of(a[2], where);
+    it.style = flags(a[3], where, 0x50000000ul) | 0x40000000ul;  // WS_CHILD, WS_VISIBLE unless NOT
+    it.x = static_cast<long>(number(a[4], where));
+    it.y = static_cast<long>(number(a[5], where));
+    it.cx = static_cast<long>(number(a[6], where));
+    it.cy = static_cast<long>(number(a[7], where));
+    it.exstyle = a.size() > 8 ? flags(a[8], where) : 0;
+    it.helpid = a.size() > 9 ? number(a[9], where) : 0;
+    if (!ex && (it.id > 0xFFFF || it.helpid)) fail(where, "DIALOG ids are 16-bit and take no help id");
+    items.push_back(it);
+  }
+  if (!ended) fail(where, "dialog without BEGIN ... END");
+  if (items.size() > 0xFFFF) fail(where, "too many controls");
+  if (has_font) style |= 0x40;              // DS_SETFONT
+  if (has_caption) style |= 0x00C00000ul;   // WS_CAPTION
+  std::string b;
+  if (ex) {
+    put16(b, 1);
+    put16(b, 0xFFFF);
+    put32(b, helpid);
+    put32(b, exstyle);
+    put32(b, style);
+  } else {
+    put32(b, style);
+    put32(b, exstyle);
+  }
+  put16(b, static_cast<unsigned>(items.size()));
+  for (const auto& v : box) put16(b, static_cast<unsigned>(number(v, where) & 0xFFFF));
+  if (menu.empty()) put16(b, 0);
+  else put_name_or_ordinal(b, menu);
+  if (cls.empty()) put16(b, 0);
+  else put_name_or_ordinal(b, cls);
+  put_text(b, caption);
+  if (has_font) {
+    put16(b, static_cast<unsigned>(points));
+    if (ex) {
+      put16(b, static_cast<unsigned>(weight));
+      b += static_cast<char>(italic ? 1 : 0);
+      b += static_cast<char>(charset & 0xFF);
+    }
+    put_text(b, face);
+  }
+  static const char* const kOrdinals[] = {"button", "edit", "static", "listbox", "scrollbar", "combobox"};
+  for (const auto& it : items) {
+    align4(b);
+    if (ex) {
+      put32(b, it.helpid);
+      put32(b, it.exstyle);
+      put32(b, it.style);
+    } else {
+      put32(b, it.style);
+      put32(b, it.exstyle);
+    }
+    put16(b, static_cast<unsigned>(it.x & 0xFFFF));
+    put16(b, static_cast<unsigned>(it.y & 0xFFFF));
+    put16(b, static_cast<unsigned>(it.cx & 0xFFFF));
+    put16(b, static_cast<unsigned>(it.cy & 0xFFFF));
+    if (ex) put32(b, it.id);
+    else put16(b, static_cast<unsigned>(it.id));
+    std::string lower;
+    for (char c : it.cls) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    int ord = -1;
+    for (int k = 0; k < 6; ++k)
+      if (lower == kOrdinals[k]) ord = 0x80 + k;
+    if (ord >= 0) {
+      put16(b, 0xFFFF);
+      put16(b, static_cast<unsigned>(ord));
+    } else {
+      put_text(b, it.cls);
+    }
+    put_text(b, it.text);
+    put16(b, 0);  // no creation data
+  }
+  return b;
+}
+
+std::string compile_accelerators(const std::vector<std::string>& body, const std::string& where) {
+  static const std::map<std::string, unsigned> vk = {
+      {"VK_BACK", 0x08}, {"VK_TAB", 0x09}, {"VK_RETURN", 0x0D}, {"VK_ESCAPE", 0x1B}, {"VK_SPACE", 0x20},
+      {"VK_PRIOR", 0x21}, {"VK_NEXT", 0x22}, {"VK_END", 0x23}, {"VK_HOME", 0x24}, {"VK_LEFT", 0x25},
+      {"VK_UP", 0x26}, {"VK_RIGHT", 0x27}, {"VK_DOWN", 0x28}, {"VK_INSERT", 0x2D}, {"VK_DELETE", 0x2E},
+      {"VK_F1", 0x70}, {"VK_F2", 0x71}, {"VK_F3", 0x72}, {"VK_F4", 0x73}, {"VK_F5", 0x74}, {"VK_F6", 0x75},
+      {"VK_F7", 0x76}, {"VK_F8", 0x77}, {"VK_F9", 0x78}, {"VK_F10", 0x79}, {"VK_F11", 0x7A}, {"VK_F12", 0x7B}};
+  std::string b;
+  bool begun = false, ended = false;
+  size_t entries = 0;
+  for (const auto& line : body) {
+    size_t j = 0;
+    std::string first = word(line, j);
+    if (ended) fail(where, "statement after END");
+    if (!begun) {
+      if (first != "BEGIN") fail(where, "BEGIN expected");
+      begun = true;
+      continue;
+    }
+    if (first == "END") { ended = true; continue; }
+    auto a = split_args(line, 0, where);
+    if (a.size() < 2) fail(where, "accelerator needs a key and an id");
+    unsigned flags = 0, key = 0;
+    for (size_t k = 2; k < a.size(); ++k) {
+      if (a[k] == "VIRTKEY") flags |= 0x01;
+      else if (a[k] == "NOINVERT") flags |= 0x02;
+      else if (a[k] == "SHIFT") flags |= 0x04;
+      else if (a[k] == "CONTROL") flags |= 0x08;
+      else if (a[k] == "ALT") flags |= 0x10;
+      else if (a[k] != "ASCII") fail(where, "unknown accelerator option " + a[k]);
+    }
+    if (!a[0].empty() && a[0][0] == '"') {
+      std::string t = text_of(a[0], where);
+      if (t.size() == 2 && t[0] == '^') {
+        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(t[1])));
+        if (c < '@' || c > '_') fail(where, "bad control key " + t);
+        key = static_cast<unsigned>(c - '@');
+        if (flags & 0x01) fail(where, "\"^c\" is a character, not VIRTKEY");
+      } else if (t.size() == 1) {
+        key = static_cast<unsigned char>(t[0]);
+      } else {
+        fail(where, "one character expected in " + a[0]);
+      }
+    } else if (vk.count(a[0])) {
+      key = vk.at(a[0]);
+    } else {
+      key = static_cast<unsigned>(number(a[0], where));
+    }
+    unsigned long id = number(a[1], where);
+    if (key > 0xFFFF || id > 0xFFFF) fail(where, "accelerator key or id out of range");
+    put16(b, flags);
+    put16(b, key);
+    put16(b, static_cast<unsigned>(id));
+    put16(b, 0);
+    ++entries;
+  }
+  if (!ended) fail(where, "accelerators without BEGIN ... END");
+  if (!entries) fail(where, "empty accelerator table");
+  b[b.size() - 8] = static_cast<char>(b[b.size() - 8] | 0x80);
+  return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,19 +455,26 @@ int main(int argc, char** argv) {
     std::string line, pending;
     int lineno = 0;
     std::vector<std::pair<int, std::string>> stmts;
+    bool in_block = false;
     while (std::getline(lines, line)) {
       ++lineno;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       size_t i = 0;
       skipws(line, i);
       if (i >= line.size() || line[i] == '#') continue;
-      if (line[i] == '"' && !stmts.empty()) {  // continuation of the previous text
+      size_t wi = i;
+      const std::string first = word(line, wi);
+      // Inside a BEGIN ... END block each line is a statement of its own.
+      if (line[i] == '"' && !stmts.empty() && !in_block) {  // continuation of the previous text
         stmts.back().second += "\n" + line;
         continue;
       }
+      if (first == "BEGIN") in_block = true;
+      if (first == "END") in_block = false;
       stmts.emplace_back(lineno, line);
     }
-    for (const auto& stmt : stmts) {
+    for (size_t si = 0; si < stmts.size(); ++si) {
+      const auto& stmt = stmts[si];
       const int ln = stmt.first;
       const std::string& st = stmt.second;
       std::string where = in + ":" + std::to_string(ln);
@@ -153,6 +494,38 @@ int main(int argc, char** argv) {
         if (j < st.size()) fail(where, "unexpected characters after text");
         return all;
       };
+      if (kw == "ACCELERATORS") {
+        Data d;
+        d.type = "ACCELERATORS";
+        d.name = word(st, i);
+        if (d.name.empty()) fail(where, "resource name expected");
+        std::vector<std::string> body;
+        while (++si < stmts.size()) {
+          size_t j = 0;
+          std::string k = word(stmts[si].second, j);
+          body.push_back(stmts[si].second);
+          if (k == "END") break;
+        }
+        d.bytes = compile_accelerators(body, where);
+        data.push_back(d);
+        continue;
+      }
+      if (kw == "DIALOG" || kw == "DIALOGEX") {
+        Data d;
+        d.type = "DIALOG";
+        d.name = word(st, i);
+        if (d.name.empty()) fail(where, "resource name expected");
+        std::vector<std::string> body;
+        while (++si < stmts.size()) {
+          size_t j = 0;
+          std::string k = word(stmts[si].second, j);
+          body.push_back(stmts[si].second);
+          if (k == "END") break;
+        }
+        d.bytes = compile_dialog(kw == "DIALOGEX", st, body, where);
+        data.push_back(d);
+        continue;
+      }
       if (kw == "STRING") {
         std::string id = word(st, i);
         char* end = nullptr;

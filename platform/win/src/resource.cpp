@@ -43,6 +43,23 @@ std::string NameText(const char* name) {
   return name;
 }
 
+// The names the compiler files the standard types under.
+std::string TypeName(uintptr_t type) {
+  switch (type) {
+    case 1: return "CURSOR";
+    case 2: return "BITMAP";
+    case 3: return "ICON";
+    case 4: return "MENU";
+    case 5: return "DIALOG";
+    case 9: return "ACCELERATORS";
+    case 10: return "RCDATA";
+    case 12: return "GROUP_CURSOR";
+    case 14: return "GROUP_ICON";
+    case 241: return "TOOLBAR";
+    default: return std::to_string(type);
+  }
+}
+
 }  // namespace
 
 void RegisterModuleResources(const ModuleResources* resources) {
@@ -73,7 +90,7 @@ const StringEntry* FindString(uintptr_t base, unsigned id) {
 }
 
 const DataEntry* FindData(uintptr_t base, const char* type, const char* name) {
-  std::string t = IS_INTRESOURCE(type) && type == RT_RCDATA ? std::string("RCDATA") : NameText(type);
+  std::string t = IS_INTRESOURCE(type) ? TypeName(reinterpret_cast<uintptr_t>(type)) : NameText(type);
   std::string n = NameText(name);
   std::lock_guard<std::mutex> g(Lock());
   auto it = Registry().find(base);
