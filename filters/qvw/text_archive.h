@@ -81,7 +81,7 @@ class TextArchive final : public NativeArchive {
   int32_t ReadStringZ(char* buffer, int32_t size) override;
   void ReadBlock(void* data, uint32_t count) override;
   int32_t Tell() override;
-  void Seek(uint32_t position) override;
+  void Seek(uint32_t position) override;  // ends any block
   void Flush() override { stream_.flush(); }
   int32_t IsGood() override { return stream_.good() ? 1 : 0; }
   int32_t AtEnd() override { return stream_.eof() ? 1 : 0; }
@@ -94,10 +94,18 @@ class TextArchive final : public NativeArchive {
   void NumberLine(int64_t value);
   void RealLine(double value);
   uint8_t Code();
-  void SkipLine() { stream_.ignore(kSkipLimit, '\n'); }
+  // Every read but ReadBlock ends here, which also ends any block.
+  void SkipLine() {
+    stream_.ignore(kSkipLimit, '\n');
+    block_left_ = 0;
+  }
 
   FdStreamBuf buffer_;
   std::iostream stream_;
+  // What the last ReadBlock left of its block's stated count.  A reader
+  // that takes one written block in pieces (whole lines of 16 each) calls
+  // ReadBlock again at once: that call continues the block, no header.
+  uint64_t block_left_ = 0;
 };
 
 }  // namespace qvw

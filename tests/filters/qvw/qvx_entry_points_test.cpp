@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -236,6 +237,33 @@ TEST_F(QvxEntryPointsTest, FailedSaveKeepsTheExistingFile) {
     ::close(fd);
     EXPECT_EQ(r, -4099);
   }
+}
+
+// Kind data longer than the reader's pieces: one written block, read in
+// several ReadBlock calls.
+TEST_F(QvxEntryPointsTest, LongBlockReadInPieces) {
+  GraphicRecord* parent = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  VertexRecord* v = VertexNewEx(1, 2, 0);
+  GraphicVertexAdd(parent, v);
+  VertexDispose(&v);
+  GraphicAdd(DrawingGetRootGraphic(drawing_), parent);
+  GraphicRecord* data = GraphicNewEx(app_, -1, GRAPHIC_KIND_DATA, nullptr, 0);
+  std::vector<uint8_t> bytes(150'001);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  ASSERT_TRUE(GraphicReplaceKindData(data, bytes.data(), static_cast<int32_t>(bytes.size())));
+  GraphicAdd(parent, data);
+  const std::string path = dir_ + "/long.qvx";
+  ASSERT_EQ(QVXWRITE(path.c_str(), nullptr, nullptr, drawing_, app_, 1), 0);
+  DrawingRecord* back = NewDrawing();
+  ASSERT_EQ(QVXREAD(path.c_str(), nullptr, DrawingGetRootGraphic(back), back, app_, nullptr, 0), 0);
+  uintptr_t it = 0, ci = 0;
+  GraphicRecord* p = GraphicFirst(DrawingGetRootGraphic(back), &it, 0, 1);
+  ASSERT_NE(p, nullptr);
+  GraphicRecord* d = GraphicFirst(p, &ci, 0, 1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(GraphicGetKindDataLength(d), static_cast<int32_t>(bytes.size()));
+  EXPECT_EQ(std::memcmp(GraphicGetKindDataBytes(d), bytes.data(), bytes.size()), 0);
+  DrawingDispose(&back);
 }
 
 TEST_F(QvxEntryPointsTest, WriterIssuesTheSameOperationsOverBothArchives) {
