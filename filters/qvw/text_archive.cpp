@@ -212,10 +212,14 @@ int32_t TextArchive::ReadStringZ(char* buffer, int32_t size) {
 
 void TextArchive::ReadBlock(void* data, uint32_t count) {
   auto* bytes = static_cast<uint8_t*>(data);
-  stream_.ignore(kSkipLimit, '(');
-  unsigned long long stated;
-  stream_ >> stated;
-  SkipLine();
+  uint64_t left = block_left_;
+  if (left == 0) {
+    stream_.ignore(kSkipLimit, '(');
+    unsigned long long stated = 0;
+    if (!(stream_ >> stated)) stated = 0;
+    SkipLine();
+    left = stated;
+  }
   stream_ >> std::hex;
   uint32_t i = 0;
   for (unsigned v; i < count && stream_ >> v; ++i) bytes[i] = static_cast<uint8_t>(v);
@@ -223,10 +227,14 @@ void TextArchive::ReadBlock(void* data, uint32_t count) {
   if (i < count) std::memset(bytes + i, 0, count - i);
   stream_ >> std::dec;
   SkipLine();
+  block_left_ = stream_.good() && left > count ? left - count : 0;
 }
 
 int32_t TextArchive::Tell() { return static_cast<int32_t>(static_cast<std::streamoff>(stream_.tellg())); }
 
-void TextArchive::Seek(uint32_t position) { stream_.seekg(static_cast<std::streamoff>(position)); }
+void TextArchive::Seek(uint32_t position) {
+  block_left_ = 0;
+  stream_.seekg(static_cast<std::streamoff>(position));
+}
 
 }  // namespace qvw
