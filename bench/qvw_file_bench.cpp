@@ -4,7 +4,9 @@
 // The "/bit14" runs save with write flag bit 31, so the header carries bit
 // 14 and reading tests every id for use.  Target: each save or open within
 // 4 times its baseline.  BM_Build makes the same graphics with engine calls
-// alone: the floor of any open, which has to make them too.
+// alone: the floor of any open, which has to make them too.  BM_TextSave
+// and BM_TextOpen are the same drawing as a ".qvx" text exchange file,
+// beside BM_Save/0 and BM_Open/0 (target: within 6 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -171,6 +173,47 @@ void BM_RawRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
+int TopLevel(DrawingRecord* d) {
+  int n = 0;
+  uintptr_t it = 0;
+  GraphicRecord* root = DrawingGetRootGraphic(d);
+  for (GraphicRecord* g = GraphicFirst(root, &it, 0, 1); g; g = GraphicNext(root, &it, 0, 1)) ++n;
+  return n;
+}
+
+void BM_TextSave(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string path = f.dir + "/plain.qvx";
+  for (auto _ : state) {
+    if (QVXWRITE(path.c_str(), nullptr, nullptr, f.drawing, f.app, 1) != 0) state.SkipWithError("save failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kGraphics);
+}
+
+void BM_TextOpen(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string path = f.dir + "/plain.qvx";
+  QVXWRITE(path.c_str(), nullptr, nullptr, f.drawing, f.app, 1);
+  {
+    // Once untimed: the text gives back every top-level graphic.
+    DrawingRecord* d = f.NewDrawing();
+    QVXREAD(path.c_str(), nullptr, DrawingGetRootGraphic(d), d, f.app, nullptr, 0);
+    if (TopLevel(d) != TopLevel(f.drawing)) state.SkipWithError("text open lost graphics");
+    DrawingDispose(&d);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    DrawingRecord* d = f.NewDrawing();
+    state.ResumeTiming();
+    int32_t r = QVXREAD(path.c_str(), nullptr, DrawingGetRootGraphic(d), d, f.app, nullptr, 0);
+    state.PauseTiming();
+    if (r != 0) state.SkipWithError("open failed");
+    DrawingDispose(&d);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kGraphics);
+}
+
 void BM_Build(benchmark::State& state) {
   Fixture& f = Shared();
   for (auto _ : state) {
@@ -192,3 +235,5 @@ BENCHMARK(BM_RawWrite)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMilli
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(0)->Arg(1)->ArgName("bit14")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextOpen)->Unit(benchmark::kMillisecond);

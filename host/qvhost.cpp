@@ -10,7 +10,8 @@
 // current folder, or the file named as the second argument), and the same
 // drawing printed as a PDF page and as a Windows metafile beside it
 // (qvhost.pdf, qvhost.wmf); the drawing is also saved natively
-// (qvhost.qvw) through the engine's filters, opened again into a new drawing
+// (qvhost.qvw, and as text, qvhost.qvx) through the engine's filters, each
+// opened again into a new drawing
 // and redrawn, which must give the same pixels.  It also lists the regen kinds the engine bound
 // and a new dimension's properties.
 #include <cstdio>
@@ -318,16 +319,12 @@ void AddCurves(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t lay
   curve({{13, 23}, {17, 27}, {21, 22}, {24, 26}}, 1, 1, false);
 }
 
-// The picture: two layers, a red frame and a blue dashed zig-zag on
-// "Outline", a filled green polygon on "Fill" under them, a cross-hatched
-// rectangle and a hatched circle, walls and curves on "Outline", the five
-// point markers above the frame, an oblique text at the bottom right; 400
-// by 300 pixels over the world window (0, 0) to (40, 30).
-// Saves the drawing as stem.qvw through the engine's filters, opens the
-// file into a new drawing, redraws that into the window and compares its
-// pixels with the picture already there.
+// Saves the drawing as stem.qvw or stem.qvx (the text exchange file)
+// through the engine's filters, opens the file into a new drawing, redraws
+// that into the window and compares its pixels with the picture already
+// there.
 bool SaveAndReopen(HMODULE engine, AppRecord* app, DrawingRecord* d, Viewport* view, HWND window,
-                   const std::string& stem) {
+                   const std::string& stem, const char* extension) {
   auto save = Bind<decltype(&GraphicFileSaveEx)>(engine, "GraphicFileSaveEx");
   auto open = Bind<decltype(&GraphicFileOpenEx)>(engine, "GraphicFileOpenEx");
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
@@ -338,7 +335,7 @@ bool SaveAndReopen(HMODULE engine, AppRecord* app, DrawingRecord* d, Viewport* v
   auto view_drawing = Bind<decltype(&ViewportSetDrawing)>(engine, "ViewportSetDrawing");
   auto redraw = Bind<decltype(&DrawingRedraw)>(engine, "DrawingRedraw");
 
-  const std::string file = stem + ".qvw";
+  const std::string file = stem + extension;
   char message[512] = {};
   if (save(get_root(d), d, app, file.c_str(), nullptr, message, sizeof message, FILTER_SELECT_BY_EXTENSION, 0) != 1) {
     std::fprintf(stderr, "qvhost: saving %s failed: %s\n", file.c_str(), message);
@@ -379,6 +376,11 @@ bool SaveAndReopen(HMODULE engine, AppRecord* app, DrawingRecord* d, Viewport* v
   return ok;
 }
 
+// The picture: two layers, a red frame and a blue dashed zig-zag on
+// "Outline", a filled green polygon on "Fill" under them, a cross-hatched
+// rectangle and a hatched circle, walls and curves on "Outline", the five
+// point markers above the frame, an oblique text at the bottom right; 400
+// by 300 pixels over the world window (0, 0) to (40, 30).
 bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
   auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
@@ -505,7 +507,8 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
 
   // The drawing saved natively, opened again into a new drawing and
   // redrawn: the picture must come back pixel for pixel.
-  ok = SaveAndReopen(engine, app, d, view, window, stem) && ok;
+  ok = SaveAndReopen(engine, app, d, view, window, stem, ".qvw") && ok;
+  ok = SaveAndReopen(engine, app, d, view, window, stem, ".qvx") && ok;
 
   // The same drawing printed (a PDF page) and as a Windows metafile.
   auto draw_dc = Bind<decltype(&GraphicDrawDC)>(engine, "GraphicDrawDC");

@@ -139,7 +139,7 @@ int32_t ReadHeader(NativeFileContext& context) {
     }
   }
   // A header cut short reads presets; the stream's end is no header.
-  if (result == 0 && a.AtEnd()) result = error;
+  if (result == 0 && !a.IsGood()) result = error;
   --context.nesting;
   return result;
 }
@@ -266,9 +266,10 @@ int32_t ReadNativeFile(NativeFileContext& context) {
         break;
       }
       case kSectionEnd:
-        // The end section must be a stored byte: the stream's end reads as
-        // 255 too, and a drawing cut after some section is not complete.
-        if (a.AtEnd()) return finish(kResultUnknownError);
+        // The end section must really have been read: a failed read (the
+        // stream's end, a text line without a number) answers 255 too, and a
+        // drawing cut after some section is not complete.
+        if (!a.IsGood()) return finish(kResultUnknownError);
         a.ReadLong();
         break;
       default:

@@ -102,7 +102,7 @@ int32_t ReadPlainTable(NativeFileContext& context, TableRecord* table, uint8_t c
     }
     a.ReadString(value, sizeof value);
     // A stream that ends inside an entry leaves no entry.
-    if (a.AtEnd()) {
+    if (!a.IsGood()) {
       result = error;
       break;
     }

@@ -1,10 +1,12 @@
-// The exports of QVWPORT40.  Every call builds its archive and file
-// context, runs the drawing-file reader or writer and releases all it
-// opened.  A save by path goes to a temporary file in the same folder that
+// The exports of QVWPORT40: the QVW and SYM families over compound files
+// and the QVX family over text exchange files.  Every call builds its
+// archive and file context, runs the drawing-file reader or writer and
+// releases all it opened.  A save by path goes to a temporary file in the same folder that
 // replaces the target only once everything reached it, so a failed save
 // leaves the existing file as it was.
 #include "qvw_exports.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "ole/safearray.h"
 #include "ole/storage.h"
 #include "table_sections.h"
+#include "text_archive.h"
 #include "win/profile.h"
 #include "win/resource.h"
 #include "win/ui.h"
@@ -144,6 +147,44 @@ int32_t WriteRoutine(const char* path, IStream* given, GraphicRecord* graphic, D
   return result;
 }
 
+// A descriptor opened here and closed when the call ends.
+struct OpenedFile {
+  int fd = -1;
+  ~OpenedFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+int OpenText(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC); }
+
+int32_t WriteText(const char* path, GraphicRecord* graphic, DrawingRecord* drawing, AppRecord* app,
+                  uint32_t flags) {
+  uint32_t settings = AdjustWriteSettings(LoadSettings(app), path, &flags, 0);
+  if ((settings & kSettingFile30) && !IsSymbolForm(settings)) return kResultUnknownError;
+  const std::string temporary = TemporaryPath(path);
+  OpenedFile file;
+  file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file.fd < 0) return kResultStreamNull;
+  int32_t result;
+  {
+    TextArchive archive(file.fd);
+    NativeFileContext c = MakeContext(&archive, app, drawing, graphic);
+    c.settings = settings;
+    // Only a structured-storage file can hold OLE graphics.
+    c.ole_enabled = AppIsStorageFile(app, path);
+    result = WriteNativeFile(c, flags);
+    ProgressEnd(app);
+    archive.Flush();
+    if (result == 0 && !archive.IsGood()) result = kResultStreamNotStoring;
+  }
+  const int fd = file.fd;
+  file.fd = -1;
+  if (::close(fd) != 0 && result == 0) result = kResultStreamNotStoring;
+  if (result == 0 && std::rename(temporary.c_str(), path) != 0) result = kResultStreamNotStoring;
+  if (result != 0) std::remove(temporary.c_str());
+  return result;
+}
+
 int32_t Explain(int32_t code, char* buffer, int32_t size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
@@ -254,3 +295,41 @@ QVW_EXPORT int32_t SYMWRITE(const char* path, IStream* stream, GraphicRecord* gr
 }
 QVW_EXPORT int32_t SYMEXPLAIN(int32_t code, char* buffer, int32_t size) { return Explain(code, buffer, size); }
 QVW_EXPORT int32_t SYMISSTORAGEFILE(const char*) { return 1; }
+
+QVW_EXPORT int32_t QVXCHECK(const char* path, IStream* stream) {
+  if (!path || !*path || stream) return 0;
+  OpenedFile file;
+  file.fd = OpenText(path);
+  if (file.fd < 0) return kResultStreamNull;
+  TextArchive archive(file.fd);
+  NativeFileContext c = MakeContext(&archive, AppGetCurrentApp(), nullptr, nullptr);
+  c.suppress_warning = 1;
+  if (archive.ReadSectionCode() == kSectionHeader) ReadHeader(c);
+  archive.Flush();
+  return 0;
+}
+
+QVW_EXPORT int32_t QVXREAD(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
+                           AppRecord* app, void* matrix, int32_t mode) {
+  (void)matrix;  // the engine's read value, opaque as for QVWREAD
+  if (!path || !*path || stream) return kResultStreamNull;
+  OpenedFile file;
+  file.fd = OpenText(path);
+  if (file.fd < 0) return kResultStreamNull;
+  TextArchive archive(file.fd);
+  NativeFileContext c = MakeContext(&archive, app, drawing, container);
+  c.iteration_mode = mode != 0 ? 4 : 1;
+  c.file_path = path;
+  int32_t result = ReadNativeFile(c);
+  ProgressEnd(app);
+  return result;
+}
+
+QVW_EXPORT int32_t QVXWRITE(const char* path, IStream* stream, GraphicRecord* graphic, DrawingRecord* drawing,
+                            AppRecord* app, uint32_t flags) {
+  if (!path || !*path || stream) return kResultStreamNull;
+  return WriteText(path, graphic, drawing, app, flags);
+}
+
+QVW_EXPORT int32_t QVXSETUP(AppRecord* app, int32_t import) { return QVWSETUP(app, import); }
+QVW_EXPORT int32_t QVXEXPLAIN(int32_t code, char* buffer, int32_t size) { return Explain(code, buffer, size); }

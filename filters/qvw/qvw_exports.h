@@ -1,7 +1,9 @@
 // The exports of QVWPORT40: FilterInit with the seven descriptors, the QVW
 // family (check, read, write, setup, explain, storage question) and the SYM
 // family (check, write, explain, storage question) over compound files or
-// an engine stream, and the save settings kept in the host's INI file.
+// an engine stream, the QVX family (check, read, write, setup, explain) over
+// text exchange files by path, and the save settings kept in the host's INI
+// file.
 #pragma once
 
 #include <cstdint>
@@ -43,3 +45,10 @@ QVW_EXPORT int32_t SYMWRITE(const char* path, IStream* stream, GraphicRecord* gr
                             AppRecord* app, uint32_t flags);
 QVW_EXPORT int32_t SYMEXPLAIN(int32_t code, char* buffer, int32_t size);
 QVW_EXPORT int32_t SYMISSTORAGEFILE(const char* path);
+QVW_EXPORT int32_t QVXCHECK(const char* path, IStream* stream);
+QVW_EXPORT int32_t QVXREAD(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
+                           AppRecord* app, void* matrix, int32_t mode);
+QVW_EXPORT int32_t QVXWRITE(const char* path, IStream* stream, GraphicRecord* graphic, DrawingRecord* drawing,
+                            AppRecord* app, uint32_t flags);
+QVW_EXPORT int32_t QVXSETUP(AppRecord* app, int32_t import);
+QVW_EXPORT int32_t QVXEXPLAIN(int32_t code, char* buffer, int32_t size);

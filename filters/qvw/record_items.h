@@ -25,6 +25,8 @@ constexpr uint32_t kSettingDropRepeats = 0x80;
 constexpr uint32_t kSettingRenumber = 0x4000;
 constexpr uint16_t kDefaultVertexFlags = 0xF3;
 constexpr uint32_t kKindDataChunk = 65536;
+// The text archive continues a block read in pieces only at its line ends.
+static_assert(kKindDataChunk % 16 == 0);
 constexpr double kFlatZ = 1e-7;
 
 // Attribute tags.

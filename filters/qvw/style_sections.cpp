@@ -21,6 +21,7 @@ constexpr int32_t kLineError = SectionReadError(kSectionLineStyles);
 constexpr int32_t kBrushError = SectionReadError(kSectionBrushStyles);
 constexpr int32_t kMaxDashes = 8;
 constexpr uint32_t kChunk = 65536;
+static_assert(kChunk % 16 == 0);  // text blocks continue at line ends
 
 TableRecord* LineStyleTable(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_LineStyles_"); }
 TableRecord* BrushStyleTable(NativeFileContext& c) { return DrawingGetTable(c.drawing, "_BrushStyles_"); }

@@ -317,6 +317,45 @@ TEST_F(RoundTripTest, MixedDrawingThroughTheEnginesSaveAndOpen) {
   DrawingDispose(&none);
 }
 
+// The same drawing as a text exchange file: the same dump as the binary
+// file, through the exports and through the engine's save and open.  The
+// text is the QVXREAD fuzz target's seed (QVW_WRITE_SEEDS=1 rewrites it).
+TEST_F(RoundTripTest, MixedDrawingThroughTextExchangeFile) {
+  BuildMixedDrawing();
+  const std::string binary = dir_ + "/mixed.qvw", text = dir_ + "/mixed.qvx";
+  ASSERT_EQ(QVWWRITE(binary.c_str(), nullptr, nullptr, drawing_, app_, 1), 0);
+  ASSERT_EQ(QVXWRITE(text.c_str(), nullptr, nullptr, drawing_, app_, 1), 0);
+  DrawingRecord* from_binary = NewDrawing();
+  ASSERT_EQ(QVWREAD(binary.c_str(), nullptr, DrawingGetRootGraphic(from_binary), from_binary, app_, nullptr, 0), 0);
+  DrawingRecord* from_text = NewDrawing();
+  ASSERT_EQ(QVXREAD(text.c_str(), nullptr, DrawingGetRootGraphic(from_text), from_text, app_, nullptr, 0), 0);
+  EXPECT_EQ(Dump(from_text), Dump(from_binary));
+  EXPECT_EQ(Dump(from_text), Dump(drawing_));
+  DrawingDispose(&from_text);
+  DrawingDispose(&from_binary);
+
+  std::ifstream in(text, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(written.size(), 2u);
+  EXPECT_EQ(written.rfind("IS( 255 )\r\n0\r\n"), written.size() - 14);  // no trailing integer
+  const std::string seed = std::string(QV_SOURCE_ROOT) + "/fuzz/seeds/qvx_read/mixed_drawing.qvx";
+  if (const char* w = std::getenv("QVW_WRITE_SEEDS"); w && *w == '1') std::ofstream(seed, std::ios::binary) << written;
+
+  char message[512] = {};
+  const std::string engine = dir_ + "/engine.qvx";
+  ASSERT_EQ(GraphicFileSaveEx(DrawingGetRootGraphic(drawing_), drawing_, app_, engine.c_str(), nullptr, message,
+                              sizeof message, FILTER_SELECT_BY_EXTENSION, 0),
+            1)
+      << message;
+  DrawingRecord* back = NewDrawing();
+  ASSERT_EQ(GraphicFileOpenEx(DrawingGetRootGraphic(back), back, app_, engine.c_str(), nullptr, message,
+                              sizeof message, FILTER_SELECT_BY_EXTENSION, 0, 0),
+            1)
+      << message;
+  EXPECT_EQ(Dump(back), Dump(drawing_));
+  DrawingDispose(&back);
+}
+
 // Lossy: a graphic without layer after one with a layer is written as
 // "UNDEFINED", which reads as layer 1.
 TEST_F(RoundTripTest, GraphicWithoutLayerAfterOneWithALayerReadsLayerOne) {
