@@ -544,6 +544,11 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   return ok;
 }
 
+// The leak checker of the sanitizer build: fontconfig keeps blocks from the
+// parse of its configuration files that it never frees (inside the library,
+// not reachable by its callers); the font services load it once per process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   HMODULE engine = LoadLibrary("MODLX40.DLL");
   if (!engine) {
