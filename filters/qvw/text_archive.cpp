@@ -6,6 +6,9 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <limits>
+#include <istream>
 #include <cstdio>
 #include <cstring>
 #include <locale>
@@ -150,16 +153,57 @@ uint8_t TextArchive::ReadByte() {
   return result;
 }
 
+namespace {
+
+// A real as the writer gives it back: a number, or "nan", "inf" and
+// "-inf", which "%g" writes for values that are not finite (formatted
+// extraction refuses those words, so such a file could not be read back).
+// False, with the stream's failure set, when the line holds neither.
+template <typename T>
+bool ExtractReal(std::istream& in, T* out) {
+  in >> std::ws;
+  int c = in.peek();
+  bool negative = false;
+  if (c == '-' || c == '+') {
+    negative = c == '-';
+    in.get();
+    c = in.peek();
+    if (c != 'n' && c != 'N' && c != 'i' && c != 'I') {
+      // A signed number: the sign goes back to the number's extraction.
+      in.putback(negative ? '-' : '+');
+      return static_cast<bool>(in >> *out);
+    }
+  }
+  if (c != 'n' && c != 'N' && c != 'i' && c != 'I') return static_cast<bool>(in >> *out);
+  // At most a word: "infinity" is the longest form.
+  char word[10] = {};
+  size_t n = 0;
+  while (n + 1 < sizeof word && std::isalpha(in.peek())) word[n++] = static_cast<char>(std::tolower(in.get()));
+  T value;
+  if (std::strcmp(word, "nan") == 0) {
+    value = std::numeric_limits<T>::quiet_NaN();
+  } else if (std::strcmp(word, "inf") == 0 || std::strcmp(word, "infinity") == 0) {
+    value = std::numeric_limits<T>::infinity();
+  } else {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  *out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
 float TextArchive::ReadFloat() {
-  float result = 0, v;
-  if (stream_ >> v) result = v;
+  float result = 0, v = 0;
+  if (ExtractReal(stream_, &v)) result = v;
   SkipLine();
   return result;
 }
 
 double TextArchive::ReadDouble() {
-  double result = 0, v;
-  if (stream_ >> v) result = v;
+  double result = 0, v = 0;
+  if (ExtractReal(stream_, &v)) result = v;
   SkipLine();
   return result;
 }

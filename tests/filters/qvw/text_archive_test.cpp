@@ -3,6 +3,10 @@
 // code reads that skip to their "(", and presets and flags on bad text.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <limits>
+
+#include <cmath>
 #include <unistd.h>
 
 #include <cstring>
@@ -128,6 +132,41 @@ TEST_F(TextArchiveTest, EachReadTakesBackItsWrite) {
     EXPECT_TRUE(a.AtEnd());
     EXPECT_FALSE(a.IsGood());
   });
+}
+
+// Reals that are not finite are written as "%g" writes them and read back;
+// other words still fail the read.
+TEST_F(TextArchiveTest, RealsThatAreNotFiniteComeBack) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::string text = Written([&](TextArchive& a) {
+    a.WriteDouble(std::numeric_limits<double>::quiet_NaN());
+    a.WriteDouble(inf);
+    a.WriteDouble(-inf);
+    a.WriteFloat(-std::numeric_limits<float>::infinity());
+    a.WriteDouble(-2.5);
+    a.WriteDouble(+0.25);
+  });
+  EXPECT_NE(text.find("nan\r\ninf\r\n-inf\r\n-inf\r\n-2.5\r\n0.25\r\n"), std::string::npos) << text;
+  Reading(text, [&](TextArchive& a) {
+    EXPECT_TRUE(std::isnan(a.ReadDouble()));
+    EXPECT_EQ(a.ReadDouble(), inf);
+    EXPECT_EQ(a.ReadDouble(), -inf);
+    EXPECT_EQ(a.ReadFloat(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(a.ReadDouble(), -2.5);
+    EXPECT_EQ(a.ReadDouble(), 0.25);
+    EXPECT_TRUE(a.IsGood());
+  });
+  struct Case {
+    const char* line;
+    double want;
+    bool good;
+  } cases[] = {{"+3\r\n", 3, true}, {"-Infinity\r\n", -inf, true}, {"nope\r\n", 0, false},
+               {"-x\r\n", 0, false}, {"--5\r\n", 0, false}, {"infinityandbeyond\r\n", 0, false}};
+  for (const Case& c : cases)
+    Reading(c.line, [&](TextArchive& a) {
+      EXPECT_EQ(a.ReadDouble(), c.want) << c.line;
+      EXPECT_EQ(a.IsGood(), c.good) << c.line;
+    });
 }
 
 TEST_F(TextArchiveTest, StringReaderRules) {
