@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "bitmap_view.h"
 #include "modlx40.h"
 
 namespace {
@@ -21,13 +22,9 @@ constexpr int kSide = 2000;
 constexpr int kCurves = 10000;
 constexpr int kPoints = 20;
 
-struct Scene {
+struct Scene : qvbench::BitmapView {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
-  Viewport* view = nullptr;
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
   int32_t method = 0;
   std::vector<GraphicRecord*> curves;
   double first_regen = 0;  // seconds
@@ -66,22 +63,10 @@ struct Scene {
     const auto started = std::chrono::steady_clock::now();
     for (GraphicRecord* g : curves) RegenMethodRegen(app, method, g);
     first_regen = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateCompatibleBitmap(dc, kSide, kSide);
-    old = SelectObject(dc, bitmap);
-    view = ViewportNewEx();
-    RECT r{0, 0, kSide, kSide};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, kSide, kSide, 0, 0);
-    ViewportSetGDIStuff(view, nullptr, dc, MM_TEXT, 1);
-    ViewportSetDrawing(view, drawing);
-    ViewportSetMultiView(view, 0);
+    Open(drawing, kSide);
   }
   ~Scene() {
-    ViewportDispose(&view);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    Close();
     DrawingDispose(&drawing);
     AppDispose(&app);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "bitmap_view.h"
 #include "modlx40.h"
 
 namespace {
@@ -16,13 +17,9 @@ constexpr int kPoints = 100000;
 
 // An application, a drawing of the points (world units = pixels) and a
 // viewport on a memory DC with a 2000 by 2000 bitmap.
-struct Scene {
+struct Scene : qvbench::BitmapView {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
-  Viewport* view = nullptr;
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
   int32_t method = 0;
   std::vector<GraphicRecord*> points;
   Scene() {
@@ -47,22 +44,10 @@ struct Scene {
       points.push_back(g);
     }
     VertexDispose(&v);
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateCompatibleBitmap(dc, kSide, kSide);
-    old = SelectObject(dc, bitmap);
-    view = ViewportNewEx();
-    RECT r{0, 0, kSide, kSide};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, kSide, kSide, 0, 0);
-    ViewportSetGDIStuff(view, nullptr, dc, MM_TEXT, 1);
-    ViewportSetDrawing(view, drawing);
-    ViewportSetMultiView(view, 0);
+    Open(drawing, kSide);
   }
   ~Scene() {
-    ViewportDispose(&view);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    Close();
     DrawingDispose(&drawing);
     AppDispose(&app);
   }
