@@ -328,4 +328,54 @@ TEST_F(FilterServersTest, AKindsDrawAnsweringTrueReplacesTheEnginesDrawing) {
   DeleteObject(server);
 }
 
+double ReadKind(AppRecord* app, int32_t kind, GraphicRecord* g, int32_t id) {
+  double d = -1;
+  return RegenMethodGetPropertyEx(app, kind, g, id, 0, VT_R8, &d) ? d : -99;
+}
+int32_t WriteKind(AppRecord* app, int32_t kind, GraphicRecord* g, int32_t id, double value) {
+  VARIANT v;
+  VariantInit(&v);
+  V_VT(&v) = VT_R8;
+  V_R8(&v) = value;
+  return RegenMethodSetProperty(app, kind, g, id, VT_VARIANT, &v);
+}
+int DataChildren(GraphicRecord* g) {
+  int n = 0;
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1))
+    if (GraphicGetKind(c) == GRAPHIC_KIND_DATA) ++n;
+  return n;
+}
+
+// Made without default vertices a graphic counts as a copy and gets no
+// default set when made (so that a copy, or a graphic read from a file,
+// keeps the set that follows it); it still reads the declared defaults,
+// and its first write gives it the default set.
+TEST_F(FilterServersTest, AKindGraphicMadeWithoutVerticesKeepsItsDefaults) {
+  int32_t kind = RegenMethodFromName(app_, "QvTest.Kind");
+  ASSERT_NE(kind, 0);
+  int32_t base = RegenMethodGetBaseID(app_, kind);
+  GraphicRecord* g = GraphicNewEx(app_, kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(DataChildren(g), 0);
+  EXPECT_EQ(ReadKind(app_, kind, g, base + 1), 1.5);
+  EXPECT_EQ(ReadKind(app_, kind, g, base + 2), 2.5);
+  EXPECT_EQ(WriteKind(app_, kind, g, base + 2, 4.0), 1);
+  EXPECT_EQ(ReadKind(app_, kind, g, base + 2), 4.0);
+  EXPECT_EQ(ReadKind(app_, kind, g, base + 1), 1.5);
+  EXPECT_EQ(DataChildren(g), 1);
+  // A copy takes the set along and gets no second one.
+  GraphicRecord* copy = GraphicCopyEx(g, nullptr, 0, GRAPHIC_COPY_VERTICES);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(DataChildren(copy), 1);
+  EXPECT_EQ(ReadKind(app_, kind, copy, base + 2), 4.0);
+  GraphicDispose(&copy);
+  // A graphic made with its default vertices gets the set when made.
+  GraphicRecord* full = GraphicNewEx(app_, kind, GRAPHIC_KIND_VERTEX, nullptr, 1);
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(DataChildren(full), 1);
+  GraphicDispose(&full);
+  GraphicDispose(&g);
+}
+
 }  // namespace
