@@ -279,6 +279,41 @@ TEST_F(FilterServersTest, APreviewTakesTheServersDibFromTheClipboard) {
   DeleteObject(bm);
 }
 
+// A picture object counts as delivered only when the caller's slot holds a
+// bitmap already; otherwise the engine renders one.
+TEST_F(FilterServersTest, APictureObjectKeepsTheCallersBitmap) {
+  ASSERT_NE(filter_, 0);
+  setenv("TEST_FILTER_PICTURE", "object", 1);
+  SIZE size{20, 10};
+  HBITMAP mine = CreateBitmap(5, 5, 1, 1, nullptr);
+  ASSERT_NE(mine, nullptr);
+  HBITMAP bm = mine;
+  ASSERT_EQ(GraphicFilePreview(app_, path_.c_str(), 0, &size, &bm, message_, sizeof message_), 1);
+  EXPECT_EQ(bm, mine);
+  DeleteObject(mine);
+}
+
+// A server whose "Info" fails or gives no usable descriptor is not
+// registered, and its object is released.
+TEST_F(FilterServersTest, AServerWithoutDescriptorIsNotRegistered) {
+  auto live = Probe<long (*)()>("libtest_filter_server.so", "testFilterLiveObjects");
+  ASSERT_NE(live, nullptr);
+  long before = live();
+  for (const char* info : {"fail", "QvTest.Other,Five tokens,0,100,QTF", "QvTest.Other,Long extension,0,1,P,QTFX"}) {
+    setenv("TEST_FILTER_INFO", info, 1);
+    IUnknown* inner = nullptr;
+    AppRecord* other = AppNewEx(nullptr, nullptr, ini_.c_str(), nullptr, "x", 0, &outer_, &inner);
+    ASSERT_NE(other, nullptr);
+    TableRecord* table = AppGetTable(other, "_Filters_");
+    uintptr_t it = 0;
+    EXPECT_EQ(TableEntryFirst(table, &it), 0) << info;
+    EXPECT_EQ(live(), before) << info;
+    inner->Release();
+    AppDispose(&other);
+  }
+  unsetenv("TEST_FILTER_INFO");
+}
+
 TEST_F(FilterServersTest, AFailedPreviewFallsBackToReading) {
   ASSERT_NE(filter_, 0);
   setenv("TEST_FILTER_PREVIEW", "-2", 1);

@@ -8,7 +8,8 @@
 // DIB of the asked size put on the clipboard), "LastError", the setups and
 // "Initialize".  Environment: TEST_FILTER_INFO (a descriptor, or "fail"),
 // TEST_FILTER_CHECK / _READ / _WRITE / _PREVIEW (a number, or "text" for a
-// string answer), TEST_FILTER_PICTURE ("dib", "true", "none"),
+// string answer), TEST_FILTER_PICTURE ("dib", "true", "object": a picture
+// object, "none"),
 // TEST_FILTER_MESSAGE ("long": 300 characters), TEST_FILTER_SETUP
 // ("false", "long").  testFilterLog tells the calls and their arguments
 // (automation objects by what the stand-in automation library says they
@@ -36,7 +37,23 @@ constexpr const char* kFilterText = "{5A0C1F20-0000-4000-8000-000000000001}";
 constexpr const char* kDescriptor = "QvTest.Filter,Test server filter,0,100,QTF,QTF";
 
 std::atomic<long> g_locks{0};
+std::atomic<long> g_live{0};
 std::string g_log;
+
+// The standard picture interface's id: a picture object answers it.
+constexpr IID kIIDPicture = {0x7BF80980, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
+
+// A picture object, answering the picture interface (no members needed).
+class Picture final : public qv::ole::ComObject, public IUnknown {
+ public:
+  explicit Picture(IUnknown* outer) : ComObject(outer) {}
+  QV_OLE_UNKNOWN_MEMBERS
+
+ protected:
+  void* FindInterface(REFIID iid) override {
+    return iid == kIIDPicture ? static_cast<IUnknown*>(this) : nullptr;
+  }
+};
 
 const char* const kNames[] = {"Info",      "ReadSetup",   "WriteSetup", "CheckFlat", "ReadFlat",
                               "WriteFlat", "PreviewFlat", "LastError",  "Initialize"};
@@ -113,8 +130,14 @@ void PutDib(LONG width, LONG height) {
 
 class Filter final : public qv::ole::ComObject, public IDispatch {
  public:
-  explicit Filter(IUnknown* outer) : ComObject(outer) { ++g_locks; }
-  ~Filter() override { --g_locks; }
+  explicit Filter(IUnknown* outer) : ComObject(outer) {
+    ++g_locks;
+    ++g_live;
+  }
+  ~Filter() override {
+    --g_locks;
+    --g_live;
+  }
   QV_OLE_UNKNOWN_MEMBERS
   HRESULT GetTypeInfoCount(UINT* n) override {
     *n = 0;
@@ -175,6 +198,12 @@ class Filter final : public qv::ole::ComObject, public IDispatch {
       VariantClear(picture.pvarVal);
       if (kind == "dib") PutDib(V_I4(&arg(2)), V_I4(&arg(3)));
       if (kind == "dib" || kind == "true") SetBool(picture.pvarVal, true);
+      IUnknown* object = nullptr;
+      if (kind == "object" && SUCCEEDED(qv::ole::CreateObject<Picture>(nullptr, IID_IUnknown,
+                                                                       reinterpret_cast<void**>(&object)))) {
+        V_VT(picture.pvarVal) = VT_UNKNOWN;
+        V_UNKNOWN(picture.pvarVal) = object;
+      }
       SetAnswer(r, "TEST_FILTER_PREVIEW");
     }
     return S_OK;
@@ -218,5 +247,6 @@ FILTER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** objec
 
 FILTER_EXPORT HRESULT DllCanUnloadNow() { return g_locks == 0 ? S_OK : S_FALSE; }
 
+FILTER_EXPORT long testFilterLiveObjects() { return g_live; }
 FILTER_EXPORT const char* testFilterLog() { return g_log.c_str(); }
 FILTER_EXPORT void testFilterClearLog() { g_log.clear(); }
