@@ -112,14 +112,12 @@ bool Setup(AppRecord* app, uint16_t id, FilterRecord* r, int32_t read, int32_t* 
   return true;
 }
 
-// The DIB a filter put on the clipboard as the run's bitmap.
+// The DIB a filter put on the clipboard as the run's bitmap (the slot is
+// the caller's: what it held before is not ours to delete).
 void BitmapFromClipboard(FilterRun& run) {
   if (!OpenClipboard(nullptr)) return;
   if (HANDLE dib = GetClipboardData(CF_DIB)) {
-    if (HBITMAP made = BitmapFromDib(static_cast<HGLOBAL>(dib), nullptr, nullptr, nullptr, 0)) {
-      if (*run.bitmap) DeleteObject(*run.bitmap);
-      *run.bitmap = made;
-    }
+    if (HBITMAP made = BitmapFromDib(static_cast<HGLOBAL>(dib), nullptr, nullptr, nullptr, 0)) *run.bitmap = made;
   }
   CloseClipboard();
 }
