@@ -234,6 +234,29 @@ TEST_F(FilterServersTest, DeclinesAndFailuresGiveTheirTexts) {
   }
 }
 
+int Children(GraphicRecord* g) {
+  int n = 0;
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1)) ++n;
+  return n;
+}
+
+// What a failing "ReadFlat" added to the root is taken out again; what a
+// successful one added stays.
+TEST_F(FilterServersTest, AFailedServerReadLeavesNoPartialGraphics) {
+  ASSERT_NE(filter_, 0);
+  auto target = Probe<void (*)(GraphicRecord*)>("libtest_filter_server.so", "testFilterSetTarget");
+  ASSERT_NE(target, nullptr);
+  target(root_);
+  setenv("TEST_FILTER_READ", "-7", 1);
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(Children(root_), 0);
+  unsetenv("TEST_FILTER_READ");
+  EXPECT_EQ(Open(), 1);
+  EXPECT_EQ(Children(root_), 1);
+  target(nullptr);
+}
+
 TEST_F(FilterServersTest, AStoragePassedLeavesServerFiltersOut) {
   ASSERT_NE(filter_, 0);
   int storage = 0;

@@ -11,7 +11,8 @@
 // string answer), TEST_FILTER_PICTURE ("dib", "true", "object": a picture
 // object, "none"),
 // TEST_FILTER_MESSAGE ("long": 300 characters), TEST_FILTER_SETUP
-// ("false", "long").  testFilterLog tells the calls and their arguments
+// ("false", "long").  "ReadFlat" adds a graphic to the root given to
+// testFilterSetTarget before it answers.  testFilterLog tells the calls and their arguments
 // (automation objects by what the stand-in automation library says they
 // are).
 #include <dlfcn.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "modlx40.h"
 #include "ole/bstr.h"
 #include "ole/object.h"
 #include "ole/ole.h"
@@ -39,6 +41,8 @@ constexpr const char* kDescriptor = "QvTest.Filter,Test server filter,0,100,QTF,
 std::atomic<long> g_locks{0};
 std::atomic<long> g_live{0};
 std::string g_log;
+// Where "ReadFlat" adds a graphic before it answers (set by the test).
+GraphicRecord* g_target = nullptr;
 
 // The standard picture interface's id: a picture object answers it.
 constexpr IID kIIDPicture = {0x7BF80980, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
@@ -183,6 +187,9 @@ class Filter final : public qv::ole::ComObject, public IDispatch {
     } else if (name == "ReadFlat" || name == "WriteFlat") {
       if (!args(4)) return DISP_E_BADPARAMCOUNT;
       g_log += name + "(" + Text(arg(0)) + "," + Long(arg(1)) + "," + Kind(arg(2)) + "," + Missing(arg(3)) + ");";
+      if (name == "ReadFlat" && g_target) {
+        if (GraphicRecord* g = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1)) GraphicAdd(g_target, g);
+      }
       SetAnswer(r, name == "ReadFlat" ? "TEST_FILTER_READ" : "TEST_FILTER_WRITE");
     } else if (name == "PreviewFlat") {
       if (!args(6)) return DISP_E_BADPARAMCOUNT;
@@ -247,6 +254,7 @@ FILTER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** objec
 
 FILTER_EXPORT HRESULT DllCanUnloadNow() { return g_locks == 0 ? S_OK : S_FALSE; }
 
+FILTER_EXPORT void testFilterSetTarget(GraphicRecord* root) { g_target = root; }
 FILTER_EXPORT long testFilterLiveObjects() { return g_live; }
 FILTER_EXPORT const char* testFilterLog() { return g_log.c_str(); }
 FILTER_EXPORT void testFilterClearLog() { g_log.clear(); }
