@@ -35,6 +35,8 @@ void InstallEngineSeams() {
   properties::InstallStyleTreePropertySeams();
   // The filter registry: the scan of the Filters folder and its records.
   filters::InstallFilterSeams();
+  // Automation filters: binding, "Initialize", setups and their trials.
+  filters::InstallFilterServerSeams();
   // Arcs and ellipses: their regeneration, box, drawing and metrics rows.
   InstallArcSeams();
   // Device output, the viewport, OLE and surface kinds, bitmap brushes.

@@ -12,11 +12,6 @@ const PendingSeam kPendingSeams[] = {
     {"ScreenQuery.palette_size", "device output: palette screens"},
     {"ScreenQuery.palette_entry", "device output: palette screens"},
     {"ScreenQuery.xor_pixel", "device output: palette screens"},
-    // Automation filters.
-    {"FilterServerSeams.bind_file", "automation filters"},
-    {"FilterServerSeams.initialize", "automation filters"},
-    {"FilterServerSeams.setup", "automation filters"},
-    {"FilterServerSeams.try_candidate", "automation filters"},
 };
 
 const size_t kPendingSeamCount = sizeof kPendingSeams / sizeof kPendingSeams[0];

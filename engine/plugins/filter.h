@@ -126,6 +126,10 @@ struct FilterRun {
 int32_t FilterRunFile(FilterRun& run);
 // Copies the text into the run's buffer: at most size-1 bytes, terminated.
 void PutMessage(FilterRun& run, const char* text);
+// The root's last child, noted before a candidate reads; a failed read
+// takes out again (disposes) the children added after it.
+GraphicRecord* LastChild(GraphicRecord* root);
+void TakeOutAdded(GraphicRecord* root, GraphicRecord* noted);
 
 // What automation filters need of the automation support; until it is
 // installed a server file is recognised and left alone, and automation
@@ -145,6 +149,8 @@ struct FilterServerSeams {
 };
 void SetFilterServerSeams(const FilterServerSeams& seams);
 const FilterServerSeams& GetFilterServerSeams();
+// Installs the automation filters' seams (filter_servers.cpp).
+void InstallFilterServerSeams();
 
 // The application's start-up scan and its freeing of the records.
 void AppStart(AppRecord* app, TableRecord* table, const char* folder);

@@ -100,17 +100,6 @@ std::vector<GraphicRecord*> ChildrenAfter(GraphicRecord* root, GraphicRecord* no
   return added;
 }
 
-GraphicRecord* LastChild(GraphicRecord* root) {
-  uintptr_t it = 0;
-  return root ? GraphicLast(root, &it, 0, -1) : nullptr;
-}
-
-// Disposing a graphic takes it, and every OLE graphic in its subtree, out
-// of the drawing's OLE list before it is freed.
-void TakeOutAdded(GraphicRecord* root, GraphicRecord* noted) {
-  for (GraphicRecord* g : ChildrenAfter(root, noted)) GraphicDispose(&g);
-}
-
 // EXPLAIN writes into a buffer of the engine's own; its text reaches the
 // caller's buffer only when it left some.
 void Explain(FilterRun& run, HMODULE m, const FilterRecord* r) {
@@ -162,6 +151,17 @@ bool TryLibrary(FilterRun& run, const FilterRecord* r, bool* declined) {
 }
 
 }  // namespace
+
+GraphicRecord* LastChild(GraphicRecord* root) {
+  uintptr_t it = 0;
+  return root ? GraphicLast(root, &it, 0, -1) : nullptr;
+}
+
+// Disposing a graphic takes it, and every OLE graphic in its subtree, out
+// of the drawing's OLE list before it is freed.
+void TakeOutAdded(GraphicRecord* root, GraphicRecord* noted) {
+  for (GraphicRecord* g : ChildrenAfter(root, noted)) GraphicDispose(&g);
+}
 
 void PutMessage(FilterRun& run, const char* text) {
   if (!run.message || run.size < 1) return;

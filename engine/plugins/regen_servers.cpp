@@ -245,6 +245,40 @@ void ServerRegen(AppRecord*, RegenMethodRecord* r, GraphicRecord* g) {
   object->Release();
 }
 
+// The declared properties of the kind with their defaults as the default
+// property set of a new graphic.
+void AttachDefaultSet(const RegenMethodRecord* r, GraphicRecord* g) {
+  std::vector<properties::ServerPropertyDefault> declared;
+  std::vector<VARIANT> owned;
+  bool ok = true;
+  for (LONG i = 0; i < r->count && ok; ++i) {
+    int32_t id = 0;
+    BSTR name = nullptr;
+    VARIANT value;
+    VariantInit(&value);
+    ok = Element(r->ids, i, &id) && Element(r->names, i, &name) && Element(r->defaults, i, &value);
+    if (ok)
+      declared.push_back({static_cast<uint32_t>(id) - static_cast<uint32_t>(r->base_id), ole::AnsiFromBstr(name),
+                          value});
+    SysFreeString(name);
+    owned.push_back(value);
+  }
+  if (ok) properties::AddServerPropertySet(g, r->class_id, Description(r), declared);
+  for (VARIANT& v : owned) VariantClear(&v);
+}
+
+// The declared default of the property with the relative id (a copy in
+// *out); false when the kind declares no such property.
+bool DeclaredDefault(const RegenMethodRecord* r, uint32_t relative, VARIANT* out) {
+  for (LONG i = 0; i < r->count; ++i) {
+    int32_t id = 0;
+    if (!Element(r->ids, i, &id) || static_cast<uint32_t>(id) - static_cast<uint32_t>(r->base_id) != relative)
+      continue;
+    return Element(r->defaults, i, out);
+  }
+  return false;
+}
+
 int32_t ServerGetProperty(AppRecord*, RegenMethodRecord* r, GraphicRecord* g, int32_t id, int32_t, VARTYPE wanted,
                           void* value) {
   LONG relative = static_cast<LONG>(static_cast<uint32_t>(id) - static_cast<uint32_t>(r->base_id));
@@ -256,7 +290,13 @@ int32_t ServerGetProperty(AppRecord*, RegenMethodRecord* r, GraphicRecord* g, in
   }
   VARIANT stored;
   VariantInit(&stored);
-  int32_t got = GraphicGetUserPropertyValue(g, &r->class_id, relative, &stored) ? 1 : 0;
+  // A graphic that has no set of the kind yet (one made without default
+  // vertices counts as a copy and gets none when made) reads the declared
+  // defaults.
+  int32_t got = properties::HasPropertySet(g, r->class_id)
+                    ? GraphicGetUserPropertyValue(g, &r->class_id, relative, &stored)
+                    : DeclaredDefault(r, static_cast<uint32_t>(relative), &stored);
+  got = got ? 1 : 0;
   if (got) got = GraphicGetPropertyConvertType(&stored, wanted, value) ? 1 : 0;
   VariantClear(&stored);
   return got;
@@ -292,6 +332,9 @@ int32_t ServerSetProperty(AppRecord* app, RegenMethodRecord* r, GraphicRecord* g
   }
   int32_t stored = 0;
   if (go_on && Resolved(r, kOnPropertyChanged)) {
+    // The first write to a graphic without a set of the kind gives it the
+    // default set, so that the other properties keep their defaults.
+    if (!properties::HasPropertySet(g, r->class_id)) AttachDefaultSet(r, g);
     stored = GraphicSetUserPropertyValue(g, &r->class_id, relative, &new_value) ? 1 : 0;
     if (stored) Call(r, kOnPropertyChanged, nullptr, {object, relative, &old_value, &new_value});
   }
@@ -299,28 +342,6 @@ int32_t ServerSetProperty(AppRecord* app, RegenMethodRecord* r, GraphicRecord* g
   VariantClear(&old_value);
   VariantClear(&new_value);
   return stored;
-}
-
-// The declared properties of the kind with their defaults as the default
-// property set of a new graphic.
-void AttachDefaultSet(const RegenMethodRecord* r, GraphicRecord* g) {
-  std::vector<properties::ServerPropertyDefault> declared;
-  std::vector<VARIANT> owned;
-  bool ok = true;
-  for (LONG i = 0; i < r->count && ok; ++i) {
-    int32_t id = 0;
-    BSTR name = nullptr;
-    VARIANT value;
-    VariantInit(&value);
-    ok = Element(r->ids, i, &id) && Element(r->names, i, &name) && Element(r->defaults, i, &value);
-    if (ok)
-      declared.push_back({static_cast<uint32_t>(id) - static_cast<uint32_t>(r->base_id), ole::AnsiFromBstr(name),
-                          value});
-    SysFreeString(name);
-    owned.push_back(value);
-  }
-  if (ok) properties::AddServerPropertySet(g, r->class_id, Description(r), declared);
-  for (VARIANT& v : owned) VariantClear(&v);
 }
 
 int32_t ServerOnNewGraphic(AppRecord*, RegenMethodRecord* r, GraphicRecord* g) {

@@ -225,6 +225,17 @@ bool FindSet(GraphicRecord* g, const GUID& class_id, GraphicRecord** data, Prope
   return true;
 }
 
+}  // namespace
+
+bool HasPropertySet(GraphicRecord* graphic, const GUID& class_id) {
+  if (!graphic) return false;
+  uint8_t key[kSetKeySize];
+  Key(class_id, key);
+  return GetDataGraphic(graphic, key, static_cast<int32_t>(kSetKeySize)) != nullptr;
+}
+
+namespace {
+
 bool Renumber(AppRecord* app, PropertySet* set) {
   std::vector<uint32_t> fresh;
   bool changed = false;

@@ -54,6 +54,9 @@ std::string ServerSectionName(const char* description);
 bool AddServerPropertySet(GraphicRecord* graphic, const GUID& class_id, const char* description,
                           const std::vector<ServerPropertyDefault>& declared);
 
+// Whether the graphic has a data child holding a set of the class.
+bool HasPropertySet(GraphicRecord* graphic, const GUID& class_id);
+
 // The user property sets as the graphic property interface's seams.
 UserPropertySeams CustomPropertySeams();
 void InstallUserPropertySeams();

@@ -4,7 +4,9 @@
 // fails.  DllRegisterServer writes both classes into the registry with this
 // library as their InprocServer32; GetServerProgIDs lists them.  The
 // environment variables TEST_KIND_CHANGING ("true", "long", "false") and
-// TEST_KIND_DRAW ("true") choose answers; testKindLog tells the calls.
+// TEST_KIND_DRAW ("true") choose answers; testKindLog tells the calls (the
+// arguments of "Draw" and "Initialize" by what the stand-in automation
+// library says they are).
 #include <dlfcn.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include "ole/ole.h"
 #include "ole/bstr.h"
 #include "ole/object.h"
+#include "win/module.h"
 #include "win/registry.h"
 
 #define KIND_EXPORT extern "C" __attribute__((visibility("default")))
@@ -38,6 +41,15 @@ const char* const kNames[] = {"Description",  "ClassID",       "GetPageInfo",   
                               "OnCopyGraphic", "OnPropertyChanged", "OnPropertyChanging", "OnPropertyGet",
                               "Draw",         "Regen",         "Initialize"};
 constexpr int kNameCount = sizeof kNames / sizeof kNames[0];
+
+// What the stand-in automation library says an argument is.
+std::string ObjectKind(const VARIANT& v) {
+  if (V_VT(&v) == VT_ERROR && V_ERROR(&v) == DISP_E_PARAMNOTFOUND) return "missing";
+  if (V_VT(&v) != VT_DISPATCH) return "?";
+  HMODULE m = GetModuleHandle("NORVAX40.DLL");
+  auto kind = m ? reinterpret_cast<const char* (*)(IDispatch*)>(GetProcAddress(m, "fakeObjectKind")) : nullptr;
+  return kind ? kind(V_DISPATCH(&v)) : "?";
+}
 
 bool Env(const char* name, const char* value) {
   const char* v = std::getenv(name);
@@ -141,7 +153,12 @@ class Kind final : public qv::ole::ComObject, public IDispatch {
       VARIANT* now = arg(3).pvarVal;
       if (arg(1).lVal == 1 && V_VT(now) == VT_R8) V_R8(now) *= 2;
     } else if (name == "Draw") {
+      if (p->cArgs == 3)
+        g_log += "(" + ObjectKind(arg(0)) + "," + ObjectKind(arg(1)) + "," + ObjectKind(arg(2)) + ");";
       SetBool(r, Env("TEST_KIND_DRAW", "true"));
+    } else if (name == "Initialize") {
+      if (p->cArgs == 1) g_log += "(" + ObjectKind(arg(0)) + ");";
+      if (r) VariantInit(r);
     } else if (name == "GetPageInfo") {
       VARIANT* list = arg(2).pvarVal;
       VariantClear(list);
