@@ -99,8 +99,13 @@ TEST_F(Layout30Test, ArrowheadKindsAreWrittenConvertedAndPutBack) {
     GraphicRecord* dim = Poly({{0, 0}, {10, 0}}, dim_lin_);
     Set(dim, 4, k.arrow1);
     Set(dim, 5, k.arrow2);
+    // Not marked for regeneration: converting the values must not mark it.
+    prGraphicSetFlags(dim, prGraphicGetFlags(dim) & ~0x20u);
     const uint32_t flags = prGraphicGetFlags(dim);
     Bytes b = Records({dim}, k30);
+    std::optional<Item> word = Find(Head(Items(b, 8)), 14);
+    ASSERT_TRUE(word.has_value());
+    EXPECT_EQ(static_cast<uint32_t>(word->Long()) & 0x20u, 0u);
     EXPECT_EQ(WrittenParameter(b, dim_lin_, 4), k.written1);
     EXPECT_EQ(WrittenParameter(b, dim_lin_, 5), k.written2);
     EXPECT_EQ(Get(dim, 4), k.arrow1);
