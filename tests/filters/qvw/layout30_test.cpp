@@ -6,6 +6,7 @@
 // the info string, curve handles; and the 3.0 branches of the frame and the
 // table sections through real 3.0 saves.
 #include "older_files_fixture.h"
+#include "qvw_exports.h"
 
 namespace oldfiles {
 namespace {
@@ -393,6 +394,24 @@ TEST_F(Layout30Test, AThreePointOhSaveReadBackThroughTheEngine) {
     EXPECT_EQ(Get(back[2 + k], 4), read[k].first) << k;
     EXPECT_EQ(Get(back[2 + k], 5), read[k].second) << k;
   }
+}
+
+// The text exchange file carries the same values: a 3.0 text file reads
+// back with the same conversions.
+TEST_F(Layout30Test, AThreePointOhTextExchangeFileReadsBackTheSame) {
+  GraphicRecord* curve = Poly({{0, 0}, {3, 0}, {3, 3}}, curve_);
+  Set(curve, 3, 1);
+  GraphicRecord* dim = Poly({{0, 0}, {10, 0}}, dim_lin_);
+  Set(dim, 4, 12);
+  SetIni(0x107);
+  const std::string path = dir_ + "/old.qvx";
+  ASSERT_EQ(QVXWRITE(path.c_str(), nullptr, nullptr, drawing_, app_, 1), 0);
+  SetIni(7);
+  ASSERT_EQ(QVXREAD(path.c_str(), nullptr, Root(back_), back_, app_, nullptr, 0), 0);
+  auto back = Children(Root(back_));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(Points(back[0]).size(), 7u);
+  EXPECT_EQ(Get(back[1], 4), 10);
 }
 
 }  // namespace
