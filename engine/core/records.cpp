@@ -19,6 +19,8 @@ using namespace qv::engine;
 namespace {
 
 constexpr uint16_t kClosedMark = 0x1;
+// The closed mark and a mesh's closed mark along its rows.
+constexpr uint16_t kClosedFlags = 0x3;
 
 bool ValidIndex(int32_t row, int32_t column) {
   if (row >= 0 && row < 4 && column >= 0 && column < 4) return true;
@@ -119,6 +121,21 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicSetClosed(GraphicRecord* graphic, int
   else
     graphic->text_flags &= static_cast<uint16_t>(~kClosedMark);
   return graphic;
+}
+
+MODLX_API int32_t MODLX_CALL GraphicGetClosedFlags(const GraphicRecord* graphic) {
+  return graphic ? graphic->text_flags & kClosedFlags : 0;
+}
+
+MODLX_API GraphicRecord* MODLX_CALL GraphicSetClosedFlags(GraphicRecord* graphic, int32_t flags) {
+  if (!graphic) return graphic;
+  graphic->text_flags = static_cast<uint16_t>((graphic->text_flags & ~kClosedFlags) |
+                                              (static_cast<uint16_t>(flags) & kClosedFlags));
+  return graphic;
+}
+
+MODLX_API int32_t MODLX_CALL GraphicGetTextSt(const GraphicRecord* graphic) {
+  return graphic ? graphic->text_attributes : 0;
 }
 
 MODLX_API void* MODLX_CALL GraphicGetKindData(const GraphicRecord* graphic) {

@@ -2,10 +2,13 @@
 // graphic record coded against a coder state of its own.  Reading refills
 // an existing entry in place, so insertions read earlier keep their block,
 // and refuses a block that inserts itself, directly or through others.
+#include <strings.h>
+
 #include <cstring>
 #include <vector>
 
 #include "graphic_records.h"
+#include "layout30.h"
 #include "old_file_repairs.h"
 #include "table_sections.h"
 
@@ -57,8 +60,17 @@ int32_t WriteEntries(NativeFileContext& c, uint8_t code) {
   TableRecord* table = EntryTable(c, code);
   std::vector<uint16_t> ids;
   uintptr_t it = 0;
-  for (uint16_t id = table ? TableEntryFirst(table, &it) : 0; id != 0; id = TableEntryNext(table, &it))
-    if (TableEntryGetData(table, id) != 0) ids.push_back(id);
+  // The 3.0 program has no viewport or hatch property trees of its own.
+  const bool leave_out_normal = code == kSectionStyles && UsesLayout30(c.settings);
+  for (uint16_t id = table ? TableEntryFirst(table, &it) : 0; id != 0; id = TableEntryNext(table, &it)) {
+    if (TableEntryGetData(table, id) == 0) continue;
+    if (leave_out_normal) {
+      char name[32] = {};
+      TableEntryGetName(table, id, name, sizeof name);
+      if (strcasecmp(name, "Normal Viewport") == 0 || strcasecmp(name, "Normal Hatches") == 0) continue;
+    }
+    ids.push_back(id);
+  }
   a.WriteLong(static_cast<int32_t>(ids.size()));
   ProgressBegin(c, SavingString(code), static_cast<int32_t>(ids.size()), kTreeThreshold);
   GraphicRecord* saved = c.container;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "layout30.h"
 #include "old_file_repairs.h"
 #include "record_items.h"
 
@@ -30,15 +31,19 @@ uint16_t BrushFlags(GraphicRecord* g) {
 }
 
 // The rows common to all kinds: kind, flag word, id.
-void WriteIdentity(NativeFileContext& c, GraphicRecord* g) {
+// The 3.0 layout writes a drawing root as a vertex graphic and carries the
+// hatch cross and brush winding in the flag word.
+void WriteIdentity(NativeFileContext& c, GraphicRecord* g, bool layout30) {
   GraphicRecord* s = c.scratch_graphic;
   int32_t kind = GraphicGetKind(g);
+  if (layout30 && kind == GRAPHIC_KIND_ROOT) kind = GRAPHIC_KIND_VERTEX;
   if (kind != GraphicGetKind(s)) {
     Item(c, kTagKind, kTypeByte);
     c.archive->WriteByte(static_cast<uint8_t>(kind));
     GraphicSetKindEx(s, kind);
   }
   uint32_t flags = prGraphicGetFlags(g);
+  if (layout30) flags = Layout30FlagWord(g, flags);
   if (flags != c.scratch_flags) {
     Item(c, kTagFlags, kTypeLong);
     c.archive->WriteLong(static_cast<int32_t>(flags));
@@ -149,53 +154,77 @@ void WriteFloatItem(NativeFileContext& c, uint8_t tag, double mine, double* stat
   *state = mine;
 }
 
-void WriteStyles(NativeFileContext& c, GraphicRecord* g) {
+// Rows 5 to 17.  The 3.0 layout writes the closed mark alone, the pen and
+// brush items in its own order and no brush flags.
+void WriteStyles(NativeFileContext& c, GraphicRecord* g, bool layout30) {
   GraphicRecord* s = c.scratch_graphic;
-  uint8_t closed = GraphicGetClosed(g) ? 1 : 0;
-  if (closed != (GraphicGetClosed(s) ? 1 : 0)) {
+  const uint8_t closed_mask = layout30 ? 1 : 3;
+  uint8_t closed = static_cast<uint8_t>(GraphicGetClosedFlags(g) & closed_mask);
+  if (closed != (GraphicGetClosedFlags(s) & closed_mask)) {
     Item(c, kTagClosed, kTypeByte);
     c.archive->WriteByte(closed);
-    GraphicSetClosed(s, closed);
+    GraphicSetClosedFlags(s, layout30 ? ((GraphicGetClosedFlags(s) & 2) | closed) : closed);
   }
   if (GraphicGetScaleSystem(g) != GraphicGetScaleSystem(s)) {
     Item(c, kTagScaleSystem, kTypeByte);
     c.archive->WriteByte(GraphicGetScaleSystem(g));
     GraphicSetScaleSystem(s, GraphicGetScaleSystem(g));
   }
-  if (GraphicGetPenColor(g) != GraphicGetPenColor(s)) {
+  auto pen_color = [&] {
+    if (GraphicGetPenColor(g) == GraphicGetPenColor(s)) return;
     Item(c, kTagPenColor, kTypeLong);
     c.archive->WriteLong(GraphicGetPenColor(g));
     GraphicSetPenColor(s, GraphicGetPenColor(g));
-  }
-  double v = GraphicGetPenWidth(s);
-  WriteFloatItem(c, kTagPenWidth, GraphicGetPenWidth(g), &v);
-  GraphicSetPenWidth(s, v);
-  v = GraphicGetPenScale(s);
-  WriteFloatItem(c, kTagPenScale, GraphicGetPenScale(g), &v);
-  GraphicSetPenScale(s, v);
-  if (GraphicGetPenStyle(g) != GraphicGetPenStyle(s)) {
+  };
+  auto pen_width = [&] {
+    double v = GraphicGetPenWidth(s);
+    WriteFloatItem(c, kTagPenWidth, GraphicGetPenWidth(g), &v);
+    GraphicSetPenWidth(s, v);
+  };
+  auto pen_scale = [&] {
+    double v = GraphicGetPenScale(s);
+    WriteFloatItem(c, kTagPenScale, GraphicGetPenScale(g), &v);
+    GraphicSetPenScale(s, v);
+  };
+  auto pen_style = [&] {
+    if (GraphicGetPenStyle(g) == GraphicGetPenStyle(s)) return;
     char name[32] = {};
     LineStyleGetName(LineStyles(c), GraphicGetPenStyle(g), name, sizeof name);
     WriteStringItem(c, kTagPenStyle, name);
     GraphicSetPenStyle(s, GraphicGetPenStyle(g));
-  }
-  if (GraphicGetBrushColor(g) != GraphicGetBrushColor(s)) {
+  };
+  auto brush_color = [&] {
+    if (GraphicGetBrushColor(g) == GraphicGetBrushColor(s)) return;
     Item(c, kTagBrushColor, kTypeLong);
     c.archive->WriteLong(GraphicGetBrushColor(g));
     GraphicSetBrushColor(s, GraphicGetBrushColor(g));
-  }
-  v = GraphicGetBrushAngle(s);
-  WriteFloatItem(c, kTagBrushAngle, GraphicGetBrushAngle(g), &v);
-  GraphicSetBrushAngle(s, v);
-  v = GraphicGetBrushScale(s);
-  WriteFloatItem(c, kTagBrushScale, GraphicGetBrushScale(g), &v);
-  GraphicSetBrushScale(s, v);
-  if (GraphicGetBrushStyle(g) != GraphicGetBrushStyle(s)) {
+  };
+  auto brush_angle = [&] {
+    double v = GraphicGetBrushAngle(s);
+    WriteFloatItem(c, kTagBrushAngle, GraphicGetBrushAngle(g), &v);
+    GraphicSetBrushAngle(s, v);
+  };
+  auto brush_scale = [&] {
+    double v = GraphicGetBrushScale(s);
+    WriteFloatItem(c, kTagBrushScale, GraphicGetBrushScale(g), &v);
+    GraphicSetBrushScale(s, v);
+  };
+  auto brush_style = [&] {
+    if (GraphicGetBrushStyle(g) == GraphicGetBrushStyle(s)) return;
     char name[32] = "None";
     if (GraphicGetBrushStyle(g) != 0) BrushStyleGetName(BrushStyles(c), GraphicGetBrushStyle(g), name, sizeof name);
     WriteStringItem(c, kTagBrushStyle, name);
     GraphicSetBrushStyle(s, GraphicGetBrushStyle(g));
+  };
+  if (layout30) {
+    pen_color(), brush_color(), pen_width(), pen_scale(), brush_angle(), brush_scale(), pen_style(), brush_style();
+    // The hatch cross and winding went with the flag word; the state takes
+    // them as the reader's conversion of that word gives them.
+    GraphicSetHatchCross(s, GraphicGetHatchCross(g) & 3);
+    GraphicSetBrushWinding(s, GraphicGetBrushWinding(g) & 3);
+    return;
   }
+  pen_color(), pen_width(), pen_scale(), pen_style(), brush_color(), brush_angle(), brush_scale(), brush_style();
   uint16_t bf = BrushFlags(g);
   if (bf != BrushFlags(s)) {
     Item(c, kTagBrushFlags, kTypeShort);
@@ -221,19 +250,21 @@ void PrepareTextAfterRead(NativeFileContext& c, GraphicRecord* g) {
   if (c.in_styles && GraphicVertexCount(g, 0, 0) == 6) TextUpdate(g);
 }
 
-void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
+// Rows 20 to 24; the 3.0 layout has no text mode or slant and writes the
+// font only where it differs.
+void WriteTextGroup(NativeFileContext& c, GraphicRecord* g, bool layout30) {
   GraphicRecord* s = c.scratch_graphic;
   if (GraphicGetTextStyle(g) != GraphicGetTextStyle(s)) {
     Item(c, kTagTextStyle, kTypeShort);
     c.archive->WriteShort(GraphicGetTextStyle(g));
     GraphicSetTextStyle(s, GraphicGetTextStyle(g));
   }
-  if (GraphicGetTextMode(g) != GraphicGetTextMode(s)) {
+  if (!layout30 && GraphicGetTextMode(g) != GraphicGetTextMode(s)) {
     Item(c, kTagTextMode, kTypeShort);
     c.archive->WriteShort(GraphicGetTextMode(g));
     GraphicSetTextMode(s, GraphicGetTextMode(g));
   }
-  if (GraphicGetTextGlyphSlant(g) != GraphicGetTextGlyphSlant(s)) {
+  if (!layout30 && GraphicGetTextGlyphSlant(g) != GraphicGetTextGlyphSlant(s)) {
     Item(c, kTagGlyphSlant, kTypeReal);
     c.archive->WriteDouble(GraphicGetTextGlyphSlant(g));
     GraphicSetTextGlyphSlant(s, GraphicGetTextGlyphSlant(g));
@@ -246,8 +277,8 @@ void WriteTextGroup(NativeFileContext& c, GraphicRecord* g) {
   char mine[256] = {}, theirs[256] = {};
   GraphicGetTextFont(g, mine, sizeof mine);
   GraphicGetTextFont(s, theirs, sizeof theirs);
-  if (std::strcmp(mine, theirs) != 0 || c.first_font_pending) {
-    c.first_font_pending = 0;
+  if (std::strcmp(mine, theirs) != 0 || (!layout30 && c.first_font_pending)) {
+    if (!layout30) c.first_font_pending = 0;
     WriteStringItem(c, kTagTextFont, mine);
     GraphicSetTextFont(s, mine);
   }
@@ -353,7 +384,7 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
     is_new = true;
     prGraphicSetFlags(fill, c.scratch_flags & ~kFlagsNotRead & ~kFlagsStructure);
     prGraphicSetStyleTreeOnly(fill, static_cast<uint16_t>(c.scratch_tree_id));
-    GraphicSetClosed(fill, GraphicGetClosed(s));
+    GraphicSetClosedFlags(fill, GraphicGetClosedFlags(s));
     if (GraphicGetID(s) != 0) GraphicSetID(fill, GraphicGetID(s));
     GraphicAttach(fill, c.drawing);
     GraphicSetExtentsDirty(fill, 1);
@@ -389,10 +420,13 @@ int32_t StartGraphic(NativeFileContext& c, GraphicRecord* current, GraphicRecord
   if (is_new) {
     GraphicAttach(fill, nullptr);
     if (kind == GRAPHIC_KIND_TEXT) PrepareTextAfterRead(c, fill);
+    // A parametric vertex graphic without a text record takes text style 0.
+    if (kind == GRAPHIC_KIND_VERTEX && GraphicGetRegenMethod(fill) != 0 && GraphicGetTextSt(fill) == 0)
+      GraphicSetTextStyle(fill, 0);
     if (c.in_graphics) RenumberIfUsed(c, fill);
     if (kind == GRAPHIC_KIND_DATA && (c.header_flags & kVersionUpTo640)) ExtendOldCurveBlock(c, current, fill);
     GraphicAdd(current, fill);
-    if (kind == GRAPHIC_KIND_DATA && (c.header_flags & kVersionUpTo640)) ConvertOldParameters(c, current);
+    if (kind == GRAPHIC_KIND_DATA && (c.header_flags & kVersionUpTo640)) ConvertOldParameters(c, current, fill);
     if ((c.settings & kSettingExtents) && ExtentsValid(reinterpret_cast<Extents*>(fill)))
       ExtentsSetDirtyOnly(reinterpret_cast<Extents*>(fill), 0);
     *made = fill;
@@ -455,7 +489,7 @@ bool ReadAttribute(NativeFileContext& c, uint8_t tag, uint8_t type) {
       return true;
     case kTagClosed:
       if (!expect(kTypeByte)) return false;
-      GraphicSetClosed(s, a.ReadByte() & 1);
+      GraphicSetClosedFlags(s, a.ReadByte() & 3);
       return true;
     case kTagScaleSystem:
       if (!expect(kTypeByte)) return false;
@@ -744,8 +778,13 @@ void FreeCoderState(NativeFileContext& c) {
 int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
   int32_t kind = GraphicGetKind(g);
   if (!c.ole_enabled && kind == GRAPHIC_KIND_OLE) return 0;
+  const bool layout30 = UsesLayout30(c.settings);
+  if (layout30 && LeftOutOfLayout30(kind)) return 0;
   NativeArchive& a = *c.archive;
-  WriteIdentity(c, g);
+  // Put back however the record ends (a failing child, an abort).
+  ParameterConversion conversion(c, g, layout30);
+  const bool skip_handles = conversion.kind() == ParametricKind::kCurve;
+  WriteIdentity(c, g, layout30);
   if (kind == GRAPHIC_KIND_OLE) {
     WriteLayer(c, g);
     WriteInfo(c, g, true);
@@ -755,16 +794,18 @@ int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
     // The getters answer the graphic's own values while its tree is off.
     const uint16_t tree = GraphicGetStyleTreeOnly(g);
     prGraphicSetStyleTreeOnly(g, 0);
-    WriteStyles(c, g);
-    WriteMeshOrFacets(c, g);
+    WriteStyles(c, g, layout30);
+    if (!layout30) WriteMeshOrFacets(c, g);
     if (IsTextGroup(g)) {
+      // A graphic without text attributes takes the engine's default ones.
+      if (GraphicGetTextSt(g) == 0) GraphicSetTextSt(g, 1);
       PrepareTextForWrite(c, g);
-      WriteTextGroup(c, g);
+      WriteTextGroup(c, g, layout30);
     }
     WriteLayer(c, g);
-    WriteInfo(c, g, false);
+    WriteInfo(c, g, layout30);
     WriteRegen(c, g);
-    WriteMatrix(c, g);
+    if (!layout30) WriteMatrix(c, g);
     prGraphicSetStyleTreeOnly(g, tree);
   }
   a.WriteItemTag(kSectionGraphics, kTagContentStart);
@@ -774,7 +815,8 @@ int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
   }
   ++c.nesting;
   if (kind != GRAPHIC_KIND_DATA) {
-    if (VertexRecord* ref = GraphicGetReferencePoint(g)) {
+    VertexRecord* ref = layout30 ? nullptr : GraphicGetReferencePoint(g);
+    if (ref) {
       Item(c, kTagReferencePoint, kTypeRefPoint);
       WriteReal(c, VertexGetX(ref));
       WriteReal(c, VertexGetY(ref));
@@ -783,6 +825,8 @@ int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
     uintptr_t it = 0;
     for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0); v; v = GraphicVertexNext(g, &it, 0, 0)) {
       uint16_t flags = static_cast<uint16_t>(VertexGetFlags(v));
+      // A 3.0 curve has no handles: the reader makes them anew.
+      if (skip_handles && (flags & 0x1000)) continue;
       if (flags != static_cast<uint16_t>(VertexGetFlags(c.scratch_vertex))) {
         Item(c, kTagVertexFlags, kTypeShort);
         a.WriteShort(static_cast<int16_t>(flags));
@@ -814,7 +858,6 @@ int32_t WriteGraphicRecord(NativeFileContext& c, GraphicRecord* g) {
 int32_t ReadGraphicRecord(NativeFileContext& c, GraphicRecord* current) { return ReadContent(c, current); }
 
 int32_t WriteGraphicsSection(NativeFileContext& c) {
-  if ((c.settings & kSettingFile30) && !IsSymbolForm(c.settings)) return kResultUnknownError;
   if (!c.container) c.container = DrawingGetRootGraphic(c.drawing);
   int32_t r = MakeCoderState(c, -1);
   if (r < 0) return r;

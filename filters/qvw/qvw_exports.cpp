@@ -30,8 +30,6 @@ namespace qvw {
 namespace {
 
 constexpr uint32_t kDescriptorIds[kDescriptorCount] = {12544, 12546, 12547, 12548, 12545, 12549, 12550};
-constexpr uint32_t kLoadSetupCaption = 4114;
-constexpr uint32_t kLoadSetupText = 4115;
 constexpr uint32_t kWriteFlagSymbol = 0x80000000u;
 constexpr uint32_t kExtraSettingsApply = 0x8000;
 constexpr uint32_t kSymbolExtra = 0x8010;
@@ -100,9 +98,6 @@ int32_t WriteRoutine(const char* path, IStream* given, GraphicRecord* graphic, D
                      AppRecord* app, uint32_t flags, uint32_t extra) {
   if (!given && (!path || !*path)) return kResultStreamNull;
   uint32_t settings = AdjustWriteSettings(LoadSettings(app), path, &flags, extra);
-  // The 3.0 layout comes with the older-file support; until then such a
-  // write is refused before anything is created.
-  if ((settings & kSettingFile30) && !IsSymbolForm(settings)) return kResultUnknownError;
 
   OpenedStream opened;
   std::string temporary;
@@ -160,7 +155,6 @@ int OpenText(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC); }
 int32_t WriteText(const char* path, GraphicRecord* graphic, DrawingRecord* drawing, AppRecord* app,
                   uint32_t flags) {
   uint32_t settings = AdjustWriteSettings(LoadSettings(app), path, &flags, 0);
-  if ((settings & kSettingFile30) && !IsSymbolForm(settings)) return kResultUnknownError;
   const std::string temporary = TemporaryPath(path);
   OpenedFile file;
   file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -275,17 +269,6 @@ QVW_EXPORT int32_t QVWWRITE(const char* path, IStream* stream, GraphicRecord* gr
   return WriteRoutine(path, stream, graphic, drawing, app, flags, 0);
 }
 
-QVW_EXPORT int32_t QVWSETUP(AppRecord* app, int32_t import) {
-  if (import == 0) return -1;  // the save-options dialog is not built yet
-  char text[128] = {}, caption[128] = {};
-  LoadString(qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&QVWSETUP)), kLoadSetupText, text, sizeof text);
-  LoadString(qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&QVWSETUP)), kLoadSetupCaption, caption,
-             sizeof caption);
-  AppRecord* owner = app ? app : AppGetCurrentApp();
-  MessageBox(owner ? AppGetWindow(owner) : nullptr, text, caption, MB_OK);
-  return 1;
-}
-
 QVW_EXPORT int32_t QVWEXPLAIN(int32_t code, char* buffer, int32_t size) { return Explain(code, buffer, size); }
 QVW_EXPORT int32_t QVWISSTORAGEFILE(const char*) { return 1; }
 QVW_EXPORT int32_t SYMCHECK(const char* path, IStream* stream) { return QVWCHECK(path, stream); }
@@ -331,5 +314,4 @@ QVW_EXPORT int32_t QVXWRITE(const char* path, IStream* stream, GraphicRecord* gr
   return WriteText(path, graphic, drawing, app, flags);
 }
 
-QVW_EXPORT int32_t QVXSETUP(AppRecord* app, int32_t import) { return QVWSETUP(app, import); }
 QVW_EXPORT int32_t QVXEXPLAIN(int32_t code, char* buffer, int32_t size) { return Explain(code, buffer, size); }

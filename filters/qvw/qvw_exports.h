@@ -2,14 +2,15 @@
 // family (check, read, write, setup, explain, storage question) and the SYM
 // family (check, write, explain, storage question) over compound files or
 // an engine stream, the QVX family (check, read, write, setup, explain) over
-// text exchange files by path, and the save settings kept in the host's INI
-// file.
+// text exchange files by path, the save settings kept in the host's INI
+// file and the procedure of the save-options dialog.
 #pragma once
 
 #include <cstdint>
 
 #include "modlx40.h"
 #include "ole/types.h"
+#include "win/window.h"
 
 #define QVW_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -28,6 +29,12 @@ uint32_t LoadSettings(AppRecord* app);
 // The settings a write uses: `flags` loses its bit 31, which adds 0x4000;
 // an ".asv" path gives 0; extra settings with bit 15 add their other bits.
 uint32_t AdjustWriteSettings(uint32_t settings, const char* path, uint32_t* flags, uint32_t extra);
+
+// The set-up calls: the modal save-options dialog on the application's INI
+// file (0 after OK or Cancel, -1 when it cannot be made) and the load
+// set-up message (1).
+int32_t RunSaveSetup(AppRecord* app);
+int32_t ShowLoadSetup(AppRecord* app);
 
 }  // namespace qvw
 
@@ -52,3 +59,5 @@ QVW_EXPORT int32_t QVXWRITE(const char* path, IStream* stream, GraphicRecord* gr
                             AppRecord* app, uint32_t flags);
 QVW_EXPORT int32_t QVXSETUP(AppRecord* app, int32_t import);
 QVW_EXPORT int32_t QVXEXPLAIN(int32_t code, char* buffer, int32_t size);
+// The dialog procedure of "QVWSAVESETUP": 1 for the messages it handles.
+QVW_EXPORT INT_PTR SetupDlg(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

@@ -4,7 +4,7 @@
 // a getter then answers 0 (a matrix element: the identity's), a setter does
 // nothing.  Other setters of these fields live with their families:
 // `DrawingSetGraphic` (drawing.h), `GraphicSetKindEx` (graphic_style.h),
-// `GraphicSetRegenMethod` (graphic.h), `VertexSet` and `prVertexSetFlags`
+// `GraphicSetRegenMethod` and `GraphicSetTextSt` (graphic.h), `VertexSet` and `prVertexSetFlags`
 // (vertex.h).
 #pragma once
 
@@ -65,6 +65,15 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicSetTextFlags(GraphicRecord* graphic, 
 MODLX_API int32_t MODLX_CALL GraphicGetClosed(const GraphicRecord* graphic);
 // Sets (non-zero) or clears (0) the closed mark, leaving every other bit of its word; returns the graphic.
 MODLX_API GraphicRecord* MODLX_CALL GraphicSetClosed(GraphicRecord* graphic, int32_t closed);
+// The closed flags: bit 0 the closed mark, bit 1 a mesh's closed mark in its
+// second direction (along its rows); 0 for null.
+MODLX_API int32_t MODLX_CALL GraphicGetClosedFlags(const GraphicRecord* graphic);
+// Stores bits 0 and 1 of `flags` as the closed flags, leaving every other bit
+// of their word (a text's layout flags); returns the graphic.
+MODLX_API GraphicRecord* MODLX_CALL GraphicSetClosedFlags(GraphicRecord* graphic, int32_t flags);
+// The graphic's text record id as stored (set with GraphicSetTextSt): 0 when
+// it has no text attributes of its own, 0xFFFF while it follows its template.
+MODLX_API int32_t MODLX_CALL GraphicGetTextSt(const GraphicRecord* graphic);
 
 // The kind data: the parameter block of a data graphic (kind 14), the block of an
 // arc, viewport, OLE graphic or insertion; null when the graphic has none.

@@ -163,6 +163,35 @@ TEST_F(PublicHeaderTest, TheClosedMarkIsTheOneTheEngineReads) {
   GraphicDispose(&g);
 }
 
+TEST_F(PublicHeaderTest, ClosedFlagsAreTheMarkAndTheMeshsSecondDirection) {
+  GraphicRecord* mesh = GraphicNewEx(nullptr, 0, GRAPHIC_KIND_MESH, nullptr, 0);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(GraphicGetClosedFlags(mesh), 0);
+  EXPECT_EQ(GraphicSetClosedFlags(mesh, 2 | 4), mesh);  // only bits 0 and 1 are kept
+  EXPECT_EQ(GraphicGetClosedFlags(mesh), 2);
+  EXPECT_EQ(GraphicGetClosed(mesh), 0);
+  GraphicSetClosed(mesh, 1);
+  EXPECT_EQ(GraphicGetClosedFlags(mesh), 3);
+  // The rest of the word is left: a text's layout flags stay.
+  GraphicSetTextFlags(mesh, static_cast<uint16_t>(GraphicGetTextFlags(mesh) | 0x2000));
+  GraphicSetClosedFlags(mesh, 0);
+  EXPECT_EQ(GraphicGetClosedFlags(mesh), 0);
+  EXPECT_EQ(GraphicGetTextFlags(mesh) & 0x2000, 0x2000);
+  GraphicDispose(&mesh);
+  EXPECT_EQ(GraphicGetClosedFlags(nullptr), 0);
+  EXPECT_EQ(GraphicSetClosedFlags(nullptr, 3), nullptr);
+}
+
+TEST_F(PublicHeaderTest, TheTextRecordIdTellsAGraphicWithoutTextAttributes) {
+  GraphicRecord* line = GraphicNewEx(nullptr, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(GraphicGetTextSt(line), 0);
+  GraphicSetTextSt(line, 1);
+  EXPECT_EQ(GraphicGetTextSt(line), 1);
+  GraphicDispose(&line);
+  EXPECT_EQ(GraphicGetTextSt(nullptr), 0);
+}
+
 TEST_F(PublicHeaderTest, ReadsTheFieldsOfDrawingAndGraphics) {
   EXPECT_EQ(DrawingGetRootGraphic(drawing_), nullptr);
   EXPECT_EQ(DrawingGetNextGraphicID(drawing_), 1);

@@ -2,7 +2,7 @@
 // plug-in, the settings a write takes (autosave, symbol files, write flag
 // bit 31), the trailing zeros of a file and of an engine stream, the check
 // of compound files, the explain texts, the load set-up message, progress
-// end, a failed save that keeps the old file, and the refused 3.0 write.
+// end, and a failed save that keeps the old file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -261,21 +261,13 @@ TEST_F(EntryPointsTest, SetupAndStorageAnswers) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Loading is fully automatic so there is nothing to setup.");
   EXPECT_EQ(boxes[0].caption, "Quovalen v4 Load Setup");
-  EXPECT_EQ(QVWSETUP(app_, 0), -1);
   EXPECT_EQ(QVWISSTORAGEFILE("any.qvw"), 1);
   EXPECT_EQ(SYMISSTORAGEFILE(nullptr), 1);
 }
 
-TEST_F(EntryPointsTest, FailedOr30WriteKeepsTheExistingFile) {
+TEST_F(EntryPointsTest, FailedWriteKeepsTheExistingFile) {
   const std::string path = dir_ + "/keep.qvw";
   std::ofstream(path) << "old";
-  // A 3.0 write is refused before anything is made.
-  SetIni(0x107);
-  EXPECT_EQ(QVWWRITE(path.c_str(), nullptr, nullptr, drawing_, app_, 1), -4101);
-  qv::ole::MemoryStream* s = qv::ole::MemoryStream::Create();
-  EXPECT_EQ(QVWWRITE(nullptr, s, nullptr, drawing_, app_, 1), -4101);
-  EXPECT_TRUE(s->Bytes().empty());
-  s->Release();
   // A write that fails midway (a block graphic that cannot be written
   // without memory is hard to make; a missing folder is not).
   SetIni(7);

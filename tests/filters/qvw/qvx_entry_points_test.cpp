@@ -205,9 +205,6 @@ TEST_F(QvxEntryPointsTest, TextFilesHoldNoOleGraphic) {
 TEST_F(QvxEntryPointsTest, FailedSaveKeepsTheExistingFile) {
   const std::string path = dir_ + "/keep.qvx";
   std::ofstream(path) << "old";
-  WritePrivateProfileString("QVW 3.0 Filter", "Settings", "263", ini_.c_str());  // 3.0 layout: refused
-  EXPECT_EQ(QVXWRITE(path.c_str(), nullptr, nullptr, drawing_, app_, 1), -4101);
-  EXPECT_EQ(Text(path), "old");
   WritePrivateProfileString("QVW 3.0 Filter", "Settings", "7", ini_.c_str());
   EXPECT_EQ(QVXWRITE((dir_ + "/no/such/a.qvx").c_str(), nullptr, nullptr, drawing_, app_, 1), -4097);
   // A save the user stops midway.
