@@ -29,6 +29,15 @@ static_assert(sizeof(NMHDR) == 3 * sizeof(void*), "NMHDR has pointer-sized field
 #define NM_SETFOCUS (NM_FIRST - 7u)
 #define NM_KILLFOCUS (NM_FIRST - 8u)
 
+// What a bar tells with NM_CLICK: the part or button under the pointer.
+struct NMMOUSE {
+  NMHDR hdr;
+  DWORD_PTR dwItemSpec;
+  DWORD_PTR dwItemData;
+  POINT pt;
+  LPARAM dwHitInfo;
+};
+
 // The first codes of each control's range.
 #define LVN_FIRST (0u - 100u)
 #define HDN_FIRST (0u - 300u)
