@@ -129,6 +129,8 @@ struct TBADDBITMAP {
 #define TTM_GETTEXT TTM_GETTEXTA
 #define TTM_UPDATETIPTEXTA (WM_USER + 12u)
 #define TTM_GETTOOLCOUNT (WM_USER + 13u)
+#define TTM_ENUMTOOLSA (WM_USER + 14u)     // wParam the index, lParam TOOLINFOA*
+#define TTM_GETCURRENTTOOLA (WM_USER + 15u)  // lParam TOOLINFOA* or null; whether a tip is shown
 #define TTM_GETDELAYTIME (WM_USER + 21u)
 #define TTM_POP (WM_USER + 28u)
 #define TTM_POPUP (WM_USER + 34u)         // shows the tip of the tool under the pointer at once
