@@ -1,6 +1,5 @@
 #include "internal.h"
 namespace qv::comctl {
-LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 LRESULT HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 }
