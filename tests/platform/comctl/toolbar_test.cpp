@@ -189,6 +189,7 @@ TEST_F(ToolbarTest, TooltipTextsAreAskedOfTheParent) {
   Mouse(WM_MOUSEMOVE, POINT{zoom.left + 4, zoom.top + 4});
   SendMessage(tip, TTM_POPUP, 0, 0);
   EXPECT_TRUE(IsWindowVisible(tip));
+  ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back(), 32778u);
 }
 
