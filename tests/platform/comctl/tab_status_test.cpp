@@ -172,7 +172,9 @@ TEST_F(StatusTest, DocksAtTheBottomWithPartsAndTheirRectangles) {
     RECT r{};
     EXPECT_EQ(SendMessage(bar, SB_GETRECT, static_cast<WPARAM>(c.part), reinterpret_cast<LPARAM>(&r)), c.ok)
         << c.part;
-    if (c.ok) EXPECT_TRUE(EqualRect(&r, &c.want)) << c.part << ": " << r.left << "," << r.top << "," << r.right;
+    if (c.ok) {
+      EXPECT_TRUE(EqualRect(&r, &c.want)) << c.part << ": " << r.left << "," << r.top << "," << r.right;
+    }
   }
   EXPECT_FALSE(SendMessage(bar, SB_GETRECT, 0, 0));
   EXPECT_FALSE(SendMessage(bar, SB_SETPARTS, 0, reinterpret_cast<LPARAM>(edges)));
