@@ -52,12 +52,17 @@ std::string Format(HWND h, const UpDown& u, int v) {
     return buf;
   }
   std::snprintf(buf, sizeof buf, "%d", v);
-  std::string s = buf;
+  const std::string s = buf;
   if (Style(h) & UDS_NOTHOUSANDS) return s;
-  const size_t digits_from = s[0] == '-' ? 1 : 0;
-  for (int i = static_cast<int>(s.size()) - 3; i > static_cast<int>(digits_from); i -= 3)
-    s.insert(static_cast<size_t>(i), ",");
-  return s;
+  // A separator before every group of three digits counted from the right.
+  const size_t first = s[0] == '-' ? 1 : 0;
+  std::string out = s.substr(0, first);
+  const size_t digits = s.size() - first;
+  for (size_t i = 0; i < digits; ++i) {
+    if (i && (digits - i) % 3 == 0) out += ',';
+    out += s[first + i];
+  }
+  return out;
 }
 
 // The integer in the buddy's text (thousands separators and blanks around

@@ -161,8 +161,17 @@ TEST_F(UpDownTest, StartsAtHundredToZeroAndFormatsWithThousands) {
 
   MakePair();
   SendMessage(spin_, UDM_SETRANGE32, 0, 5000);
-  SendMessage(spin_, UDM_SETPOS32, 0, 1234);
-  EXPECT_EQ(TextOf(edit_), "1,234");
+  struct Case {
+    int pos;
+    const char* text;
+  };
+  SendMessage(spin_, UDM_SETRANGE32, static_cast<WPARAM>(-5000000), 5000000);
+  for (const Case& c : {Case{1234, "1,234"}, Case{-1234, "-1,234"}, Case{999, "999"}, Case{-100, "-100"},
+                        Case{1234567, "1,234,567"}, Case{100000, "100,000"}}) {
+    SendMessage(spin_, UDM_SETPOS32, 0, c.pos);
+    EXPECT_EQ(TextOf(edit_), c.text);
+  }
+  SendMessage(spin_, UDM_SETRANGE32, 0, 5000);
   SetWindowText(edit_, "2,000");
   EXPECT_EQ(SendMessage(spin_, UDM_GETPOS, 0, 0), MAKELONG(2000, 0));
   SetWindowText(edit_, "abc");
