@@ -2,9 +2,12 @@
 // rectangles, enabled/checked/pressed states, clicks as WM_COMMAND, and the
 // tooltip texts asked of the parent with TTN_NEEDTEXT.
 #include "comctl_fixture.h"
+#include "win/module.h"
 #include "win/system.h"
 
 namespace {
+
+HMODULE Self() { return qv::win::ModuleFromAddress(reinterpret_cast<const void*>(&Self)); }
 
 class ToolbarTest : public comctltest::ComctlTest {
  protected:
@@ -157,10 +160,14 @@ TEST_F(ToolbarTest, TooltipTextsAreAskedOfTheParent) {
     EXPECT_EQ(h->hwndFrom, tip);
     asked.push_back(h->idFrom);
     auto* di = reinterpret_cast<NMTTDISPINFOA*>(h);
-    if (h->idFrom == 32778)
+    if (h->idFrom == 32778) {
       di->lpszText = const_cast<LPSTR>("Zoom in");
-    else
+    } else if (h->idFrom == 32773) {
+      di->hinst = Self();
+      di->lpszText = const_cast<LPSTR>(MAKEINTRESOURCE(57664));
+    } else {
       std::snprintf(di->szText, sizeof di->szText, "Button %u", static_cast<unsigned>(h->idFrom));
+    }
     return 0;
   };
   const RECT zoom = Rect(bar, 32778);
@@ -177,6 +184,15 @@ TEST_F(ToolbarTest, TooltipTextsAreAskedOfTheParent) {
   Advance(150);
   EXPECT_EQ(asked, (std::vector<UINT_PTR>{32778, 57643}));
   EXPECT_EQ(comctltest::TextOf(tip), "Button 57643");
+  // A text named by a string resource of the answer's module.
+  const RECT del = Rect(bar, 32773);
+  Mouse(WM_MOUSEMOVE, POINT{del.left + 4, del.top + 4});
+  Advance(150);
+  EXPECT_EQ(comctltest::TextOf(tip), "Show program information\nAbout");
+  Mouse(WM_MOUSEMOVE, POINT{undo.left + 4, undo.top + 4});
+  Advance(150);
+  asked.pop_back();
+  asked.pop_back();
   // A click puts it away; a separator has no tip.
   Mouse(WM_LBUTTONDOWN, POINT{undo.left + 4, undo.top + 4});
   Mouse(WM_LBUTTONUP, POINT{undo.left + 4, undo.top + 4});
