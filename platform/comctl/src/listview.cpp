@@ -242,6 +242,14 @@ bool SetState(HWND h, int i, UINT state, UINT mask) {
   return true;
 }
 
+// The last top row that still fills the page.
+int MaxTop(HWND h, const List& l) {
+  RECT c;
+  GetClientRect(h, &c);
+  const int per = std::max(1, (static_cast<int>(c.bottom) - HeaderHeight(h)) / RowHeight(h, l));
+  return std::max(0, static_cast<int>(l.items.size()) - per);
+}
+
 void EnsureVisible(HWND h, List* l, int i) {
   if (View(h) != LVS_REPORT || i < 0 || i >= static_cast<int>(l->items.size())) return;
   RECT c;
@@ -249,7 +257,19 @@ void EnsureVisible(HWND h, List* l, int i) {
   const int per = std::max(1, (static_cast<int>(c.bottom) - HeaderHeight(h)) / RowHeight(h, *l));
   if (i < l->top) l->top = i;
   if (i >= l->top + per) l->top = i - per + 1;
+  l->top = std::clamp(l->top, 0, MaxTop(h, *l));
   InvalidateRect(h, nullptr, TRUE);
+}
+
+// The report view's vertical scroll bar follows the rows (with WS_VSCROLL).
+void SyncScroll(HWND h, const List& l) {
+  if (View(h) != LVS_REPORT || !(Style(h) & WS_VSCROLL)) return;
+  RECT c;
+  GetClientRect(h, &c);
+  const int per = std::max(1, (static_cast<int>(c.bottom) - HeaderHeight(h)) / RowHeight(h, l));
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(l.items.size()) - 1),
+                static_cast<UINT>(per), l.top, 0};
+  SetScrollInfo(h, SB_VERT, &si, FALSE);
 }
 
 void LayoutHeader(HWND h, const List& l) {
@@ -386,7 +406,7 @@ void Remove(HWND h, int i) {
   l->items.erase(l->items.begin() + i);
   if (l->click == i) l->click = -1;
   else if (l->click > i) --l->click;
-  l->top = std::clamp(l->top, 0, std::max(0, static_cast<int>(l->items.size()) - 1));
+  l->top = std::clamp(l->top, 0, MaxTop(h, *l));
   if (Style(h) & LVS_AUTOARRANGE)
     for (int k = 0; k < static_cast<int>(l->items.size()); ++k) l->items[static_cast<size_t>(k)].pos = Slot(h, *l, k);
   InvalidateRect(h, nullptr, TRUE);
@@ -413,6 +433,15 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
   List* s = Get<List>(h);
   if (!s) return DefWindowProc(h, m, w, l);
+  // Messages that change the rows shown bring the scroll bar up to date.
+  struct Sync {
+    HWND h;
+    bool on;
+    ~Sync() {
+      if (List* l = on ? Get<List>(h) : nullptr) SyncScroll(h, *l);
+    }
+  } sync{h, m == LVM_INSERTITEMA || m == LVM_DELETEITEM || m == LVM_DELETEALLITEMS || m == LVM_ENSUREVISIBLE ||
+                m == LVM_SCROLL || m == WM_VSCROLL || m == WM_SIZE || m == WM_KEYDOWN};
   const int count = static_cast<int>(s->items.size());
   const int iw = static_cast<int>(static_cast<LONG>(w));
   switch (m) {
@@ -563,7 +592,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_SCROLL:
       if (View(h) == LVS_REPORT) {
         const int rows = static_cast<int>(static_cast<LONG>(l)) / RowHeight(h, *s);
-        s->top = std::clamp(s->top + rows, 0, std::max(0, count - 1));
+        s->top = std::clamp(s->top + rows, 0, MaxTop(h, *s));
         InvalidateRect(h, nullptr, TRUE);
       }
       return TRUE;
@@ -816,7 +845,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         case SB_BOTTOM: top = count; break;
         default: break;
       }
-      s->top = std::clamp(top, 0, std::max(0, count - 1));
+      s->top = std::clamp(top, 0, MaxTop(h, *s));
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     }

@@ -190,6 +190,15 @@ bool Expand(HWND h, Node* n, UINT code, bool always) {
   return true;
 }
 
+// The last first row that still fills the window.
+size_t MaxTop(HWND h, const Tree& t) {
+  RECT c;
+  GetClientRect(h, &c);
+  const size_t page = static_cast<size_t>(std::max(1, static_cast<int>(c.bottom) / RowHeight(t)));
+  const size_t rows = Visible(t).size();
+  return rows > page ? rows - page : 0;
+}
+
 void EnsureVisible(HWND h, Node* n) {
   for (Node* p = n->parent; p; p = p->parent)
     if (!(p->state & TVIS_EXPANDED)) Expand(h, p, TVE_EXPAND, false);
@@ -204,6 +213,7 @@ void EnsureVisible(HWND h, Node* n) {
     t->top = static_cast<size_t>(static_cast<int>(t->top) + row);
   else if (row >= per_page)
     t->top += static_cast<size_t>(row - per_page + 1);
+  t->top = std::min(t->top, MaxTop(h, *t));
   InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -342,6 +352,17 @@ void DottedLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
     for (int y = y1; y <= y2; y += 2) SetPixel(dc, x, y, c);
 }
 
+// The vertical scroll bar follows the rows shown (with WS_VSCROLL).
+void SyncScroll(HWND h, const Tree& t) {
+  if (!(Style(h) & WS_VSCROLL)) return;
+  RECT c;
+  GetClientRect(h, &c);
+  const int rows = static_cast<int>(Visible(t).size());
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1),
+                static_cast<UINT>(std::max(1, static_cast<int>(c.bottom) / RowHeight(t))), static_cast<int>(t.top), 0};
+  SetScrollInfo(h, SB_VERT, &si, FALSE);
+}
+
 void Paint(HWND h, Tree& t) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
@@ -415,6 +436,16 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
   Tree* t = Get<Tree>(h);
   if (!t) return DefWindowProc(h, m, w, l);
+  // Messages that change the rows shown bring the scroll bar up to date.
+  struct Sync {
+    HWND h;
+    bool on;
+    ~Sync() {
+      if (Tree* t = on ? Get<Tree>(h) : nullptr) SyncScroll(h, *t);
+    }
+  } sync{h, m == TVM_INSERTITEMA || m == TVM_DELETEITEM || m == TVM_EXPAND || m == TVM_ENSUREVISIBLE ||
+                m == TVM_SELECTITEM || m == WM_VSCROLL || m == WM_SIZE || m == WM_KEYDOWN || m == WM_LBUTTONDOWN ||
+                m == WM_LBUTTONDBLCLK};
   switch (m) {
     case TVM_INSERTITEMA: {
       auto* in = reinterpret_cast<const TVINSERTSTRUCTA*>(l);
@@ -488,7 +519,8 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       if (w == TVGN_FIRSTVISIBLE && n) {
         EnsureVisible(h, n);
-        if ((t = Get<Tree>(h)) != nullptr && RowOf(*t, n) > 0) t->top += static_cast<size_t>(RowOf(*t, n));
+        if ((t = Get<Tree>(h)) != nullptr && RowOf(*t, n) > 0)
+          t->top = std::min(t->top + static_cast<size_t>(RowOf(*t, n)), MaxTop(h, *t));
         return TRUE;
       }
       return FALSE;
@@ -633,7 +665,8 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         case SB_BOTTOM: top = static_cast<long long>(rows); break;
         default: break;
       }
-      t->top = static_cast<size_t>(std::clamp<long long>(top, 0, rows ? static_cast<long long>(rows) - 1 : 0));
+      (void)rows;
+      t->top = static_cast<size_t>(std::clamp<long long>(top, 0, static_cast<long long>(MaxTop(h, *t))));
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     }

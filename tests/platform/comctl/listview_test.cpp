@@ -306,3 +306,57 @@ TEST_F(ReportTest, BadParametersAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScrollingTest : public ListTest {};
+
+TEST_F(ScrollingTest, TheScrollBarsFollowTheRows) {
+  wintest::MeasureHeight() = 18;
+  HWND list = Control(WC_LISTVIEW, LVS_REPORT | LVS_OWNERDRAWFIXED | WS_VSCROLL, 1019, "", RECT{0, 0, 200, 200});
+  LVCOLUMNA c{};
+  c.mask = LVCF_WIDTH;
+  c.cx = 150;
+  SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&c));
+  for (int i = 0; i < 15; ++i) Add(list, "row");
+  struct Step {
+    UINT message;
+    WPARAM w;
+    int top;
+  };
+  for (const Step& s : {Step{LVM_ENSUREVISIBLE, 12, 3}, Step{WM_VSCROLL, SB_LINEDOWN, 4}, Step{WM_VSCROLL, SB_TOP, 0},
+                        Step{WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 6), 5}}) {
+    SendMessage(list, s.message, s.w, 0);
+    EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX, 0, 0), s.top);  // never past the last full page
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 14);
+    EXPECT_EQ(si.nPage, 10u);
+    EXPECT_EQ(si.nPos, s.top) << s.message << " " << s.w;
+  }
+
+  HWND tree = Control(WC_TREEVIEW, TVS_HASLINES | WS_VSCROLL, 1110, "", RECT{0, 0, 200, 80});
+  HTREEITEM last = nullptr;
+  for (int i = 0; i < 12; ++i) {
+    TVINSERTSTRUCTA in{};
+    in.hParent = TVI_ROOT;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_TEXT;
+    in.item.pszText = const_cast<LPSTR>("item");
+    last = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
+  }
+  SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(last));
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 11);
+  EXPECT_EQ(si.nPage, 5u);  // 80 / 16
+  EXPECT_EQ(si.nPos, 7);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)),
+            reinterpret_cast<HTREEITEM>(SendMessage(
+                tree, TVM_GETNEXTITEM, TVGN_PREVIOUS,
+                SendMessage(tree, TVM_GETNEXTITEM, TVGN_PREVIOUS,
+                            SendMessage(tree, TVM_GETNEXTITEM, TVGN_PREVIOUS,
+                                        SendMessage(tree, TVM_GETNEXTITEM, TVGN_PREVIOUS, reinterpret_cast<LPARAM>(last)))))));
+}
+
+}  // namespace
