@@ -1,0 +1,172 @@
+// The toolbar "ToolbarWindow32" and the tooltip window "tooltips_class32".
+// A toolbar is a row of buttons whose faces come from image strips (16 by
+// 15 pixels unless set) and separators; a click on an enabled button sends
+// WM_COMMAND (id in the low word, the toolbar in lParam) to its parent, a
+// check button toggles first.  With TBSTYLE_TOOLTIPS it makes a tooltip
+// window; resting the mouse on a button (or TTM_POPUP) asks the toolbar's
+// parent for the text with TTN_NEEDTEXT, the button's command id in idFrom.
+#pragma once
+
+#include "comctl/common.h"
+#include "comctl/imagelist.h"
+
+#define TOOLBARCLASSNAME "ToolbarWindow32"
+#define TOOLTIPS_CLASS "tooltips_class32"
+
+// ---- toolbar ----
+#define TBSTYLE_BUTTON 0x0000u
+#define TBSTYLE_SEP 0x0001u
+#define TBSTYLE_CHECK 0x0002u
+#define TBSTYLE_GROUP 0x0004u
+#define TBSTYLE_CHECKGROUP (TBSTYLE_GROUP | TBSTYLE_CHECK)
+#define TBSTYLE_DROPDOWN 0x0008u
+#define TBSTYLE_AUTOSIZE 0x0010u
+#define TBSTYLE_NOPREFIX 0x0020u
+#define TBSTYLE_TOOLTIPS 0x0100u
+#define TBSTYLE_WRAPABLE 0x0200u
+#define TBSTYLE_ALTDRAG 0x0400u
+#define TBSTYLE_FLAT 0x0800u
+#define TBSTYLE_LIST 0x1000u
+#define TBSTYLE_CUSTOMERASE 0x2000u
+#define TBSTYLE_TRANSPARENT 0x8000u
+
+#define TBSTATE_CHECKED 0x01u
+#define TBSTATE_PRESSED 0x02u
+#define TBSTATE_ENABLED 0x04u
+#define TBSTATE_HIDDEN 0x08u
+#define TBSTATE_INDETERMINATE 0x10u
+#define TBSTATE_WRAP 0x20u
+#define TBSTATE_ELLIPSES 0x40u
+#define TBSTATE_MARKED 0x80u
+
+// The button messages take the command id in wParam; the state ones answer
+// FALSE (TB_GETSTATE -1) for an id no button has.
+#define TB_ENABLEBUTTON (WM_USER + 1u)
+#define TB_CHECKBUTTON (WM_USER + 2u)
+#define TB_PRESSBUTTON (WM_USER + 3u)
+#define TB_HIDEBUTTON (WM_USER + 4u)
+#define TB_INDETERMINATE (WM_USER + 5u)
+#define TB_ISBUTTONENABLED (WM_USER + 9u)
+#define TB_ISBUTTONCHECKED (WM_USER + 10u)
+#define TB_ISBUTTONPRESSED (WM_USER + 11u)
+#define TB_ISBUTTONHIDDEN (WM_USER + 12u)
+#define TB_ISBUTTONINDETERMINATE (WM_USER + 13u)
+#define TB_SETSTATE (WM_USER + 17u)
+#define TB_GETSTATE (WM_USER + 18u)
+// wParam the number of images in the bitmap, lParam TBADDBITMAP*; answers
+// the index of the first new image, -1 on failure.
+#define TB_ADDBITMAP (WM_USER + 19u)
+// wParam the count, lParam TBBUTTON[]; TB_BUTTONSTRUCTSIZE must come first.
+#define TB_ADDBUTTONSA (WM_USER + 20u)
+#define TB_ADDBUTTONS TB_ADDBUTTONSA
+#define TB_INSERTBUTTONA (WM_USER + 21u)
+#define TB_INSERTBUTTON TB_INSERTBUTTONA
+#define TB_DELETEBUTTON (WM_USER + 22u)
+#define TB_GETBUTTON (WM_USER + 23u)      // wParam the index, lParam TBBUTTON*
+#define TB_BUTTONCOUNT (WM_USER + 24u)
+#define TB_COMMANDTOINDEX (WM_USER + 25u)
+#define TB_GETITEMRECT (WM_USER + 29u)    // wParam the index, lParam RECT*
+#define TB_BUTTONSTRUCTSIZE (WM_USER + 30u)
+#define TB_SETBUTTONSIZE (WM_USER + 31u)  // lParam MAKELONG(cx, cy)
+#define TB_SETBITMAPSIZE (WM_USER + 32u)  // lParam MAKELONG(cx, cy)
+#define TB_AUTOSIZE (WM_USER + 33u)
+#define TB_GETTOOLTIPS (WM_USER + 35u)
+#define TB_SETTOOLTIPS (WM_USER + 36u)
+#define TB_SETPARENT (WM_USER + 37u)
+#define TB_SETIMAGELIST (WM_USER + 48u)
+#define TB_GETIMAGELIST (WM_USER + 49u)
+#define TB_GETRECT (WM_USER + 51u)        // wParam the command id, lParam RECT*
+#define TB_GETBUTTONSIZE (WM_USER + 58u)
+#define TB_HITTEST (WM_USER + 69u)        // lParam POINT*; the index, negative off buttons
+
+struct TBBUTTON {
+  int iBitmap;
+  int idCommand;
+  BYTE fsState;
+  BYTE fsStyle;
+  BYTE bReserved[6];
+  DWORD_PTR dwData;
+  INT_PTR iString;
+};
+static_assert(sizeof(TBBUTTON) == 32, "TBBUTTON keeps its 64-bit layout");
+using LPTBBUTTON = TBBUTTON*;
+using LPCTBBUTTON = const TBBUTTON*;
+// hInst null: nID is the HBITMAP to copy the images from.
+struct TBADDBITMAP {
+  HINSTANCE hInst;
+  UINT_PTR nID;
+};
+
+// ---- tooltips ----
+#define TTS_ALWAYSTIP 0x01u
+#define TTS_NOPREFIX 0x02u
+
+#define TTF_IDISHWND 0x0001u
+#define TTF_CENTERTIP 0x0002u
+#define TTF_SUBCLASS 0x0010u
+#define TTF_TRACK 0x0020u
+#define TTF_ABSOLUTE 0x0080u
+#define TTF_TRANSPARENT 0x0100u
+#define TTF_DI_SETITEM 0x8000u
+
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
+
+#define TTM_ACTIVATE (WM_USER + 1u)
+#define TTM_SETDELAYTIME (WM_USER + 3u)
+#define TTM_ADDTOOLA (WM_USER + 4u)
+#define TTM_ADDTOOL TTM_ADDTOOLA
+#define TTM_DELTOOLA (WM_USER + 5u)
+#define TTM_DELTOOL TTM_DELTOOLA
+#define TTM_NEWTOOLRECTA (WM_USER + 6u)
+#define TTM_NEWTOOLRECT TTM_NEWTOOLRECTA
+#define TTM_RELAYEVENT (WM_USER + 7u)     // lParam MSG* of a mouse message
+#define TTM_GETTOOLINFOA (WM_USER + 8u)
+#define TTM_SETTOOLINFOA (WM_USER + 9u)
+#define TTM_GETTEXTA (WM_USER + 11u)      // lParam TOOLINFOA* whose lpszText gets the text (80 bytes)
+#define TTM_GETTEXT TTM_GETTEXTA
+#define TTM_UPDATETIPTEXTA (WM_USER + 12u)
+#define TTM_GETTOOLCOUNT (WM_USER + 13u)
+#define TTM_ENUMTOOLSA (WM_USER + 14u)     // wParam the index, lParam TOOLINFOA*
+#define TTM_GETCURRENTTOOLA (WM_USER + 15u)  // lParam TOOLINFOA* or null; whether a tip is shown
+#define TTM_GETDELAYTIME (WM_USER + 21u)
+#define TTM_POP (WM_USER + 28u)
+#define TTM_POPUP (WM_USER + 34u)         // shows the tip of the tool under the pointer at once
+
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
+
+struct TOOLINFOA {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;
+  UINT_PTR uId;
+  RECT rect;
+  HINSTANCE hinst;
+  LPSTR lpszText;
+  LPARAM lParam;
+  void* lpReserved;
+};
+using TOOLINFO = TOOLINFOA;
+using TTTOOLINFOA = TOOLINFOA;
+
+#define TTN_GETDISPINFOA (TTN_FIRST - 0u)
+#define TTN_NEEDTEXTA TTN_GETDISPINFOA
+#define TTN_NEEDTEXT TTN_NEEDTEXTA
+#define TTN_SHOW (TTN_FIRST - 1u)
+#define TTN_POP (TTN_FIRST - 2u)
+// The answer goes into lpszText (a text, or MAKEINTRESOURCE of a string of
+// hinst) or into szText.
+struct NMTTDISPINFOA {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};
+using NMTTDISPINFO = NMTTDISPINFOA;
+using TOOLTIPTEXTA = NMTTDISPINFOA;
+using TOOLTIPTEXT = NMTTDISPINFOA;

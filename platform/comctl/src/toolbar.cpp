@@ -1,0 +1,429 @@
+// The toolbar: buttons and separators from TBBUTTON arrays, images from
+// bitmap strips into its own image list, enabled, checked, pressed and
+// hidden states, the row layout, clicks sent as WM_COMMAND, its tooltip
+// window with one tool per button (the texts asked of the parent), and its
+// painting.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "draw.h"
+#include "internal.h"
+#include "win/ui.h"
+
+namespace qv::comctl {
+
+namespace {
+
+constexpr int kTopMargin = 2;
+constexpr int kSeparator = 8;
+
+struct Toolbar {
+  std::vector<TBBUTTON> buttons;
+  size_t struct_size = sizeof(TBBUTTON);
+  int bitmap_cx = 16, bitmap_cy = 15;
+  int button_cx = 23, button_cy = 22;
+  HIMAGELIST own = nullptr;      // made from TB_ADDBITMAP
+  HIMAGELIST images = nullptr;   // set with TB_SETIMAGELIST
+  HWND tooltip = nullptr;
+  HWND notify = nullptr;         // TB_SETPARENT
+  int pressed = -1;              // index of the button held down
+  bool placing = false;
+};
+
+DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
+
+HWND Target(HWND h, const Toolbar& t) { return t.notify && IsWindow(t.notify) ? t.notify : GetParent(h); }
+
+int Index(const Toolbar& t, WPARAM id) {
+  for (size_t i = 0; i < t.buttons.size(); ++i)
+    if (t.buttons[i].idCommand == static_cast<int>(static_cast<LONG>(id))) return static_cast<int>(i);
+  return -1;
+}
+
+bool IsSep(const TBBUTTON& b) { return (b.fsStyle & TBSTYLE_SEP) != 0; }
+
+RECT ButtonRect(const Toolbar& t, int index) {
+  int x = 0;
+  for (int i = 0; i < index; ++i) {
+    const TBBUTTON& b = t.buttons[static_cast<size_t>(i)];
+    if (b.fsState & TBSTATE_HIDDEN) continue;
+    x += IsSep(b) ? (b.iBitmap > 0 ? b.iBitmap : kSeparator) : t.button_cx;
+  }
+  const TBBUTTON& b = t.buttons[static_cast<size_t>(index)];
+  const int w = (b.fsState & TBSTATE_HIDDEN) ? 0 : IsSep(b) ? (b.iBitmap > 0 ? b.iBitmap : kSeparator) : t.button_cx;
+  return RECT{x, kTopMargin, x + w, kTopMargin + t.button_cy};
+}
+
+int HitButton(const Toolbar& t, POINT p) {
+  for (int i = 0; i < static_cast<int>(t.buttons.size()); ++i) {
+    const RECT r = ButtonRect(t, i);
+    if (PtInRect(&r, p)) return i;
+  }
+  return -1;
+}
+
+int BarHeight(const Toolbar& t) { return t.button_cy + 2 * kTopMargin; }
+
+// Docks at the parent's top, its full width, unless told not to.
+void Place(HWND h, Toolbar* t) {
+  const DWORD st = Style(h);
+  HWND parent = GetParent(h);
+  if (!parent || (st & (CCS_NOPARENTALIGN | CCS_NORESIZE)) || t->placing) return;
+  RECT pc;
+  GetClientRect(parent, &pc);
+  t->placing = true;
+  const bool bottom = (st & 3u) == CCS_BOTTOM;
+  SetWindowPos(h, nullptr, 0, bottom ? pc.bottom - BarHeight(*t) : 0, pc.right, BarHeight(*t),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  t->placing = false;
+}
+
+// One tool per button, its rectangle the button's.
+void SyncTools(HWND h, const Toolbar& t) {
+  if (!t.tooltip || !IsWindow(t.tooltip)) return;
+  while (SendMessage(t.tooltip, TTM_GETTOOLCOUNT, 0, 0) > 0) {
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    if (!SendMessage(t.tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti))) break;
+    SendMessage(t.tooltip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  for (int i = 0; i < static_cast<int>(t.buttons.size()); ++i) {
+    const TBBUTTON& b = t.buttons[static_cast<size_t>(i)];
+    if (IsSep(b) || (b.fsState & TBSTATE_HIDDEN)) continue;
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = h;
+    ti.uId = static_cast<UINT_PTR>(static_cast<UINT>(b.idCommand));
+    ti.rect = ButtonRect(t, i);
+    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessage(t.tooltip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+void Relayout(HWND h, Toolbar* t) {
+  SyncTools(h, *t);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+bool AddButtons(HWND h, Toolbar* t, int at, size_t count, const void* array) {
+  if (!array || count > 4096 || t->struct_size < 8) return false;
+  const auto* bytes = static_cast<const uint8_t*>(array);
+  std::vector<TBBUTTON> add;
+  for (size_t i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    std::memcpy(&b, bytes + i * t->struct_size, std::min(t->struct_size, sizeof b));
+    if (b.iString != 0 && !IS_INTRESOURCE(reinterpret_cast<LPCSTR>(b.iString))) b.iString = 0;  // no texts kept
+    add.push_back(b);
+  }
+  const size_t pos = at < 0 ? t->buttons.size() : std::min(static_cast<size_t>(at), t->buttons.size());
+  t->buttons.insert(t->buttons.begin() + static_cast<std::ptrdiff_t>(pos), add.begin(), add.end());
+  Relayout(h, t);
+  return true;
+}
+
+void SetState(HWND h, Toolbar* t, int i, BYTE state) {
+  TBBUTTON& b = t->buttons[static_cast<size_t>(i)];
+  if (b.fsState == state) return;
+  const bool hidden = (b.fsState ^ state) & TBSTATE_HIDDEN;
+  b.fsState = state;
+  if (hidden)
+    Relayout(h, t);
+  else {
+    const RECT r = ButtonRect(*t, i);
+    InvalidateRect(h, &r, TRUE);
+  }
+}
+
+// A check button of a group: the buttons next to it that are check-group
+// buttons too are unchecked.
+void CheckInGroup(HWND h, Toolbar* t, int i) {
+  auto in_group = [&](int k) {
+    return k >= 0 && k < static_cast<int>(t->buttons.size()) &&
+           (t->buttons[static_cast<size_t>(k)].fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP;
+  };
+  for (int k = i - 1; in_group(k); --k)
+    SetState(h, t, k, static_cast<BYTE>(t->buttons[static_cast<size_t>(k)].fsState & ~TBSTATE_CHECKED));
+  for (int k = i + 1; in_group(k); ++k)
+    SetState(h, t, k, static_cast<BYTE>(t->buttons[static_cast<size_t>(k)].fsState & ~TBSTATE_CHECKED));
+  SetState(h, t, i, static_cast<BYTE>(t->buttons[static_cast<size_t>(i)].fsState | TBSTATE_CHECKED));
+}
+
+void Relay(const Toolbar& t, HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (!t.tooltip || !IsWindow(t.tooltip)) return;
+  MSG msg{h, m, w, l, 0, {}};
+  GetCursorPos(&msg.pt);
+  SendMessage(t.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+void Paint(HWND h, const Toolbar& t) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT c;
+  GetClientRect(h, &c);
+  draw::Fill(dc, c, draw::Sys(COLOR_BTNFACE));
+  HIMAGELIST images = t.images ? t.images : t.own;
+  int icx = t.bitmap_cx, icy = t.bitmap_cy;
+  if (images) ImageList_GetIconSize(images, &icx, &icy);
+  const bool flat = Style(h) & TBSTYLE_FLAT;
+  for (int i = 0; i < static_cast<int>(t.buttons.size()); ++i) {
+    const TBBUTTON& b = t.buttons[static_cast<size_t>(i)];
+    if (b.fsState & TBSTATE_HIDDEN) continue;
+    const RECT r = ButtonRect(t, i);
+    if (IsSep(b)) {
+      if (flat) {
+        const int x = (r.left + r.right) / 2;
+        draw::Fill(dc, RECT{x - 1, r.top, x, r.bottom}, draw::Sys(COLOR_BTNSHADOW));
+        draw::Fill(dc, RECT{x, r.top, x + 1, r.bottom}, draw::Sys(COLOR_BTNHIGHLIGHT));
+      }
+      continue;
+    }
+    const bool down = (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) != 0;
+    if (down) {
+      draw::Sunken(dc, r, false);
+      if ((b.fsState & TBSTATE_CHECKED) && !(b.fsState & TBSTATE_PRESSED))
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+          for (int x = r.left + 2 + (y & 1); x < r.right - 2; x += 2) SetPixel(dc, x, y, draw::Sys(COLOR_BTNHIGHLIGHT));
+    } else if (!flat) {
+      draw::Raised(dc, r, false);
+    }
+    if (images && b.iBitmap >= 0) {
+      const int o = down ? 1 : 0;
+      const int x = r.left + (r.right - r.left - icx) / 2 + o, y = r.top + (r.bottom - r.top - icy) / 2 + o;
+      if (b.fsState & TBSTATE_ENABLED) {
+        ImageList_Draw(images, b.iBitmap, dc, x, y, ILD_TRANSPARENT);
+      } else {
+        // Greyed: the image's shape in the shadow colour, lit below right.
+        ImageList_DrawEx(images, b.iBitmap, dc, x + 1, y + 1, 0, 0, CLR_NONE, draw::Sys(COLOR_BTNHIGHLIGHT),
+                         ILD_TRANSPARENT | ILD_BLEND50);
+        ImageList_DrawEx(images, b.iBitmap, dc, x, y, 0, 0, CLR_NONE, draw::Sys(COLOR_BTNSHADOW),
+                         ILD_TRANSPARENT | ILD_BLEND50);
+      }
+    }
+  }
+  EndPaint(h, &ps);
+}
+
+}  // namespace
+
+LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_NCCREATE:
+      Make<Toolbar>(h);
+      return DefWindowProc(h, m, w, l);
+    case WM_NCDESTROY:
+      if (Toolbar* t = Get<Toolbar>(h)) {
+        if (t->own) ImageList_Destroy(t->own);
+        if (t->tooltip && IsWindow(t->tooltip)) DestroyWindow(t->tooltip);
+      }
+      Free<Toolbar>(h);
+      return DefWindowProc(h, m, w, l);
+    default: break;
+  }
+  Toolbar* t = Get<Toolbar>(h);
+  if (!t) return DefWindowProc(h, m, w, l);
+  const int count = static_cast<int>(t->buttons.size());
+  auto by_id = [&](WPARAM id) { return Index(*t, id); };
+  switch (m) {
+    case WM_CREATE:
+      if (Style(h) & TBSTYLE_TOOLTIPS)
+        t->tooltip = CreateWindowEx(WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, h,
+                                    nullptr, nullptr, nullptr);
+      Place(h, t);
+      return 0;
+    case WM_SIZE:
+      Place(h, t);
+      return 0;
+    case TB_BUTTONSTRUCTSIZE:
+      if (w >= 8 && w <= 1024) t->struct_size = w;
+      return 0;
+    case TB_SETBITMAPSIZE: {
+      const int cx = static_cast<SHORT>(LOWORD(l)), cy = static_cast<SHORT>(HIWORD(l));
+      if (cx < 1 || cy < 1 || cx > 256 || cy > 256 || (t->own && ImageList_GetImageCount(t->own))) return FALSE;
+      t->bitmap_cx = cx;
+      t->bitmap_cy = cy;
+      t->button_cx = std::max(t->button_cx, cx + 7);
+      t->button_cy = std::max(t->button_cy, cy + 7);
+      return TRUE;
+    }
+    case TB_SETBUTTONSIZE: {
+      const int cx = static_cast<SHORT>(LOWORD(l)), cy = static_cast<SHORT>(HIWORD(l));
+      if (cx < 1 || cy < 1 || cx > 1024 || cy > 1024) return FALSE;
+      t->button_cx = cx;
+      t->button_cy = cy;
+      Place(h, t);
+      Relayout(h, t);
+      return TRUE;
+    }
+    case TB_GETBUTTONSIZE: return MAKELONG(static_cast<WORD>(t->button_cx), static_cast<WORD>(t->button_cy));
+    case TB_ADDBITMAP: {
+      auto* ab = reinterpret_cast<const TBADDBITMAP*>(l);
+      if (!ab || ab->hInst) return -1;  // standard and resource bitmaps are not kept here
+      if (!t->own) t->own = ImageList_Create(t->bitmap_cx, t->bitmap_cy, ILC_COLOR24 | ILC_MASK, 16, 16);
+      const int before = ImageList_GetImageCount(t->own);
+      // The light grey of classic button images shows the button face.
+      const int first = ImageList_AddMasked(t->own, reinterpret_cast<HBITMAP>(ab->nID), RGB(192, 192, 192));
+      if (first < 0) return -1;
+      const int added = ImageList_GetImageCount(t->own) - before;
+      if (w > 0 && static_cast<int>(w) < added) ImageList_SetImageCount(t->own, static_cast<UINT>(before + static_cast<int>(w)));
+      InvalidateRect(h, nullptr, TRUE);
+      return first;
+    }
+    case TB_SETIMAGELIST: {
+      HIMAGELIST old = t->images;
+      t->images = reinterpret_cast<HIMAGELIST>(l);
+      InvalidateRect(h, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(t->images ? t->images : t->own);
+    case TB_ADDBUTTONSA: return AddButtons(h, t, -1, w, reinterpret_cast<const void*>(l));
+    case TB_INSERTBUTTONA: return AddButtons(h, t, static_cast<int>(static_cast<LONG>(w)), 1, reinterpret_cast<const void*>(l));
+    case TB_DELETEBUTTON: {
+      const int i = static_cast<int>(static_cast<LONG>(w));
+      if (i < 0 || i >= count) return FALSE;
+      t->buttons.erase(t->buttons.begin() + i);
+      t->pressed = -1;
+      Relayout(h, t);
+      return TRUE;
+    }
+    case TB_BUTTONCOUNT: return count;
+    case TB_GETBUTTON: {
+      const int i = static_cast<int>(static_cast<LONG>(w));
+      auto* out = reinterpret_cast<TBBUTTON*>(l);
+      if (!out || i < 0 || i >= count) return FALSE;
+      *out = t->buttons[static_cast<size_t>(i)];
+      return TRUE;
+    }
+    case TB_COMMANDTOINDEX: return by_id(w);
+    case TB_GETITEMRECT:
+    case TB_GETRECT: {
+      const int i = m == TB_GETRECT ? by_id(w) : static_cast<int>(static_cast<LONG>(w));
+      auto* r = reinterpret_cast<RECT*>(l);
+      if (!r || i < 0 || i >= count) return FALSE;
+      *r = ButtonRect(*t, i);
+      return TRUE;
+    }
+    case TB_HITTEST: {
+      auto* p = reinterpret_cast<const POINT*>(l);
+      if (!p) return -1;
+      const int i = HitButton(*t, *p);
+      if (i < 0) return -1;
+      return IsSep(t->buttons[static_cast<size_t>(i)]) ? -(i + 1) : i;
+    }
+    case TB_ENABLEBUTTON:
+    case TB_CHECKBUTTON:
+    case TB_PRESSBUTTON:
+    case TB_HIDEBUTTON:
+    case TB_INDETERMINATE: {
+      const int i = by_id(w);
+      if (i < 0) return FALSE;
+      const BYTE bit = m == TB_ENABLEBUTTON ? TBSTATE_ENABLED : m == TB_CHECKBUTTON ? TBSTATE_CHECKED
+                     : m == TB_PRESSBUTTON ? TBSTATE_PRESSED : m == TB_HIDEBUTTON ? TBSTATE_HIDDEN
+                                                                : TBSTATE_INDETERMINATE;
+      const BYTE st = t->buttons[static_cast<size_t>(i)].fsState;
+      if (m == TB_CHECKBUTTON && LOWORD(l) &&
+          (t->buttons[static_cast<size_t>(i)].fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP) {
+        CheckInGroup(h, t, i);
+        return TRUE;
+      }
+      SetState(h, t, i, static_cast<BYTE>(LOWORD(l) ? (st | bit) : (st & ~bit)));
+      return TRUE;
+    }
+    case TB_ISBUTTONENABLED:
+    case TB_ISBUTTONCHECKED:
+    case TB_ISBUTTONPRESSED:
+    case TB_ISBUTTONHIDDEN:
+    case TB_ISBUTTONINDETERMINATE: {
+      const int i = by_id(w);
+      if (i < 0) return FALSE;
+      const BYTE bit = m == TB_ISBUTTONENABLED ? TBSTATE_ENABLED : m == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED
+                     : m == TB_ISBUTTONPRESSED ? TBSTATE_PRESSED : m == TB_ISBUTTONHIDDEN ? TBSTATE_HIDDEN
+                                                                  : TBSTATE_INDETERMINATE;
+      return (t->buttons[static_cast<size_t>(i)].fsState & bit) ? TRUE : FALSE;
+    }
+    case TB_SETSTATE: {
+      const int i = by_id(w);
+      if (i < 0) return FALSE;
+      SetState(h, t, i, static_cast<BYTE>(LOWORD(l)));
+      return TRUE;
+    }
+    case TB_GETSTATE: {
+      const int i = by_id(w);
+      return i < 0 ? -1 : t->buttons[static_cast<size_t>(i)].fsState;
+    }
+    case TB_AUTOSIZE:
+      Place(h, t);
+      return 0;
+    case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(t->tooltip && IsWindow(t->tooltip) ? t->tooltip : nullptr);
+    case TB_SETTOOLTIPS:
+      t->tooltip = IsWindow(reinterpret_cast<HWND>(w)) ? reinterpret_cast<HWND>(w) : nullptr;
+      SyncTools(h, *t);
+      return 0;
+    case TB_SETPARENT: {
+      HWND old = Target(h, *t);
+      t->notify = IsWindow(reinterpret_cast<HWND>(w)) ? reinterpret_cast<HWND>(w) : nullptr;
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_NOTIFY: {
+      // The tooltip asks the toolbar; the toolbar's owner answers.
+      auto* hdr = reinterpret_cast<NMHDR*>(l);
+      if (hdr && t->tooltip && hdr->hwndFrom == t->tooltip)
+        return SendMessage(Target(h, *t), WM_NOTIFY, w, l);
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      Relay(*t, h, m, w, l);
+      if (t->pressed >= 0 && GetCapture() == h) {
+        const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        const RECT r = ButtonRect(*t, t->pressed);
+        const BYTE st = t->buttons[static_cast<size_t>(t->pressed)].fsState;
+        SetState(h, t, t->pressed, static_cast<BYTE>(PtInRect(&r, p) ? (st | TBSTATE_PRESSED) : (st & ~TBSTATE_PRESSED)));
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      Relay(*t, h, m, w, l);
+      const int i = HitButton(*t, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      if (i < 0) return 0;
+      const TBBUTTON& b = t->buttons[static_cast<size_t>(i)];
+      if (IsSep(b) || !(b.fsState & TBSTATE_ENABLED)) return 0;
+      t->pressed = i;
+      SetCapture(h);
+      SetState(h, t, i, static_cast<BYTE>(b.fsState | TBSTATE_PRESSED));
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      Relay(*t, h, m, w, l);
+      const int i = t->pressed;
+      t->pressed = -1;
+      if (GetCapture() == h) ReleaseCapture();
+      if (i < 0 || i >= static_cast<int>(t->buttons.size())) return 0;
+      const bool inside = t->buttons[static_cast<size_t>(i)].fsState & TBSTATE_PRESSED;
+      SetState(h, t, i, static_cast<BYTE>(t->buttons[static_cast<size_t>(i)].fsState & ~TBSTATE_PRESSED));
+      if (!inside) return 0;
+      TBBUTTON& b = t->buttons[static_cast<size_t>(i)];
+      if ((b.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP)
+        CheckInGroup(h, t, i);
+      else if (b.fsStyle & TBSTYLE_CHECK)
+        SetState(h, t, i, static_cast<BYTE>(b.fsState ^ TBSTATE_CHECKED));
+      const int id = t->buttons[static_cast<size_t>(i)].idCommand;
+      SendMessage(Target(h, *t), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(h));
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(l) != h && t->pressed >= 0 && t->pressed < count) {
+        const int i = t->pressed;
+        t->pressed = -1;
+        SetState(h, t, i, static_cast<BYTE>(t->buttons[static_cast<size_t>(i)].fsState & ~TBSTATE_PRESSED));
+      }
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+      Paint(h, *t);
+      return 0;
+    default: break;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+}  // namespace qv::comctl

@@ -1,0 +1,250 @@
+// The trackbar: range, position, line and page sizes, the thumb and channel
+// geometry, keys, clicks and thumb drags told to the parent as scroll
+// messages, and its painting.
+#include <algorithm>
+
+#include "draw.h"
+#include "internal.h"
+
+namespace qv::comctl {
+
+namespace {
+
+constexpr int kThumbWidth = 11;  // across the channel's direction
+constexpr int kThumbLength = 20;
+constexpr int kMargin = kThumbWidth / 2 + 3;
+
+struct Trackbar {
+  int min = 0, max = 100, pos = 0;
+  int line = 1, page = 20;
+  bool page_set = false;
+  int freq = 1;
+  bool dragging = false;
+  bool paging = false;
+};
+
+bool Vertical(HWND h) { return (GetWindowLong(h, GWL_STYLE) & TBS_VERT) != 0; }
+
+// The length of the client area along the channel and across it.
+void Extent(HWND h, int* along, int* across) {
+  RECT r;
+  GetClientRect(h, &r);
+  *along = Vertical(h) ? r.bottom : r.right;
+  *across = Vertical(h) ? r.right : r.bottom;
+}
+
+int Offset(HWND h, const Trackbar& t, int pos) {
+  int along = 0, across = 0;
+  Extent(h, &along, &across);
+  const int span = std::max(0, along - 2 * kMargin);
+  if (t.max <= t.min) return kMargin;
+  return kMargin + static_cast<int>(static_cast<long long>(pos - t.min) * span / (t.max - t.min));
+}
+
+int PosAt(HWND h, const Trackbar& t, int offset) {
+  int along = 0, across = 0;
+  Extent(h, &along, &across);
+  const int span = std::max(1, along - 2 * kMargin);
+  const long long p = t.min + (static_cast<long long>(offset - kMargin) * (t.max - t.min) + span / 2) / span;
+  return static_cast<int>(std::clamp<long long>(p, t.min, t.max));
+}
+
+RECT Orient(HWND h, int a0, int c0, int a1, int c1) {
+  return Vertical(h) ? RECT{c0, a0, c1, a1} : RECT{a0, c0, a1, c1};
+}
+
+RECT ThumbRect(HWND h, const Trackbar& t) {
+  int along = 0, across = 0;
+  Extent(h, &along, &across);
+  const int o = Offset(h, t, t.pos);
+  const int c1 = std::min(across - 2, 2 + kThumbLength);
+  return Orient(h, o - kThumbWidth / 2, 2, o + kThumbWidth / 2 + 1, std::max(3, c1));
+}
+
+RECT ChannelRect(HWND h, const Trackbar& t) {
+  int along = 0, across = 0;
+  Extent(h, &along, &across);
+  const RECT th = ThumbRect(h, t);
+  const int mid = Vertical(h) ? (th.left + th.right) / 2 : (th.top + th.bottom) / 2;
+  return Orient(h, kMargin - 2, mid - 2, std::max(kMargin - 2, along - kMargin + 2), mid + 2);
+}
+
+void Tell(HWND h, const Trackbar& t, int code) {
+  HWND parent = GetParent(h);
+  if (!parent) return;
+  const WORD hi = (code == TB_THUMBTRACK || code == TB_THUMBPOSITION) ? static_cast<WORD>(t.pos) : 0;
+  SendMessage(parent, Vertical(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, hi), reinterpret_cast<LPARAM>(h));
+}
+
+void SetPos(HWND h, Trackbar* t, int pos) {
+  pos = std::clamp(pos, t->min, std::max(t->min, t->max));
+  if (pos == t->pos) return;
+  t->pos = pos;
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void DefaultPage(Trackbar* t) {
+  if (!t->page_set) t->page = std::max(1, (t->max - t->min) / 5);
+}
+
+void Paint(HWND h, const Trackbar& t) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT r;
+  GetClientRect(h, &r);
+  draw::Fill(dc, r, draw::Sys(COLOR_BTNFACE));
+  draw::Sunken(dc, ChannelRect(h, t), true);
+  const DWORD st = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  if (!(st & TBS_NOTICKS)) {
+    const RECT th = ThumbRect(h, t);
+    const int at = Vertical(h) ? th.right + 2 : th.bottom + 2;
+    auto tick = [&](int v) {
+      const int o = Offset(h, t, v);
+      draw::Fill(dc, Orient(h, o, at, o + 1, at + 3), draw::Sys(COLOR_BTNTEXT));
+    };
+    tick(t.min);
+    tick(t.max);
+    if ((st & TBS_AUTOTICKS) && t.freq > 0)
+      for (long long v = static_cast<long long>(t.min) + t.freq; v < t.max; v += t.freq) tick(static_cast<int>(v));
+  }
+  if (!(st & TBS_NOTHUMB)) draw::Raised(dc, ThumbRect(h, t), true);
+  if (GetFocus() == h) draw::Focus(dc, r);
+  EndPaint(h, &ps);
+}
+
+}  // namespace
+
+LRESULT TrackbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_NCCREATE:
+      Make<Trackbar>(h);
+      return DefWindowProc(h, m, w, l);
+    case WM_NCDESTROY:
+      Free<Trackbar>(h);
+      return DefWindowProc(h, m, w, l);
+    default: break;
+  }
+  Trackbar* t = Get<Trackbar>(h);
+  if (!t) return DefWindowProc(h, m, w, l);
+  switch (m) {
+    case TBM_GETPOS: return t->pos;
+    case TBM_GETRANGEMIN: return t->min;
+    case TBM_GETRANGEMAX: return t->max;
+    case TBM_SETPOS:
+      SetPos(h, t, static_cast<int>(static_cast<LONG>(l)));
+      return 0;
+    case TBM_SETRANGE:
+    case TBM_SETRANGEMIN:
+    case TBM_SETRANGEMAX: {
+      if (m == TBM_SETRANGE) {
+        t->min = static_cast<SHORT>(LOWORD(l));
+        t->max = static_cast<SHORT>(HIWORD(l));
+      } else if (m == TBM_SETRANGEMIN) {
+        t->min = static_cast<int>(static_cast<LONG>(l));
+      } else {
+        t->max = static_cast<int>(static_cast<LONG>(l));
+      }
+      if (t->max < t->min) t->max = t->min;
+      DefaultPage(t);
+      t->pos = std::clamp(t->pos, t->min, t->max);
+      if (w) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case TBM_SETTICFREQ:
+      t->freq = std::max(1, static_cast<int>(static_cast<LONG>(w)));
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case TBM_SETPAGESIZE: {
+      const int old = t->page;
+      t->page = std::max(0, static_cast<int>(static_cast<LONG>(l)));
+      t->page_set = true;
+      return old;
+    }
+    case TBM_GETPAGESIZE: return t->page;
+    case TBM_SETLINESIZE: {
+      const int old = t->line;
+      t->line = std::max(0, static_cast<int>(static_cast<LONG>(l)));
+      return old;
+    }
+    case TBM_GETLINESIZE: return t->line;
+    case TBM_GETTHUMBRECT:
+    case TBM_GETCHANNELRECT:
+      if (auto* r = reinterpret_cast<RECT*>(l)) *r = m == TBM_GETTHUMBRECT ? ThumbRect(h, *t) : ChannelRect(h, *t);
+      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+      int code = -1, pos = t->pos;
+      switch (w) {
+        case VK_LEFT: case VK_UP: code = TB_LINEUP; pos -= t->line; break;
+        case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN; pos += t->line; break;
+        case VK_PRIOR: code = TB_PAGEUP; pos -= t->page; break;
+        case VK_NEXT: code = TB_PAGEDOWN; pos += t->page; break;
+        case VK_HOME: code = TB_TOP; pos = t->min; break;
+        case VK_END: code = TB_BOTTOM; pos = t->max; break;
+        default: break;
+      }
+      if (code < 0) return 0;
+      SetPos(h, t, pos);
+      Tell(h, *t, code);
+      return 0;
+    }
+    case WM_KEYUP:
+      switch (w) {
+        case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_HOME:
+        case VK_END:
+          Tell(h, *t, TB_ENDTRACK);
+          break;
+        default: break;
+      }
+      return 0;
+    case WM_LBUTTONDOWN: {
+      if (!IsWindowEnabled(h)) return 0;
+      SetFocus(h);
+      if (!(t = Get<Trackbar>(h))) return 0;
+      const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      const RECT th = ThumbRect(h, *t);
+      SetCapture(h);
+      if (PtInRect(&th, p)) {
+        t->dragging = true;
+      } else {
+        const int at = Vertical(h) ? p.y : p.x;
+        const bool before = at < (Vertical(h) ? th.top : th.left);
+        SetPos(h, t, t->pos + (before ? -t->page : t->page));
+        t->paging = true;
+        Tell(h, *t, before ? TB_PAGEUP : TB_PAGEDOWN);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (t->dragging) {
+        const int at = Vertical(h) ? GET_Y_LPARAM(l) : GET_X_LPARAM(l);
+        SetPos(h, t, PosAt(h, *t, at));
+        Tell(h, *t, TB_THUMBTRACK);
+      }
+      return 0;
+    case WM_LBUTTONUP: {
+      const bool dragging = t->dragging, paging = t->paging;
+      t->dragging = t->paging = false;
+      if (GetCapture() == h) ReleaseCapture();
+      if (dragging) Tell(h, *t, TB_THUMBPOSITION);
+      if (dragging || paging) Tell(h, *t, TB_ENDTRACK);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(l) != h) t->dragging = t->paging = false;
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+      Paint(h, *t);
+      return 0;
+    default: break;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+}  // namespace qv::comctl

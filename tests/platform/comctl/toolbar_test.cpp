@@ -1,0 +1,233 @@
+// Toolbars: buttons and separators from a strip of 16 by 15 images, their
+// rectangles, enabled/checked/pressed states, clicks as WM_COMMAND, and the
+// tooltip texts asked of the parent with TTN_NEEDTEXT.
+#include "comctl_fixture.h"
+#include "win/module.h"
+#include "win/system.h"
+
+namespace {
+
+HMODULE Self() { return qv::win::ModuleFromAddress(reinterpret_cast<const void*>(&Self)); }
+
+class ToolbarTest : public comctltest::ComctlTest {
+ protected:
+  void SetUp() override {
+    ComctlTest::SetUp();
+    old_clock_ = qv::win::SetTickCountSource([this] { return now_; });
+  }
+  void TearDown() override {
+    qv::win::SetTickCountSource(old_clock_);
+    for (HBITMAP b : bitmaps_) DeleteObject(b);
+    ComctlTest::TearDown();
+  }
+  // The main toolbar: Save & exit | Undo, Delete | Properties, two check
+  // buttons of a group | Zoom in.
+  HWND MakeBar(DWORD style = TBSTYLE_TOOLTIPS) {
+    HWND bar = Control(TOOLBARCLASSNAME, style, 17830, "", RECT{0, 0, 300, 26});
+    SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    std::vector<uint32_t> px(16 * 6 * 15, 0xC0C0C0);
+    for (int i = 0; i < 6; ++i) px[static_cast<size_t>(7 * 96 + i * 16 + 8)] = 0x000000;  // a dot in each
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 96, -15, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC screen = GetDC(nullptr);
+    HBITMAP strip = CreateDIBitmap(screen, &bi.bmiHeader, CBM_INIT, px.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    bitmaps_.push_back(strip);
+    TBADDBITMAP ab{nullptr, reinterpret_cast<UINT_PTR>(strip)};
+    EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 6, reinterpret_cast<LPARAM>(&ab)), 0);
+    const BYTE on = TBSTATE_ENABLED;
+    const TBBUTTON buttons[] = {
+        {0, 57602, on, TBSTYLE_BUTTON, {}, 0, 0}, {0, 0, 0, TBSTYLE_SEP, {}, 0, 0},
+        {1, 57643, on, TBSTYLE_BUTTON, {}, 0, 0}, {2, 32773, on, TBSTYLE_BUTTON, {}, 0, 0},
+        {0, 0, 0, TBSTYLE_SEP, {}, 0, 0},         {3, 17827, on, TBSTYLE_CHECK, {}, 0, 0},
+        {4, 32776, on, TBSTYLE_CHECKGROUP, {}, 0, 0}, {5, 32775, on, TBSTYLE_CHECKGROUP, {}, 0, 0},
+        {0, 0, 0, TBSTYLE_SEP, {}, 0, 0},         {5, 32778, on, TBSTYLE_BUTTON, {}, 0, 0},
+    };
+    EXPECT_TRUE(SendMessage(bar, TB_ADDBUTTONS, std::size(buttons), reinterpret_cast<LPARAM>(buttons)));
+    wintest::Log().clear();
+    return bar;
+  }
+  RECT Rect(HWND bar, int id) {
+    RECT r{};
+    EXPECT_TRUE(SendMessage(bar, TB_GETRECT, id, reinterpret_cast<LPARAM>(&r))) << id;
+    return r;
+  }
+  void Click(HWND bar, int id) {
+    const RECT r = Rect(bar, id);
+    Mouse(WM_LBUTTONDOWN, POINT{r.left + 5, r.top + 5});
+    Mouse(WM_LBUTTONUP, POINT{r.left + 5, r.top + 5});
+  }
+  void Advance(DWORD ms) {
+    now_ += ms;
+    Pump();
+  }
+  DWORD now_ = 100000;
+  std::function<DWORD()> old_clock_;
+  std::vector<HBITMAP> bitmaps_;
+};
+
+TEST_F(ToolbarTest, ButtonsAndSeparatorsAreLaidOutInARow) {
+  HWND bar = MakeBar();
+  EXPECT_EQ(SendMessage(bar, TB_BUTTONCOUNT, 0, 0), 10);
+  EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessage(bar, TB_GETIMAGELIST, 0, 0))), 6);
+  EXPECT_EQ(SendMessage(bar, TB_GETBUTTONSIZE, 0, 0), MAKELONG(23, 22));
+  struct Case {
+    int index;
+    RECT want;
+  };
+  for (const Case& c : {Case{0, {0, 2, 23, 24}}, Case{1, {23, 2, 31, 24}}, Case{2, {31, 2, 54, 24}},
+                        Case{9, {162, 2, 185, 24}}}) {
+    RECT r{};
+    ASSERT_TRUE(SendMessage(bar, TB_GETITEMRECT, c.index, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_TRUE(EqualRect(&r, &c.want)) << c.index << ": " << r.left << "-" << r.right;
+  }
+  EXPECT_EQ(SendMessage(bar, TB_COMMANDTOINDEX, 32773, 0), 3);
+  TBBUTTON b{};
+  ASSERT_TRUE(SendMessage(bar, TB_GETBUTTON, 5, reinterpret_cast<LPARAM>(&b)));
+  EXPECT_EQ(b.idCommand, 17827);
+  EXPECT_EQ(b.iBitmap, 3);
+  // Hiding a button closes the gap.
+  SendMessage(bar, TB_HIDEBUTTON, 57602, TRUE);
+  EXPECT_EQ(Rect(bar, 57643).left, 8);
+  POINT p{10, 10};
+  EXPECT_EQ(SendMessage(bar, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&p)), 2);
+}
+
+TEST_F(ToolbarTest, StatesAndClicks) {
+  HWND bar = MakeBar();
+  struct Step {
+    UINT message;
+    int id;
+    LPARAM value;
+    LRESULT state;  // TB_GETSTATE afterwards
+  };
+  const Step steps[] = {
+      {TB_ENABLEBUTTON, 32773, FALSE, 0},
+      {TB_ENABLEBUTTON, 32773, TRUE, TBSTATE_ENABLED},
+      {TB_CHECKBUTTON, 32773, TRUE, TBSTATE_ENABLED | TBSTATE_CHECKED},
+      {TB_PRESSBUTTON, 32773, TRUE, TBSTATE_ENABLED | TBSTATE_CHECKED | TBSTATE_PRESSED},
+      {TB_SETSTATE, 32773, TBSTATE_ENABLED | TBSTATE_INDETERMINATE, TBSTATE_ENABLED | TBSTATE_INDETERMINATE},
+      {TB_SETSTATE, 32773, TBSTATE_ENABLED, TBSTATE_ENABLED},
+  };
+  for (const Step& s : steps) {
+    EXPECT_TRUE(SendMessage(bar, s.message, s.id, s.value));
+    EXPECT_EQ(SendMessage(bar, TB_GETSTATE, s.id, 0), s.state) << s.message;
+  }
+  EXPECT_EQ(SendMessage(bar, TB_ISBUTTONENABLED, 32773, 0), TRUE);
+  EXPECT_EQ(SendMessage(bar, TB_ISBUTTONCHECKED, 32773, 0), FALSE);
+  // Ids no button has.
+  EXPECT_EQ(SendMessage(bar, TB_GETSTATE, 4242, 0), -1);
+  EXPECT_FALSE(SendMessage(bar, TB_ENABLEBUTTON, 4242, TRUE));
+  EXPECT_FALSE(SendMessage(bar, TB_GETITEMRECT, 99, 0));
+
+  // Clicks: a command for an enabled button, none for a disabled one; a
+  // check button toggles; a check group keeps one checked.
+  std::vector<std::pair<int, HWND>> commands;
+  wintest::OnCommand() = [&](int id, int code, HWND from) {
+    EXPECT_EQ(code, BN_CLICKED);
+    commands.push_back({id, from});
+  };
+  Click(bar, 57643);
+  SendMessage(bar, TB_ENABLEBUTTON, 32773, FALSE);
+  Click(bar, 32773);
+  Click(bar, 17827);
+  EXPECT_TRUE(SendMessage(bar, TB_ISBUTTONCHECKED, 17827, 0));
+  Click(bar, 17827);
+  EXPECT_FALSE(SendMessage(bar, TB_ISBUTTONCHECKED, 17827, 0));
+  Click(bar, 32776);
+  Click(bar, 32775);
+  EXPECT_FALSE(SendMessage(bar, TB_ISBUTTONCHECKED, 32776, 0));
+  EXPECT_TRUE(SendMessage(bar, TB_ISBUTTONCHECKED, 32775, 0));
+  // Pressed, dragged off and released: no command.
+  const RECT r = Rect(bar, 32778);
+  Mouse(WM_LBUTTONDOWN, POINT{r.left + 3, r.top + 3});
+  EXPECT_TRUE(SendMessage(bar, TB_ISBUTTONPRESSED, 32778, 0));
+  Mouse(WM_MOUSEMOVE, POINT{r.left + 3, r.bottom + 40});
+  EXPECT_FALSE(SendMessage(bar, TB_ISBUTTONPRESSED, 32778, 0));
+  Mouse(WM_LBUTTONUP, POINT{r.left + 3, r.bottom + 40});
+  const std::vector<std::pair<int, HWND>> want = {{57643, bar}, {17827, bar}, {17827, bar}, {32776, bar}, {32775, bar}};
+  EXPECT_EQ(commands, want);
+}
+
+TEST_F(ToolbarTest, TooltipTextsAreAskedOfTheParent) {
+  HWND bar = MakeBar();
+  HWND tip = reinterpret_cast<HWND>(SendMessage(bar, TB_GETTOOLTIPS, 0, 0));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 7);
+  std::vector<UINT_PTR> asked;
+  comctltest::OnNotify() = [&](NMHDR* h) -> LRESULT {
+    if (h->code != TTN_NEEDTEXT) return 0;
+    EXPECT_EQ(h->hwndFrom, tip);
+    asked.push_back(h->idFrom);
+    auto* di = reinterpret_cast<NMTTDISPINFOA*>(h);
+    if (h->idFrom == 32778) {
+      di->lpszText = const_cast<LPSTR>("Zoom in");
+    } else if (h->idFrom == 32773) {
+      di->hinst = Self();
+      di->lpszText = const_cast<LPSTR>(MAKEINTRESOURCE(57664));
+    } else {
+      std::snprintf(di->szText, sizeof di->szText, "Button %u", static_cast<unsigned>(h->idFrom));
+    }
+    return 0;
+  };
+  const RECT zoom = Rect(bar, 32778);
+  Mouse(WM_MOUSEMOVE, POINT{zoom.left + 4, zoom.top + 4});
+  EXPECT_TRUE(asked.empty());  // not before the delay
+  Advance(600);
+  EXPECT_EQ(asked, std::vector<UINT_PTR>{32778});
+  EXPECT_TRUE(IsWindowVisible(tip));
+  EXPECT_EQ(comctltest::TextOf(tip), "Zoom in");
+  // Onto another button: hidden, then asked again after the short delay.
+  const RECT undo = Rect(bar, 57643);
+  Mouse(WM_MOUSEMOVE, POINT{undo.left + 4, undo.top + 4});
+  EXPECT_FALSE(IsWindowVisible(tip));
+  Advance(150);
+  EXPECT_EQ(asked, (std::vector<UINT_PTR>{32778, 57643}));
+  EXPECT_EQ(comctltest::TextOf(tip), "Button 57643");
+  // A text named by a string resource of the answer's module.
+  const RECT del = Rect(bar, 32773);
+  Mouse(WM_MOUSEMOVE, POINT{del.left + 4, del.top + 4});
+  Advance(150);
+  EXPECT_EQ(comctltest::TextOf(tip), "Show program information\nAbout");
+  Mouse(WM_MOUSEMOVE, POINT{undo.left + 4, undo.top + 4});
+  Advance(150);
+  asked.pop_back();
+  asked.pop_back();
+  // A click puts it away; a separator has no tip.
+  Mouse(WM_LBUTTONDOWN, POINT{undo.left + 4, undo.top + 4});
+  Mouse(WM_LBUTTONUP, POINT{undo.left + 4, undo.top + 4});
+  EXPECT_FALSE(IsWindowVisible(tip));
+  Mouse(WM_MOUSEMOVE, POINT{26, 10});
+  Advance(1000);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  // TTM_POPUP shows the tip under the pointer at once.
+  Mouse(WM_MOUSEMOVE, POINT{zoom.left + 4, zoom.top + 4});
+  SendMessage(tip, TTM_POPUP, 0, 0);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), 32778u);
+}
+
+TEST_F(ToolbarTest, BadParametersAreRefused) {
+  HWND bar = MakeBar(0);
+  EXPECT_EQ(SendMessage(bar, TB_GETTOOLTIPS, 0, 0), 0);
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 1, 0), -1);
+  TBADDBITMAP bogus{nullptr, 0x4444};
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 1, reinterpret_cast<LPARAM>(&bogus)), -1);
+  EXPECT_FALSE(SendMessage(bar, TB_ADDBUTTONS, 3, 0));
+  EXPECT_FALSE(SendMessage(bar, TB_GETBUTTON, 40, 0));
+  EXPECT_FALSE(SendMessage(bar, TB_DELETEBUTTON, 40, 0));
+  EXPECT_EQ(SendMessage(bar, TB_HITTEST, 0, 0), -1);
+  HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  windows_.push_back(tip);
+  EXPECT_FALSE(SendMessage(tip, TTM_ADDTOOL, 0, 0));
+  TOOLINFOA small{};
+  small.cbSize = 4;
+  EXPECT_FALSE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&small)));
+  SendMessage(tip, TTM_RELAYEVENT, 0, 0);
+  SendMessage(tip, TTM_GETTEXT, 0, 0);
+  EXPECT_FALSE(SendMessage(tip, TTM_ENUMTOOLSA, 5, 0));
+}
+
+}  // namespace
