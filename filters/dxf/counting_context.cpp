@@ -48,6 +48,8 @@ void DxfExtDataCollector::Add(int32_t code, const char* text) {
 
 DxfCountingContext::DxfCountingContext(AppRecord* app, GraphicRecord* container, DrawingRecord* drawing)
     : app_(app), container_(container), drawing_(drawing) {
+  HostCallbacks slots{};
+  if (app_ && AppGetHostCallbacks(app_, &slots)) step_ = slots.progress_step;
   if (!drawing_) {
     failure_ = kContextNoDrawing;
     return;

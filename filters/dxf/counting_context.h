@@ -39,7 +39,10 @@ class DxfCountingContext : public DxfImportContextOps {
   int16_t Failure() const override { return failure_; }
   int16_t Options() const override { return options_; }
   void ProgressBegin(int32_t total, const char* text) override { DxfProgressBegin(app_, total, text); }
-  int16_t ProgressStep(int32_t position, const char* text) override { return DxfProgressStep(app_, position, text); }
+  // The step runs once per object: the host's slot is taken once per read.
+  int16_t ProgressStep(int32_t position, const char* text) override {
+    return step_ ? step_(position, text) : static_cast<int16_t>(1);
+  }
   void ProgressEnd() override { DxfProgressEnd(app_); }
   int32_t AddDxfEntity(DxfEntityHead* head, int32_t seen) override;
   void ApplyDxfHeader(DxfHeaderRecord*, const uint8_t*) override {}
@@ -70,6 +73,7 @@ class DxfCountingContext : public DxfImportContextOps {
   AppRecord* app_;
   GraphicRecord* container_;
   DrawingRecord* drawing_;
+  HostProgressStepProc step_ = nullptr;
   int16_t failure_ = 0;
   int16_t options_ = kDefaultImportOptions;
   DxfExtDataCollector ext_;

@@ -1,4 +1,4 @@
-// The DXF text-file layer over CFile: the module's 1024-byte read buffer,
+// The DXF text-file layer over CFile: the module's read buffer,
 // line-end folding, line and byte writes, tell and seek.
 #include "dxf_file.h"
 
@@ -138,33 +138,54 @@ int32_t ReadDxfLine(char* buffer, int32_t size, DxfFile* handle) {
 int32_t ReadDxfLineWhole(char* buffer, int32_t size, DxfFile* handle, int64_t* consumed) {
   if (consumed) *consumed = 0;
   if (size <= 0 || !buffer) return 0;
-  int32_t stored = 0;
+  const size_t room = static_cast<size_t>(size) - 1;
+  size_t stored = 0;
   int64_t taken = 0;
   DxfReadBuffer& b = g_dxf_buffer;
   for (;;) {
-    // Fast path: scan the buffer for the line end.
-    while (b.unread > 0) {
-      const uint8_t c = b.bytes[b.position];
-      if (c == '\r' || c == '\n') break;
-      ++b.position;
-      --b.unread;
-      ++taken;
-      if (stored < size - 1) buffer[stored++] = static_cast<char>(c);
+    // Scan the buffered bytes for the line end with local pointers.
+    const uint8_t* start = b.bytes + b.position;
+    const uint8_t* end = start + b.unread;
+    const uint8_t* q = start;
+    while (q < end && *q != '\r' && *q != '\n') ++q;
+    const size_t n = static_cast<size_t>(q - start);
+    if (n > 0) {
+      const size_t keep = n < room - stored ? n : room - stored;
+      if (keep <= 16) {
+        for (size_t k = 0; k < keep; ++k) buffer[stored + k] = static_cast<char>(start[k]);
+      } else {
+        std::memcpy(buffer + stored, start, keep);
+      }
+      stored += keep;
+      taken += static_cast<int64_t>(n);
+      b.position += static_cast<int32_t>(n);
+      b.unread -= static_cast<int32_t>(n);
+    }
+    if (q < end && q + 1 < end) {
+      // The line end and the byte after it are both buffered.
+      const uint8_t c = *q;
+      const uint8_t next = q[1];
+      const int32_t step = ((next == '\r' || next == '\n') && next != c) ? 2 : 1;
+      b.position += step;
+      b.unread -= step;
+      buffer[stored] = 0;
+      if (consumed) *consumed = taken + 1;
+      return static_cast<int32_t>(stored) + 1;
     }
     const int32_t c = ReadDxfChar(handle);
     if (c < 0) {
       // The file's last line needs no line end; an empty rest is the end.
       buffer[stored] = 0;
       if (consumed) *consumed = taken;
-      return taken > 0 ? stored + 1 : 0;
+      return taken > 0 ? static_cast<int32_t>(stored) + 1 : 0;
     }
     if (IsLineEnd(c)) {
       buffer[stored] = 0;
       if (consumed) *consumed = taken + 1;
-      return stored + 1;
+      return static_cast<int32_t>(stored) + 1;
     }
     ++taken;
-    if (stored < size - 1) buffer[stored++] = static_cast<char>(c);
+    if (stored < room) buffer[stored++] = static_cast<char>(c);
   }
 }
 

@@ -2,7 +2,8 @@
 // with line ends folded (CR LF and LF CR are one line end), one line written
 // with LF turned into CR LF, raw bytes, tell and seek in logical positions.
 // The file object is the class library's CFile in binary mode; one read
-// buffer of 1024 bytes belongs to the module, so one file is read at a time.
+// buffer of 64 KiB belongs to the module, so one file is read at a time
+// (positions are logical: the buffer's size is not seen outside).
 // No exception leaves this layer: a failure of the file object is the call's
 // error result.
 #pragma once
@@ -13,7 +14,7 @@ class CFile;
 
 namespace dxf {
 
-constexpr int kDxfReadBufferBytes = 1024;
+constexpr int kDxfReadBufferBytes = 65536;
 // The longest text WriteDxfLine takes: more bytes than this (line feeds
 // counted twice) refuse the whole line.
 constexpr int kDxfWriteLineBytes = 256;

@@ -2,7 +2,9 @@
 // body's destructor, and the number parsing of the readers.
 #include "dxf_objects.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 #include "modlx40.h"
 
@@ -25,7 +27,65 @@ int32_t DxfParseInt(const char* text) {
   return static_cast<int32_t>(value);
 }
 
-double DxfParseReal(const char* text) { return text ? StringToDouble('.', text, nullptr) : 0.0; }
+double DxfParseReal(const char* text) {
+  if (!text) return 0.0;
+  // The engine's number grammar (blanks, a sign, digits with one point, an
+  // exponent with digits).  Up to 15 significant digits with a small power
+  // of ten are converted at once (both exact, so one division or product is
+  // the correctly rounded value); others by the library's correctly rounded
+  // conversion, and anything that cannot take by the engine's parser.
+  static const double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* start = p;
+  bool negative = false;
+  if (*p == '+') start = ++p;
+  else if (*p == '-') negative = true, ++p;
+  uint64_t mantissa = 0;
+  int significant = 0, fraction = 0, digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (significant == 0 && *p == '0') continue;
+    if (++significant <= 15) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  if (*p == '.') {
+    for (++p; *p >= '0' && *p <= '9'; ++p, ++digits) {
+      if (significant == 0 && *p == '0') {
+        ++fraction;
+        continue;
+      }
+      if (++significant <= 15) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        ++fraction;
+      }
+    }
+  }
+  if (digits == 0) return StringToDouble('.', text, nullptr);
+  int exponent = 0;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    bool minus = false;
+    if (*q == '+' || *q == '-') minus = *q++ == '-';
+    if (*q >= '0' && *q <= '9') {
+      for (; *q >= '0' && *q <= '9'; ++q)
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+      if (minus) exponent = -exponent;
+      p = q;
+    }
+  }
+  if (significant <= 15) {
+    const int scale = exponent - fraction;
+    if (scale >= -22 && scale <= 22) {
+      double v = static_cast<double>(mantissa);
+      v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+      if (scale <= 0 || v < 9007199254740992.0) return negative ? -v : v;
+    }
+  }
+  double value = 0;
+  const auto r = std::from_chars(start, p, value, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != p) return StringToDouble('.', text, nullptr);
+  return value;
+}
 
 namespace {
 

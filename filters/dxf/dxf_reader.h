@@ -121,6 +121,9 @@ class DxfReader {
   // True when `count` items of `pairs_each` pairs each could still follow.
   bool CanFill(int64_t count, int64_t pairs_each) const;
   void ConvertValue();
+  // One pair from the buffer in one pass; false when the general reader
+  // must take it.
+  bool ReadPairQuickly();
 
   // HEADER.
   void ReadDxfHeaderSection();

@@ -26,6 +26,15 @@ char* DxfCopyText(const char* text) {
 }
 
 bool DxfSetText(char*& field, const char* text) {
+  if (field && text) {
+    // A text that fits the one held is copied in place.
+    size_t n = 0;
+    while (field[n] && text[n]) ++n;
+    if (!text[n]) {
+      std::memcpy(field, text, n + 1);
+      return true;
+    }
+  }
   char* copy = DxfCopyText(text);
   if (text && !copy) return false;
   std::free(field);
@@ -71,11 +80,10 @@ void FreeHeader(DxfHeaderRecord* r) {
   std::free(r);
 }
 
-void SetHeadDefaults(DxfEntityHead* h) {
+// The head's defaults; its layer and line type texts are left to the caller.
+void SetHeadValues(DxfEntityHead* h) {
   h->kind = kKindNone;
   h->handle = nullptr;
-  h->layer = DxfCopyText("0");
-  h->line_type = DxfCopyText("BYLAYER");
   h->extents_min = {1.7e200, 1.7e200, 1.7e200};
   h->extents_max = {-1.7e200, -1.7e200, -1.7e200};
   h->elevation = 0;
@@ -84,6 +92,12 @@ void SetHeadDefaults(DxfEntityHead* h) {
   h->paper_space = 0;
   h->extrusion = {0, 0, 1};
   h->body = nullptr;
+}
+
+void SetHeadDefaults(DxfEntityHead* h) {
+  SetHeadValues(h);
+  h->layer = DxfCopyText("0");
+  h->line_type = DxfCopyText("BYLAYER");
 }
 
 void SetTextDefaults(DxfTextRecord* t) {
@@ -439,15 +453,20 @@ void FreeDxfRecord(int32_t type, void* record) {
 void ResetDxfEntityHead(DxfEntityHead* head) {
   if (!head) return;
   std::free(head->handle);
-  std::free(head->layer);
-  std::free(head->line_type);
-  SetHeadDefaults(head);
+  // Texts that already hold their defaults are kept.
+  char* layer = head->layer && std::strcmp(head->layer, "0") == 0 ? head->layer : nullptr;
+  char* line_type = head->line_type && std::strcmp(head->line_type, "BYLAYER") == 0 ? head->line_type : nullptr;
+  if (!layer) std::free(head->layer);
+  if (!line_type) std::free(head->line_type);
+  SetHeadValues(head);
+  head->layer = layer ? layer : DxfCopyText("0");
+  head->line_type = line_type ? line_type : DxfCopyText("BYLAYER");
 }
 
 int32_t FindDxfName(const char* text, const char* const* table, int32_t count) {
   if (!text || !table) return 0;
   for (int32_t i = 0; i < count; ++i)
-    if (table[i] && std::strcmp(text, table[i]) == 0) return i + 1;
+    if (table[i] && table[i][0] == text[0] && std::strcmp(text, table[i]) == 0) return i + 1;
   return 0;
 }
 

@@ -111,6 +111,10 @@ void DxfValueTo1252(char* value, int32_t size, bool utf8) {
 std::string DxfReplaceTextCodes(const char* text, bool* underline) {
   std::string s = text ? text : "";
   bool under = false;
+  if (s.find("%%") == std::string::npos) {
+    if (underline) *underline = false;
+    return s;
+  }
   struct Code {
     const char* lower;
     const char* upper;

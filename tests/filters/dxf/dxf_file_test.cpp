@@ -64,22 +64,32 @@ TEST_F(DxfFileTest, LineEndsFoldAsTheTableSays) {
 }
 
 TEST_F(DxfFileTest, ALineEndSplitAcrossTheRefillCountsOnce) {
-  std::string bytes(1023, 'x');
-  bytes += "\r\nyz\n";  // CR is byte 1024, LF byte 1025
+  const int n = dxf::kDxfReadBufferBytes;
+  std::string bytes(n - 1, 'x');
+  bytes += "\r\nyz\n";  // CR is the buffer's last byte, LF the next one's first
   ASSERT_NE(Open(bytes), nullptr);
-  char line[2048];
-  EXPECT_EQ(dxf::ReadDxfLine(line, sizeof line, f_), 1024);
-  EXPECT_EQ(dxf::ReadDxfLine(line, sizeof line, f_), 3);
-  EXPECT_STREQ(line, "yz");
-  EXPECT_EQ(dxf::ReadDxfLine(line, sizeof line, f_), 0);
+  std::vector<char> line(n + 8);
+  EXPECT_EQ(dxf::ReadDxfLine(line.data(), n + 8, f_), n);
+  EXPECT_EQ(dxf::ReadDxfLine(line.data(), n + 8, f_), 3);
+  EXPECT_STREQ(line.data(), "yz");
+  EXPECT_EQ(dxf::ReadDxfLine(line.data(), n + 8, f_), 0);
+  // The same through the whole-line reader.
+  dxf::CloseDxfFile(f_);
+  ASSERT_NE(Open(bytes), nullptr);
+  int64_t used = 0;
+  EXPECT_EQ(dxf::ReadDxfLineWhole(line.data(), 8, f_, &used), 8);
+  EXPECT_EQ(used, n);
+  EXPECT_EQ(dxf::ReadDxfLineWhole(line.data(), 8, f_, &used), 3);
+  EXPECT_STREQ(line.data(), "yz");
 }
 
 TEST_F(DxfFileTest, TellAndSeekInsideAndOutsideTheBuffer) {
   std::string bytes;
-  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>('a' + i % 26);
+  const int n = dxf::kDxfReadBufferBytes;
+  for (int i = 0; i < n + 3000; ++i) bytes += static_cast<char>('a' + i % 26);
   ASSERT_NE(Open(bytes), nullptr);
   for (int i = 0; i < 10; ++i) dxf::ReadDxfChar(f_);
-  EXPECT_EQ(dxf::TellDxfFile(f_), 10);  // although 1024 bytes were taken
+  EXPECT_EQ(dxf::TellDxfFile(f_), 10);  // although a whole buffer was taken
   // Inside the buffer: back 5 and forward 100 from the logical position.
   EXPECT_EQ(dxf::SeekDxfFile(f_, -5, 1), 0);
   EXPECT_EQ(dxf::TellDxfFile(f_), 5);
@@ -88,17 +98,17 @@ TEST_F(DxfFileTest, TellAndSeekInsideAndOutsideTheBuffer) {
   EXPECT_EQ(dxf::TellDxfFile(f_), 106);
   EXPECT_EQ(dxf::ReadDxfChar(f_), bytes[106]);
   // Outside: far forward, from the beginning and from the end.
-  EXPECT_EQ(dxf::SeekDxfFile(f_, 2000, 1), 0);
-  EXPECT_EQ(dxf::TellDxfFile(f_), 2107);
-  EXPECT_EQ(dxf::ReadDxfChar(f_), bytes[2107]);
+  EXPECT_EQ(dxf::SeekDxfFile(f_, n + 2000, 1), 0);
+  EXPECT_EQ(dxf::TellDxfFile(f_), n + 2107);
+  EXPECT_EQ(dxf::ReadDxfChar(f_), bytes[n + 2107]);
   EXPECT_EQ(dxf::SeekDxfFile(f_, 1500, 0), 0);
   EXPECT_EQ(dxf::ReadDxfChar(f_), bytes[1500]);
   EXPECT_EQ(dxf::SeekDxfFile(f_, -3, 2), 0);
-  EXPECT_EQ(dxf::TellDxfFile(f_), 2997);
-  EXPECT_EQ(Chars(), bytes.substr(2997));
+  EXPECT_EQ(dxf::TellDxfFile(f_), n + 2997);
+  EXPECT_EQ(Chars(), bytes.substr(n + 2997));
   // Before the start is a failure, not an exception.
   EXPECT_EQ(dxf::SeekDxfFile(f_, -10, 0), -1);
-  EXPECT_EQ(dxf::DxfFileLength(f_), 3000);
+  EXPECT_EQ(dxf::DxfFileLength(f_), n + 3000);
 }
 
 TEST_F(DxfFileTest, LineReadersKeepSizeMinusOneCharacters) {

@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "modlx40.h"
 
 #include "dxf_hash.h"
 #include "dxf_objects.h"
@@ -345,6 +348,44 @@ TEST(DxfNameHash, AFullTableRefusesAndEndsItsSearch) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(t.Lookup(names[i]), i);
   EXPECT_EQ(DxfNameHashTable::Hash("AB"), 0x4241);
   EXPECT_EQ(DxfNameHashTable::Hash("A"), 0x41);
+}
+
+}  // namespace
+
+namespace {
+
+// The readers' quick conversion of reals gives the engine parser's value,
+// bit for bit, on plain and odd texts alike.
+TEST(DxfNumbers, RealsAreTheEngineParsersValues) {
+  std::vector<std::string> texts = {"0", "-0", "0.0", "1", "-1.5", "+2.25", "  3.125", "\t4", ".5", "5.", "-.5",
+                                    "1e3", "1E-3", "2.5e+10", "1e", "1e+", "7abc", "", "-", ".", "+-1", "abc",
+                                    "123456789012345", "1234567890123456789", "0.1", "0.3", "9007199254740993",
+                                    "1e22", "1e23", "1e-22", "1e-23", "1e308", "1e309", "-1e400", "1e-400",
+                                    "0.000000000000000000000000001", "3.14159265358979323846", "1.0e0005",
+                                    "98.345322", "-1.7976931348623157e308", "4.9e-324", "00000012.500"};
+  uint64_t seed = 12345;
+  auto next = [&] { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string t;
+    if (next() % 3 == 0) t += '-';
+    const int whole = static_cast<int>(next() % 12), frac = static_cast<int>(next() % 14);
+    for (int k = 0; k < whole; ++k) t += static_cast<char>('0' + next() % 10);
+    if (frac) t += '.';
+    for (int k = 0; k < frac; ++k) t += static_cast<char>('0' + next() % 10);
+    if (next() % 5 == 0) t += "e" + std::to_string(static_cast<int>(next() % 60) - 30);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    const double quick = DxfParseReal(t.c_str());
+    const double engine = StringToDouble('.', t.c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&quick, &engine, sizeof quick), 0) << "'" << t << "' " << quick << " " << engine;
+  }
+  EXPECT_EQ(DxfParseInt("  -12x"), -12);
+  EXPECT_EQ(DxfParseInt("2147483647"), 2147483647);
+  EXPECT_EQ(DxfParseInt("-2147483648"), INT32_MIN);
+  EXPECT_EQ(DxfParseInt("2147483648"), 0);
+  EXPECT_EQ(DxfParseInt("99999999999999999999"), 0);
+  EXPECT_EQ(DxfParseInt("x1"), 0);
 }
 
 }  // namespace
