@@ -2,6 +2,7 @@
 // codes, VIEWPORT filled from its extended data, MLINE with its checked
 // vertex and element counts, MTEXT assembled from its chunks, and the ACIS
 // solids handed to the loader.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -252,15 +253,25 @@ bool DxfReader::ReadViewport(DxfEntityHead* head) {
 }
 
 void DxfReader::FillViewportFromExtData(DxfViewportRecord* r) {
-  double* reals[14] = {&r->view_twist,     &r->view_height,    &r->view_centre_x,  &r->view_centre_y,
-                       &r->lens_length,    &r->front_clip,     &r->back_clip,      &r->snap_angle,
-                       &r->snap_base_x,    &r->snap_base_y,    &r->snap_spacing_x, &r->snap_spacing_y,
-                       &r->grid_spacing_x, &r->grid_spacing_y};
-  int16_t* ints[10] = {&r->data_version, &r->view_mode, &r->circle_zoom, &r->fast_zoom, &r->ucs_icon,
-                       &r->snap,         &r->grid,      &r->snap_style,  &r->snap_isopair, &r->hidden_in_plot};
+  // The record is packed: its members are written through their offsets.
+  using V = DxfViewportRecord;
+  static const size_t kReals[14] = {offsetof(V, view_twist),     offsetof(V, view_height),
+                                    offsetof(V, view_centre_x),  offsetof(V, view_centre_y),
+                                    offsetof(V, lens_length),    offsetof(V, front_clip),
+                                    offsetof(V, back_clip),      offsetof(V, snap_angle),
+                                    offsetof(V, snap_base_x),    offsetof(V, snap_base_y),
+                                    offsetof(V, snap_spacing_x), offsetof(V, snap_spacing_y),
+                                    offsetof(V, grid_spacing_x), offsetof(V, grid_spacing_y)};
+  static const size_t kInts[10] = {offsetof(V, data_version), offsetof(V, view_mode),  offsetof(V, circle_zoom),
+                                   offsetof(V, fast_zoom),    offsetof(V, ucs_icon),   offsetof(V, snap),
+                                   offsetof(V, grid),         offsetof(V, snap_style), offsetof(V, snap_isopair),
+                                   offsetof(V, hidden_in_plot)};
+  static const size_t kPoints[2] = {offsetof(V, view_target), offsetof(V, view_direction)};
+  auto* bytes = reinterpret_cast<unsigned char*>(r);
+  auto put_real = [&](size_t at, double v) { std::memcpy(bytes + at, &v, sizeof v); };
   if (!ext_data_begun_) return;
   int points = 0, real_count = 0, int_count = 0;
-  DxfPoint3* point = nullptr;
+  size_t point = 0;  // offset of the point being filled, 0 for none
   const int32_t n = context_->ExtDataCount();
   for (int32_t i = 0; i < n && !flags_; ++i) {
     const DxfExtItem* item = context_->ExtDataItem(i);
@@ -269,14 +280,20 @@ void DxfReader::FillViewportFromExtData(DxfViewportRecord* r) {
       case 1001: std::memcpy(r->application, "ACAD", 5); break;
       case 1000: std::memcpy(r->data_tag, "MVIEW", 6); break;
       case 1010:
-        point = points == 0 ? &r->view_target : points == 1 ? &r->view_direction : nullptr;
+        point = points < 2 ? kPoints[points] : 0;
         ++points;
-        if (point) point->x = item->real;
+        if (point) put_real(point, item->real);
         break;
-      case 1020: if (point) point->y = item->real; break;
-      case 1030: if (point) point->z = item->real; break;
-      case 1040: if (real_count < 14) *reals[real_count] = item->real; ++real_count; break;
-      case 1070: if (int_count < 10) *ints[int_count] = static_cast<int16_t>(item->integer); ++int_count; break;
+      case 1020: if (point) put_real(point + sizeof(double), item->real); break;
+      case 1030: if (point) put_real(point + 2 * sizeof(double), item->real); break;
+      case 1040: if (real_count < 14) put_real(kReals[real_count], item->real); ++real_count; break;
+      case 1070:
+        if (int_count < 10) {
+          const int16_t v = static_cast<int16_t>(item->integer);
+          std::memcpy(bytes + kInts[int_count], &v, sizeof v);
+        }
+        ++int_count;
+        break;
       case 1002: case 1003: break;
       default: DropOrFail(); break;
     }

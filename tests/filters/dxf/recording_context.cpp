@@ -100,10 +100,12 @@ std::string Body(const dxf::DxfEntityHead* h) {
     }
     case kKindViewport: {
       auto* r = static_cast<const DxfViewportRecord*>(b);
-      return Pt(r->centre) + " " + Num(r->width) + "x" + Num(r->height) + " s=" + I(r->status) + " id=" + I(r->id) +
+      // Copies of the packed record's points.
+      const DxfPoint3 centre = r->centre, target = r->view_target, direction = r->view_direction;
+      return Pt(centre) + " " + Num(r->width) + "x" + Num(r->height) + " s=" + I(r->status) + " id=" + I(r->id) +
              " [" + std::string(r->application, strnlen(r->application, 5)) + "/" +
              std::string(r->data_tag, strnlen(r->data_tag, 6)) + "] v=" + I(r->data_version) + " " +
-             Pt(r->view_target) + Pt(r->view_direction) + " vh=" + Num(r->view_height) + " lens=" +
+             Pt(target) + Pt(direction) + " vh=" + Num(r->view_height) + " lens=" +
              Num(r->lens_length) + " cz=" + I(r->circle_zoom) + " grid=" + Num(r->grid_spacing_x) + "," +
              Num(r->grid_spacing_y) + " hidden=" + I(r->hidden_in_plot);
     }
