@@ -310,6 +310,20 @@ TEST(DxfEntityParsers, LaterReleasesGroupsAreDroppedAlone) {
   EXPECT_EQ(handed[0], "k2 WALLS/BYLAYER/256 seen=1 #2F (1,2,0)(3,4,0)");
   Handed(line, &result, 0);
   EXPECT_EQ(result, -7);
+  // A BLOCK head's and a table entry's groups of later releases likewise.
+  const std::string later = Pairs({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "0", "LAYER", "2",
+                                   "W", "330", "2", "100", "AcDbLayerTableRecord", "370", "-3", "62", "5", "0",
+                                   "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "5", "20",
+                                   "330", "1F", "100", "AcDbBlockBegin", "2", "B", "0", "LINE", "0", "ENDBLK", "0",
+                                   "ENDSEC", "0", "EOF"});
+  RecordingContext ignoring;
+  ignoring.options = kIgnore;
+  EXPECT_EQ(ReadText(ignoring, later), 1);
+  ASSERT_EQ(ignoring.entities.size(), 2u);
+  EXPECT_EQ(ignoring.entities[0], "k9 0/BYLAYER/256 seen=0 #20 B - - f=0 (0,0,0)");
+  EXPECT_EQ(ignoring.tables[2], "t3 W f=0 c=5 CONTINUOUS");
+  RecordingContext strict;
+  EXPECT_EQ(ReadText(strict, later), -7);
 }
 
 TEST(DxfBlocks, BlocksWithTheirEntities) {
@@ -370,6 +384,14 @@ TEST(DxfEntityParsers, AcisSolidsGoToTheLoader) {
   EXPECT_EQ(ReadText(loaded, Entities(solid), [&](dxf::DxfReader& r) { lines = r.lines_read(); }), 2);
   dxf::SetDxfAcisLoader(old);
   EXPECT_EQ(g_acis_seen, "1|abc|");
+  // A REGION never reaches the loader: the entity loop skips it.
+  g_acis_seen.clear();
+  dxf::SetDxfAcisLoader(&RecordAcis);
+  RecordingContext region;
+  region.options = kIgnore;
+  EXPECT_EQ(ReadText(region, Entities({"0", "REGION", "1", "abc", "0", "POINT"})), 2);
+  dxf::SetDxfAcisLoader(old);
+  EXPECT_EQ(g_acis_seen, "");
   EXPECT_EQ(loaded.entities.size(), 2u);
   EXPECT_EQ(lines, 22);  // the solid's lines counted once
 }

@@ -84,6 +84,21 @@ TEST(DxfHeader, VariablesAreStoredWithTheirSeenFlags) {
   EXPECT_EQ(c.Logged("header").size(), 1u);
 }
 
+TEST(DxfHeader, OnlyTheVersionLeavesEveryOtherDefault) {
+  RecordingContext c;
+  EXPECT_EQ(ReadText(c, Section("HEADER", {"9", "$ACADVER", "1", "AC1012"}) + kEof, [](dxf::DxfReader& r) {
+              int seen = 0;
+              for (int i = 0; i < dxf::kDxfHeaderVariableCount; ++i) seen += r.seen()[i];
+              EXPECT_EQ(seen, 1);
+              EXPECT_EQ(r.seen()[0], 1);
+              EXPECT_STREQ(r.header()->acadver, "AC1012");
+              EXPECT_EQ(r.header()->extmin.x, 1e20);
+              EXPECT_STREQ(r.header()->textstyle, "STANDARD");
+              EXPECT_EQ(r.header()->tdcreate, 2449710.495988541);
+            }),
+            0);
+}
+
 TEST(DxfHeader, AVariableEndedEarlyLeavesItsPairForTheNext) {
   RecordingContext c;
   const std::string text =
