@@ -31,6 +31,16 @@ enum : int32_t {
   kPlaceTolerance = 28,
 };
 
+// Frees a head with its body however the reading ends.
+struct HeadHolder {
+  DxfEntityHead* head;
+  ~HeadHolder() {
+    if (!head) return;
+    FreeDxfRecord(kRecordEntityBody, head);
+    FreeDxfRecord(kRecordEntityHead, head);
+  }
+};
+
 }  // namespace
 
 void DxfReader::ReadDxfBlocksSection() {
@@ -58,6 +68,7 @@ void DxfReader::ReadDxfBlock() {
   }
   head->kind = kKindBlock;
   head->body = block;
+  const HeadHolder holder{head};
   common_seen_ = 0;
   bool at_object = false;
   while (!Failed() && ReadDxfGroup()) {
@@ -99,9 +110,6 @@ void DxfReader::ReadDxfBlock() {
   }
   common_seen_ = 0;
   ext_data_begun_ = 0;
-  FreeDxfRecord(kRecordBlock, block);
-  head->body = nullptr;
-  FreeDxfRecord(kRecordEntityHead, head);
 }
 
 void DxfReader::ReadDxfEntitiesSection() {
@@ -125,6 +133,7 @@ void DxfReader::ReadDxfEntities(bool in_block) {
     flags_ |= kFlagMemory;
     return;
   }
+  const HeadHolder holder{head};
   while (!Failed() && state_ != kStateBlocks && state_ != kStateBetween) {
     const int32_t place = FindDxfName(value_, kDxfEntityNames, kDxfEntityNameCount);
     if (place == 0 && !Ignoring()) {
@@ -148,8 +157,6 @@ void DxfReader::ReadDxfEntities(bool in_block) {
       state_ = kStateBetween;
     }
   }
-  FreeDxfRecord(kRecordEntityBody, head);
-  FreeDxfRecord(kRecordEntityHead, head);
 }
 
 void DxfReader::HandOver(DxfEntityHead* head) {
@@ -267,6 +274,7 @@ bool DxfReader::ReadPolyline(DxfEntityHead* head) {
     context_->EndPolyline();
     return false;
   }
+  const HeadHolder holder{vertex_head};
   bool had_vertices = false;
   const int16_t polyline_seen = common_seen_;
   if (IsValue("VERTEX")) {
@@ -293,8 +301,6 @@ bool DxfReader::ReadPolyline(DxfEntityHead* head) {
     if (!IsValue("SEQEND")) flags_ |= kFlagFormat;
     else SkipDxfGroupsUntil(0, nullptr, 0);
   }
-  FreeDxfRecord(kRecordEntityBody, vertex_head);
-  FreeDxfRecord(kRecordEntityHead, vertex_head);
   context_->EndPolyline();
   return !flags_ && (convert || had_vertices);
 }

@@ -37,6 +37,7 @@ void DxfReader::ReadDxfMlineStyle() {
     flags_ |= kFlagMemory;
     return;
   }
+  DxfRecordHolder holder{kRecordMlineStyle, r};
   int32_t element = -1;
   while (ReadDxfGroup()) {
     bool memory_ok = true;
@@ -84,10 +85,8 @@ void DxfReader::ReadDxfMlineStyle() {
     if (!memory_ok) flags_ |= kFlagMemory;
     if (code_ == 0 || flags_) break;
   }
-  if (flags_) {
-    FreeDxfRecord(kRecordMlineStyle, r);
-    return;
-  }
+  if (flags_) return;
+  holder.record = nullptr;
   if (styles_last_) styles_last_->next = r;
   else styles_first_ = r;
   styles_last_ = r;

@@ -59,6 +59,13 @@ using DxfAcisLoader = int32_t (*)(DxfFile* file, GraphicRecord* target, DrawingR
 DxfAcisLoader SetDxfAcisLoader(DxfAcisLoader loader);
 DxfAcisLoader GetDxfAcisLoader();
 
+// Frees a record of a type however the reading ends (unless released).
+struct DxfRecordHolder {
+  int32_t type;
+  void* record = nullptr;
+  ~DxfRecordHolder() { FreeDxfRecord(type, record); }
+};
+
 class DxfReader {
  public:
   // The context is not owned; without one (it could not be made) the

@@ -269,6 +269,9 @@ void FreeBodyByKind(int16_t kind, void* body) {
     case kKindInsert:
       delete static_cast<DxfInsertRecord*>(body);
       return;
+    case kKindBlock:
+      FreeDxfRecord(kRecordBlock, body);
+      return;
     default:
       break;
   }

@@ -242,14 +242,13 @@ void DxfReader::ReadDxfTable() {
       continue;
     }
     state_ = kStateTableEntry;
-    void* record = nullptr;
+    DxfRecordHolder entry{table};
     bool counts = false;
-    const bool ok = ReadTableEntry(table, &record, &counts);
-    if (ok && counts && record && !flags_) {
-      if (AppendTableEntry(table, record)) record = nullptr;
+    const bool ok = ReadTableEntry(table, &entry.record, &counts);
+    if (ok && counts && entry.record && !flags_) {
+      if (AppendTableEntry(table, entry.record)) entry.record = nullptr;
       else flags_ |= kFlagMemory;
     }
-    if (record) FreeDxfRecord(table, record);
     if (counts && !flags_) ++entry_index_;
     // The group 0 that ended the entry starts the next round.
     if (!flags_) push_back_ = 1;

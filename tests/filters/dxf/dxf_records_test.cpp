@@ -256,9 +256,11 @@ TEST(DxfRecords, TableAndEntityDefaults) {
   EXPECT_EQ(head->extents_min.x, 1.7e200);
   EXPECT_EQ(head->extrusion.z, 1);
   auto* vbody = static_cast<DxfViewportRecord*>(NewDxfRecord(35));
-  EXPECT_EQ(vbody->view_height, 9);
-  EXPECT_EQ(vbody->lens_length, 50);
-  EXPECT_EQ(vbody->centre.x, 7.462264);
+  // Values of the packed record are copied before they are compared.
+  const double view_height = vbody->view_height, lens_length = vbody->lens_length, centre_x = vbody->centre.x;
+  EXPECT_EQ(view_height, 9);
+  EXPECT_EQ(lens_length, 50);
+  EXPECT_EQ(centre_x, 7.462264);
   EXPECT_EQ(vbody->reserved[0] | vbody->reserved[1], 0);
   EXPECT_EQ(sizeof(DxfViewportRecord), 241u);
   FreeDxfRecord(35, vbody);
