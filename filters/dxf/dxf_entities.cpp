@@ -147,7 +147,7 @@ void DxfReader::ReadDxfEntities(bool in_block) {
     if (!flags_ && hand_over) HandOver(head);
     common_seen_ = 0;
     ext_data_begun_ = 0;
-    FreeDxfRecord(kRecordEntityBody, head);
+    ReleaseBody(head);
     ResetDxfEntityHead(head);
     if (Failed()) break;
     if (in_block && IsValue("ENDBLK")) {
@@ -291,7 +291,7 @@ bool DxfReader::ReadPolyline(DxfEntityHead* head) {
       if (read && !flags_ && convert && !context_->AddDxfEntity(vertex_head, common_seen_)) flags_ |= kFlagRefused;
       ++entity_count_;
       ext_data_begun_ = 0;
-      FreeDxfRecord(kRecordEntityBody, vertex_head);
+      ReleaseBody(vertex_head);
       ResetDxfEntityHead(vertex_head);
       if (!read) break;
     }

@@ -63,6 +63,7 @@ int TakeBodyGroup(int32_t type, void* body, int32_t c, const char* v) {
       switch (c) {
         case 40: r->height = DxfParseReal(v); return 1;
         case 1: {
+          if (!std::strstr(v, "%%")) return DxfSetText(r->text, v) ? 1 : -1;
           bool underline = false;
           const std::string text = DxfReplaceTextCodes(v, &underline);
           if (underline) r->underline = 1;
@@ -219,8 +220,61 @@ int16_t KindOfPlace(int32_t type) {
 
 }  // namespace
 
+namespace {
+
+// The body types that own nothing: plain records of numbers.
+bool IsPlainBody(int32_t type) {
+  switch (type) {
+    case 19: case 20: case 21: case 22: case 23: case 24: case 31: case 32: case 33: case 38: case 43: case 47:
+      return true;
+    default:
+      return false;
+  }
+}
+
+size_t PlainBodySize(int32_t type) {
+  switch (type) {
+    case 19: case 32: return sizeof(DxfLineRecord);
+    case 20: return sizeof(DxfPointRecord);
+    case 21: return sizeof(DxfCircleRecord);
+    case 22: return sizeof(DxfArcRecord);
+    case 23: case 24: return sizeof(DxfQuadRecord);
+    case 31: return sizeof(DxfVertexRecord);
+    case 33: return sizeof(Dxf3DFaceRecord);
+    case 38: return sizeof(DxfEllipseRecord);
+    default: return sizeof(DxfRayRecord);
+  }
+}
+
+}  // namespace
+
+void* DxfReader::NewBody(int32_t type) {
+  if (!IsPlainBody(type)) return NewDxfRecord(type);
+  void*& spare = spare_body_[type];
+  if (!spare) return NewDxfRecord(type);
+  void*& fresh = fresh_body_[type];
+  if (!fresh) fresh = NewDxfRecord(type);
+  if (!fresh) return NewDxfRecord(type);
+  void* body = spare;
+  spare = nullptr;
+  std::memcpy(body, fresh, PlainBodySize(type));
+  return body;
+}
+
+void DxfReader::ReleaseBody(DxfEntityHead* head) {
+  const int32_t type = body_type_;
+  body_type_ = 0;
+  if (head->body && IsPlainBody(type) && KindOfPlace(type) == head->kind && !spare_body_[type]) {
+    spare_body_[type] = head->body;
+    head->body = nullptr;
+    return;
+  }
+  FreeDxfRecord(kRecordEntityBody, head);
+}
+
 bool DxfReader::ReadSimple(DxfEntityHead* head, int32_t type) {
-  void* body = NewDxfRecord(type);
+  void* body = NewBody(type);
+  body_type_ = type;
   if (!body) {
     flags_ |= kFlagMemory;
     return false;

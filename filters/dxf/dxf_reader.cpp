@@ -77,6 +77,11 @@ void DxfReader::Close() {
   }
   FreeDxfMlineStyles(styles_first_);
   styles_first_ = styles_last_ = nullptr;
+  for (int32_t t = 0; t <= kRecordLastEntity; ++t) {
+    FreeDxfRecord(t, spare_body_[t]);
+    FreeDxfRecord(t, fresh_body_[t]);
+    spare_body_[t] = fresh_body_[t] = nullptr;
+  }
 }
 
 int32_t DxfReader::ReadDxfGroup() {

@@ -167,6 +167,10 @@ class DxfReader {
   // Feeds an object the pairs up to the next group 0 (left current).
   void FeedObject(DxfEntityObject& object);
   void HandOver(DxfEntityHead* head);
+  // Bodies of the kinds that own nothing are kept for the next entity of
+  // their type instead of being freed and made again.
+  void* NewBody(int32_t type);
+  void ReleaseBody(DxfEntityHead* head);
   // OBJECTS.
   void ReadDxfObjectsSection();
   void ReadDxfMlineStyle();
@@ -196,6 +200,9 @@ class DxfReader {
   int16_t common_seen_ = 0;
   int32_t ext_data_begun_ = 0;
   bool utf8_ = false;
+  void* spare_body_[kRecordLastEntity + 1] = {};
+  void* fresh_body_[kRecordLastEntity + 1] = {};  // the factory's defaults, copied into spares
+  int32_t body_type_ = 0;  // the type of the body ReadSimple made last
 };
 
 }  // namespace dxf
