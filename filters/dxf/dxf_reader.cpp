@@ -84,7 +84,7 @@ void DxfReader::Close() {
   }
 }
 
-int32_t DxfReader::ReadDxfGroup() {
+int32_t DxfReader::ReadDxfGroupSlow() {
   if (push_back_) {
     push_back_ = 0;
     return flags_ ? 0 : 1;
@@ -108,50 +108,15 @@ int32_t DxfReader::ReadDxfGroup() {
     bytes_read_ += used;
     ++lines_read_;
   } while (code_ == 999);
-  // Only groups that carry text can hold anything to convert.
-  if (code_ < 10 || (code_ >= 100 && code_ < 110) || (code_ >= 300 && code_ < 500) || (code_ >= 1000 && code_ < 1010))
-    ConvertValue();
-  if (code_ == 0 && context_ && context_->ProgressStep(ClampProgress(bytes_read_), progress_text_) == 0) {
+  return AfterPair();
+}
+
+int32_t DxfReader::StepProgress() {
+  if (context_ && context_->ProgressStep(ClampProgress(bytes_read_), progress_text_) == 0) {
     flags_ |= kFlagCancelled;
     return 0;
   }
   return 1;
-}
-
-bool DxfReader::ReadPairQuickly() {
-  // A pair wholly inside the buffer, its code a plain number of at most nine
-  // digits and its value at most 255 characters, is taken in one pass; any
-  // other goes through the line reader (nothing is consumed here then).
-  for (;;) {
-    DxfReadBuffer& b = g_dxf_buffer;
-    const uint8_t* const first = b.bytes + b.position;
-    const uint8_t* const end = first + b.unread;
-    const uint8_t* p = first;
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
-    bool negative = false;
-    if (p < end && *p == '-') negative = true, ++p;
-    const uint8_t* digits = p;
-    int32_t code = 0;
-    while (p < end && *p >= '0' && *p <= '9' && p - digits < 9) code = code * 10 + (*p++ - '0');
-    if (p == digits || p + 1 >= end || (*p != '\n' && *p != '\r')) return false;
-    const int64_t code_chars = p - first;
-    p += (p[1] == '\r' || p[1] == '\n') && p[1] != *p ? 2 : 1;
-    const uint8_t* value = p;
-    while (p < end && *p != '\n' && *p != '\r') ++p;
-    const size_t length = static_cast<size_t>(p - value);
-    if (p + 1 >= end || length >= static_cast<size_t>(kDxfLineBytes)) return false;
-    for (size_t i = 0; i < length; ++i) value_[i] = static_cast<char>(value[i]);
-    value_[length] = 0;
-    p += (p[1] == '\r' || p[1] == '\n') && p[1] != *p ? 2 : 1;
-    code_ = negative ? -code : code;
-    const int32_t used = static_cast<int32_t>(p - first);
-    b.position += used;
-    b.unread -= used;
-    // Characters plus one per line, as the line reader counts.
-    bytes_read_ += code_chars + 1 + static_cast<int64_t>(length) + 1;
-    lines_read_ += 2;
-    if (code_ != 999) return true;
-  }
 }
 
 void DxfReader::ConvertValue() {
