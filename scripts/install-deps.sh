@@ -8,6 +8,7 @@ packages=(
   libgsf-1-dev libffi-dev python3-olefile zlib1g-dev libpng-dev
   binutils pkg-config
   libwmf-bin fonts-urw-base35
+  python3-ezdxf librecad-data
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

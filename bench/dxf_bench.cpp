@@ -1,0 +1,135 @@
+// Reading the 100 000-entity R12 drawing of the independent DXF library
+// (lines, circles, arcs and texts) through the DXF reader and the counting
+// context, beside a bare pair scanner over the same bytes in the same run
+// (lines split, codes parsed, values not converted): the baseline.  Target:
+// the read within 3 times the scanner.  Without the library the benchmark
+// writes a drawing of the same kinds itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "counting_context.h"
+#include "dxf_reader.h"
+#include "modlx40.h"
+
+namespace {
+
+constexpr int kEntities = 100000;
+
+// A drawing of the same kinds and count as the library's, for machines
+// without the library.
+void WriteOwnDrawing(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n", f);
+  for (int i = 0; i < kEntities; ++i) {
+    const double x = i % 1000, y = i / 1000;
+    switch (i % 4) {
+      case 0:
+        std::fprintf(f, "  0\nLINE\n  8\n0\n 62\n%d\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 11\n%.1f\n 21\n%.2f\n 31\n0.0\n",
+                     1 + i % 7, x, y, x + 0.5, y + 0.25);
+        break;
+      case 1:
+        std::fprintf(f, "  0\nCIRCLE\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n0.4\n", x, y);
+        break;
+      case 2:
+        std::fprintf(f, "  0\nARC\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n0.3\n 50\n15.0\n 51\n200.0\n", x, y);
+        break;
+      default:
+        std::fprintf(f, "  0\nTEXT\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n0.2\n  1\nT%d\n", x, y, i);
+        break;
+    }
+  }
+  std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
+  std::fclose(f);
+}
+
+struct Fixture {
+  std::string path;
+  std::string bytes;
+  AppRecord* app = nullptr;
+  DrawingRecord* drawing = nullptr;
+  Fixture() {
+    const std::string dir = QV_DXF_FILES_DIR;
+    path = dir + "/bench_100000_R12.dxf";
+    if (!std::ifstream(path).good()) {
+      const std::string cmd = "/usr/bin/python3 " QV_DXF_SCRIPT " '" + dir + "' --bench >/dev/null 2>&1";
+      if (std::system(cmd.c_str()) != 0 || !std::ifstream(path).good()) {
+        char pattern[] = "/tmp/dxfbench.XXXXXX";
+        path = std::string(mkdtemp(pattern)) + "/own_100000_R12.dxf";
+        WriteOwnDrawing(path);
+      }
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char pattern[] = "/tmp/dxfbenchini.XXXXXX";
+    const std::string ini = std::string(mkdtemp(pattern)) + "/bench.ini";
+    app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "bench", 0, nullptr, nullptr);
+    drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
+    DrawingSetGraphic(drawing, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+  }
+};
+
+Fixture& Shared() {
+  static Fixture f;
+  return f;
+}
+
+void BM_DxfRead(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    dxf::DxfCountingContext context(f.app, DrawingGetRootGraphic(f.drawing), f.drawing);
+    dxf::DxfReader reader(&context);
+    reader.Open(f.path.c_str(), "bench");
+    const int32_t result = reader.RunDxfReader();
+    if (result != kEntities) state.SkipWithError("the read did not count every entity");
+    reader.Close();
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
+}
+BENCHMARK(BM_DxfRead)->Unit(benchmark::kMillisecond);
+
+// The baseline: the file read in blocks, lines split at CR or LF, every
+// code line's number parsed, value lines only delimited.
+void BM_PairScanner(benchmark::State& state) {
+  Fixture& f = Shared();
+  std::vector<char> block(1 << 16);
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(f.path.c_str(), "rb");
+    int64_t pairs = 0, code_sum = 0;
+    bool code_line = true;
+    int32_t code = 0;
+    bool in_line = false;
+    size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) {
+      for (size_t i = 0; i < got; ++i) {
+        const char c = block[i];
+        if (c == '\n' || c == '\r') {
+          if (!in_line && c == '\n') continue;  // the LF of a CR LF
+          if (code_line) code_sum += code;
+          else ++pairs;
+          code_line = !code_line;
+          code = 0;
+          in_line = false;
+          continue;
+        }
+        in_line = true;
+        if (code_line && c >= '0' && c <= '9') code = code * 10 + (c - '0');
+      }
+    }
+    std::fclose(in);
+    benchmark::DoNotOptimize(pairs);
+    benchmark::DoNotOptimize(code_sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
+}
+BENCHMARK(BM_PairScanner)->Unit(benchmark::kMillisecond);
+
+}  // namespace

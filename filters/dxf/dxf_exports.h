@@ -1,0 +1,30 @@
+// The exports of DXFPORT40: FilterInit with the DXF descriptor, the check
+// (files by name only), the read through the DXF reader and the counting
+// context, and the texts of the read's result codes.
+#pragma once
+
+#include <cstdint>
+
+#include "modlx40.h"
+#include "ole/types.h"
+
+#define DXF_EXPORT extern "C" __attribute__((visibility("default")))
+
+struct IStream;
+
+namespace dxf {
+
+constexpr uint32_t kDescriptorString = 4096;
+constexpr uint32_t kProgressFormatString = 10;
+// The line count of the last read of this load, reported by DXFEXPLAIN.
+int32_t LastReadLineCount();
+// The string id of a result code's text.
+uint32_t ExplainStringId(int32_t code);
+
+}  // namespace dxf
+
+DXF_EXPORT int32_t FilterInit(SAFEARRAY** out);
+DXF_EXPORT int32_t DXFCHECK(const char* path, IStream* stream);
+DXF_EXPORT int32_t DXFREAD(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
+                           AppRecord* app, intptr_t value, int32_t option);
+DXF_EXPORT int32_t DXFEXPLAIN(int32_t code, char* buffer, int32_t size);

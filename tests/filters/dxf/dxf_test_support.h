@@ -1,0 +1,60 @@
+// Shared by the DXF filter's tests: an application with a drawing to read
+// into, DXF text written to temporary files, and the folder of the files
+// that the independent DXF library writes.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "modlx40.h"
+#include "support/test_env.h"
+
+namespace dxftest {
+
+// Joins group pairs given as alternating code and value texts with `eol`.
+inline std::string Pairs(const std::vector<std::string>& items, const std::string& eol = "\n") {
+  std::string out;
+  for (const std::string& s : items) out += s + eol;
+  return out;
+}
+
+inline std::string WriteFile(const std::string& dir, const std::string& name, const std::string& bytes) {
+  const std::string path = dir + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+struct Drawing {
+  AppRecord* app = nullptr;
+  DrawingRecord* drawing = nullptr;
+  std::string dir;
+  Drawing() {
+    dir = qvtest::NewTempDir("dxf");
+    const std::string ini = dir + "/host.ini";
+    app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "dxf", 0, nullptr, nullptr);
+    if (app) drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
+    if (drawing) DrawingSetGraphic(drawing, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+  }
+  ~Drawing() {
+    if (drawing) DrawingDispose(&drawing);
+    if (app) AppDispose(&app);
+  }
+  GraphicRecord* Root() const { return drawing ? DrawingGetRootGraphic(drawing) : nullptr; }
+};
+
+// The folder of the generated files, made on first use; empty when the
+// library is missing.
+inline std::string GeneratedFiles(bool bench = false) {
+  const std::string dir = std::string(QV_DXF_FILES_DIR);
+  const std::string marker = dir + (bench ? "/bench_100000_R12.dxf" : "/drawing_R2018.dxf");
+  if (std::ifstream(marker).good()) return dir;
+  const std::string cmd = std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR + "/make_dxf_files.py '" + dir + "'" +
+                          (bench ? " --bench" : "") + " >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return "";
+  return std::ifstream(marker).good() ? dir : "";
+}
+
+}  // namespace dxftest

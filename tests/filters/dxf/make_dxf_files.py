@@ -1,0 +1,102 @@
+# Writes DXF files with the independent ezdxf library into a folder: one
+# drawing of many entity kinds in R12 and in each newer release (R2000 to
+# R2018), one binary R2010 file, and with --bench the 100 000-entity R12
+# file of the benchmark.  Exits 77 when ezdxf is missing.
+import os
+import sys
+
+try:
+    import ezdxf
+except ImportError:
+    print("ezdxf is not installed")
+    sys.exit(77)
+
+RELEASES = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
+
+
+def fill(doc, release):
+    msp = doc.modelspace()
+    doc.layers.new("WALLS", dxfattribs={"color": 3})
+    if "DASHED" not in doc.linetypes:
+        doc.linetypes.new("DASHED", dxfattribs={"description": "Dashed __ __",
+                                                "pattern": [0.75, 0.5, -0.25]})
+    msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "WALLS", "color": 1})
+    msp.add_circle((5, 5), 2.5)
+    msp.add_arc((0, 0), 3, 10, 80)
+    msp.add_point((1, 2))
+    msp.add_text("Caf\u00e9 50%%d \u03a9", dxfattribs={"height": 0.5, "insert": (1, 1)})
+    msp.add_solid([(0, 0), (1, 0), (0, 1), (1, 1)])
+    msp.add_trace([(0, 0), (1, 0), (0, 1), (1, 1)])
+    msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 1)])
+    msp.add_polyline2d([(0, 0), (3, 0), (3, 3)], dxfattribs={"layer": "WALLS"})
+    msp.add_polyline3d([(0, 0, 0), (1, 1, 1), (2, 0, 2)])
+    mesh = msp.add_polymesh(size=(3, 3))
+    for m in range(3):
+        for n in range(3):
+            mesh.set_mesh_vertex((m, n), (m, n, (m * n) % 2))
+    blk = doc.blocks.new("DOOR", base_point=(0, 0))
+    blk.add_line((0, 0), (1, 0))
+    blk.add_arc((0, 0), 1, 0, 90)
+    blk.add_attdef("TAG1", (0, 1), dxfattribs={"height": 0.2, "prompt": "Door number"})
+    ref = msp.add_blockref("DOOR", (4, 4), dxfattribs={"xscale": 2, "rotation": 30})
+    ref.add_attrib("TAG1", "D-01", (4, 5))
+    ref.add_attrib("TAG2", "left", (4, 6))
+    doc.blocks.new("EMPTY")
+    if release != "R12":
+        msp.add_ellipse((0, 0), major_axis=(4, 1), ratio=0.5)
+        msp.add_mtext("{\\fArial|b1;Bold} line\\Pnext \\S1/2; word", dxfattribs={"char_height": 0.3})
+        msp.add_lwpolyline([(0, 0), (1, 1), (2, 0)])
+        msp.add_spline([(0, 0), (1, 2), (3, 1), (4, 4)])
+        msp.add_ray((0, 0), (1, 1))
+        msp.add_xline((0, 0), (1, 0))
+        msp.add_leader([(0, 0), (2, 2)])
+        msp.add_hatch(color=2).paths.add_polyline_path([(0, 0), (2, 0), (2, 2)], is_closed=True)
+        msp.add_mline([(0, 0), (5, 0), (5, 5)])
+        doc.groups.new("PAIR").extend([msp[0], msp[1]])
+    doc.header["$LTSCALE"] = 2.0
+    doc.header["$INSBASE"] = (1, 2, 3)
+
+
+def write(folder, release, binary=False):
+    doc = ezdxf.new(release)
+    fill(doc, release)
+    name = "binary_%s.dxf" % release if binary else "drawing_%s.dxf" % release
+    path = os.path.join(folder, name)
+    if binary:
+        doc.saveas(path, fmt="bin")
+    else:
+        doc.saveas(path)
+    return path
+
+
+def write_bench(folder):
+    doc = ezdxf.new("R12")
+    msp = doc.modelspace()
+    for i in range(100000):
+        k = i % 4
+        x = float(i % 1000)
+        y = float(i // 1000)
+        if k == 0:
+            msp.add_line((x, y), (x + 0.5, y + 0.25), dxfattribs={"layer": "0", "color": 1 + i % 7})
+        elif k == 1:
+            msp.add_circle((x, y), 0.4)
+        elif k == 2:
+            msp.add_arc((x, y), 0.3, 15, 200)
+        else:
+            msp.add_text("T%d" % i, dxfattribs={"height": 0.2, "insert": (x, y)})
+    doc.saveas(os.path.join(folder, "bench_100000_R12.dxf"))
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    if "--bench" in sys.argv:
+        write_bench(folder)
+        return
+    for release in RELEASES:
+        write(folder, release)
+    write(folder, "R2010", binary=True)
+
+
+if __name__ == "__main__":
+    main()
