@@ -304,7 +304,7 @@ RunResult Machine::Run(size_t base, StepMode mode, int64_t budget, int32_t max_d
           break;
         case OP_CALLD: {
           size_t at = stack_.size() - in.b;
-          Value r = host_->CallDeclared(in.a, &stack_[at], in.b);
+          Value r = host_->CallDeclared(in.a, stack_.data() + at, in.b);
           stack_.resize(at);
           if (p_.declares[in.a].function) stack_.push_back(std::move(r));
           ++pc;
@@ -312,7 +312,7 @@ RunResult Machine::Run(size_t base, StepMode mode, int64_t budget, int32_t max_d
         }
         case OP_BUILTIN: {
           size_t at = stack_.size() - in.b;
-          Value r = CallBuiltin(in.a, &stack_[at], in.b);
+          Value r = CallBuiltin(in.a, stack_.data() + at, in.b);
           stack_.resize(at);
           stack_.push_back(std::move(r));
           ++pc;
