@@ -123,14 +123,28 @@ TEST(CompiledTest, DamagedFilesAreRefusedWhole) {
   WriteFile(bad, bytes + "x");
   EXPECT_NE(enaLoadCompiledCode(l.ctx(), bad.c_str()), 0);
   EXPECT_EQ(l.Text(), "[compile 0] bad.obj(0): bytes follow the program");
-  // The last instruction (a return) becomes a plain jump back to the
-  // start: a loop that would not count against the budget.
+  // The last instruction (a return) becomes a plain jump to itself: a loop
+  // that would not count against the budget.  The instruction count stands
+  // just before the instructions (the first a statement), at the end of
+  // the file.
   std::string loop = bytes;
-  const int32_t jump[2] = {qv::enable::OP_JMP, 0};
+  int32_t count = 0;
+  for (int32_t n = 1; n * 16 + 4 <= static_cast<int32_t>(loop.size()); ++n) {
+    int32_t stored, first_op;
+    std::memcpy(&stored, &loop[loop.size() - 16 * n - 4], 4);
+    std::memcpy(&first_op, &loop[loop.size() - 16 * n], 4);
+    if (stored == n && first_op == qv::enable::OP_STMT) {
+      count = n;
+      break;
+    }
+  }
+  ASSERT_GT(count, 0);
+  const int32_t jump[2] = {qv::enable::OP_JMP, count - 1};
   std::memcpy(&loop[loop.size() - 16], jump, sizeof jump);
   WriteFile(bad, loop);
   EXPECT_NE(enaLoadCompiledCode(l.ctx(), bad.c_str()), 0);
-  EXPECT_NE(l.Text().find("the program is unsound"), std::string::npos);
+  std::string why = l.Text();
+  EXPECT_NE(why.find("the program is unsound"), std::string::npos) << why;
   // Every single byte changed: refused or sound, never a crash.
   for (size_t k = 8; k < bytes.size(); ++k) {
     std::string damaged = bytes;
