@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "program.h"
 
@@ -21,7 +22,25 @@ const BuiltinInfo kBuiltins[BI_COUNT] = {
 
 std::string Text(const Value& v) {
   if (v.t == VT::Array) throw RunError("Type mismatch");
+  CountWork(static_cast<int64_t>(v.Text().size()));
   return ToText(v);
+}
+
+// Where `find` first occurs in s from `from` on (Knuth-Morris-Pratt, so
+// that no text makes the search slow); npos when nowhere.
+size_t Find(const std::string& s, const std::string& find, size_t from) {
+  std::vector<size_t> fail(find.size() + 1, 0);
+  for (size_t i = 1, k = 0; i < find.size(); ++i) {
+    while (k > 0 && find[i] != find[k]) k = fail[k];
+    if (find[i] == find[k]) ++k;
+    fail[i + 1] = k;
+  }
+  for (size_t i = from, k = 0; i < s.size(); ++i) {
+    while (k > 0 && s[i] != find[k]) k = fail[k];
+    if (s[i] == find[k]) ++k;
+    if (k == find.size()) return i + 1 - k;
+  }
+  return std::string::npos;
 }
 
 // Code page 1252 letters.
@@ -104,7 +123,7 @@ Value CallBuiltin(int index, Value* a, int n) {
       std::string s = Text(a[k]), find = Text(a[k + 1]);
       if (static_cast<size_t>(start) > s.size() + 1) return Value::Lng(0);
       if (find.empty()) return Value::Lng(start);
-      size_t at = s.find(find, static_cast<size_t>(start - 1));
+      size_t at = Find(s, find, static_cast<size_t>(start - 1));
       return Value::Lng(at == std::string::npos ? 0 : static_cast<int32_t>(at + 1));
     }
     case BI_UCASE:

@@ -77,6 +77,12 @@ void Machine::Enter(int32_t proc, std::vector<Value> args) {
 void Machine::Call(int32_t proc, int32_t argc) {
   const ProcInfo& info = p_.procs[proc];
   Frame f;
+  if (MemoryMeter* m = CurrentMeter()) {
+    int64_t bytes = static_cast<int64_t>(sizeof(Frame) + info.locals.size() * sizeof(Value));
+    m->Charge(bytes);
+    f.meter = m;
+    f.charged = bytes;
+  }
   f.proc = proc;
   f.pc = info.entry;
   f.locals.resize(info.locals.size());
@@ -138,7 +144,27 @@ void Machine::Redim(Value& target, const Instr& in) {
   target = std::move(fresh);
 }
 
+namespace {
+
+// Bounds the bytes a run makes, copies and searches by its statement budget.
+class WorkScope {
+ public:
+  explicit WorkScope(int64_t budget) : m_(CurrentMeter()) {
+    if (m_) m_->work_left = budget * kWorkPerStatement;
+  }
+  ~WorkScope() {
+    if (m_) m_->work_left = -1;
+  }
+  static constexpr int64_t kWorkPerStatement = 64;
+
+ private:
+  MemoryMeter* m_;
+};
+
+}  // namespace
+
 RunResult Machine::Run(size_t base, StepMode mode, int64_t budget, int32_t max_depth, bool resume) {
+  WorkScope work(budget);
   bool skip = resume;
   size_t step_depth = frames_.size();
   size_t base_stack = frames_.size() > base ? frames_[base].stack_base : stack_.size();
@@ -344,6 +370,7 @@ RunResult Machine::Run(size_t base, StepMode mode, int64_t budget, int32_t max_d
             text += ToText(stack_[at + k]);
           }
           stack_.resize(at);
+          CountWork(static_cast<int64_t>(text.size()));
           int32_t line, unit;
           LineAt(fr->proc, pc, &line, &unit);
           fr->pc = pc;

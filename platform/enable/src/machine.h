@@ -11,11 +11,38 @@
 
 namespace qv::enable {
 
+// A procedure's frame; its locals are charged to the context's meter.
 struct Frame {
   int32_t proc = 0;
   int32_t pc = 0;
   std::vector<Value> locals;
   size_t stack_base = 0;
+  MemoryMeter* meter = nullptr;
+  int64_t charged = 0;
+
+  Frame() = default;
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  Frame(Frame&& o) noexcept
+      : proc(o.proc), pc(o.pc), locals(std::move(o.locals)), stack_base(o.stack_base), meter(o.meter), charged(o.charged) {
+    o.meter = nullptr;
+  }
+  Frame& operator=(Frame&& o) noexcept {
+    if (this != &o) {
+      if (meter) meter->Release(charged);
+      proc = o.proc;
+      pc = o.pc;
+      locals = std::move(o.locals);
+      stack_base = o.stack_base;
+      meter = o.meter;
+      charged = o.charged;
+      o.meter = nullptr;
+    }
+    return *this;
+  }
+  ~Frame() {
+    if (meter) meter->Release(charged);
+  }
 };
 
 // What the machine asks of its context.

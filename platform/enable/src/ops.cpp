@@ -49,6 +49,7 @@ int CompareValues(const Value& a, const Value& b) {
   bool as = a.t == VT::String, bs = b.t == VT::String;
   if ((as && (bs || b.t == VT::Empty)) || (bs && a.t == VT::Empty)) {
     std::string_view x = a.Text(), y = b.Text();
+    CountWork(static_cast<int64_t>(std::min(x.size(), y.size())));
     int c = x.compare(y);
     return c < 0 ? -1 : c > 0;
   }

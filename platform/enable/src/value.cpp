@@ -33,7 +33,21 @@ const char* TypeName(VT t) {
 
 void MemoryMeter::Charge(int64_t bytes) {
   if (cap > 0 && used + bytes > cap) throw RunError("Out of memory: the script's memory limit is reached");
+  Work(bytes);
   used += bytes;
+}
+
+void MemoryMeter::Work(int64_t bytes) {
+  if (work_left < 0) return;
+  work_left -= bytes;
+  if (work_left < 0) {
+    work_left = 0;
+    throw RunError("the statement limit of the run is reached");
+  }
+}
+
+void CountWork(int64_t bytes) {
+  if (g_meter) g_meter->Work(bytes);
 }
 
 MemoryMeter* CurrentMeter() { return g_meter; }
@@ -170,6 +184,7 @@ double ToDouble(const Value& v) {
     case VT::Double: return v.d;
     case VT::String: {
       double d;
+      CountWork(v.Text().size());
       if (!ParseNumber(v.Text(), &d)) throw RunError("Type mismatch");
       return d;
     }

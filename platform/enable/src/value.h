@@ -29,9 +29,15 @@ struct MemoryMeter {
   int64_t cap = 0;
   int64_t string_cap = 0;
   int64_t array_cap = 0;  // elements of one array
+  // Bytes a run may still make, copy or search (-1: no bound); runs out as
+  // the statement budget does, so long strings cannot stretch a run.
+  int64_t work_left = -1;
   void Charge(int64_t bytes);
   void Release(int64_t bytes) { used -= bytes; }
+  void Work(int64_t bytes);
 };
+// Work on the current meter (none: nothing counted).
+void CountWork(int64_t bytes);
 
 // The meter that new strings and arrays are charged to (that of the
 // context being worked on); none outside the entry points.

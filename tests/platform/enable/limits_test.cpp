@@ -24,6 +24,9 @@ const LimitCase kLimits[] = {
      "[run 3] script(3): the statement limit of the run is reached"},
     {"statements_one_line_loop", With(0, 1000), "Sub Main()\nDo: Loop\nEnd Sub\n",
      "[run 2] script(2): the statement limit of the run is reached"},
+    // Bytes made, copied or searched count too: 64 a statement.
+    {"statements_long_strings", With(0, 1000), "Sub Main()\ns = Space(100000)\nEnd Sub\n",
+     "[run 2] script(2): the statement limit of the run is reached"},
     {"call_depth", With(1, 50), "Sub Main()\nDown 1\nEnd Sub\nSub Down(n)\nDown n + 1\nEnd Sub\n",
      "[run 5] script(5): the call depth limit is reached"},
     {"nesting", With(2, 10), "Sub Main()\nx = ((((((((((((1))))))))))))\nEnd Sub\n",
