@@ -96,6 +96,26 @@ TEST(StepTest, LinesOfAddedFilesFollowTheScriptsLines) {
   EXPECT_EQ(stops, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {0, 6}, {0, 7}, {1, 3}}));
 }
 
+TEST(StepTest, ErrorsInAddedFilesNameTheFileAndItsLine) {
+  std::string dir = qvtest::NewTempDir("enable-file-errors");
+  std::string good = dir + "/good.bas", bad = dir + "/bad.bas";
+  {
+    std::ofstream(good, std::ios::binary) << "Sub Divide()\r\n\r\nx = 1 / 0\r\nEnd Sub\r\n";
+    std::ofstream(bad, std::ios::binary) << "Sub Broken()\nIf Then\nEnd Sub\n";
+  }
+  Engine e;
+  e.Append("Sub Main()\nDivide\nEnd Sub\n");
+  ASSERT_EQ(enaAddFile(e.ctx(), good.c_str()), 0);
+  ASSERT_EQ(e.Compile(), 0);
+  EXPECT_NE(e.Execute(), 0);
+  EXPECT_EQ(e.Text(), "[run 7] good.bas(3): Division by zero");  // 3 script lines + 1 + 3
+  ASSERT_EQ(enaAddFile(e.ctx(), bad.c_str()), 0);
+  EXPECT_NE(e.Compile(), 0);
+  EXPECT_EQ(e.Text(), "[compile 6] bad.bas(2): expected a value but found \"Then\"");
+  EXPECT_NE(enaAddFile(e.ctx(), (dir + "/missing.bas").c_str()), 0);
+  EXPECT_EQ(e.Text(), "[file 0] " + dir + "/missing.bas: the file cannot be read");
+}
+
 TEST(StepTest, AnErrorEndsTheRunAndTheStepsAnswerMinusOne) {
   Engine e;
   e.Append("Sub Main()\nx = 1\nx = x / 0\nx = 2\nEnd Sub\n");
