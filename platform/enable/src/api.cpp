@@ -290,6 +290,10 @@ EnaLimits Effective(const EnaLimits& in) {
   if (l.array_elements <= 0) l.array_elements = d.array_elements;
   if (l.source_bytes <= 0) l.source_bytes = d.source_bytes;
   if (l.memory_bytes <= 0) l.memory_bytes = d.memory_bytes;
+  // The compiler recurses once per level and the frames live on the heap:
+  // keep both within what the process's stack and memory allow.
+  if (l.nesting > 1000) l.nesting = 1000;
+  if (l.call_depth > 1000000) l.call_depth = 1000000;
   return l;
 }
 

@@ -139,7 +139,7 @@ class Compiler {
 
   // --- emission ---------------------------------------------------------------
   int32_t Emit(int32_t op, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
-    if (p_.code.size() >= 0x7FFFFFF0u) Fail("the program is too large");
+    if (p_.code.size() >= kMaxInstructions) Fail("the program is too large");
     p_.code.push_back({op, a, b, c});
     return static_cast<int32_t>(p_.code.size() - 1);
   }

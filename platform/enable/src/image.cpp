@@ -287,6 +287,7 @@ bool LoadImage(const std::string& bytes, Program* out, std::string* error) {
     p.declares.push_back(d);
   }
   n = r.Count(16);
+  if (static_cast<size_t>(n) > kMaxInstructions) return fail("the program is too large");
   p.code.reserve(n);
   for (int32_t k = 0; k < n && r.ok; ++k) {
     Instr in;

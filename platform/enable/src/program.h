@@ -122,6 +122,9 @@ const BuiltinInfo& BuiltinAt(int index);
 int FindBuiltin(const std::string& key);  // -1 when none
 Value CallBuiltin(int index, Value* args, int count);
 
+// The most instructions a program may have.
+constexpr size_t kMaxInstructions = 4u << 20;
+
 // Checks the program whole: indexes, slots, jump targets, stack depths and
 // where references may go.  Empty when sound, else what is wrong.
 std::string VerifyProgram(const Program& p);

@@ -5,6 +5,7 @@
 // reference), so that no instruction reads past the stack, jumps outside
 // its procedure, lets a reference escape into a variable, or loops without
 // counting against the statement budget.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 namespace qv::enable {
 namespace {
 
-constexpr size_t kMaxStack = 1024;
+constexpr size_t kMaxStack = 8192;
+// The verifier's own memory: the stacks it keeps for the places it reached.
+constexpr size_t kMaxStateBytes = 64u << 20;
 
 bool ScalarType(int32_t t) { return t >= static_cast<int32_t>(VT::Integer) && t <= static_cast<int32_t>(VT::Boolean); }
 bool DeclaredType(int32_t t) {
@@ -31,10 +34,13 @@ std::string VerifyProc(const Program& p, const ProcInfo& proc) {
   std::vector<std::vector<uint8_t>> states(proc.end - proc.entry);
   std::vector<bool> seen(proc.end - proc.entry, false);
   std::vector<int32_t> work;
+  size_t state_bytes = 0;
   auto reach = [&](int32_t pc, const std::vector<uint8_t>& st) -> std::string {
     if (pc < proc.entry || pc >= proc.end) return At(pc, "a jump leaves its procedure");
     size_t k = pc - proc.entry;
     if (!seen[k]) {
+      state_bytes += st.size();
+      if (state_bytes > kMaxStateBytes) return At(pc, "the program is too complex to check");
       seen[k] = true;
       states[k] = st;
       work.push_back(pc);
@@ -206,6 +212,7 @@ std::string VerifyProc(const Program& p, const ProcInfo& proc) {
 }  // namespace
 
 std::string VerifyProgram(const Program& p) {
+  if (p.code.size() > kMaxInstructions) return "the program is too large";
   if (p.units.empty() && !p.procs.empty()) return "no units";
   for (const Value& c : p.constants)
     if (!(c.t == VT::Integer || c.t == VT::Long || c.t == VT::Single || c.t == VT::Double || c.t == VT::String ||
@@ -224,6 +231,13 @@ std::string VerifyProgram(const Program& p) {
       if (!ScalarType(static_cast<int32_t>(pi.type)) || pi.array) return "bad parameter of " + d.name;
     if (d.function && !ScalarType(static_cast<int32_t>(d.result))) return "bad result of " + d.name;
   }
+  // Procedures own disjoint ranges of the code, so checking them all takes
+  // one pass over it.
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  for (const ProcInfo& proc : p.procs) ranges.push_back({proc.entry, proc.end});
+  std::sort(ranges.begin(), ranges.end());
+  for (size_t k = 1; k < ranges.size(); ++k)
+    if (ranges[k].first < ranges[k - 1].second) return "procedures share instructions";
   for (const ProcInfo& proc : p.procs) {
     if (proc.params.size() > 64) return "too many parameters of " + proc.name;
     size_t first = proc.function ? 1 : 0;
