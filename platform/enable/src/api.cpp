@@ -315,10 +315,10 @@ void Context::Message(int32_t kind, int32_t line, const std::string& text) {
 void Context::ReportAt(int32_t kind, const std::vector<UnitInfo>& info, int32_t unit, int32_t reported,
                        const std::string& message) {
   std::string name = "script";
-  int32_t in_unit = reported;
+  int64_t in_unit = reported;
   if (unit >= 0 && unit < static_cast<int32_t>(info.size())) {
     name = info[unit].name;
-    in_unit = reported - info[unit].offset;
+    in_unit = static_cast<int64_t>(reported) - info[unit].offset;
   }
   Message(kind, reported, name + "(" + std::to_string(in_unit) + "): " + message);
 }

@@ -2,6 +2,7 @@
 // variables, procedures, declared routines and instructions, every number
 // little-endian of fixed width and every count checked against what is
 // left of the file.  A loaded program is verified whole before it is used.
+#include <cmath>
 #include <cstring>
 
 #include "context.h"
@@ -218,7 +219,12 @@ bool LoadImage(const std::string& bytes, Program* out, std::string* error) {
       case VT::Integer: p.constants.push_back(Value::Int(static_cast<int16_t>(r.I32()))); break;
       case VT::Long: p.constants.push_back(Value::Lng(r.I32())); break;
       case VT::Boolean: p.constants.push_back(Value::Bool(r.I32() != 0)); break;
-      case VT::Single: p.constants.push_back(Value::Sng(static_cast<float>(r.F64()))); break;
+      case VT::Single: {
+        double d = r.F64();
+        if (!(std::fabs(d) <= 3.402823466e38)) return fail("a Single constant out of range");
+        p.constants.push_back(Value::Sng(static_cast<float>(d)));
+        break;
+      }
       case VT::Double: p.constants.push_back(Value::Dbl(r.F64())); break;
       case VT::String: {
         std::string s = r.Str();
