@@ -625,7 +625,19 @@ class Compiler {
       if (IsProcName(name.key)) throw CompileError(name.line, "\"" + name.text + "\" is a procedure, not a variable");
       v = Implicit(name);
     }
+    size_t start = p_.code.size();
     Expr();
+    // "x = x + y" and "x = x + constant" on locals in one instruction.
+    if (!v.global && !v.array && p_.code.size() == start + 3) {
+      const Instr* in = &p_.code[start];
+      if (in[0].op == OP_LOADL && in[0].a == v.slot && in[2].op == OP_ADD &&
+          (in[1].op == OP_LOADL || in[1].op == OP_PUSHC)) {
+        int32_t op = in[1].op == OP_LOADL ? OP_ADDLL : OP_ADDLC, other = in[1].a;
+        p_.code.resize(start);
+        Emit(op, v.slot, static_cast<int32_t>(v.type), other);
+        return;
+      }
+    }
     Store(v);
   }
 

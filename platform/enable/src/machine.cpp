@@ -356,6 +356,22 @@ RunResult Machine::Run(size_t base, StepMode mode, int64_t budget, int32_t max_d
           reload();
           break;
         }
+        case OP_ADDLL:
+        case OP_ADDLC: {
+          Value& x = Slot(L, in.a);
+          const Value& y = in.op == OP_ADDLL ? Slot(L, in.c) : p_.constants[in.c];
+          if (x.t == VT::Long && IsWhole(y)) {
+            int64_t r = static_cast<int64_t>(x.i) + y.i;
+            if (r < INT32_MIN || r > INT32_MAX) throw RunError("Overflow");
+            x.i = static_cast<int32_t>(r);
+          } else {
+            Value r = BinaryOp(OP_ADD, x, y);
+            VT type = static_cast<VT>(in.b);
+            x = type == VT::Variant || r.t == type ? std::move(r) : ConvertTo(r, type);
+          }
+          ++pc;
+          break;
+        }
         case OP_END:
           Clear();
           return RunResult::Ended;

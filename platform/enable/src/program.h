@@ -44,6 +44,8 @@ enum Op : int32_t {
   OP_END,       // End: ends the program
   OP_PRINT,     // pop b values; a = separators bit mask (1 = tab before item k+1)
   OP_MSGBOX,    // pop b arguments; push 1 when c = 1
+  OP_ADDLL,     // local a = local a + local c, converted to type b ("x = x + y")
+  OP_ADDLC,     // local a = local a + constant c, converted to type b ("x = x + 1")
   OP_COUNT
 };
 

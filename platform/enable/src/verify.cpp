@@ -183,6 +183,12 @@ std::string VerifyProc(const Program& p, const ProcInfo& proc) {
       case OP_PRINT:
         if (in.b < 0 || in.b > 30 || !pop_values(in.b)) return At(pc, "bad Print");
         break;
+      case OP_ADDLL:
+      case OP_ADDLC:
+        if (!local(in.a) || !DeclaredType(in.b) || in.b == static_cast<int32_t>(VT::Array) ||
+            (in.op == OP_ADDLL ? !local(in.c) : (in.c < 0 || in.c >= static_cast<int32_t>(p.constants.size()))))
+          return At(pc, "bad addition");
+        break;
       case OP_MSGBOX:
         if (in.b < 1 || in.b > 3 || (in.c != 0 && in.c != 1) || !pop_values(in.b)) return At(pc, "bad MsgBox");
         if (in.c) st.push_back(0);
