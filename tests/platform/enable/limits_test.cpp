@@ -111,6 +111,22 @@ TEST(ContextTest, NullAndFreedContextsAreRefused) {
   EXPECT_NE(enaCreateContext("x", nullptr, 0, nullptr), 0);
 }
 
+int g_address_calls = 0;
+void* CountAddress(void*, const char*) {
+  ++g_address_calls;
+  return nullptr;
+}
+
+TEST(ContextTest, TheProcedureAddressCallbackIsKeptNeverCalled) {
+  g_address_calls = 0;
+  Engine e;
+  ASSERT_EQ(enaRegisterGetProcAddrCallback(e.ctx(), CountAddress), 0);
+  EXPECT_EQ(e.Run("Declare Function Add Lib \"EnableFixture.dll\" Alias \"fxAddLong\" (ByVal a As Long, ByVal b As Long) As Long\n"
+                  "Sub Main()\nPrint Add(2, 2)\nEnd Sub\n"),
+            "4");
+  EXPECT_EQ(g_address_calls, 0);
+}
+
 // A context whose Print callback tries to free, compile and run it again.
 std::vector<int32_t>& Answers() {
   static std::vector<int32_t> a;
