@@ -212,13 +212,13 @@ void ToVariant(const Value& v, VARIANT* out) {
 }
 
 // A variable's value for the watch list: "name" or "name(i, j)".
-bool VariableText(Context* c, const std::string& spec, std::string* out) {
-  std::string name = spec, index_text;
-  size_t open = spec.find('(');
+bool VariableText(Context* c, const std::string& written, std::string* out) {
+  std::string name = written, index_text;
+  size_t open = written.find('(');
   if (open != std::string::npos) {
-    if (spec.back() != ')') return false;
-    name = spec.substr(0, open);
-    index_text = spec.substr(open + 1, spec.size() - open - 2);
+    if (written.back() != ')') return false;
+    name = written.substr(0, open);
+    index_text = written.substr(open + 1, written.size() - open - 2);
   }
   while (!name.empty() && name.back() == ' ') name.pop_back();
   std::string key = Lower(name);
