@@ -1064,16 +1064,52 @@ class Compiler {
     if (parens) Next();
     const std::vector<ParamInfo>& params =
         e->kind == Kind::Proc ? p_.procs[e->index].params : p_.declares[e->index].params;
-    int n = CallArguments(params, parens, name);
+    std::vector<WriteBack> back;
+    int n = CallArguments(params, parens, name, &back);
     bool fn = e->kind == Kind::Proc ? p_.procs[e->index].function : p_.declares[e->index].function;
     Emit(e->kind == Kind::Proc ? OP_CALL : OP_CALLD, e->index, n);
+    EmitWriteBacks(back);
     if (fn) Emit(OP_POP);
     (void)with_call;
   }
 
+  // An array element passed to a ByRef parameter: it goes through a
+  // temporary that is written back into the element after the call.
+  struct WriteBack {
+    Var array;
+    std::vector<int32_t> indexes;
+    int32_t element;
+  };
+
+  void EmitWriteBacks(const std::vector<WriteBack>& back) {
+    for (const WriteBack& w : back) {
+      for (int32_t t : w.indexes) Emit(OP_LOADL, t);
+      Emit(OP_LOADL, w.element);
+      Emit(OP_STOREX, w.array.slot, static_cast<int32_t>(w.indexes.size()), w.array.global ? 1 : 0);
+    }
+  }
+
+  // Whether the argument at the current token is exactly "name(...)".
+  bool WholeElementArgument() const {
+    if (Peek().kind != Tok::Name || !IsOp(Peek(1), "(")) return false;
+    int depth = 0;
+    for (int k = 1;; ++k) {
+      const Token& t = Peek(k);
+      if (t.kind == Tok::End || t.kind == Tok::Eof) return false;
+      if (IsOp(t, "(")) ++depth;
+      if (IsOp(t, ")") && --depth == 0) {
+        const Token& after = Peek(k + 1);
+        return IsOp(after, ",") || IsOp(after, ")") || after.kind == Tok::End || after.kind == Tok::Eof ||
+               IsKw(after, "else");
+      }
+    }
+  }
+
   // Arguments of a BASIC or declared procedure: a plain variable of the
-  // parameter's type goes by reference to a ByRef parameter.
-  int CallArguments(const std::vector<ParamInfo>& params, bool parens, const Token& name) {
+  // parameter's type goes by reference to a ByRef parameter, an element of
+  // an array of that type through a temporary written back after the call.
+  int CallArguments(const std::vector<ParamInfo>& params, bool parens, const Token& name,
+                    std::vector<WriteBack>* back) {
     int n = 0;
     bool empty = parens ? IsOp(Peek(), ")") : AtListEnd();
     if (!empty) {
@@ -1089,6 +1125,32 @@ class Compiler {
           if (v.found && v.array == pi.array && (v.type == pi.type || (pi.array && pi.type == VT::Variant))) {
             Emit(v.global ? OP_REFG : OP_REFL, v.slot);
             Next();
+            done = true;
+          }
+        }
+        if (!done && pi.by_ref && !pi.array && scope_ && WholeElementArgument()) {
+          Var v = FindVar(Peek().key);
+          if (v.found && v.array && v.type == pi.type) {
+            Next();
+            Next();
+            WriteBack w;
+            w.array = v;
+            for (;;) {
+              Expr();
+              int32_t t = Temp();
+              Emit(OP_STOREL, t, static_cast<int32_t>(VT::Variant));
+              w.indexes.push_back(t);
+              if (w.indexes.size() > 8) Fail("an array has at most 8 dimensions");
+              if (IsOp(Peek(), ")")) break;
+              ExpectOp(",");
+            }
+            ExpectOp(")");
+            for (int32_t t : w.indexes) Emit(OP_LOADL, t);
+            Emit(OP_LOADX, v.slot, static_cast<int32_t>(w.indexes.size()), v.global ? 1 : 0);
+            w.element = Temp();
+            Emit(OP_STOREL, w.element, static_cast<int32_t>(VT::Variant));
+            Emit(OP_REFL, w.element);
+            back->push_back(w);
             done = true;
           }
         }
@@ -1328,13 +1390,15 @@ class Compiler {
           e->kind == Kind::Proc ? p_.procs[e->index].params : p_.declares[e->index].params;
       bool parens = IsOp(Peek(), "(");
       int n = 0;
+      std::vector<WriteBack> back;
       if (parens) {
         Next();
-        n = CallArguments(params, true, name);
+        n = CallArguments(params, true, name, &back);
       } else if (!params.empty()) {
         throw CompileError(name.line, "\"" + name.text + "\" takes " + std::to_string(params.size()) + " arguments, not 0");
       }
       Emit(e->kind == Kind::Proc ? OP_CALL : OP_CALLD, e->index, n);
+      EmitWriteBacks(back);
       return;
     }
     int bi = FindBuiltin(k);

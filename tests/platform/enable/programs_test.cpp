@@ -61,6 +61,12 @@ const Case kCases[] = {
      "Function Twice(n) As Long\nTwice = n * 2\nEnd Function\nFunction Fact(n As Long) As Long\n"
      "If n <= 1 Then Fact = 1 Else Fact = n * Fact(n - 1)\nEnd Function\n",
      "21\n31\n423628800"},
+    {"array_elements_by_reference",
+     "Sub Main()\nDim a(2) As Long, v(1)\na(1) = 5\nBump a(1)\nSwap a(0), a(1)\nPrint a(0); a(1); Twice(a(0)); a(0)\n"
+     "Bump v(1)\nPrint v(1)\nEnd Sub\nSub Bump(x As Long)\nx = x + 1\nEnd Sub\n"
+     "Sub Swap(x As Long, y As Long)\nDim t As Long\nt = x: x = y: y = t\nEnd Sub\n"
+     "Function Twice(n As Long) As Long\nn = n * 2\nTwice = n\nEnd Function\n",
+     "601212\n"},  // v(1) is no Long: it went as a copy
     {"exit_sub_and_function", "Sub Main()\nSkip\nPrint F()\nEnd Sub\nSub Skip()\nExit Sub\nPrint \"never\"\nEnd Sub\n"
                               "Function F()\nF = 1\nExit Function\nF = 2\nEnd Function\n",
      "1"},
