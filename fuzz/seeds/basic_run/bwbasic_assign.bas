@@ -1,0 +1,3 @@
+10 Print "TEST.BAS -- TEST"
+20 X=7
+30 print "X is ";X
