@@ -346,6 +346,11 @@ void DimLinearRegen(GraphicRecord* g) {
     const double before = D2.x - e.x;
     right = DoubleVsDouble(&D2.x, &before) > 0;
   }
+  // Nothing measured: the arrowheads are points.
+  if (measured <= kTiny) {
+    DimSetVertexRun(arrow_d1, 1, D1);
+    DimSetVertexRun(arrow_d2, 1, D2);
+  }
   for (GraphicRecord* arrow : {ch[4], ch[5]}) {
     GraphicSetPenColor(arrow, static_cast<int32_t>(p.clrd));
     GraphicSetBrushColor(arrow, static_cast<int32_t>(p.clrd));
