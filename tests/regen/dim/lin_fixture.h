@@ -47,6 +47,8 @@ class LinTest : public DimTest {
     return g;
   }
   void Regen(GraphicRecord* g) { RegenMethodRegen(app, method[0], g); }
+
+ public:
   // The generated children in order.
   static std::vector<GraphicRecord*> Kids(GraphicRecord* g) {
     std::vector<GraphicRecord*> out;
@@ -75,6 +77,8 @@ class LinTest : public DimTest {
       if (vs[i].down()) out.push_back({vs[i - 1], vs[i]});
     return out;
   }
+
+ protected:
   // The text's centre (the middle of its frame).
   static Pt Centre(GraphicRecord* t) {
     const std::vector<V> vs = Vertices(t);
