@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "modlx40.h"
 
@@ -114,6 +115,7 @@ class DimTextBlock {
   VertexRecord* reference_ = nullptr;
   VertexRecord* corners_[5] = {};
   VertexRecord* scratch_[2] = {};
+  std::vector<VertexRecord*> vertices_;  // CutLines' list, kept for its storage
   double angle_ = 0, gap_ = 0, trim_ = 0;
   bool ok_ = false;
 };

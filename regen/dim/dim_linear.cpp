@@ -35,24 +35,15 @@ enum : int32_t {
 // The properties through the read rules; a value that is no number, or one
 // beyond the largest length, reads as its fallback or is held there.
 struct Reader {
-  GraphicRecord* g;
-  bool ok = true;
-  uint32_t Int(int32_t number, uint32_t fallback) {
-    VARIANT v;
-    if (!DimReadValue(g, number, &v)) {
-      ok = false;
-      return fallback;
-    }
+  VARIANT values[kDimProperties + 1];
+  uint32_t Int(int32_t number) const {
+    const VARIANT& v = values[number];
     return v.vt == VT_UI4 ? v.ulVal : v.uiVal;
   }
-  double Real(int32_t number, double fallback) {
-    VARIANT v;
-    if (!DimReadValue(g, number, &v)) {
-      ok = false;
-      return fallback;
-    }
-    if (!std::isfinite(v.dblVal)) return fallback;
-    return std::clamp(v.dblVal, -kLargest, kLargest);
+  double Real(int32_t number, double fallback) const {
+    const double v = values[number].dblVal;
+    if (!std::isfinite(v)) return fallback;
+    return std::clamp(v, -kLargest, kLargest);
   }
 };
 
@@ -65,9 +56,10 @@ struct Props {
 };
 
 bool ReadProps(GraphicRecord* g, Props* p) {
-  Reader r{g};
-  p->blk1 = static_cast<int32_t>(r.Int(kBlk1, 4));
-  p->blk2 = static_cast<int32_t>(r.Int(kBlk2, static_cast<uint32_t>(p->blk1)));
+  Reader r;
+  if (!DimReadAllValues(g, r.values)) return false;
+  p->blk1 = static_cast<int32_t>(r.Int(kBlk1));
+  p->blk2 = static_cast<int32_t>(r.Int(kBlk2));
   p->asz = r.Real(kAsz, 0);
   p->dle = r.Real(kDle, 0);
   p->exe = r.Real(kExe, 0);
@@ -80,32 +72,31 @@ bool ReadProps(GraphicRecord* g, Props* p) {
   p->tvp = r.Real(kTvp, 0);
   p->lfac = r.Real(kLfac, 1);
   p->rnd = r.Real(kRnd, 0);
-  p->clrd = r.Int(kClrd, 0);
-  p->clre = r.Int(kClre, 0);
-  p->clrt = r.Int(kClrt, 0);
-  p->sd1 = r.Int(kSd1, 0) != 0;
-  p->sd2 = r.Int(kSd2, 0) != 0;
-  p->se1 = r.Int(kSe1, 0) != 0;
-  p->se2 = r.Int(kSe2, 0) != 0;
-  p->soxd = r.Int(kSoxd, 0) != 0;
-  p->tih = r.Int(kTih, 0) != 0;
-  p->tix = r.Int(kTix, 0) != 0;
-  p->tofl = r.Int(kTofl, 0) != 0;
-  p->toh = r.Int(kToh, 0) != 0;
-  p->tol = r.Int(kTol, 0) != 0;
-  p->zin = r.Int(kZin, 0) != 0;
-  p->aun = r.Int(kAun, 0) != 0;
-  p->tad = static_cast<uint16_t>(r.Int(kTad, 0));
+  p->clrd = r.Int(kClrd);
+  p->clre = r.Int(kClre);
+  p->clrt = r.Int(kClrt);
+  p->sd1 = r.Int(kSd1) != 0;
+  p->sd2 = r.Int(kSd2) != 0;
+  p->se1 = r.Int(kSe1) != 0;
+  p->se2 = r.Int(kSe2) != 0;
+  p->soxd = r.Int(kSoxd) != 0;
+  p->tih = r.Int(kTih) != 0;
+  p->tix = r.Int(kTix) != 0;
+  p->tofl = r.Int(kTofl) != 0;
+  p->toh = r.Int(kToh) != 0;
+  p->tol = r.Int(kTol) != 0;
+  p->zin = r.Int(kZin) != 0;
+  p->aun = r.Int(kAun) != 0;
+  p->tad = static_cast<uint16_t>(r.Int(kTad));
   // The overall scale, held within 1e-7 .. 1e7 (a scale that is no number
   // is 1).
-  VARIANT v;
-  double s = 1;
-  if (DimReadValue(g, kScale, &v) && !std::isnan(v.dblVal)) s = v.dblVal;
+  double s = r.values[kScale].dblVal;
+  if (std::isnan(s)) s = 1;
   const double lo = 1e-7, hi = 1e7;
   if (DoubleVsDouble(&s, &lo) < 0) s = lo;
   if (DoubleVsDouble(&s, &hi) > 0) s = hi;
   p->scale = s;
-  return r.ok;
+  return true;
 }
 
 void Put(VertexRecord* v, DimPoint p) { VertexSet(v, p.x, p.y, p.z); }
@@ -205,6 +196,16 @@ std::string MeasuredText(GraphicRecord* g, double value, const Props& p) {
   return text;
 }
 
+bool SameText(GraphicRecord* text, const std::string& s) {
+  char now[kTextBuffer + 1] = "";
+  return TextGetText(text, now, sizeof now) == static_cast<int32_t>(s.size()) && s == now;
+}
+
+bool SameInfo(GraphicRecord* g, const std::string& s) {
+  char now[kTextBuffer + 1] = "";
+  return GraphicGetInfoString(g, now, sizeof now, nullptr) == static_cast<int32_t>(s.size()) && s == now;
+}
+
 }  // namespace
 
 void DimLinearRegen(GraphicRecord* g) {
@@ -297,9 +298,12 @@ void DimLinearRegen(GraphicRecord* g) {
   GraphicSetPenColor(text, static_cast<int32_t>(p.clrt));
   VertexRecord* at = VertexNewEx(middle.x, middle.y, middle.z);
   if (!at) return;
-  TextSetVWHAEx(text, at, 0, DimTextHeight(shown.c_str(), txt), inside_angle, shown.c_str(), TEXT_JUSTIFY_NONE);
+  // (A text that stands already is not handed over again.)
+  const bool same_text = SameText(text, shown);
+  TextSetVWHAEx(text, at, 0, DimTextHeight(shown.c_str(), txt), inside_angle, same_text ? nullptr : shown.c_str(),
+                TEXT_JUSTIFY_NONE);
   VertexDispose(&at);
-  GraphicSetInfoString(g, shown.c_str());
+  if (!SameInfo(g, shown)) GraphicSetInfoString(g, shown.c_str());
   DimTextBlock block(g, text, ch[7], ch[8]);
   if (!block.Ok()) return;
   block.SetTolerance(p.tp, p.tm, p.tol ? 1 : 0, txt, p.tfac);

@@ -72,13 +72,14 @@ DimPoint DimDrawArrow(GraphicRecord* arrow, DimPoint from, DimPoint tip, double 
   GraphicSetClosed(arrow, 0);
   const DimPoint tail = tip - s * u;
   const DimPoint half = tip - 0.5 * s * u;
-  std::vector<DimPoint> at;
-  std::vector<bool> down, handle;
+  DimPoint at[16];
+  bool down[16] = {}, handle[16] = {};
+  int32_t n = 0;
   bool filled = false;
   auto add = [&](DimPoint q, bool pen, bool grip) {
-    at.push_back(q);
-    down.push_back(pen);
-    handle.push_back(grip);
+    at[n] = q;
+    down[n] = pen;
+    handle[n++] = grip;
   };
   if (kind <= 6) {
     const double w = kind <= 3 ? 0.13 * s : s / 6;
@@ -116,24 +117,22 @@ DimPoint DimDrawArrow(GraphicRecord* arrow, DimPoint from, DimPoint tip, double 
     add(tail, false, false);
     filled = kind == kArrowSolidDot;
   }
-  const int32_t n = static_cast<int32_t>(at.size());
   DimSetVertexRun(arrow, n, tip);
   uintptr_t it = 0;
   int32_t i = 0;
   for (VertexRecord* v = GraphicVertexFirst(arrow, &it, 0, 0xFFFF); v && i < n;
        v = GraphicVertexNext(arrow, &it, 0, 0xFFFF), ++i) {
-    DimPoint q = at[static_cast<size_t>(i)];
+    DimPoint q = at[i];
     q.z = tip.z;
     Put(v, q);
-    Flags(v, (down[static_cast<size_t>(i)] ? kPenDown : 0) | (handle[static_cast<size_t>(i)] ? kHandle : 0),
-          kPenDown | kHandle);
+    Flags(v, (down[i] ? kPenDown : 0) | (handle[i] ? kHandle : 0), kPenDown | kHandle);
   }
   if (filled) {
     GraphicSetBrushStyle(arrow, 1);
     GraphicSetBrushColor(arrow, -5);
     GraphicSetClosed(arrow, 1);
   }
-  DimPoint attach = kind == kArrowTick ? at.back() : at.front();
+  DimPoint attach = kind == kArrowTick ? at[n - 1] : at[0];
   attach.z = tip.z;
   return attach;
 }

@@ -19,16 +19,6 @@ void Put(VertexRecord* v, DimPoint p) { VertexSet(v, p.x, p.y, p.z); }
 
 DimPoint Turn(DimPoint p, double c, double s) { return {p.x * c - p.y * s, p.x * s + p.y * c, p.z}; }
 
-// The whole text of a text graphic, however long.
-std::string FullText(GraphicRecord* text) {
-  const int32_t n = TextGetText(text, nullptr, 0);
-  if (n <= 0) return std::string();
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  TextGetText(text, s.data(), n + 1);
-  s.resize(static_cast<size_t>(n));
-  return s;
-}
-
 double HeightOf(GraphicRecord* text) { return text ? std::fabs(TextGetH(text, nullptr)) : 0; }
 double WidthOf(GraphicRecord* text) { return text ? std::fabs(TextGetW(text, nullptr)) : 0; }
 
@@ -71,10 +61,10 @@ void DimTextBlock::SetAngle(double angle) {
   angle_ = angle;
   for (GraphicRecord* t : texts_) {
     if (!t) continue;
-    // The text is read back whole, so that a long override survives.
-    const std::string s = FullText(t);
+    // The text is kept as it stands, whole (no text given keeps it), so
+    // that a long override survives.
     const double h = TextGetH(t, nullptr);
-    TextSetVWHAEx(t, GraphicVertexAt(t, 0), 0, h, angle, s.c_str(), TEXT_JUSTIFY_NONE);
+    TextSetVWHAEx(t, GraphicVertexAt(t, 0), 0, h, angle, nullptr, TEXT_JUSTIFY_NONE);
   }
 }
 
@@ -251,11 +241,10 @@ void DimTextBlock::HideIfInside(GraphicRecord* graphic) {
 void DimTextBlock::CutLines(GraphicRecord* graphic) {
   if (!ok_ || !graphic) return;
   ComputeBox();
-  VertexRecord* at = VertexNewEx(0, 0, 0);
-  if (!at) return;
+  VertexRecord* at = scratch_[0];
   // A list rather than recursion: trees read from files may nest deeply.
   std::vector<GraphicRecord*> work{graphic};
-  std::vector<VertexRecord*> vs;
+  std::vector<VertexRecord*>& vs = vertices_;
   while (!work.empty()) {
     GraphicRecord* g = work.back();
     work.pop_back();
@@ -289,7 +278,6 @@ void DimTextBlock::CutLines(GraphicRecord* graphic) {
     uintptr_t ci = 0;
     for (GraphicRecord* c = GraphicFirst(g, &ci, 0, 1); c; c = GraphicNext(g, &ci, 0, 1)) work.push_back(c);
   }
-  VertexDispose(&at);
 }
 
 void DimTextBlock::SetTolerance(double plus, double minus, int32_t flag, double height, double factor) {

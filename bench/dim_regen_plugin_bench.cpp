@@ -1,0 +1,116 @@
+// Regenerating 10 000 linear dimensions of mixed forms (horizontal,
+// vertical and aligned; arrows inside and outside; some with tolerances,
+// text above the line or a dragged text), beside a full redraw of the same
+// dimensions, already regenerated, into a 2000 by 2000 bitmap with the
+// texts drawn (greeking off) in the same run: the regeneration should cost
+// at most twice the redraw.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "bitmap_view.h"
+#include "gdi/gdi.h"
+#include "modlx40.h"
+
+namespace {
+
+constexpr int kSide = 2000;
+constexpr int kDims = 10000;
+// AppNewEx option: text is drawn however small (no greeking).
+constexpr int32_t kNoGreeking = 0x2;
+
+struct Scene : qvbench::BitmapView {
+  AppRecord* app = nullptr;
+  DrawingRecord* drawing = nullptr;
+  int32_t method = 0;
+  std::vector<GraphicRecord*> dims;
+  Scene() {
+    app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "bench", kNoGreeking, nullptr, nullptr);
+    drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
+    GraphicRecord* root = GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
+    DrawingSetGraphic(drawing, root);
+    TableRecord* vars = DrawingGetTable(drawing, "_DrawingDefaults_");
+    TableSetNumericVar(vars, 20683, 8);  // $DIMTXT, in pixels
+    TableSetNumericVar(vars, 20675, 6);  // $DIMASZ
+    TableSetNumericVar(vars, 20676, 2);  // $DIMEXO
+    TableSetNumericVar(vars, 20680, 4);  // $DIMEXE
+    TableSetNumericVar(vars, 20731, 2);  // $DIMGAP
+    method = RegenMethodFromName(app, "QVW25DimLin");
+    const int32_t base = RegenMethodGetBaseID(app, method);
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> at(60, kSide - 60), length(8, 120), offset(10, 30);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (int i = 0; i < kDims; ++i) {
+      const int form = i % 3;  // horizontal, vertical, aligned
+      const double x = at(random), y = at(random), len = i % 7 == 0 ? 10 : length(random);
+      const double dx = form == 1 ? 0 : len, dy = form == 0 ? 0 : form == 1 ? len : len / 2;
+      const double p1[2] = {x, y}, p2[2] = {x + dx, y + dy};
+      const double q[2] = {form == 0 ? x + 1 : form == 1 ? x : p2[0], form == 0 ? y : form == 1 ? y + 1 : p2[1]};
+      const double off = offset(random);
+      const double line[2] = {form == 1 ? p2[0] - off : p2[0] - (form == 2 ? off / 2 : 0), form == 0 ? y + off : p2[1] + (form == 2 ? off : 0)};
+      GraphicRecord* g = GraphicNewEx(app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
+      for (const double* p : {q, p1, p2, line}) {
+        VertexSet(v, p[0], p[1], 0);
+        GraphicVertexAdd(g, v);
+      }
+      if (i % 5 == 4)
+        for (int k = 0; k < 2; ++k) {
+          VertexSet(v, line[0] + 5 * k, line[1] + 5 * k, 0);
+          GraphicVertexAdd(g, v);
+        }
+      GraphicAdd(root, g);
+      uint16_t on = 1;
+      if (i % 4 == 1) {
+        GraphicSetProperty(g, base + 28, VT_UI2, &on);  // $DIMTOL
+        double tp = 0.2, tm = i % 8 == 1 ? 0.2 : 0.1;
+        GraphicSetProperty(g, base + 25, VT_R8, &tp);
+        GraphicSetProperty(g, base + 24, VT_R8, &tm);
+      }
+      if (i % 6 == 2) GraphicSetProperty(g, base + 20, VT_UI2, &on);  // $DIMTAD
+      if (i % 9 == 3) {
+        uint16_t tick = 10;
+        GraphicSetProperty(g, base + 4, VT_UI2, &tick);
+      }
+      dims.push_back(g);
+    }
+    VertexDispose(&v);
+    Open(drawing, kSide);
+  }
+  ~Scene() {
+    Close();
+    DrawingDispose(&drawing);
+    AppDispose(&app);
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void BM_LinearDimensionRegen(benchmark::State& state) {
+  Scene& s = TheScene();
+  for (auto _ : state)
+    for (GraphicRecord* g : s.dims) {
+      GraphicSetDirty(g, 1);
+      RegenMethodRegen(s.app, s.method, g);
+    }
+  state.SetItemsProcessed(state.iterations() * kDims);
+}
+BENCHMARK(BM_LinearDimensionRegen)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same dimensions drawn, none of them needing a
+// regeneration.
+void BM_LinearDimensionRedraw(benchmark::State& state) {
+  Scene& s = TheScene();
+  for (GraphicRecord* g : s.dims) RegenMethodRegen(s.app, s.method, g);
+  for (auto _ : state) {
+    PatBlt(s.dc, 0, 0, kSide, kSide, WHITENESS);
+    DrawingRedraw(s.drawing, s.view, nullptr, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * kDims);
+}
+BENCHMARK(BM_LinearDimensionRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
