@@ -1,4 +1,4 @@
-// Regenerating 10 000 linear dimensions of mixed forms (horizontal,
+// Regenerating 10 000 dirty linear dimensions of mixed forms (horizontal,
 // vertical and aligned; arrows inside and outside; some with tolerances,
 // text above the line or a dragged text), beside a full redraw of the same
 // dimensions, already regenerated, into a 2000 by 2000 bitmap with the
@@ -75,6 +75,9 @@ struct Scene : qvbench::BitmapView {
       dims.push_back(g);
     }
     VertexDispose(&v);
+    // Every dimension has its block and its children, as one read from a
+    // file or drawn before has.
+    for (GraphicRecord* g : dims) RegenMethodRegen(app, method, g);
     Open(drawing, kSide);
   }
   ~Scene() {
@@ -104,7 +107,6 @@ BENCHMARK(BM_LinearDimensionRegen)->Unit(benchmark::kMillisecond);
 // regeneration.
 void BM_LinearDimensionRedraw(benchmark::State& state) {
   Scene& s = TheScene();
-  for (GraphicRecord* g : s.dims) RegenMethodRegen(s.app, s.method, g);
   for (auto _ : state) {
     PatBlt(s.dc, 0, 0, kSide, kSide, WHITENESS);
     DrawingRedraw(s.drawing, s.view, nullptr, 1);

@@ -118,6 +118,7 @@ class DimTextBlock {
   std::vector<VertexRecord*> vertices_;  // CutLines' list, kept for its storage
   double angle_ = 0, gap_ = 0, trim_ = 0;
   bool ok_ = false;
+  bool angled_ = false;  // the texts stand at angle_
 };
 
 // The value rounded to the nearest multiple of the step (halves up); the

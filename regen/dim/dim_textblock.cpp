@@ -58,6 +58,9 @@ void DimTextBlock::SetGap(double gap, double trim) {
 
 void DimTextBlock::SetAngle(double angle) {
   if (!ok_) return;
+  // Texts set at this angle already stay as they are.
+  if (angled_ && angle == angle_) return;
+  angled_ = true;
   angle_ = angle;
   for (GraphicRecord* t : texts_) {
     if (!t) continue;

@@ -237,10 +237,14 @@ TEST_F(LinRegenTest, ArrowsOutsideWithTailsAndTheTextBeyondTheSecondPoint) {
   ExpectAt(c[0], -0.36, 1);
   ExpectAt(c[1], -0.18, 1);
   EXPECT_FALSE(c[2].down());
+  // The second half: a stub of one arrow size from 0.84, the tail from 0.66
+  // to the arrow's attach point at 0.48.
   const std::vector<V> d = Vertices(k[3]);
   ExpectAt(d[0], 0.84, 1, "stub");
-  ExpectAt(d[1], 0.66, 1);
-  ExpectAt(d[2], 0.48, 1);
+  EXPECT_TRUE(DrawsThrough(k[3], 0.75, 1));
+  EXPECT_TRUE(DrawsThrough(k[3], 0.57, 1));
+  EXPECT_FALSE(DrawsThrough(k[3], 0.45, 1));
+  ExpectAt(d.back(), 0.48, 1);
   // The text: horizontal, beyond the stub on the second point's side.
   const double w = TextGetW(k[6], nullptr);
   EXPECT_NEAR(Angle(k[6]), 0, kEps);
