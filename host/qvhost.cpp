@@ -12,7 +12,8 @@
 // (qvhost.pdf, qvhost.wmf); the drawing is also saved natively
 // (qvhost.qvw, and as text, qvhost.qvx) through the engine's filters, each
 // opened again into a new drawing
-// and redrawn, which must give the same pixels.  It also lists the regen kinds the engine bound
+// and redrawn, which must give the same pixels.  The drawing also holds a
+// horizontal and an aligned dimension of its lines.  It also lists the regen kinds the engine bound
 // and a new dimension's properties.
 #include <cstdio>
 #include <cstdlib>
@@ -238,6 +239,41 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
     set_property(g, base + 2, VT_R8, &size);
     set_layer(g, static_cast<int16_t>(layer));
     set_pen_color(g, RGB(0, 0, 160));
+    graphic_add(root, g);
+  }
+}
+
+// Dimensions of the drawing's lines: a horizontal one of the frame's bottom
+// edge, below it, and an aligned one of the long diagonal line.
+void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
+  auto vertex_add = Bind<decltype(&GraphicVertexAdd)>(engine, "GraphicVertexAdd");
+  auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
+  auto vertex_dispose = Bind<decltype(&VertexDispose)>(engine, "VertexDispose");
+  auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto set_property = Bind<decltype(&GraphicSetProperty)>(engine, "GraphicSetProperty");
+  auto from_name = Bind<decltype(&RegenMethodFromName)>(engine, "RegenMethodFromName");
+  auto base_id = Bind<decltype(&RegenMethodGetBaseID)>(engine, "RegenMethodGetBaseID");
+  const int32_t kind = from_name(app, "QVW25DimLin");
+  if (!kind) return;
+  const int32_t base = base_id(app, kind);
+  // Vertices: the direction point, the two measured points, the line point.
+  const double horizontal[4][2] = {{3, 2}, {2, 2}, {38, 2}, {20, 0.8}};
+  const double aligned[4][2] = {{36, 26}, {4, 4}, {36, 26}, {37.13, 24.35}};
+  for (const double(*points)[2] : {horizontal, aligned}) {
+    GraphicRecord* g = graphic_new(app, kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    for (int i = 0; i < 4; ++i) {
+      VertexRecord* v = vertex_new(points[i][0], points[i][1], 0);
+      vertex_add(g, v);
+      vertex_dispose(&v);
+    }
+    double text = 1.2, arrow = 0.6;
+    uint32_t colour = RGB(160, 0, 0);
+    set_property(g, base + 31, VT_R8, &text);      // $DIMTXT
+    set_property(g, base + 2, VT_R8, &arrow);      // $DIMASZ
+    set_property(g, base + 37, VT_UI4, &colour);   // PenColor
+    set_layer(g, static_cast<int16_t>(layer));
     graphic_add(root, g);
   }
 }
@@ -478,6 +514,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   AddMarkers(engine, app, root, outline);
   AddCurves(engine, app, root, outline);
   AddObliqueText(engine, app, root, outline);
+  AddDimensions(engine, app, root, outline);
 
   // The picture's window: a plain popup whose client area is 400 by 300.
   WNDCLASSA wc{};
