@@ -8,10 +8,11 @@
 // it gives a point its block (any bytes, or one made from a size and a
 // type of the input) and its vertices: each regeneration must leave one
 // marker of at most 11 finite vertices, or none for a point without any.
-// And it makes a linear dimension: up to seven vertices, its block's
-// values, a replacement text of any length without a terminator and
+// And it makes a linear dimension and a leader: up to seven vertices, the
+// block's values, a replacement text of any length without a terminator and
 // generated children of any kinds; two regenerations must each finish with
-// the graphic clean and a run of seven to nine children of the right kinds.
+// the graphic clean and a run of the right kinds (seven to nine children for
+// the linear dimension, three for the leader).
 // Seeds: fuzz/seeds/dim_block (a current block, a 638-byte block of the
 // older layout, a user property set ahead of a block, brush_*.bin hatches,
 // lin_*.bin linear dimensions).
@@ -172,7 +173,8 @@ void FuzzPoint(World& w, const uint8_t* data, size_t size) {
   GraphicDispose(&g);
 }
 
-void FuzzLinear(World& w, const uint8_t* data, size_t size) {
+// A linear dimension (leader false) or a leader from the input.
+void FuzzDimension(World& w, const uint8_t* data, size_t size, bool leader) {
   using namespace qv::rulegen;
   Numbers in(data, size);
   const uint8_t how = in.Byte();
@@ -220,13 +222,16 @@ void FuzzLinear(World& w, const uint8_t* data, size_t size) {
   }
   for (int pass = 0; pass < 2; ++pass) {
     GraphicSetDirty(g, 1);
-    DimLinearRegen(g);
+    if (leader)
+      DimLeaderRegen(g);
+    else
+      DimLinearRegen(g);
     GraphicSetDirty(g, 0);
     if (count < 4) continue;
     // Points that are no numbers (or lie beyond 1e100) leave the graphic as
     // it was; any other dimension has its run.
     bool measurable = true;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < (leader ? count : 4); ++i) {
       const VertexRecord* p = GraphicVertexAt(g, i);
       for (double c : {VertexGetX(p), VertexGetY(p), VertexGetZ(p)})
         measurable = measurable && std::isfinite(c) && std::fabs(c) <= 1e100;
@@ -236,9 +241,10 @@ void FuzzLinear(World& w, const uint8_t* data, size_t size) {
     uintptr_t it = 0;
     for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_GENERATED); c; c = GraphicNext(g, &it, 0, GRAPHIC_GENERATED))
       if (GraphicGetKind(c) != GRAPHIC_KIND_DATA) kids.push_back(c);
-    if (kids.size() < 7 || kids.size() > 9) std::abort();
+    const size_t fixed = leader ? 2 : 6;
+    if (leader ? kids.size() != 3 : kids.size() < 7 || kids.size() > 9) std::abort();
     for (size_t i = 0; i < kids.size(); ++i)
-      if (GraphicGetKind(kids[i]) != (i < 6 ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT)) std::abort();
+      if (GraphicGetKind(kids[i]) != (i < fixed ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT)) std::abort();
   }
   GraphicDispose(&g);
 }
@@ -277,6 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GraphicDispose(&g);
   FuzzBrush(world, data, size);
   FuzzPoint(world, data, size);
-  FuzzLinear(world, data, size);
+  FuzzDimension(world, data, size, false);
+  FuzzDimension(world, data, size, true);
   return 0;
 }

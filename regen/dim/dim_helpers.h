@@ -149,5 +149,7 @@ void DimSwapPoints(VertexRecord* a, VertexRecord* b);
 // The regeneration of the linear dimension (a graphic of four vertices or
 // more; the frame has set its pen and will clear its dirty flag).
 void DimLinearRegen(GraphicRecord* graphic);
+// The regeneration of the leader (a graphic of four vertices or more).
+void DimLeaderRegen(GraphicRecord* graphic);
 
 }  // namespace qv::rulegen

@@ -104,6 +104,12 @@ TEST_F(LinRegenTest, TheChildrenAreMadeOnceAndReusedInPlace) {
   ASSERT_EQ(k.size(), 8u);
   EXPECT_TRUE(std::equal(first.begin(), first.end(), k.begin()));
   EXPECT_EQ(Text(k[7]), "\xB1" + Formatted(0.01));
+  // Made again: a mark on the old tolerance text does not survive.
+  prGraphicSetFlags(k[7], prGraphicGetFlags(k[7]) | 0x10000);
+  Regen(g);
+  k = Kids(g);
+  ASSERT_EQ(k.size(), 8u);
+  EXPECT_FALSE(prGraphicGetFlags(k[7]) & 0x10000);
   SetReal(g, kTp, 0.02);
   Regen(g);
   k = Kids(g);
