@@ -19,27 +19,6 @@ class LeadTest : public LinTest {
     LinTest::SetUp();
     TableSetNumericVar(vars, 20731, 0.09);  // $DIMGAP as the block's own default
   }
-  // A leader: the text handle and last text position at `text_at`, then
-  // the arrow tip and the further points; `own` its text.
-  GraphicRecord* Leader(Pt text_at, const std::vector<Pt>& points, const char* own = "NOTE") {
-    GraphicRecord* g = NewDim(5);
-    std::vector<Pt> all{text_at, text_at};
-    all.insert(all.end(), points.begin(), points.end());
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (const Pt& p : all) {
-      VertexSet(v, p.x, p.y, p.z);
-      GraphicVertexAdd(g, v);
-    }
-    VertexDispose(&v);
-    if (own) {
-      const size_t n = std::strlen(own) + 1;
-      void* data = MODLXNewEx(static_cast<int32_t>(n));
-      std::memcpy(data, own, n);
-      MODLXDisposeEx(GraphicSetKindData(g, data, static_cast<int32_t>(n)));
-    }
-    return g;
-  }
-  void RegenLead(GraphicRecord* g) { RegenMethodRegen(app, method[5], g); }
   uint16_t LeadFlag(GraphicRecord* g, int32_t number) {
     uint16_t v = 0;
     GraphicGetPropertyEx(g, Id(number, 5), 0, VT_UI2, &v);
@@ -90,6 +69,13 @@ TEST_F(LeadTest, TheStandardLeaderWithItsLanding) {
   RegenLead(g);
   EXPECT_EQ(Vertices(k[0]).size(), l.size());
   EXPECT_EQ(Kids(g), k);
+  // The last point moved: the line and its landing follow.
+  VertexSet(GraphicVertexAt(g, 3), 4, 2, 0);
+  RegenLead(g);
+  const std::vector<V> moved = Vertices(k[0]);
+  ExpectAt(moved[1], 4, 2);
+  ExpectAt(moved[2], 4.18, 2, "landing");
+  EXPECT_EQ(moved.size(), l.size());
 }
 
 TEST_F(LeadTest, AboveTheLineTheTextIsUnderlined) {

@@ -3,33 +3,10 @@
 // copies; a property change undone and redone; new dimensions taking the
 // drawing's sizes; a dimension following the stretched line it measures;
 // and the picture of the forms.
-#include <cstdlib>
-
-#include "gdi/headless.h"
 #include "lin_fixture.h"
 
 namespace dimtest {
 namespace {
-
-// A viewport over the world window (0, 0) to (40, 30) on a headless window.
-struct View {
-  HWND window = nullptr;
-  Viewport* view = nullptr;
-  View(DrawingRecord* d, int32_t w, int32_t h) {
-    window = qv::gdi::NewWindow(w, h);
-    view = ViewportNewEx();
-    RECT r{0, 0, w, h};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
-    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
-    ViewportSetDrawing(view, d);
-    ViewportSetMultiView(view, 0);
-  }
-  ~View() {
-    ViewportDispose(&view);
-    qv::gdi::DisposeWindow(window);
-  }
-};
 
 using LinEngineTest = LinTest;
 
@@ -226,20 +203,6 @@ TEST_F(LinEngineTest, ADimensionFollowsTheStretchedLineItMeasures) {
   UndoEngineClear(drawing);
 }
 
-// Pixels that differ by more than the tolerance in some channel.
-size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift : {0, 8, 16}) {
-      const int ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
-      if (std::abs(ca - cb) > tolerance) {
-        ++n;
-        break;
-      }
-    }
-  return n;
-}
-
 TEST_F(LinEngineTest, ThePictureOfTheForms) {
   TableSetNumericVar(vars, 20683, 1.2);   // $DIMTXT
   TableSetNumericVar(vars, 20675, 0.8);   // $DIMASZ
@@ -265,19 +228,7 @@ TEST_F(LinEngineTest, ThePictureOfTheForms) {
   (void)o;
   View view(drawing, 800, 600);
   DrawingRedraw(drawing, view.view, nullptr, 1);
-  int32_t w = 0, hh = 0;
-  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(view.window, &w, &hh);
-  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/linear_dimensions.png";
-  int32_t rw = 0, rh = 0;
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
-  const bool same_size = rw == w && rh == hh && !want.empty();
-  const size_t allowed = static_cast<size_t>(w) * hh / 500;
-  if ((!same_size || Differing(got, want, 8) > allowed) && std::getenv("QV_WRITE_REFERENCES")) {
-    EXPECT_TRUE(qv::gdi::SaveWindowPng(view.window, path));
-    return;
-  }
-  ASSERT_TRUE(same_size) << path;
-  EXPECT_LE(Differing(got, want, 8), allowed) << path;
+  ExpectPicture(view.window, "linear_dimensions.png");
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
-// Linear dimensions in a real drawing: making them horizontal, vertical or
-// aligned, regenerating them through the plug-in, and reading back their
-// generated children.
+// Linear dimensions and leaders in a real drawing: making them (horizontal,
+// vertical or aligned dimensions), regenerating them through the plug-in,
+// reading back their generated children, and comparing pictures.
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "dim_fixture.h"
+#include "gdi/headless.h"
 
 namespace dimtest {
 
@@ -47,6 +49,30 @@ class LinTest : public DimTest {
     return g;
   }
   void Regen(GraphicRecord* g) { RegenMethodRegen(app, method[0], g); }
+  // A leader: the text handle and last text position at `text_at`, then
+  // the arrow tip and the further points; `own` its text.
+  GraphicRecord* Leader(Pt text_at, const std::vector<Pt>& points, const char* own = "NOTE") {
+    GraphicRecord* g = NewDim(5);
+    std::vector<Pt> all{text_at, text_at};
+    all.insert(all.end(), points.begin(), points.end());
+    // The leader's own points are not drawn (pen up), as the tool that
+    // makes leaders leaves them.
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    prVertexSetFlags(v, VERTEX_FLAGS_DEFAULT & ~VERTEX_PEN_DOWN);
+    for (const Pt& p : all) {
+      VertexSet(v, p.x, p.y, p.z);
+      GraphicVertexAdd(g, v);
+    }
+    VertexDispose(&v);
+    if (own) {
+      const size_t n = std::strlen(own) + 1;
+      void* data = MODLXNewEx(static_cast<int32_t>(n));
+      std::memcpy(data, own, n);
+      MODLXDisposeEx(GraphicSetKindData(g, data, static_cast<int32_t>(n)));
+    }
+    return g;
+  }
+  void RegenLead(GraphicRecord* g) { RegenMethodRegen(app, method[5], g); }
 
  public:
   // The generated children in order.
@@ -100,5 +126,57 @@ class LinTest : public DimTest {
     return b;
   }
 };
+
+// A viewport over the world window (0, 0) to (40, 30) on a headless window.
+struct View {
+  HWND window = nullptr;
+  Viewport* view = nullptr;
+  View(DrawingRecord* d, int32_t w, int32_t h) {
+    window = qv::gdi::NewWindow(w, h);
+    view = ViewportNewEx();
+    RECT r{0, 0, w, h};
+    ViewportSetRect(view, &r);
+    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
+    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
+    ViewportSetDrawing(view, d);
+    ViewportSetMultiView(view, 0);
+  }
+  ~View() {
+    ViewportDispose(&view);
+    qv::gdi::DisposeWindow(window);
+  }
+};
+
+// Pixels that differ by more than the tolerance in some channel.
+inline size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
+      if (std::abs(ca - cb) > tolerance) {
+        ++n;
+        break;
+      }
+    }
+  return n;
+}
+
+// Compares the window's pixels with the reference PNG (written instead with
+// QV_WRITE_REFERENCES when missing or different).
+inline void ExpectPicture(HWND window, const std::string& name) {
+  int32_t w = 0, h = 0;
+  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(window, &w, &h);
+  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/" + name;
+  int32_t rw = 0, rh = 0;
+  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
+  const bool same_size = rw == w && rh == h && !want.empty();
+  const size_t allowed = static_cast<size_t>(w) * h / 500;
+  if ((!same_size || Differing(got, want, 8) > allowed) && std::getenv("QV_WRITE_REFERENCES")) {
+    EXPECT_TRUE(qv::gdi::SaveWindowPng(window, path));
+    return;
+  }
+  ASSERT_TRUE(same_size) << path;
+  EXPECT_LE(Differing(got, want, 8), allowed) << path;
+}
 
 }  // namespace dimtest
