@@ -244,7 +244,8 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
 }
 
 // Dimensions of the drawing's lines: a horizontal one of the frame's bottom
-// edge, below it, and an aligned one of the long diagonal line.
+// edge, below it, and an aligned one of the long diagonal line; and a
+// leader with a two-line note.
 void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
   auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
   auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
@@ -276,6 +277,36 @@ void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t
     set_layer(g, static_cast<int16_t>(layer));
     graphic_add(root, g);
   }
+  // A leader with a two-line text (its own kind data), pointing at the
+  // dashed polyline.
+  auto set_kind_data = Bind<decltype(&GraphicSetKindData)>(engine, "GraphicSetKindData");
+  auto heap_new = Bind<decltype(&MODLXNewEx)>(engine, "MODLXNewEx");
+  auto heap_dispose = Bind<decltype(&MODLXDisposeEx)>(engine, "MODLXDisposeEx");
+  auto vertex_flags = Bind<decltype(&prVertexSetFlags)>(engine, "prVertexSetFlags");
+  const int32_t leader_kind = from_name(app, "QVW25DimLead");
+  if (!leader_kind) return;
+  const int32_t leader_base = base_id(app, leader_kind);
+  GraphicRecord* leader = graphic_new(app, leader_kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  // The text handle and last text position (together), the arrow tip and
+  // the bend; the leader's own points are not drawn.
+  const double points[4][2] = {{0, 0}, {0, 0}, {10, 26}, {13, 24.5}};
+  for (const auto& p : points) {
+    VertexRecord* v = vertex_new(p[0], p[1], 0);
+    vertex_flags(v, 0xF2);
+    vertex_add(leader, v);
+    vertex_dispose(&v);
+  }
+  static const char kNote[] = "DASHED\r\nZIGZAG";
+  void* note = heap_new(sizeof kNote);
+  if (note) std::memcpy(note, kNote, sizeof kNote);
+  heap_dispose(set_kind_data(leader, note, note ? static_cast<int32_t>(sizeof kNote) : 0));
+  double text = 1.0, arrow = 0.6;
+  uint32_t colour = RGB(160, 0, 0);
+  set_property(leader, leader_base + 31, VT_R8, &text);
+  set_property(leader, leader_base + 2, VT_R8, &arrow);
+  set_property(leader, leader_base + 37, VT_UI4, &colour);
+  set_layer(leader, static_cast<int16_t>(layer));
+  graphic_add(root, leader);
 }
 
 // A text whose frame leans: laid out upright first, its frame then sheared,
