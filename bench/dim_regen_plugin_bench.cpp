@@ -1,11 +1,13 @@
-// Regenerating 10 000 dirty linear dimensions of mixed forms (horizontal,
-// vertical and aligned; arrows inside and outside; some with tolerances,
-// text above the line or a dragged text), beside a full redraw of the same
+// Regenerating 10 000 dirty dimensions of mixed forms (linear ones,
+// horizontal, vertical and aligned, with arrows inside and outside, some
+// with tolerances, text above the line or a dragged text; and one in ten a
+// leader), beside a full redraw of the same
 // dimensions, already regenerated, into a 2000 by 2000 bitmap with the
 // texts drawn (greeking off) in the same run: the regeneration should cost
 // at most twice the redraw.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -23,8 +25,8 @@ constexpr int32_t kNoGreeking = 0x2;
 struct Scene : qvbench::BitmapView {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
-  int32_t method = 0;
-  std::vector<GraphicRecord*> dims;
+  int32_t method = 0, leader = 0;
+  std::vector<GraphicRecord*> dims, leaders;
   Scene() {
     app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "bench", kNoGreeking, nullptr, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
@@ -37,6 +39,7 @@ struct Scene : qvbench::BitmapView {
     TableSetNumericVar(vars, 20680, 4);  // $DIMEXE
     TableSetNumericVar(vars, 20731, 2);  // $DIMGAP
     method = RegenMethodFromName(app, "QVW25DimLin");
+    leader = RegenMethodFromName(app, "QVW25DimLead");
     const int32_t base = RegenMethodGetBaseID(app, method);
     std::mt19937 random(31);
     std::uniform_real_distribution<double> at(60, kSide - 60), length(8, 120), offset(10, 30);
@@ -49,6 +52,24 @@ struct Scene : qvbench::BitmapView {
       const double q[2] = {form == 0 ? x + 1 : form == 1 ? x : p2[0], form == 0 ? y : form == 1 ? y + 1 : p2[1]};
       const double off = offset(random);
       const double line[2] = {form == 1 ? p2[0] - off : p2[0] - (form == 2 ? off / 2 : 0), form == 0 ? y + off : p2[1] + (form == 2 ? off : 0)};
+      if (i % 10 == 9) {
+        // A leader: the text position twice, the tip and two bends.
+        GraphicRecord* l = GraphicNewEx(app, leader, GRAPHIC_KIND_VERTEX, nullptr, 0);
+        prVertexSetFlags(v, 0xF2);
+        const double pts[5][2] = {{x, y}, {x, y}, {x, y}, {x + off, y + off}, {x + 2 * off, y + off}};
+        for (const auto& p : pts) {
+          VertexSet(v, p[0], p[1], 0);
+          GraphicVertexAdd(l, v);
+        }
+        prVertexSetFlags(v, 0xF3);
+        static const char kNote[] = "NOTE";
+        void* note = MODLXNewEx(sizeof kNote);
+        std::memcpy(note, kNote, sizeof kNote);
+        MODLXDisposeEx(GraphicSetKindData(l, note, sizeof kNote));
+        GraphicAdd(root, l);
+        leaders.push_back(l);
+        continue;
+      }
       GraphicRecord* g = GraphicNewEx(app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
       for (const double* p : {q, p1, p2, line}) {
         VertexSet(v, p[0], p[1], 0);
@@ -78,6 +99,7 @@ struct Scene : qvbench::BitmapView {
     // Every dimension has its block and its children, as one read from a
     // file or drawn before has.
     for (GraphicRecord* g : dims) RegenMethodRegen(app, method, g);
+    for (GraphicRecord* g : leaders) RegenMethodRegen(app, leader, g);
     Open(drawing, kSide);
   }
   ~Scene() {
@@ -92,20 +114,24 @@ Scene& TheScene() {
   return scene;
 }
 
-void BM_LinearDimensionRegen(benchmark::State& state) {
+void BM_DimensionRegen(benchmark::State& state) {
   Scene& s = TheScene();
   for (auto _ : state)
     for (GraphicRecord* g : s.dims) {
       GraphicSetDirty(g, 1);
       RegenMethodRegen(s.app, s.method, g);
     }
+    for (GraphicRecord* g : s.leaders) {
+      GraphicSetDirty(g, 1);
+      RegenMethodRegen(s.app, s.leader, g);
+    }
   state.SetItemsProcessed(state.iterations() * kDims);
 }
-BENCHMARK(BM_LinearDimensionRegen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DimensionRegen)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same dimensions drawn, none of them needing a
 // regeneration.
-void BM_LinearDimensionRedraw(benchmark::State& state) {
+void BM_DimensionRedraw(benchmark::State& state) {
   Scene& s = TheScene();
   for (auto _ : state) {
     PatBlt(s.dc, 0, 0, kSide, kSide, WHITENESS);
@@ -113,6 +139,6 @@ void BM_LinearDimensionRedraw(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kDims);
 }
-BENCHMARK(BM_LinearDimensionRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DimensionRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
