@@ -13,9 +13,9 @@ namespace {
 
 AFX_EXTENSION_MODULE g_module = {};
 HMODULE g_instance = nullptr;
-// The linear kind and the leader have their bodies; the others make no
+// The linear, datum and leader kinds have their bodies; the others make no
 // children yet.
-DimSeams g_seams{{&DimLinearRegen, nullptr, nullptr, nullptr, nullptr, &DimLeaderRegen}, nullptr};
+DimSeams g_seams{{&DimLinearRegen, nullptr, nullptr, nullptr, &DimDatumRegen, &DimLeaderRegen}, nullptr};
 
 __attribute__((constructor)) void Attach() {
   g_instance = qv::win::ModuleFromAddress(&g_module);

@@ -146,10 +146,19 @@ double DimChordAngle(double radius, double chord);
 void DimSetPolar(VertexRecord* vertex, DimPoint centre, double radius, double angle);
 void DimSwapPoints(VertexRecord* a, VertexRecord* b);
 
+// The kind's run of generated children: ch[0 .. fixed-1] found or made
+// (kinds[i] each; the run is made again when the children found are of other
+// kinds), every other generated child disposed, then `extra` children of
+// kinds[fixed ..] made afresh (tolerance texts) in ch[fixed ..].  False when
+// a child cannot be made.
+bool DimFindChildren(GraphicRecord* g, const int32_t* kinds, int32_t fixed, int32_t extra, GraphicRecord** ch);
+
 // The regeneration of the linear dimension (a graphic of four vertices or
 // more; the frame has set its pen and will clear its dirty flag).
 void DimLinearRegen(GraphicRecord* graphic);
 // The regeneration of the leader (a graphic of four vertices or more).
 void DimLeaderRegen(GraphicRecord* graphic);
+// The regeneration of the datum dimension (three vertices or more).
+void DimDatumRegen(GraphicRecord* graphic);
 
 }  // namespace qv::rulegen

@@ -9,7 +9,6 @@
 #include "dim.h"
 #include "dim_helpers.h"
 #include "ole/ole.h"
-#include "regen/frame.h"
 
 namespace qv::rulegen {
 namespace {
@@ -29,32 +28,6 @@ void Put(VertexRecord* v, DimPoint p) { VertexSet(v, p.x, p.y, p.z); }
 double Real(const VARIANT* values, int32_t number, double fallback) {
   const double v = values[number].dblVal;
   return std::isfinite(v) ? std::clamp(v, -kLargest, kLargest) : fallback;
-}
-
-bool Fits(GraphicRecord* const* ch) {
-  for (int32_t i = 0; i < 3; ++i)
-    if (GraphicGetKind(ch[i]) != kRunKinds[i]) return false;
-  return GraphicVertexCount(ch[2], 0, 0xFFFF) >= 6;
-}
-
-void DisposeGeneratedBut(GraphicRecord* g, GraphicRecord* const* keep, int32_t kept) {
-  std::vector<GraphicRecord*> gone;
-  uintptr_t it = 0;
-  for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_GENERATED); c; c = GraphicNext(g, &it, 0, GRAPHIC_GENERATED))
-    if (GraphicGetKind(c) != GRAPHIC_KIND_DATA && std::find(keep, keep + kept, c) == keep + kept) gone.push_back(c);
-  for (GraphicRecord* c : gone) GraphicDispose(&c);
-}
-
-// The run of three children: found, or made again when a file left
-// children of other kinds.
-bool Children(GraphicRecord* g, GraphicRecord** ch) {
-  if (!qv::regen::GeneratedRun(g, kRunKinds, 3, ch)) return false;
-  if (!Fits(ch)) {
-    DisposeGeneratedBut(g, nullptr, 0);
-    if (!qv::regen::GeneratedRun(g, kRunKinds, 3, ch) || !Fits(ch)) return false;
-  }
-  DisposeGeneratedBut(g, ch, 3);
-  return true;
 }
 
 std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
@@ -94,7 +67,7 @@ void DimLeaderRegen(GraphicRecord* g) {
   VARIANT values[kDimProperties + 1];
   if (!DimReadAllValues(g, values)) return;
   GraphicRecord* ch[3] = {};
-  if (!Children(g, ch)) return;
+  if (!DimFindChildren(g, kRunKinds, 3, 0, ch)) return;
   GraphicRecord *line = ch[0], *arrow = ch[1], *text = ch[2];
   for (GraphicRecord* c : {g, line, arrow}) GraphicSetExtentsDirty(c, 1);
 

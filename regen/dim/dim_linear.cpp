@@ -10,7 +10,6 @@
 #include "dim.h"
 #include "dim_helpers.h"
 #include "ole/ole.h"
-#include "regen/frame.h"
 
 namespace qv::rulegen {
 namespace {
@@ -111,41 +110,6 @@ constexpr int32_t kRunKinds[9] = {GRAPHIC_KIND_VERTEX, GRAPHIC_KIND_VERTEX, GRAP
                                   GRAPHIC_KIND_TEXT,   GRAPHIC_KIND_TEXT,   GRAPHIC_KIND_TEXT};
 constexpr int32_t kFixedChildren = 7;
 
-bool GeneratedRunOf(GraphicRecord* g, int32_t count, GraphicRecord** ch) {
-  return qv::regen::GeneratedRun(g, kRunKinds, count, ch);
-}
-
-bool RunFits(GraphicRecord* const* ch) {
-  for (int32_t i = 0; i < kFixedChildren; ++i)
-    if (GraphicGetKind(ch[i]) != kRunKinds[i]) return false;
-  return GraphicVertexCount(ch[6], 0, 0xFFFF) >= 6;  // a text keeps its frame
-}
-
-// Disposes the generated children (never a data child) that are not kept.
-void DisposeGeneratedBut(GraphicRecord* g, GraphicRecord* const* keep, int32_t kept) {
-  std::vector<GraphicRecord*> gone;
-  uintptr_t it = 0;
-  for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_GENERATED); c; c = GraphicNext(g, &it, 0, GRAPHIC_GENERATED)) {
-    if (GraphicGetKind(c) == GRAPHIC_KIND_DATA || std::find(keep, keep + kept, c) != keep + kept) continue;
-    gone.push_back(c);
-  }
-  for (GraphicRecord* c : gone) GraphicDispose(&c);
-}
-
-// Finds or makes the run: children of the wrong kinds (read from a file)
-// give way to a new run; the tolerance texts are always made again.
-bool Children(GraphicRecord* g, int32_t tolerances, GraphicRecord** ch) {
-  if (!GeneratedRunOf(g, kFixedChildren, ch)) return false;
-  if (!RunFits(ch)) {
-    DisposeGeneratedBut(g, nullptr, 0);
-    if (!GeneratedRunOf(g, kFixedChildren, ch) || !RunFits(ch)) return false;
-  }
-  DisposeGeneratedBut(g, ch, kFixedChildren);
-  if (tolerances > 0 && !GeneratedRunOf(g, kFixedChildren + tolerances, ch)) return false;
-  for (int32_t i = kFixedChildren + tolerances; i < 9; ++i) ch[i] = nullptr;
-  return true;
-}
-
 // A line child brought to `count` vertices, re-marked, and pen down from
 // its `from`-th vertex on.
 void ResetLine(GraphicRecord* line, int32_t count, int32_t from) {
@@ -229,7 +193,7 @@ void DimLinearRegen(GraphicRecord* g) {
   if (!ReadProps(g, &p)) return;
   const int32_t tolerances = p.tol ? (DoubleVsDouble(&p.tp, &p.tm) != 0 ? 2 : 1) : 0;
   GraphicRecord* ch[9] = {};
-  if (!Children(g, tolerances, ch)) return;
+  if (!DimFindChildren(g, kRunKinds, kFixedChildren, tolerances, ch)) return;
   GraphicRecord *ext1 = ch[0], *ext2 = ch[1], *half1 = ch[2], *half2 = ch[3], *text = ch[6];
   ResetLine(ext1, 2, 1);
   ResetLine(ext2, 2, 1);

@@ -126,7 +126,9 @@ TEST_F(HelperTest, ArrowheadsOfEveryKind) {
     if (row.kind == 0) continue;  // a lone point keeps its brush
     EXPECT_EQ(GraphicGetBrushStyle(a), row.filled ? 1 : 0);
     EXPECT_EQ(GraphicGetClosed(a), row.filled ? 1 : 0);
-    if (row.filled) EXPECT_EQ(GraphicGetBrushColor(a), -5);
+    if (row.filled) {
+      EXPECT_EQ(GraphicGetBrushColor(a), -5);
+    }
   }
 }
 

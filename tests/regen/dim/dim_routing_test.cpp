@@ -126,7 +126,7 @@ TEST_F(DimTest, GetPropPageSetsTheKindAndAddsNoPageYet) {
 }
 
 // The linear kind and the leader make their children from four vertices
-// on; the other kinds make none yet.
+// on, the datum dimension from three; the other kinds make none yet.
 TEST_F(DimTest, RegenSetsThePenAndClearsTheDirtyFlag) {
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(kKinds[k]);
@@ -145,7 +145,8 @@ TEST_F(DimTest, RegenSetsThePenAndClearsTheDirtyFlag) {
       EXPECT_EQ(GraphicGetPenWidth(g), 0.0);
       EXPECT_EQ(GraphicGetPenStyle(g), 1);
       EXPECT_EQ(GraphicGetBrushStyle(g), 0);
-      const int32_t made = vertices < 4 ? 0 : k == 0 ? 7 : k == 5 ? 3 : 0;
+      const int32_t made = k == 0 ? (vertices >= 4 ? 7 : 0) : k == 5 ? (vertices >= 4 ? 3 : 0)
+                         : k == 4 ? (vertices >= 3 ? 3 : 0) : 0;
       EXPECT_EQ(GraphicCount(g, 0, GRAPHIC_GENERATED), made);
     }
   }
