@@ -8,11 +8,12 @@
 // it gives a point its block (any bytes, or one made from a size and a
 // type of the input) and its vertices: each regeneration must leave one
 // marker of at most 11 finite vertices, or none for a point without any.
-// And it makes a linear dimension and a leader: up to seven vertices, the
-// block's values, a replacement text of any length without a terminator and
-// generated children of any kinds; two regenerations must each finish with
-// the graphic clean and a run of the right kinds (seven to nine children for
-// the linear dimension, three for the leader).
+// And it makes a linear dimension, a leader and a datum dimension: up to
+// seven vertices, the block's values, a replacement text of any length
+// without a terminator and generated children of any kinds; two
+// regenerations must each finish with the graphic clean and a run of the
+// right kinds (seven to nine children for the linear dimension, three for
+// the leader, three to five for the datum dimension).
 // Seeds: fuzz/seeds/dim_block (a current block, a 638-byte block of the
 // older layout, a user property set ahead of a block, brush_*.bin hatches,
 // lin_*.bin linear dimensions).
@@ -173,8 +174,10 @@ void FuzzPoint(World& w, const uint8_t* data, size_t size) {
   GraphicDispose(&g);
 }
 
-// A linear dimension (leader false) or a leader from the input.
-void FuzzDimension(World& w, const uint8_t* data, size_t size, bool leader) {
+// A linear dimension, a leader or a datum dimension from the input.
+enum class Form { kLinear, kLeader, kDatum };
+void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
+  const bool leader = form == Form::kLeader;
   using namespace qv::rulegen;
   Numbers in(data, size);
   const uint8_t how = in.Byte();
@@ -222,16 +225,19 @@ void FuzzDimension(World& w, const uint8_t* data, size_t size, bool leader) {
   }
   for (int pass = 0; pass < 2; ++pass) {
     GraphicSetDirty(g, 1);
-    if (leader)
+    if (form == Form::kLeader)
       DimLeaderRegen(g);
+    else if (form == Form::kDatum)
+      DimDatumRegen(g);
     else
       DimLinearRegen(g);
     GraphicSetDirty(g, 0);
-    if (count < 4) continue;
+    const int least = form == Form::kDatum ? 3 : 4;
+    if (count < least) continue;
     // Points that are no numbers (or lie beyond 1e100) leave the graphic as
     // it was; any other dimension has its run.
     bool measurable = true;
-    for (int i = 0; i < (leader ? count : 4); ++i) {
+    for (int i = 0; i < (leader ? count : least); ++i) {
       const VertexRecord* p = GraphicVertexAt(g, i);
       for (double c : {VertexGetX(p), VertexGetY(p), VertexGetZ(p)})
         measurable = measurable && std::isfinite(c) && std::fabs(c) <= 1e100;
@@ -241,8 +247,9 @@ void FuzzDimension(World& w, const uint8_t* data, size_t size, bool leader) {
     uintptr_t it = 0;
     for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_GENERATED); c; c = GraphicNext(g, &it, 0, GRAPHIC_GENERATED))
       if (GraphicGetKind(c) != GRAPHIC_KIND_DATA) kids.push_back(c);
-    const size_t fixed = leader ? 2 : 6;
-    if (leader ? kids.size() != 3 : kids.size() < 7 || kids.size() > 9) std::abort();
+    const size_t fixed = form == Form::kLinear ? 6 : 2;
+    const size_t low = form == Form::kLinear ? 7 : 3, high = form == Form::kLinear ? 9 : form == Form::kLeader ? 3 : 5;
+    if (kids.size() < low || kids.size() > high) std::abort();
     for (size_t i = 0; i < kids.size(); ++i)
       if (GraphicGetKind(kids[i]) != (i < fixed ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT)) std::abort();
   }
@@ -283,7 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GraphicDispose(&g);
   FuzzBrush(world, data, size);
   FuzzPoint(world, data, size);
-  FuzzDimension(world, data, size, false);
-  FuzzDimension(world, data, size, true);
+  FuzzDimension(world, data, size, Form::kLinear);
+  FuzzDimension(world, data, size, Form::kLeader);
+  FuzzDimension(world, data, size, Form::kDatum);
   return 0;
 }
