@@ -244,8 +244,8 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
 }
 
 // Dimensions of the drawing's lines: a horizontal one of the frame's bottom
-// edge, below it, and an aligned one of the long diagonal line; and a
-// leader with a two-line note.
+// edge, below it, and an aligned one of the long diagonal line; a leader
+// with a two-line note; and a datum dimension of a polygon corner.
 void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
   auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
   auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
@@ -307,6 +307,24 @@ void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t
   set_property(leader, leader_base + 37, VT_UI4, &colour);
   set_layer(leader, static_cast<int16_t>(layer));
   graphic_add(root, leader);
+  // A datum dimension: the y distance of the polygon's corner (32, 8) from
+  // the frame's corner (2, 2), its leader running down more than across.
+  const int32_t datum_kind = from_name(app, "QVW25DimDat");
+  if (!datum_kind) return;
+  const int32_t datum_base = base_id(app, datum_kind);
+  GraphicRecord* datum = graphic_new(app, datum_kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  const double datum_points[3][2] = {{2, 2}, {32, 8}, {35, 4}};
+  for (const auto& p : datum_points) {
+    VertexRecord* v = vertex_new(p[0], p[1], 0);
+    vertex_flags(v, 0xF2);
+    vertex_add(datum, v);
+    vertex_dispose(&v);
+  }
+  set_property(datum, datum_base + 31, VT_R8, &text);
+  set_property(datum, datum_base + 2, VT_R8, &arrow);
+  set_property(datum, datum_base + 37, VT_UI4, &colour);
+  set_layer(datum, static_cast<int16_t>(layer));
+  graphic_add(root, datum);
 }
 
 // A text whose frame leans: laid out upright first, its frame then sheared,
