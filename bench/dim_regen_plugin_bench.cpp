@@ -1,7 +1,7 @@
 // Regenerating 10 000 dirty dimensions of mixed forms (linear ones,
 // horizontal, vertical and aligned, with arrows inside and outside, some
-// with tolerances, text above the line or a dragged text; and one in ten a
-// leader), beside a full redraw of the same
+// with tolerances, text above the line or a dragged text; one in ten a
+// leader and one in ten a datum dimension), beside a full redraw of the same
 // dimensions, already regenerated, into a 2000 by 2000 bitmap with the
 // texts drawn (greeking off) in the same run: the regeneration should cost
 // at most twice the redraw.
@@ -25,8 +25,8 @@ constexpr int32_t kNoGreeking = 0x2;
 struct Scene : qvbench::BitmapView {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
-  int32_t method = 0, leader = 0;
-  std::vector<GraphicRecord*> dims, leaders;
+  int32_t method = 0, leader = 0, datum = 0;
+  std::vector<GraphicRecord*> dims, leaders, datums;
   Scene() {
     app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "bench", kNoGreeking, nullptr, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
@@ -40,6 +40,7 @@ struct Scene : qvbench::BitmapView {
     TableSetNumericVar(vars, 20731, 2);  // $DIMGAP
     method = RegenMethodFromName(app, "QVW25DimLin");
     leader = RegenMethodFromName(app, "QVW25DimLead");
+    datum = RegenMethodFromName(app, "QVW25DimDat");
     const int32_t base = RegenMethodGetBaseID(app, method);
     std::mt19937 random(31);
     std::uniform_real_distribution<double> at(60, kSide - 60), length(8, 120), offset(10, 30);
@@ -68,6 +69,18 @@ struct Scene : qvbench::BitmapView {
         MODLXDisposeEx(GraphicSetKindData(l, note, sizeof kNote));
         GraphicAdd(root, l);
         leaders.push_back(l);
+        continue;
+      }
+      if (i % 10 == 8) {
+        // A datum dimension: origin, feature point and leader end.
+        GraphicRecord* d = GraphicNewEx(app, datum, GRAPHIC_KIND_VERTEX, nullptr, 0);
+        const double pts[3][2] = {{60, 60}, {x, y}, {x + off, y + (i % 20 < 10 ? off / 4 : 2 * off)}};
+        for (const auto& p : pts) {
+          VertexSet(v, p[0], p[1], 0);
+          GraphicVertexAdd(d, v);
+        }
+        GraphicAdd(root, d);
+        datums.push_back(d);
         continue;
       }
       GraphicRecord* g = GraphicNewEx(app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
@@ -100,6 +113,7 @@ struct Scene : qvbench::BitmapView {
     // file or drawn before has.
     for (GraphicRecord* g : dims) RegenMethodRegen(app, method, g);
     for (GraphicRecord* g : leaders) RegenMethodRegen(app, leader, g);
+    for (GraphicRecord* g : datums) RegenMethodRegen(app, datum, g);
     Open(drawing, kSide);
   }
   ~Scene() {
@@ -124,6 +138,10 @@ void BM_DimensionRegen(benchmark::State& state) {
     for (GraphicRecord* g : s.leaders) {
       GraphicSetDirty(g, 1);
       RegenMethodRegen(s.app, s.leader, g);
+    }
+    for (GraphicRecord* g : s.datums) {
+      GraphicSetDirty(g, 1);
+      RegenMethodRegen(s.app, s.datum, g);
     }
   state.SetItemsProcessed(state.iterations() * kDims);
 }
