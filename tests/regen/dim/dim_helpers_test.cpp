@@ -14,6 +14,7 @@
 
 #include "dim_helpers.h"
 #include "lin_fixture.h"
+#include "support/test_env.h"
 
 namespace dimtest {
 namespace {
@@ -559,8 +560,8 @@ TEST_F(HelperTest, PadTrailingZerosStaysInItsBuffer) {
 
 // The separator comes from the run time's numeric locale.
 TEST_F(HelperTest, PadTrailingZerosUsesTheLocalesSeparator) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv_dim_locale";
-  std::filesystem::create_directories(dir);
+  // A folder of this process's own: the test's programs run side by side.
+  const std::filesystem::path dir = qvtest::NewTempDir("dim_locale");
   const std::string build = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
   if (std::system(build.c_str()) != 0) GTEST_SKIP() << "no locale can be built here";
   const char* old_path = std::getenv("LOCPATH");
