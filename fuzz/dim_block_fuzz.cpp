@@ -8,8 +8,15 @@
 // it gives a point its block (any bytes, or one made from a size and a
 // type of the input) and its vertices: each regeneration must leave one
 // marker of at most 11 finite vertices, or none for a point without any.
+// And it makes a linear dimension, a leader and a datum dimension: up to
+// seven vertices, the block's values, a replacement text of any length
+// without a terminator and generated children of any kinds; two
+// regenerations must each finish with the graphic clean and a run of the
+// right kinds (seven to nine children for the linear dimension, three for
+// the leader, three to five for the datum dimension).
 // Seeds: fuzz/seeds/dim_block (a current block, a 638-byte block of the
-// older layout, a user property set ahead of a block, brush_*.bin hatches).
+// older layout, a user property set ahead of a block, brush_*.bin hatches,
+// lin_*.bin linear dimensions).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +27,7 @@
 #include <vector>
 
 #include "dim.h"
+#include "dim_helpers.h"
 #include "fill.h"
 #include "point.h"
 #include "modlx40.h"
@@ -166,7 +174,94 @@ void FuzzPoint(World& w, const uint8_t* data, size_t size) {
   GraphicDispose(&g);
 }
 
+// A linear dimension, a leader or a datum dimension from the input.
+enum class Form { kLinear, kLeader, kDatum };
+void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
+  const bool leader = form == Form::kLeader;
+  using namespace qv::rulegen;
+  Numbers in(data, size);
+  const uint8_t how = in.Byte();
+  GraphicRecord* g = GraphicNewEx(w.app, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  if (!g) return;
+  GraphicAdd(w.root, g);
+  const int count = how % 8;
+  VertexRecord* vx = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < count && vx; ++i) {
+    VertexSet(vx, in.Real(), in.Real(), how & 8 ? in.Real() : 0);
+    GraphicVertexAdd(g, vx);
+  }
+  VertexDispose(&vx);
+  // Property values by number while the input lasts (every fourth byte
+  // picks the property).
+  for (int i = 0; i < 48 && in.Left(); ++i) {
+    const DimEntry& e = kDimLayout[in.Byte() % kDimProperties];
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = static_cast<VARTYPE>(e.type);
+    if (e.type == VT_R8)
+      v.dblVal = in.Real();
+    else if (e.type == VT_UI2)
+      v.uiVal = static_cast<uint16_t>(in.Byte() | in.Byte() << 8);
+    else
+      v.ulVal = static_cast<uint32_t>(in.Byte() | in.Byte() << 8 | in.Byte() << 16 | in.Byte() << 24);
+    DimWriteValue(g, e.number, v);
+  }
+  if (how & 16) {
+    // The rest of the input as the replacement text, unterminated.
+    const size_t n = std::min<size_t>(size, 600);
+    void* text = n ? MODLXNewEx(static_cast<int32_t>(n)) : nullptr;
+    if (text) std::memcpy(text, data, n);
+    MODLXDisposeEx(GraphicSetKindData(g, text, text ? static_cast<int32_t>(n) : 0));
+  }
+  if (how & 32) {
+    // Generated children of the input's kinds, some without vertices.
+    const int32_t kinds[4] = {GRAPHIC_KIND_TEXT, GRAPHIC_KIND_VERTEX, GRAPHIC_KIND_DATA, GRAPHIC_KIND_ARC};
+    for (int i = 0; i < 1 + how / 64 * 4; ++i) {
+      GraphicRecord* c = GraphicNewEx(nullptr, 0xFFFF, kinds[(how + i) % 4], g, i % 2);
+      if (!c) break;
+      prGraphicSetFlags(c, prGraphicGetFlags(c) | GRAPHIC_GENERATED);
+      GraphicAdd(g, c);
+    }
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    GraphicSetDirty(g, 1);
+    if (form == Form::kLeader)
+      DimLeaderRegen(g);
+    else if (form == Form::kDatum)
+      DimDatumRegen(g);
+    else
+      DimLinearRegen(g);
+    GraphicSetDirty(g, 0);
+    const int least = form == Form::kDatum ? 3 : 4;
+    if (count < least) continue;
+    // Points that are no numbers (or lie beyond 1e100) leave the graphic as
+    // it was; any other dimension has its run.
+    bool measurable = true;
+    for (int i = 0; i < (leader ? count : least); ++i) {
+      const VertexRecord* p = GraphicVertexAt(g, i);
+      for (double c : {VertexGetX(p), VertexGetY(p), VertexGetZ(p)})
+        measurable = measurable && std::isfinite(c) && std::fabs(c) <= 1e100;
+    }
+    if (!measurable) continue;
+    std::vector<GraphicRecord*> kids;
+    uintptr_t it = 0;
+    for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_GENERATED); c; c = GraphicNext(g, &it, 0, GRAPHIC_GENERATED))
+      if (GraphicGetKind(c) != GRAPHIC_KIND_DATA) kids.push_back(c);
+    const size_t fixed = form == Form::kLinear ? 6 : 2;
+    const size_t low = form == Form::kLinear ? 7 : 3, high = form == Form::kLinear ? 9 : form == Form::kLeader ? 3 : 5;
+    if (kids.size() < low || kids.size() > high) std::abort();
+    for (size_t i = 0; i < kids.size(); ++i)
+      if (GraphicGetKind(kids[i]) != (i < fixed ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT)) std::abort();
+  }
+  GraphicDispose(&g);
+}
+
 }  // namespace
+
+// The leak checker: fontconfig keeps blocks from the parse of its
+// configuration files that it never frees (the linear dimension's texts
+// load it once per process).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
@@ -195,5 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GraphicDispose(&g);
   FuzzBrush(world, data, size);
   FuzzPoint(world, data, size);
+  FuzzDimension(world, data, size, Form::kLinear);
+  FuzzDimension(world, data, size, Form::kLeader);
+  FuzzDimension(world, data, size, Form::kDatum);
   return 0;
 }

@@ -12,7 +12,8 @@
 // (qvhost.pdf, qvhost.wmf); the drawing is also saved natively
 // (qvhost.qvw, and as text, qvhost.qvx) through the engine's filters, each
 // opened again into a new drawing
-// and redrawn, which must give the same pixels.  It also lists the regen kinds the engine bound
+// and redrawn, which must give the same pixels.  The drawing also holds a
+// horizontal and an aligned dimension of its lines.  It also lists the regen kinds the engine bound
 // and a new dimension's properties.
 #include <cstdio>
 #include <cstdlib>
@@ -240,6 +241,90 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
     set_pen_color(g, RGB(0, 0, 160));
     graphic_add(root, g);
   }
+}
+
+// Dimensions of the drawing's lines: a horizontal one of the frame's bottom
+// edge, below it, and an aligned one of the long diagonal line; a leader
+// with a two-line note; and a datum dimension of a polygon corner.
+void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
+  auto vertex_add = Bind<decltype(&GraphicVertexAdd)>(engine, "GraphicVertexAdd");
+  auto vertex_new = Bind<decltype(&VertexNewEx)>(engine, "VertexNewEx");
+  auto vertex_dispose = Bind<decltype(&VertexDispose)>(engine, "VertexDispose");
+  auto set_layer = Bind<decltype(&GraphicSetLayer)>(engine, "GraphicSetLayer");
+  auto set_property = Bind<decltype(&GraphicSetProperty)>(engine, "GraphicSetProperty");
+  auto from_name = Bind<decltype(&RegenMethodFromName)>(engine, "RegenMethodFromName");
+  auto base_id = Bind<decltype(&RegenMethodGetBaseID)>(engine, "RegenMethodGetBaseID");
+  const int32_t kind = from_name(app, "QVW25DimLin");
+  if (!kind) return;
+  const int32_t base = base_id(app, kind);
+  // Vertices: the direction point, the two measured points, the line point.
+  const double horizontal[4][2] = {{3, 2}, {2, 2}, {38, 2}, {20, 0.8}};
+  const double aligned[4][2] = {{36, 26}, {4, 4}, {36, 26}, {37.13, 24.35}};
+  for (const double(*points)[2] : {horizontal, aligned}) {
+    GraphicRecord* g = graphic_new(app, kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    for (int i = 0; i < 4; ++i) {
+      VertexRecord* v = vertex_new(points[i][0], points[i][1], 0);
+      vertex_add(g, v);
+      vertex_dispose(&v);
+    }
+    double text = 1.2, arrow = 0.6;
+    uint32_t colour = RGB(160, 0, 0);
+    set_property(g, base + 31, VT_R8, &text);      // $DIMTXT
+    set_property(g, base + 2, VT_R8, &arrow);      // $DIMASZ
+    set_property(g, base + 37, VT_UI4, &colour);   // PenColor
+    set_layer(g, static_cast<int16_t>(layer));
+    graphic_add(root, g);
+  }
+  // A leader with a two-line text (its own kind data), pointing at the
+  // dashed polyline.
+  auto set_kind_data = Bind<decltype(&GraphicSetKindData)>(engine, "GraphicSetKindData");
+  auto heap_new = Bind<decltype(&MODLXNewEx)>(engine, "MODLXNewEx");
+  auto heap_dispose = Bind<decltype(&MODLXDisposeEx)>(engine, "MODLXDisposeEx");
+  auto vertex_flags = Bind<decltype(&prVertexSetFlags)>(engine, "prVertexSetFlags");
+  const int32_t leader_kind = from_name(app, "QVW25DimLead");
+  if (!leader_kind) return;
+  const int32_t leader_base = base_id(app, leader_kind);
+  GraphicRecord* leader = graphic_new(app, leader_kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  // The text handle and last text position (together), the arrow tip and
+  // the bend; the leader's own points are not drawn.
+  const double points[4][2] = {{0, 0}, {0, 0}, {10, 26}, {13, 24.5}};
+  for (const auto& p : points) {
+    VertexRecord* v = vertex_new(p[0], p[1], 0);
+    vertex_flags(v, 0xF2);
+    vertex_add(leader, v);
+    vertex_dispose(&v);
+  }
+  static const char kNote[] = "DASHED\r\nZIGZAG";
+  void* note = heap_new(sizeof kNote);
+  if (note) std::memcpy(note, kNote, sizeof kNote);
+  heap_dispose(set_kind_data(leader, note, note ? static_cast<int32_t>(sizeof kNote) : 0));
+  double text = 1.0, arrow = 0.6;
+  uint32_t colour = RGB(160, 0, 0);
+  set_property(leader, leader_base + 31, VT_R8, &text);
+  set_property(leader, leader_base + 2, VT_R8, &arrow);
+  set_property(leader, leader_base + 37, VT_UI4, &colour);
+  set_layer(leader, static_cast<int16_t>(layer));
+  graphic_add(root, leader);
+  // A datum dimension: the y distance of the polygon's corner (32, 8) from
+  // the frame's corner (2, 2), its leader running down more than across.
+  const int32_t datum_kind = from_name(app, "QVW25DimDat");
+  if (!datum_kind) return;
+  const int32_t datum_base = base_id(app, datum_kind);
+  GraphicRecord* datum = graphic_new(app, datum_kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  const double datum_points[3][2] = {{2, 2}, {32, 8}, {35, 4}};
+  for (const auto& p : datum_points) {
+    VertexRecord* v = vertex_new(p[0], p[1], 0);
+    vertex_flags(v, 0xF2);
+    vertex_add(datum, v);
+    vertex_dispose(&v);
+  }
+  set_property(datum, datum_base + 31, VT_R8, &text);
+  set_property(datum, datum_base + 2, VT_R8, &arrow);
+  set_property(datum, datum_base + 37, VT_UI4, &colour);
+  set_layer(datum, static_cast<int16_t>(layer));
+  graphic_add(root, datum);
 }
 
 // A text whose frame leans: laid out upright first, its frame then sheared,
@@ -478,6 +563,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   AddMarkers(engine, app, root, outline);
   AddCurves(engine, app, root, outline);
   AddObliqueText(engine, app, root, outline);
+  AddDimensions(engine, app, root, outline);
 
   // The picture's window: a plain popup whose client area is 400 by 300.
   WNDCLASSA wc{};

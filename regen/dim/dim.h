@@ -74,6 +74,9 @@ int32_t DimSetProperty(int32_t kind, GraphicRecord* graphic, int32_t id, VARTYPE
 // The stored value of a property number by the read rules, as a VARIANT of
 // its own type; false when the graphic has no block (no memory).
 bool DimReadValue(GraphicRecord* graphic, int32_t number, VARIANT* value);
+// Every stored value at once, values[number] for the numbers 1 to 39 (the
+// array holds 40); false when the graphic has no block (no memory).
+bool DimReadAllValues(GraphicRecord* graphic, VARIANT* values);
 // Stores a value of the property's own type by the write rules; false when
 // the graphic has no block (no memory) or the number is not a property.
 bool DimWriteValue(GraphicRecord* graphic, int32_t number, const VARIANT& value);

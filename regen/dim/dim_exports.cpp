@@ -2,6 +2,7 @@
 // each of the six kinds, the library's attach and detach, and the common
 // steps of a dimension's regeneration.
 #include "dim.h"
+#include "dim_helpers.h"
 #include "regen/frame.h"
 #include "win/module.h"
 
@@ -12,7 +13,9 @@ namespace {
 
 AFX_EXTENSION_MODULE g_module = {};
 HMODULE g_instance = nullptr;
-DimSeams g_seams;
+// The linear, datum and leader kinds have their bodies; the others make no
+// children yet.
+DimSeams g_seams{{&DimLinearRegen, nullptr, nullptr, nullptr, &DimDatumRegen, &DimLeaderRegen}, nullptr};
 
 __attribute__((constructor)) void Attach() {
   g_instance = qv::win::ModuleFromAddress(&g_module);

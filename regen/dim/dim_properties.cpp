@@ -140,6 +140,16 @@ bool DimReadValue(GraphicRecord* graphic, int32_t number, VARIANT* value) {
   return true;
 }
 
+bool DimReadAllValues(GraphicRecord* graphic, VARIANT* values) {
+  if (!values) return false;
+  GraphicRecord* child = DimGetParameterBlock(graphic);
+  if (!child) return false;
+  const uint8_t* b = DataOf(child);
+  VariantInit(&values[0]);
+  for (const DimEntry& e : kDimLayout) ReadRule(graphic, b, e.number, &values[e.number]);
+  return true;
+}
+
 bool DimWriteValue(GraphicRecord* graphic, int32_t number, const VARIANT& value) {
   const DimEntry* e = DimEntryOf(number);
   if (!e || value.vt != e->type) return false;

@@ -125,7 +125,9 @@ TEST_F(DimTest, GetPropPageSetsTheKindAndAddsNoPageYet) {
   GraphicDispose(&loose);
 }
 
-TEST_F(DimTest, RegenSetsThePenAndClearsTheDirtyFlagWithoutChildrenYet) {
+// The linear kind and the leader make their children from four vertices
+// on, the datum dimension from three; the other kinds make none yet.
+TEST_F(DimTest, RegenSetsThePenAndClearsTheDirtyFlag) {
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(kKinds[k]);
     for (int vertices : {0, 3, 6}) {
@@ -143,7 +145,9 @@ TEST_F(DimTest, RegenSetsThePenAndClearsTheDirtyFlagWithoutChildrenYet) {
       EXPECT_EQ(GraphicGetPenWidth(g), 0.0);
       EXPECT_EQ(GraphicGetPenStyle(g), 1);
       EXPECT_EQ(GraphicGetBrushStyle(g), 0);
-      EXPECT_EQ(GraphicCount(g, 0, GRAPHIC_GENERATED), 0);
+      const int32_t made = k == 0 ? (vertices >= 4 ? 7 : 0) : k == 5 ? (vertices >= 4 ? 3 : 0)
+                         : k == 4 ? (vertices >= 3 ? 3 : 0) : 0;
+      EXPECT_EQ(GraphicCount(g, 0, GRAPHIC_GENERATED), made);
     }
   }
 }
