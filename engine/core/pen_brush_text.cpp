@@ -45,6 +45,7 @@ bool SameValue(const TextAttributes& a, const TextAttributes& b) {
 template <class R>
 R* Record(TableRecord* table, uint16_t id) {
   if (!table || id == 0) return nullptr;
+  if (table->max_name > 0) return reinterpret_cast<R*>(qv::engine::table::FixedEntryData(table, id));
   return reinterpret_cast<R*>(TableEntryGetData(table, id));
 }
 
