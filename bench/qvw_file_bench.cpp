@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "modlx40.h"
@@ -30,6 +31,13 @@ struct Fixture {
   DrawingRecord* drawing = nullptr;
 
   Fixture() {
+    // The C library's heap keeps what it got between iterations: else
+    // whether the megabytes of a stream's buffer go back to the system (and
+    // come back as fresh pages to clear) depends on which blocks happen to
+    // lie above them, and the baseline and the save measure that instead
+    // of their own work.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     char pattern[] = "/tmp/qvwbench.XXXXXX";
     dir = mkdtemp(pattern);
     const std::string ini = dir + "/bench.ini";

@@ -69,12 +69,15 @@ struct FoldedEqual {
 };
 using ChainIndex = std::unordered_map<std::string, std::vector<TableRecord*>, FoldedHash, FoldedEqual>;
 
+uint64_t g_chain_generation = 1;
+
 ChainIndex& Index() {
   static ChainIndex* index = new ChainIndex;  // outlives every table, also at exit
   return *index;
 }
 
 void IndexAdd(TableRecord* t) {
+  ++g_chain_generation;
   auto it = Index().find(std::string_view(t->name));
   if (it == Index().end()) it = Index().emplace(std::string(t->name), std::vector<TableRecord*>{}).first;
   std::vector<TableRecord*>& same = it->second;
@@ -84,6 +87,7 @@ void IndexAdd(TableRecord* t) {
 }
 
 void IndexRemove(TableRecord* t) {
+  ++g_chain_generation;
   auto it = Index().find(std::string_view(t->name));
   if (it == Index().end()) return;
   std::vector<TableRecord*>& same = it->second;
@@ -122,8 +126,11 @@ const OwnerHooks& GetOwnerHooks() { return g_owner_hooks; }
 void SetGlobalNotifyHook(GlobalNotifyHook is_on) { g_global_notify = is_on; }
 GlobalNotifyHook GetGlobalNotifyHook() { return g_global_notify; }
 
+uint64_t ChainGeneration() { return g_chain_generation; }
+
 void ProcessAttach() {
   Index().clear();
+  ++g_chain_generation;
   g_chain = nullptr;
   g_serial = 0;
   g_chain_cursor = nullptr;

@@ -105,6 +105,9 @@ namespace qv::engine::table {
 
 // Start-up: an empty global table chain.
 void ProcessAttach();
+// A number that changes whenever a table is made, disposed or renamed: a
+// table found by name stays the one for that name while it is unchanged.
+uint64_t ChainGeneration();
 
 // What a data change of a "$" entry needs of the table's owner.  The
 // application and drawing records install these; without them a change
