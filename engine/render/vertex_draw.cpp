@@ -161,7 +161,14 @@ int32_t ViewportDrawVertexGraphic(DrawContext* ctx, GraphicRecord* g, const Matr
   if (path) BeginPath(dc);
   const bool unlimited = HasFlag(g, GRAPHIC_UNLIMITED);
   const int32_t n = limit > 0 && limit < g->vertex_count ? limit : g->vertex_count;
-  if (!matrix && !clip && !Dashed(v) && !unlimited) {
+  if (!matrix && !clip && !Dashed(v) && !unlimited && n == 2 && g->first_vertex->next != g->first_vertex) {
+    // A line: what the batch below draws for two points, without it.
+    const VertexRecord* a = g->first_vertex;
+    const VertexRecord* b = a->next;
+    const POINT line[2] = {FastPoint(v, a->x, a->y), FastPoint(v, b->x, b->y)};
+    if ((b->flags & kVertexPenDown) && (line[0].x != line[1].x || line[0].y != line[1].y))
+      Polyline(dc, line, 2);
+  } else if (!matrix && !clip && !Dashed(v) && !unlimited) {
     Batch batch(dc);
     const VertexRecord* vx = g->first_vertex;
     for (int32_t i = 0; i < n; ++i, vx = vx->next) {
