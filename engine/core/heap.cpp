@@ -136,7 +136,7 @@ Header* Make(size_t size, bool zero) {
 }
 
 void Give(Header* h) {
-  if (h->size_class) PoolGive(h);
+  if (kClasses && h->size_class) PoolGive(h);
   else std::free(h);
 }
 
