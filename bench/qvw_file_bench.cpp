@@ -7,6 +7,13 @@
 // alone: the floor of any open, which has to make them too.  BM_TextSave
 // and BM_TextOpen are the same drawing as a ".qvx" text exchange file,
 // beside BM_Save/0 and BM_Open/0 (target: within 6 times).
+//
+// Figures (medians of 5, two rounds, a loaded 8-core machine, the C
+// library's heap kept as below in both): save 6.7-9.0 times the raw write,
+// 8.3-11 with bit 14 (5.5-10.5 and 12-22 before the small-block heap, the
+// table name index and the hashed pen table); open 26-29 times the raw read,
+// 33-37 with bit 14 (36-51 and 70-90 before).  BM_Build alone is 4-8 times
+// the raw read: the 4x open target is below the cost of making the graphics.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
