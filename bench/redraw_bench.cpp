@@ -192,7 +192,7 @@ void BM_BareWalker(benchmark::State& state) {
         std::fprintf(stderr, "%zu,%zu engine %06x walker %06x\n", i % kSide, i / kSide, engine[i] & 0xFFFFFF, walker.px[i] & 0xFFFFFF);
         ++shown;
       }
-    std::fprintf(stderr, "differing %zu; first line %ld,%ld %ld,%ld\n", differing, walker.ends[0].x, walker.ends[0].y, walker.ends[1].x, walker.ends[1].y);
+    std::fprintf(stderr, "differing %zu; first line %d,%d %d,%d\n", differing, walker.ends[0].x, walker.ends[0].y, walker.ends[1].x, walker.ends[1].y);
   }
   if (differing) state.SkipWithError("the bare walker's pixels differ from the engine's");
   for (auto _ : state) walker.Draw();
