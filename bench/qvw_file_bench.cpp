@@ -7,12 +7,20 @@
 // alone: the floor of any open, which has to make them too.  BM_TextSave
 // and BM_TextOpen are the same drawing as a ".qvx" text exchange file,
 // beside BM_Save/0 and BM_Open/0 (target: within 6 times).
+//
+// Figures (medians of 5, two rounds, a loaded 8-core machine, the C
+// library's heap kept as below in both): save 6.7-9.0 times the raw write,
+// 8.3-11 with bit 14 (5.5-10.5 and 12-22 before the small-block heap, the
+// table name index and the hashed pen table); open 26-29 times the raw read,
+// 33-37 with bit 14 (36-51 and 70-90 before).  BM_Build alone is 4-8 times
+// the raw read: the 4x open target is below the cost of making the graphics.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "modlx40.h"
@@ -30,6 +38,13 @@ struct Fixture {
   DrawingRecord* drawing = nullptr;
 
   Fixture() {
+    // The C library's heap keeps what it got between iterations: else
+    // whether the megabytes of a stream's buffer go back to the system (and
+    // come back as fresh pages to clear) depends on which blocks happen to
+    // lie above them, and the baseline and the save measure that instead
+    // of their own work.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     char pattern[] = "/tmp/qvwbench.XXXXXX";
     dir = mkdtemp(pattern);
     const std::string ini = dir + "/bench.ini";

@@ -4,6 +4,14 @@
 // Cairo stroking the same lines one cairo_stroke per line (one pixel wide,
 // black, antialiasing off).  Also the redraw of a drawing of 1 000 000 such
 // lines, and an exclusive-or rubber band of one graphic.
+//
+// Figures (medians of 5, two rounds, a loaded 8-core machine): the full
+// redraw 3.0-3.2 times the bare walker (3.7-5.3 before the small-block heap,
+// the table name index and the plain-line copies; target 2), about 1500
+// instructions per line graphic under callgrind (1680 before), of them ~260
+// the pixels, ~390 the Polyline call inside the device-context layer and
+// ~650 the engine's walk, pen selection and point mapping; 1 000 000 lines
+// 10-11 times 100 000; the rubber band 2.1-3.5 us (7.7-18 us before).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -184,7 +192,7 @@ void BM_BareWalker(benchmark::State& state) {
         std::fprintf(stderr, "%zu,%zu engine %06x walker %06x\n", i % kSide, i / kSide, engine[i] & 0xFFFFFF, walker.px[i] & 0xFFFFFF);
         ++shown;
       }
-    std::fprintf(stderr, "differing %zu; first line %ld,%ld %ld,%ld\n", differing, walker.ends[0].x, walker.ends[0].y, walker.ends[1].x, walker.ends[1].y);
+    std::fprintf(stderr, "differing %zu; first line %d,%d %d,%d\n", differing, walker.ends[0].x, walker.ends[0].y, walker.ends[1].x, walker.ends[1].y);
   }
   if (differing) state.SkipWithError("the bare walker's pixels differ from the engine's");
   for (auto _ : state) walker.Draw();

@@ -14,6 +14,7 @@
 #include "core/kinds.h"
 #include "core/layer.h"
 #include "core/linestyle.h"
+#include "core/table_internal.h"
 #include "core/ini_internal.h"
 #include "modlx/units.h"
 #include "modlx/variables.h"
@@ -323,9 +324,37 @@ void RootBoxChanged(RecordHeader* root) {
 void SetDrawingLifecycleHooks(const DrawingLifecycleHooks& hooks) { g_hooks = hooks; }
 const DrawingLifecycleHooks& GetDrawingLifecycleHooks() { return g_hooks; }
 
+// The tables of drawings by suffix are looked up for nearly every graphic
+// made, read or drawn: the last answers are kept while no table has been
+// made, disposed or renamed since.
 TableRecord* DrawingTable(DrawingRecord* d, const char* suffix) {
   if (!d || !suffix || !d->owner_prefix) return nullptr;
-  return TableGetHandle(Prefixed(d, suffix).c_str());
+  struct Found {
+    const DrawingRecord* drawing = nullptr;
+    uint64_t generation = 0;
+    char suffix[32] = {};
+    TableRecord* table = nullptr;
+  };
+  static Found found[16];
+  const size_t length = std::strlen(suffix);
+  const uint64_t generation = table::ChainGeneration();
+  Found* slot = nullptr;
+  if (length < sizeof found[0].suffix) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(d) ^ (length * 0x9E3779B9u) ^
+                          static_cast<unsigned char>(suffix[length ? length - 1 : 0]) ^
+                          (static_cast<unsigned char>(suffix[length > 1 ? 1 : 0]) << 4);
+    slot = &found[(key ^ (key >> 7)) % 16];
+    if (slot->drawing == d && slot->generation == generation && std::strcmp(slot->suffix, suffix) == 0)
+      return slot->table;
+  }
+  TableRecord* t = TableGetHandle(Prefixed(d, suffix).c_str());
+  if (slot) {
+    slot->drawing = d;
+    slot->generation = generation;
+    std::memcpy(slot->suffix, suffix, length + 1);
+    slot->table = t;
+  }
+  return t;
 }
 
 uint32_t* DrawingTreeFlags(void* owner) {

@@ -3,10 +3,29 @@
 // Every block carries a small header with its size, so that a resize can
 // zero-fill what it adds and blocks from MODLXNewEx and MODLXmallocEx can be
 // freed by either family.
+//
+// Small blocks (graphics, vertices, names, table entries ...) come from
+// free lists of 16-byte size classes carved out of 64 KiB slabs: a drawing
+// makes and frees them by the hundred thousand, and the general allocator
+// spends most of an open searching its bins for them.  A freed small block
+// goes back on its class's list for the next block of that class; the slabs
+// stay with the process.  Under AddressSanitizer every block comes from the
+// general allocator, so that a use after free is still reported.  The heap
+// is not thread-safe (nor are its counters): the engine runs on the host's
+// user-interface thread.
 #include <cstdlib>
 #include <cstring>
 
 #include "core/heap_internal.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_HEAP_UNPOOLED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_HEAP_UNPOOLED 1
+#endif
 
 namespace {
 
@@ -16,8 +35,78 @@ int64_t g_count = 0;
 int64_t g_fail_at = 0;  // allocation number that fails, 0 = none
 
 struct alignas(16) Header {
-  size_t size;
+  uint32_t size;
+  uint32_t size_class;  // 0: from the general allocator
 };
+
+// Size classes: class c holds blocks of up to 16 * c bytes (header not
+// counted), for c = 1 .. kClasses.
+#ifdef QV_HEAP_UNPOOLED
+constexpr uint32_t kClasses = 0;
+#else
+constexpr uint32_t kClasses = 32;
+#endif
+constexpr size_t kSlabBytes = 64 * 1024;
+
+struct FreeCell {
+  FreeCell* next;
+};
+
+struct Pool {
+  FreeCell* free[kClasses + 1] = {};
+  char* slab_at = nullptr;   // the unused rest of the current slab
+  size_t slab_left = 0;
+};
+
+Pool& ThePool() {
+  static Pool pool;
+  return pool;
+}
+
+uint32_t ClassOf(size_t size) {
+  if (kClasses == 0) return 0;
+  const size_t c = (size + 15) / 16;
+  return c == 0 ? 1 : (c <= kClasses ? static_cast<uint32_t>(c) : 0);
+}
+
+// A cell of the class with its header, null when no slab can be had.
+Header* PoolTake(uint32_t c) {
+  Pool& pool = ThePool();
+  if (FreeCell* cell = pool.free[c]) {
+    pool.free[c] = cell->next;
+    return reinterpret_cast<Header*>(cell) - 1;
+  }
+  const size_t cell_bytes = sizeof(Header) + 16 * static_cast<size_t>(c);
+  if (pool.slab_left < cell_bytes) {
+    // The rest of the old slab goes to the free lists of the classes it fits.
+    while (pool.slab_left >= sizeof(Header) + 16) {
+      uint32_t rest = static_cast<uint32_t>((pool.slab_left - sizeof(Header)) / 16);
+      if (rest > kClasses) rest = kClasses;
+      auto* h = reinterpret_cast<Header*>(pool.slab_at);
+      auto* cell = reinterpret_cast<FreeCell*>(h + 1);
+      h->size_class = rest;
+      cell->next = pool.free[rest];
+      pool.free[rest] = cell;
+      pool.slab_at += sizeof(Header) + 16 * static_cast<size_t>(rest);
+      pool.slab_left -= sizeof(Header) + 16 * static_cast<size_t>(rest);
+    }
+    void* slab = std::malloc(kSlabBytes);
+    if (!slab) return nullptr;
+    pool.slab_at = static_cast<char*>(slab);
+    pool.slab_left = kSlabBytes;
+  }
+  auto* h = reinterpret_cast<Header*>(pool.slab_at);
+  pool.slab_at += cell_bytes;
+  pool.slab_left -= cell_bytes;
+  return h;
+}
+
+void PoolGive(Header* h) {
+  auto* cell = reinterpret_cast<FreeCell*>(h + 1);
+  Pool& pool = ThePool();
+  cell->next = pool.free[h->size_class];
+  pool.free[h->size_class] = cell;
+}
 
 bool Refuse() {
   ++g_count;
@@ -28,12 +117,33 @@ bool Refuse() {
   return false;
 }
 
-void* Raw(int32_t size, bool zero) {
-  if (size < 0 || size > qv::engine::kMaxBlockSize || Refuse()) return nullptr;
-  size_t n = sizeof(Header) + static_cast<size_t>(size);
+// A block of the size (already checked), not counted.
+Header* Make(size_t size, bool zero) {
+  if (const uint32_t c = ClassOf(size)) {
+    Header* h = PoolTake(c);
+    if (!h) return nullptr;
+    h->size = static_cast<uint32_t>(size);
+    h->size_class = c;
+    if (zero) std::memset(h + 1, 0, size);
+    return h;
+  }
+  const size_t n = sizeof(Header) + size;
   auto* h = static_cast<Header*>(zero ? std::calloc(1, n) : std::malloc(n));
   if (!h) return nullptr;
-  h->size = static_cast<size_t>(size);
+  h->size = static_cast<uint32_t>(size);
+  h->size_class = 0;
+  return h;
+}
+
+void Give(Header* h) {
+  if (kClasses && h->size_class) PoolGive(h);
+  else std::free(h);
+}
+
+void* Raw(int32_t size, bool zero) {
+  if (size < 0 || size > qv::engine::kMaxBlockSize || Refuse()) return nullptr;
+  Header* h = Make(static_cast<size_t>(size), zero);
+  if (!h) return nullptr;
   ++g_live;
   return h + 1;
 }
@@ -73,21 +183,31 @@ MODLX_API void* MODLX_CALL MODLXRenewEx(void* block, int32_t size) {
     return nullptr;
   }
   Header* h = HeaderOf(block);
-  size_t old = h->size;
-  auto* n = static_cast<Header*>(std::realloc(h, sizeof(Header) + static_cast<size_t>(size)));
+  const size_t old = h->size;
+  const size_t want = static_cast<size_t>(size);
+  const uint32_t c = ClassOf(want);
+  Header* n = nullptr;
+  if (h->size_class && c && c <= h->size_class) {
+    n = h;  // the cell has room already (and keeps its class)
+  } else if (!h->size_class && !c) {
+    n = static_cast<Header*>(std::realloc(h, sizeof(Header) + want));
+  } else if ((n = Make(want, false)) != nullptr) {
+    std::memcpy(n + 1, h + 1, old < want ? old : want);
+    Give(h);
+  }
   if (!n) {
     g_result = MODLX_RESULT_OUT_OF_MEMORY;
     return nullptr;
   }
-  if (static_cast<size_t>(size) > old) std::memset(reinterpret_cast<char*>(n + 1) + old, 0, size - old);
-  n->size = static_cast<size_t>(size);
+  if (want > old) std::memset(reinterpret_cast<char*>(n + 1) + old, 0, want - old);
+  n->size = static_cast<uint32_t>(want);
   return n + 1;
 }
 
 MODLX_API void MODLX_CALL MODLXDisposeEx(void* block) {
   if (!block) return;
   --g_live;
-  std::free(HeaderOf(block));
+  Give(HeaderOf(block));
 }
 
 MODLX_API void* MODLX_CALL MODLXmallocEx(int32_t size) { return Raw(size, false); }

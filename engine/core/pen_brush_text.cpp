@@ -1,11 +1,14 @@
 // Shared pen, brush and text records (see pen_brush_text.h).
 #include "core/pen_brush_text.h"
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "core/heap_internal.h"
 #include "core/infostring.h"
+#include "core/table_internal.h"
 #include "modlx/table.h"
 
 namespace {
@@ -42,14 +45,88 @@ bool SameValue(const TextAttributes& a, const TextAttributes& b) {
 template <class R>
 R* Record(TableRecord* table, uint16_t id) {
   if (!table || id == 0) return nullptr;
+  if (table->max_name > 0) return reinterpret_cast<R*>(qv::engine::table::FixedEntryData(table, id));
   return reinterpret_cast<R*>(TableEntryGetData(table, id));
+}
+
+// The value fields of a record as words (floats by their bits), the key of
+// the value index.
+using ValueKey = std::array<uint32_t, 7>;
+
+uint32_t Bits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+uint32_t Word(int32_t v) { return static_cast<uint32_t>(v); }
+
+ValueKey KeyOf(const PenAttributes& a) {
+  return {Word(a.colour), Bits(a.width), Bits(a.scale), a.scale_system, Word(a.line_style), 0, 0};
+}
+ValueKey KeyOf(const BrushAttributes& a) {
+  return {Word(a.style), a.flags, Word(a.colour), Bits(a.scale), Bits(a.angle), Bits(a.origin_x), Bits(a.origin_y)};
+}
+ValueKey KeyOf(const TextAttributes& a) {
+  return {Word(a.colour),           Word(a.mode),   Bits(a.height), Word(a.font),
+          Word(a.style_flags),      Word(a.format), Bits(a.slant)};
+}
+
+struct KeyHash {
+  size_t operator()(const ValueKey& k) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t w : k) h = (h ^ w) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// The value index of one table: for each value, the first id in table order
+// holding it, so that finding a record (and so adding one) takes constant
+// time instead of a walk of every record.  It follows the table's change
+// count: a change the index did not make itself (any table call on the
+// table from elsewhere) has it built again from the table.
+struct ValueIndex {
+  uint64_t serial = 0;  // of the table it was built for
+  uint32_t changes = 0;  // the table's change count it is in step with
+  bool unique = true;    // no two records hold one value
+  bool built = false;
+  std::unordered_map<ValueKey, uint16_t, KeyHash> ids;
+};
+
+template <class R>
+std::unordered_map<const TableRecord*, ValueIndex>& Indexes() {
+  static auto* indexes = new std::unordered_map<const TableRecord*, ValueIndex>;
+  return *indexes;
+}
+
+template <class R>
+ValueIndex& IndexOf(TableRecord* table) {
+  ValueIndex& x = Indexes<R>()[table];
+  if (x.built && x.serial == table->serial && x.changes == TableGetHash(table)) return x;
+  x.ids.clear();
+  x.unique = true;
+  uintptr_t iterator = 0;
+  for (uint16_t id = TableEntryFirst(table, &iterator); id; id = TableEntryNext(table, &iterator)) {
+    const R* record = Record<R>(table, id);
+    if (record && !x.ids.emplace(KeyOf(*record), id).second) x.unique = false;
+  }
+  x.serial = table->serial;
+  x.changes = TableGetHash(table);
+  x.built = true;
+  return x;
+}
+
+template <class R>
+void ForgetIndex(const TableRecord* table) {
+  Indexes<R>().erase(table);
 }
 
 template <class R>
 uint16_t FindOrAdd(TableRecord* table, const R& value) {
   if (!table) return 0;
-  uintptr_t iterator = 0;
-  for (uint16_t id = TableEntryFirst(table, &iterator); id; id = TableEntryNext(table, &iterator)) {
+  ValueIndex& x = IndexOf<R>(table);
+  auto found = x.ids.find(KeyOf(value));
+  if (found != x.ids.end()) {
+    const uint16_t id = found->second;
     R* record = Record<R>(table, id);
     if (record && SameValue(*record, value)) {
       if (id != 1) ++record->use_count;
@@ -60,8 +137,19 @@ uint16_t FindOrAdd(TableRecord* table, const R& value) {
   if (!record) return 0;
   *record = value;
   record->use_count = 1;
+  const bool in_step = x.changes == TableGetHash(table);
   uint16_t id = TableEntryNew(table, "", reinterpret_cast<intptr_t>(record));
-  if (!id) MODLXDisposeEx(record);
+  if (!id) {
+    MODLXDisposeEx(record);
+    x.built = false;
+    return 0;
+  }
+  if (in_step) {
+    x.ids.emplace(KeyOf(value), id);
+    x.changes = TableGetHash(table);
+  } else {
+    x.built = false;
+  }
   return id;
 }
 
@@ -78,9 +166,18 @@ void Release(TableRecord* table, uint16_t id, bool force) {
   R* record = Record<R>(table, id);
   if (!record || (id == 1 && !force)) return;
   if (!force && --record->use_count > 0) return;
+  ValueIndex& x = IndexOf<R>(table);
+  const ValueKey key = KeyOf(*record);
   TableEntrySetData(table, id, 0);
   MODLXDisposeEx(record);
   TableEntryDelete(table, id);
+  auto found = x.ids.find(key);
+  if (x.unique && found != x.ids.end() && found->second == id) {
+    x.ids.erase(found);
+    x.changes = TableGetHash(table);
+  } else {
+    x.built = false;  // another record of the value may be the first now
+  }
 }
 
 // Copy on write: the value of record `id` (or the defaults for id 0, and
@@ -113,6 +210,9 @@ void FreeAll(TableRecord* table) {
 
 void DisposeTable(TableRecord* table) {
   if (!table) return;
+  ForgetIndex<PenAttributes>(table);
+  ForgetIndex<BrushAttributes>(table);
+  ForgetIndex<TextAttributes>(table);
   FreeAll(table);
   TableDispose(&table);
 }

@@ -5,8 +5,13 @@
 // id index and a sorted name index when asked for.  In a table without
 // unique names the stored name carries the entry's id as 4 upper-case hex
 // digits, which every name comparison and every returned name leaves out.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/heap_internal.h"
 #include "core/host_interface.h"
@@ -43,6 +48,55 @@ constexpr size_t kMaxListName = static_cast<size_t>(kMaxBlockSize) - 8;
 
 }  // namespace
 
+namespace {
+
+// The chain's name index: the tables of each name (compared without case),
+// oldest first, so that a look-up by name takes the newest at once instead
+// of comparing the name of every table in the process.
+struct FoldedHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ Fold(c)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+};
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    return CompareNames(a.data(), a.size(), b.data(), b.size(), false) == 0;
+  }
+};
+using ChainIndex = std::unordered_map<std::string, std::vector<TableRecord*>, FoldedHash, FoldedEqual>;
+
+uint64_t g_chain_generation = 1;
+
+ChainIndex& Index() {
+  static ChainIndex* index = new ChainIndex;  // outlives every table, also at exit
+  return *index;
+}
+
+void IndexAdd(TableRecord* t) {
+  ++g_chain_generation;
+  auto it = Index().find(std::string_view(t->name));
+  if (it == Index().end()) it = Index().emplace(std::string(t->name), std::vector<TableRecord*>{}).first;
+  std::vector<TableRecord*>& same = it->second;
+  auto at = std::upper_bound(same.begin(), same.end(), t,
+                             [](const TableRecord* a, const TableRecord* b) { return a->serial < b->serial; });
+  same.insert(at, t);
+}
+
+void IndexRemove(TableRecord* t) {
+  ++g_chain_generation;
+  auto it = Index().find(std::string_view(t->name));
+  if (it == Index().end()) return;
+  std::vector<TableRecord*>& same = it->second;
+  same.erase(std::remove(same.begin(), same.end(), t), same.end());
+  if (same.empty()) Index().erase(it);
+}
+
+}  // namespace
+
 int CompareNames(const char* a, size_t a_len, const char* b, size_t b_len, bool case_sensitive) {
   size_t n = a_len < b_len ? a_len : b_len;
   for (size_t i = 0; i < n; ++i) {
@@ -72,7 +126,11 @@ const OwnerHooks& GetOwnerHooks() { return g_owner_hooks; }
 void SetGlobalNotifyHook(GlobalNotifyHook is_on) { g_global_notify = is_on; }
 GlobalNotifyHook GetGlobalNotifyHook() { return g_global_notify; }
 
+uint64_t ChainGeneration() { return g_chain_generation; }
+
 void ProcessAttach() {
+  Index().clear();
+  ++g_chain_generation;
   g_chain = nullptr;
   g_serial = 0;
   g_chain_cursor = nullptr;
@@ -218,6 +276,7 @@ TableRecord* Make(const char* name, int32_t max_name, uint32_t flags, uint16_t b
   t->serial = ++g_serial;
   t->next = g_chain;
   g_chain = t;
+  IndexAdd(t);
   return t;
 }
 
@@ -411,6 +470,7 @@ MODLX_API void MODLX_CALL TableDispose(TableRecord** table) {
     }
   }
   if (g_chain_cursor == t) g_chain_cursor = nullptr;
+  IndexRemove(t);
   // The entries go away with the table: their wrappers are told first.
   for (EntryHead* e = FirstEntry(t); e; e = NextAfter(t, e)) {
     IWrapperLink* w = e->wrapper;
@@ -476,10 +536,8 @@ MODLX_API int32_t MODLX_CALL TableCopy(TableRecord* source, TableRecord* target,
 
 MODLX_API TableRecord* MODLX_CALL TableGetHandle(const char* name) {
   if (!name) return nullptr;
-  size_t len = std::strlen(name);
-  for (TableRecord* t = g_chain; t; t = t->next)
-    if (CompareNames(name, len, t->name, std::strlen(t->name), false) == 0) return t;
-  return nullptr;
+  auto it = Index().find(std::string_view(name));
+  return it == Index().end() ? nullptr : it->second.back();
 }
 
 // The chain iterator holds the serial of the next table, so that a table
@@ -545,8 +603,10 @@ MODLX_API int32_t MODLX_CALL TableSetName(TableRecord* table, const char* name) 
   if (!table) return 0;
   char* copy = qv::engine::StrDupBlock(Text(name));
   if (!copy) return 0;
+  IndexRemove(table);
   MODLXDisposeEx(table->name);
   table->name = copy;
+  IndexAdd(table);
   ++table->hash;
   return static_cast<int32_t>(std::strlen(copy));
 }

@@ -105,6 +105,9 @@ namespace qv::engine::table {
 
 // Start-up: an empty global table chain.
 void ProcessAttach();
+// A number that changes whenever a table is made, disposed or renamed: a
+// table found by name stays the one for that name while it is unchanged.
+uint64_t ChainGeneration();
 
 // What a data change of a "$" entry needs of the table's owner.  The
 // application and drawing records install these; without them a change
@@ -185,5 +188,16 @@ TableEntryRecord* NameIndexNext(NameIndex* x);
 int32_t NameIndexHeight(const NameIndex* x);
 // Checks the tree (order, balance, count) for tests.
 bool NameIndexValid(const NameIndex* x);
+
+// The datum of an entry of a fixed-size table, read in place (what
+// TableEntryGetData answers for such a table: 0 for an id without entry).
+// For the hot look-ups of the shared pen, brush and text records.
+inline intptr_t FixedEntryData(const TableRecord* t, uint16_t id) {
+  if (id == 0 || id > t->highest) return 0;
+  const int32_t i = static_cast<int32_t>(id) - t->slots.base;
+  if (i < 0 || i >= t->slots.capacity) return 0;
+  const auto* e = reinterpret_cast<const EntryHead*>(t->slots.block + static_cast<size_t>(i) * static_cast<size_t>(t->slots.elem_size));
+  return e->uses > 0 ? e->datum : 0;
+}
 
 }  // namespace qv::engine::table

@@ -566,9 +566,23 @@ MODLX_API void MODLX_CALL DrawingRedraw(DrawingRecord* drawing, Viewport* viewpo
   const uint16_t edge_mask = regions ? RegionCornerMask(grid, ctx.clip) : 0;
   int32_t running = 0;
   auto copy = std::make_unique<Viewport>(*v);
+  // Each child is drawn into a fresh copy of the viewport.  A plain line
+  // graphic (no regeneration method, children or brush) changes nothing of
+  // it but its pen state, so after one only the pen state is copied again.
+  bool copy_in_step = true;
   auto draw_child = [&](GraphicRecord* c, int32_t mode) {
     bool draw = true;
-    *copy = *v;
+    const bool plain = c->kind == GRAPHIC_KIND_VERTEX && c->regen_id == 0 && !c->first_child &&
+                       c->brush == 0;
+    if (plain && copy_in_step) copy->pen = v->pen;
+    else *copy = *v;
+    copy_in_step = plain;
+    if (GraphicRecord* ahead = c->next) {
+      // The next graphic's record and points come from memory meanwhile.
+      __builtin_prefetch(ahead->next);
+      __builtin_prefetch(ahead->first_vertex);
+      if (ahead->first_vertex) __builtin_prefetch(ahead->first_vertex->next);
+    }
     if (regions) {
       draw = HasFlag(c, GRAPHIC_UNLIMITED) || GraphicInRegion(c, view_mask);
       copy->pen.all_inside = (c->region_mask & edge_mask) == 0 ? 1 : 0;

@@ -32,10 +32,11 @@ void Disc(HDC dc, COLORREF colour, int left, int top, int right, int bottom) {
 
 COLORREF PenColour() { return EngineGdiCache().text_colour; }
 
-// Device coordinate of the fast paths: trunc(value + 0.5).
+// Device coordinate of the fast paths: trunc(value + 0.5) (the conversion
+// itself truncates toward zero: no call to trunc per coordinate).
 POINT FastPoint(const Viewport* v, double x, double y) {
-  return POINT{static_cast<LONG>(std::trunc((x - v->origin_x) * v->scale_x + 0.5)),
-               static_cast<LONG>(std::trunc((y - v->origin_y) * v->scale_y + 0.5))};
+  return POINT{static_cast<LONG>((x - v->origin_x) * v->scale_x + 0.5),
+               static_cast<LONG>((y - v->origin_y) * v->scale_y + 0.5)};
 }
 
 // The device points of the batches, kept from graphic to graphic (drawing
@@ -160,7 +161,14 @@ int32_t ViewportDrawVertexGraphic(DrawContext* ctx, GraphicRecord* g, const Matr
   if (path) BeginPath(dc);
   const bool unlimited = HasFlag(g, GRAPHIC_UNLIMITED);
   const int32_t n = limit > 0 && limit < g->vertex_count ? limit : g->vertex_count;
-  if (!matrix && !clip && !Dashed(v) && !unlimited) {
+  if (!matrix && !clip && !Dashed(v) && !unlimited && n == 2 && g->first_vertex->next != g->first_vertex) {
+    // A line: what the batch below draws for two points, without it.
+    const VertexRecord* a = g->first_vertex;
+    const VertexRecord* b = a->next;
+    const POINT line[2] = {FastPoint(v, a->x, a->y), FastPoint(v, b->x, b->y)};
+    if ((b->flags & kVertexPenDown) && (line[0].x != line[1].x || line[0].y != line[1].y))
+      Polyline(dc, line, 2);
+  } else if (!matrix && !clip && !Dashed(v) && !unlimited) {
     Batch batch(dc);
     const VertexRecord* vx = g->first_vertex;
     for (int32_t i = 0; i < n; ++i, vx = vx->next) {

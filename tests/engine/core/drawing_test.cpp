@@ -242,6 +242,43 @@ TEST_F(DrawingTest, LayerNamesAndCopies) {
   EXPECT_EQ(LayerGetID(nullptr, "0"), 0);
 }
 
+// A drawing's table by suffix follows renames, newer tables of the same
+// name and disposals, and a suffix buffer reused with other text; a
+// drawing made where a disposed one was finds its own tables.
+TEST_F(DrawingTest, TablesBySuffixFollowChangesOfTheTables) {
+  DrawingRecord* d = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  char suffix[32] = "_Layers_";
+  TableRecord* layers = DrawingGetTable(d, suffix);
+  ASSERT_NE(layers, nullptr);
+  std::strcpy(suffix, "_LineStyles_");
+  TableRecord* styles = DrawingGetTable(d, suffix);
+  ASSERT_NE(styles, nullptr);
+  EXPECT_NE(styles, layers);
+  std::strcpy(suffix, "_Layers_");
+  EXPECT_EQ(DrawingGetTable(d, suffix), layers);
+  char name[64] = {0};
+  TableGetName(layers, name, sizeof name);
+  TableSetName(layers, "elsewhere");
+  EXPECT_EQ(DrawingGetTable(d, "_Layers_"), nullptr);
+  EXPECT_EQ(LayerGetID(d, "0"), 0);
+  TableSetName(layers, name);
+  EXPECT_EQ(DrawingGetTable(d, "_Layers_"), layers);
+  TableRecord* newer = TableNew(name, 0, 0);
+  EXPECT_EQ(DrawingGetTable(d, "_Layers_"), newer);
+  TableDispose(&newer);
+  EXPECT_EQ(DrawingGetTable(d, "_Layers_"), layers);
+  EXPECT_NE(LayerGetID(d, "0"), 0);
+  DrawingDispose(&d);
+  for (int i = 0; i < 4; ++i) {
+    DrawingRecord* e = AppDrawingNewEx(app_, 0, nullptr, nullptr);
+    TableRecord* own = DrawingGetTable(e, "_Layers_");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(TableGetOwner(own), e);
+    DrawingDispose(&e);
+  }
+}
+
 TEST_F(DrawingTest, PathAndTitle) {
   DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
   char buffer[8] = "xxxxxxx";

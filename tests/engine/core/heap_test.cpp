@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/heap_internal.h"
 #include "modlx40.h"
@@ -55,6 +56,46 @@ TEST(HeapTest, LiveBlocksAreCounted) {
   MODLXDisposeEx(a);
   MODLXfreeEx(b);
   EXPECT_EQ(qv::engine::heap::LiveBlocks(), before);
+}
+
+// Blocks given back are made again for later requests (small ones from the
+// size-class lists): a new block is zero-filled whatever the freed one
+// held, keeps its size, and a resize across sizes keeps the contents.
+TEST(HeapTest, ReusedBlocksAreZeroFilledAndResizesKeepTheirContents) {
+  const int64_t live = qv::engine::heap::LiveBlocks();
+  std::vector<unsigned char*> blocks;
+  for (int round = 0; round < 3; ++round) {
+    for (int32_t size = 0; size <= 700; size += 7) {
+      auto* p = static_cast<unsigned char*>(MODLXNewEx(size));
+      ASSERT_NE(p, nullptr) << size;
+      EXPECT_EQ(qv::engine::heap::BlockSize(p), size);
+      for (int32_t i = 0; i < size; ++i) ASSERT_EQ(p[i], 0) << "size " << size << " byte " << i;
+      std::memset(p, 0xA5, static_cast<size_t>(size));
+      blocks.push_back(p);
+    }
+    for (unsigned char* p : blocks) MODLXDisposeEx(p);
+    blocks.clear();
+  }
+  EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
+  // Grow through small and large sizes and shrink back; the first bytes stay.
+  auto* p = static_cast<unsigned char*>(MODLXNewEx(3));
+  std::memcpy(p, "ab", 3);
+  for (int32_t size : {17, 40, 511, 512, 513, 5000, 600, 48, 16, 3}) {
+    p = static_cast<unsigned char*>(MODLXRenewEx(p, size));
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_STREQ(reinterpret_cast<char*>(p), "ab") << size;
+    EXPECT_EQ(qv::engine::heap::BlockSize(p), size);
+    for (int32_t i = 3; i < size; ++i) ASSERT_EQ(p[i], 0) << "size " << size << " byte " << i;
+  }
+  MODLXDisposeEx(p);
+  // A plain block given back and made again as a zero-filled one.
+  auto* q = static_cast<unsigned char*>(MODLXmallocEx(24));
+  std::memset(q, 0x5A, 24);
+  MODLXfreeEx(q);
+  auto* r = static_cast<unsigned char*>(MODLXNewEx(24));
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(r[i], 0);
+  MODLXDisposeEx(r);
+  EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
 }
 
 TEST(ResultTest, ReadAndClear) {

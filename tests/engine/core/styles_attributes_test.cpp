@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/heap_internal.h"
 #include "core/infostring.h"
@@ -239,6 +240,55 @@ TEST_F(AttributesTest, EqualRecordsShareAndFloatsCompareByTheirBits) {
     PenRelease(y, false);
   }
   EXPECT_EQ(TableCount(CurrentPenTable()), 1);
+}
+
+// Many distinct values: each is found again by its value, a value whose
+// record went is made anew, and records put into the table from outside
+// (one of a new value, one repeating a value) are found in table order.
+TEST_F(AttributesTest, ManyValuesAreFoundAgainAfterReleasesAndOutsideChanges) {
+  constexpr int kPens = 20000;
+  std::vector<uint16_t> ids(kPens);
+  for (int i = 0; i < kPens; ++i) ids[i] = PenWithColour(0, i);
+  for (int i = 0; i < kPens; ++i) {
+    ASSERT_NE(ids[i], 0) << i;
+    ASSERT_EQ(PenWithColour(0, i), ids[i]) << i;
+    ASSERT_EQ(PenUses(ids[i]), 2) << i;
+  }
+  for (int i = 0; i < kPens; i += 3) {
+    PenRelease(ids[i], false);
+    PenRelease(ids[i], false);
+    ASSERT_EQ(PenUses(ids[i]), 0) << i;
+  }
+  for (int i = 0; i < kPens; ++i) {
+    const uint16_t again = PenWithColour(0, i);
+    if (i % 3) {
+      ASSERT_EQ(again, ids[i]) << i;
+      ASSERT_EQ(PenUses(again), 3) << i;
+    } else {
+      ASSERT_NE(again, 0) << i;
+      ASSERT_EQ(PenUses(again), 1) << i;
+      ids[i] = again;
+    }
+  }
+  EXPECT_EQ(TableCount(CurrentPenTable()), kPens + 1);
+  // From outside: a record of a new value and a second record of colour 5.
+  auto outside = [](int32_t colour) {
+    auto* r = static_cast<PenAttributes*>(MODLXNewEx(sizeof(PenAttributes)));
+    *r = kPenDefaults;
+    r->colour = colour;
+    r->use_count = 1;
+    return TableEntryNew(CurrentPenTable(), "", reinterpret_cast<intptr_t>(r));
+  };
+  const uint16_t fresh = outside(kPens + 7);
+  const uint16_t repeat = outside(5);
+  ASSERT_NE(fresh, 0);
+  ASSERT_GT(repeat, ids[5]);
+  EXPECT_EQ(PenWithColour(0, kPens + 7), fresh);
+  EXPECT_EQ(PenUses(fresh), 2);
+  EXPECT_EQ(PenWithColour(0, 5), ids[5]);  // the first in table order
+  while (PenUses(ids[5]) > 0) PenRelease(ids[5], false);
+  EXPECT_EQ(PenWithColour(0, 5), repeat);  // now the only one of its value
+  EXPECT_EQ(PenUses(repeat), 2);
 }
 
 TEST_F(AttributesTest, TimesNewRomanTakesNoFontUse) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include "core/heap_internal.h"
 #include "core/table_internal.h"
 #include "modlx40.h"
@@ -369,6 +371,43 @@ TEST(TableChainTest, HandlesIterationAndDisposal) {
   EXPECT_EQ(TableGetOwner(d), &owner);
   EXPECT_EQ(TableGetOwner(a), nullptr);
   for (TableRecord* t : {a, c, d}) TableDispose(&t);
+}
+
+// A look-up by name gives what a walk of the whole chain (newest first,
+// names compared without case) finds, through makes, renames and disposals
+// of tables sharing names in different cases.
+TEST(TableChainTest, LookUpByNameMatchesAWalkOfTheChain) {
+  auto walked = [](const std::string& name) -> TableRecord* {
+    uintptr_t it = 0;
+    for (TableRecord* t = TableFirst(&it); t; t = TableNext(&it)) {
+      char held[128] = {0};
+      TableGetName(t, held, sizeof held);
+      if (strcasecmp(held, name.c_str()) == 0) return t;
+    }
+    return nullptr;
+  };
+  const std::vector<std::string> names = {"IdxA", "idxa", "IDXB", "IdxC", "", "IdxA_long_name"};
+  std::vector<TableRecord*> made;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  auto check = [&](int step) {
+    for (const std::string& n : names) EXPECT_EQ(TableGetHandle(n.c_str()), walked(n)) << n << " step " << step;
+  };
+  for (int step = 0; step < 300; ++step) {
+    const uint32_t what = next() % 4;
+    if (what < 2 || made.empty()) {
+      made.push_back(TableNew(names[next() % names.size()].c_str(), 0, 0));
+    } else if (what == 2) {
+      TableSetName(made[next() % made.size()], names[next() % names.size()].c_str());
+    } else {
+      const size_t i = next() % made.size();
+      TableDispose(&made[i]);
+      made.erase(made.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    check(step);
+  }
+  for (TableRecord*& t : made) TableDispose(&t);
+  for (const std::string& n : names) EXPECT_EQ(TableGetHandle(n.c_str()), walked(n)) << n;
 }
 
 TEST(TableChainTest, WalksGoOnWhereTheyWereLeft) {
