@@ -76,6 +76,8 @@ HCURSOR NewCursor(CursorImage image) {
   if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256) return nullptr;
   const size_t bytes = static_cast<size_t>((image.width + 15) / 16 * 2) * static_cast<size_t>(image.height);
   if (image.and_mask.size() != bytes || image.xor_mask.size() != bytes) return nullptr;
+  if (!image.colour.empty() && image.colour.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return nullptr;
   image.hot_x = std::min(std::max(image.hot_x, 0), image.width - 1);
   image.hot_y = std::min(std::max(image.hot_y, 0), image.height - 1);
   const uintptr_t h = NewHandleValue();

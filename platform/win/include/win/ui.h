@@ -112,9 +112,12 @@ struct WinHelpCall {
 };
 
 // A cursor made from masks: monochrome rows padded to 16 bits, top first.
+// A colour icon or cursor also has its colour image (0x00RRGGBB, row by
+// row, top first), which takes the place of the XOR mask when drawn.
 struct CursorImage {
   int32_t width = 0, height = 0, hot_x = 0, hot_y = 0;
   std::vector<uint8_t> and_mask, xor_mask;
+  std::vector<uint32_t> colour;  // empty, or width * height pixels
 };
 // Registers a cursor image (null for a bad size or mask length).
 HCURSOR NewCursor(CursorImage image);
