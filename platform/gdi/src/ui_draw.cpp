@@ -5,6 +5,7 @@
 // loads (the text calls are in ui_text.cpp).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gdi/uidraw.h"
 #include "internal.h"
@@ -190,9 +191,26 @@ HFONT SelectFont(HDC dc, HFONT font) {
   return static_cast<HFONT>(SelectObject(dc, font));
 }
 
+HFONT CreatePointFont(LPCSTR face, int points, int weight, BOOL italic, BYTE charset) {
+  LOGFONTA lf{};
+  // Points at the screen's 96 pixels per inch, as a character height.
+  lf.lfHeight = -static_cast<LONG>((static_cast<long long>(points) * 96 + 36) / 72);
+  lf.lfWeight = weight ? weight : FW_NORMAL;
+  lf.lfItalic = italic ? 1 : 0;
+  lf.lfCharSet = charset;
+  if (face) {
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  }
+  return CreateFontIndirectA(&lf);
+}
+
+void DeleteFont(HFONT font) {
+  if (font) DeleteObject(font);
+}
+
 const qv::win::UiPainter kPainter = {
-    FillRect,        FrameRect,    DrawFocusRect,  DrawEdge,  DrawFrameControl,      DrawTextA, DrawIcon,
-    SelectFont,      SetTextColor, SetBkColor,     SetBkMode, GetTextExtentPoint32A,
+    FillRect,   FrameRect,    DrawFocusRect, DrawEdge,  DrawFrameControl,      DrawTextA,       DrawIcon,
+    SelectFont, SetTextColor, SetBkColor,    SetBkMode, GetTextExtentPoint32A, CreatePointFont, DeleteFont,
 };
 
 [[maybe_unused]] const bool g_painter_installed = (qv::win::SetUiPainter(&kPainter), true);

@@ -103,16 +103,33 @@ void Added(HWND h, ListBox* lb, int at) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
+// The face: the background, then each visible item (owner-drawn ones by
+// the parent; the others with their text, the selection in the highlight
+// colours and the focus rectangle on the focus item).
 void Paint(HWND h, ListBox* lb) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
-  if (OwnerDraw(h)) {
-    RECT c;
-    GetClientRect(h, &c);
+  RECT c;
+  GetClientRect(h, &c);
+  {
+    FacePainter p(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
+    p.Fill(c, p.background());
     for (int i = lb->top; i < lb->list.Count(); ++i) {
       RECT r = ItemRect(h, lb, i);
       if (r.top >= c.bottom) break;
-      DrawItem(h, dc, ODT_LISTBOX, i, ODA_DRAWENTIRE, StateOf(h, lb, i), r, lb->list.items[i].data);
+      if (OwnerDraw(h)) {
+        DrawItem(h, dc, ODT_LISTBOX, i, ODA_DRAWENTIRE, StateOf(h, lb, i), r, lb->list.items[i].data);
+        continue;
+      }
+      const bool selected = Selected(lb, h, i);
+      if (selected) p.Fill(r, COLOR_HIGHLIGHT);
+      RECT text = r;
+      text.left += 2;
+      const int colour = !IsWindowEnabled(h) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : -1;
+      UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+      if (Style(h) & LBS_USETABSTOPS) format |= DT_EXPANDTABS;
+      p.Text(lb->list.items[i].text, text, format, colour);
+      if (lb->focus && lb->caret == i) p.Focus(r);
     }
   }
   EndPaint(h, &ps);

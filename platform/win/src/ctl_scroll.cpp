@@ -128,6 +128,16 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return TRUE;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      SCROLLINFO si{sizeof si, SIF_ALL, b->min, b->max, b->page, b->tracking ? b->track : b->pos, b->track};
+      PaintScrollBar(dc, r, (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0, si, IsWindowEnabled(h) != FALSE);
+      EndPaint(h, &ps);
+      return 0;
+    }
     case WM_KEYDOWN: {
       const bool vert = (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0;
       int code = -1;

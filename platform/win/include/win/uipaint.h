@@ -116,6 +116,10 @@ struct UiPainter {
   int (*set_bk_mode)(HDC dc, int mode);
   // The extent of a line of text in the DC's font.
   BOOL (*text_extent)(HDC dc, LPCSTR text, int count, SIZE* out);
+  // A font of a face at a point size on the screen (a dialog's template
+  // font), freed with delete_font.
+  HFONT (*create_font)(LPCSTR face, int points, int weight, BOOL italic, BYTE charset);
+  void (*delete_font)(HFONT font);
 };
 // Installs the painter (null removes it); returns the previous one.
 const UiPainter* SetUiPainter(const UiPainter* painter);
