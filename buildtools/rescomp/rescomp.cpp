@@ -618,9 +618,9 @@ std::string placeholder_bitmap(const std::string& args, const std::string& where
   put32(b, 0);
   put32(b, colours);
   put32(b, 0);
-  // Index 0 black, 1 white, 2 .. grey steps.
+  // Index 0 black, 1 white, 2 the field's light grey, then grey steps.
   for (unsigned long c = 0; c < colours; ++c) {
-    unsigned v = c == 0 ? 0 : c == 1 ? 255 : static_cast<unsigned>(64 + (c * 128) / colours);
+    unsigned v = c == 0 ? 0 : c == 1 ? 255 : c == 2 ? 192 : static_cast<unsigned>(64 + (c * 128) / colours);
     b += static_cast<char>(v);
     b += static_cast<char>(v);
     b += static_cast<char>(v);

@@ -1,6 +1,8 @@
 // Message boxes, beeps, help calls and cursors through the responder.
 #include "win/ui.h"
 
+#include "win/icon_resource.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -117,6 +119,8 @@ BOOL MessageBeep(UINT type) {
 }
 
 HCURSOR LoadCursor(HINSTANCE module, LPCSTR name) {
+  // A module's own cursors come from its resources.
+  if (module && name) return reinterpret_cast<HCURSOR>(qv::win::LoadIconResource(module, name, true, 32, 32));
   // System cursors are identified by their resource number.
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
   if (module || !IS_INTRESOURCE(name) || !Standard(id)) {

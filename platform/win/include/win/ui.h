@@ -67,7 +67,8 @@ struct ICONINFO {
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
-// The standard cursors (a null module and an IDC_ id); null with
+// The standard cursors (a null module and an IDC_ id), or a module's own
+// cursor from its resources (win/icon_resource.h); null with
 // ERROR_RESOURCE_NAME_NOT_FOUND for anything else.
 HCURSOR LoadCursor(HINSTANCE module, LPCSTR name);
 // Returns the previous cursor; the responder is told of each change.
