@@ -92,6 +92,8 @@ const CursorImage* FindCursor(HCURSOR cursor) {
   return it == Made().end() ? nullptr : &it->second;
 }
 
+Responder* GetResponder() { return g_responder; }
+
 Responder* SetResponder(Responder* responder) {
   std::lock_guard<std::mutex> g(Lock());
   Responder* old = g_responder == &g_default ? nullptr : g_responder;

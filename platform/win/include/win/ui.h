@@ -87,6 +87,8 @@ BOOL SetCursorPos(int x, int y);
 
 namespace qv::win {
 
+struct FileDialogCall;
+
 struct MessageBoxCall {
   HWND owner;
   std::string text, caption;
@@ -103,6 +105,9 @@ class Responder {
   virtual void OnBeep(UINT type) {}
   virtual void OnCursor(HCURSOR cursor) {}
   virtual void OnWinHelp(HWND window, const std::string& file, UINT command, ULONG_PTR data) {}
+  // A file dialog (win/commdlg.h): fills the call's chosen paths (and
+  // filter) and answers TRUE, or answers FALSE to cancel, as by default.
+  virtual bool OnFileDialog(struct FileDialogCall& call) { return false; }
 };
 
 struct WinHelpCall {
@@ -139,5 +144,7 @@ void RecordWinHelp(HWND window, const std::string& file, UINT command, ULONG_PTR
 
 // Installs a responder (null restores the recording default); returns the previous.
 Responder* SetResponder(Responder* responder);
+// The responder in place (the recording default when none is installed).
+Responder* GetResponder();
 
 }  // namespace qv::win
