@@ -15,7 +15,18 @@
 //   ACCELERATORS <name>                  an accelerator table, then BEGIN,
 //     <key>, <id>[, VIRTKEY][, CONTROL][, SHIFT][, ALT][, NOINVERT]
 //   one a line, and END; <key> is "c", "^c" (Ctrl+c), a number or a VK_ name.
-//   <flags> is numbers and WS_/DS_/BS_/ES_/SS_ names joined by '|' ("NOT X"
+//   MENU <name>                          a menu template, then BEGIN, items, END:
+//     MENUITEM "<text>", <id>[, GRAYED][, INACTIVE][, CHECKED][, MENUBREAK][, MENUBARBREAK][, HELP]
+//     MENUITEM SEPARATOR
+//     POPUP "<text>"[, options]  followed by BEGIN, its items, END
+//   TOOLBAR <name> <width>, <height>      toolbar records, then BEGIN,
+//     BUTTON <id>  or  SEPARATOR          one a line, and END
+//   BITMAP <name> FILE "<path.bmp>"       a bitmap (the file without its file header)
+//   BITMAP <name> SIZE <w>, <h>, <bits>   a placeholder bitmap of that size and depth (1, 4, 8, 24, 32)
+//   ICON <name> FILE "<path.ico>"         an icon group (GROUP_ICON) and its images (ICON)
+//   CURSOR <name> FILE "<path.cur>"       a cursor group (GROUP_CURSOR) and its images (CURSOR)
+//   The images of icons and cursors take the ordinals from 1 up, in script order.
+//   <flags> is numbers and WS_/DS_/BS_/ES_/SS_/LBS_/CBS_/SBS_ names joined by '|' ("NOT X"
 //   takes a flag away); controls are WS_CHILD | WS_VISIBLE besides.  Button,
 //   Edit, Static, ListBox, ScrollBar and ComboBox are stored as the ordinals
 //   0x80..0x85, any other class by name.  Dialog texts are stored as UTF-16.
@@ -26,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -171,7 +183,25 @@ const std::map<std::string, unsigned long>& flag_names() {
       {"ES_LEFT", 0x0}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_MULTILINE", 0x4}, {"ES_AUTOHSCROLL", 0x80},
       {"ES_AUTOVSCROLL", 0x40}, {"ES_READONLY", 0x800}, {"ES_NUMBER", 0x2000}, {"ES_WANTRETURN", 0x1000},
       {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_ICON", 0x3}, {"SS_BLACKFRAME", 0x7},
-      {"SS_NOPREFIX", 0x80}};
+      {"SS_NOPREFIX", 0x80},
+      {"BS_LEFTTEXT", 0x20}, {"BS_ICON", 0x40}, {"BS_BITMAP", 0x80}, {"BS_LEFT", 0x100}, {"BS_RIGHT", 0x200},
+      {"BS_CENTER", 0x300}, {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000}, {"BS_NOTIFY", 0x4000},
+      {"BS_FLAT", 0x8000},
+      {"ES_UPPERCASE", 0x8}, {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20}, {"ES_NOHIDESEL", 0x100},
+      {"ES_OEMCONVERT", 0x400},
+      {"SS_BLACKRECT", 0x4}, {"SS_GRAYRECT", 0x5}, {"SS_WHITERECT", 0x6}, {"SS_GRAYFRAME", 0x8},
+      {"SS_WHITEFRAME", 0x9}, {"SS_SIMPLE", 0xB}, {"SS_LEFTNOWORDWRAP", 0xC}, {"SS_OWNERDRAW", 0xD},
+      {"SS_BITMAP", 0xE}, {"SS_ETCHEDHORZ", 0x10}, {"SS_ETCHEDVERT", 0x11}, {"SS_ETCHEDFRAME", 0x12},
+      {"SS_NOTIFY", 0x100}, {"SS_CENTERIMAGE", 0x200}, {"SS_SUNKEN", 0x1000},
+      {"LBS_NOTIFY", 0x1}, {"LBS_SORT", 0x2}, {"LBS_NOREDRAW", 0x4}, {"LBS_MULTIPLESEL", 0x8},
+      {"LBS_OWNERDRAWFIXED", 0x10}, {"LBS_OWNERDRAWVARIABLE", 0x20}, {"LBS_HASSTRINGS", 0x40},
+      {"LBS_USETABSTOPS", 0x80}, {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_MULTICOLUMN", 0x200},
+      {"LBS_WANTKEYBOARDINPUT", 0x400}, {"LBS_EXTENDEDSEL", 0x800}, {"LBS_DISABLENOSCROLL", 0x1000},
+      {"LBS_NOSEL", 0x4000}, {"LBS_STANDARD", 0xA00003},
+      {"CBS_SIMPLE", 0x1}, {"CBS_DROPDOWN", 0x2}, {"CBS_DROPDOWNLIST", 0x3}, {"CBS_OWNERDRAWFIXED", 0x10},
+      {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40}, {"CBS_OEMCONVERT", 0x80}, {"CBS_SORT", 0x100},
+      {"CBS_HASSTRINGS", 0x200}, {"CBS_NOINTEGRALHEIGHT", 0x400}, {"CBS_DISABLENOSCROLL", 0x800},
+      {"SBS_HORZ", 0x0}, {"SBS_VERT", 0x1}};
   return m;
 }
 
@@ -435,6 +465,242 @@ std::string compile_accelerators(const std::vector<std::string>& body, const std
   return b;
 }
 
+// A menu template: the header (version 0, offset 0), then the items of each
+// level, the last of a level flagged MF_END (0x80); pop-ups (MF_POPUP 0x10)
+// carry no id and are followed by their own items.
+std::string compile_menu(const std::vector<std::string>& body, const std::string& where) {
+  struct Node {
+    unsigned flags = 0;
+    unsigned long id = 0;
+    std::string text;
+    bool popup = false;
+    std::vector<Node> items;
+  };
+  size_t at = 0;
+  std::function<void(std::vector<Node>&)> level = [&](std::vector<Node>& out) {
+    if (at >= body.size()) fail(where, "BEGIN expected");
+    size_t j = 0;
+    if (word(body[at], j) != "BEGIN") fail(where, "BEGIN expected");
+    ++at;
+    while (true) {
+      if (at >= body.size()) fail(where, "menu without END");
+      const std::string& line = body[at];
+      size_t k = 0;
+      std::string kw = word(line, k);
+      if (kw == "END") {
+        ++at;
+        return;
+      }
+      Node n;
+      if (kw != "MENUITEM" && kw != "POPUP") fail(where, "unknown menu statement " + kw);
+      size_t m = k;
+      std::string next = word(line, m);
+      if (kw == "MENUITEM" && next == "SEPARATOR") {
+        ++at;
+        out.push_back(n);
+        continue;
+      }
+      auto a = split_args(line, k, where);
+      if (a.empty()) fail(where, "menu text expected");
+      n.text = text_of(a[0], where);
+      size_t first_option = 1;
+      if (kw == "MENUITEM") {
+        if (a.size() < 2) fail(where, "menu item needs an id");
+        n.id = number(a[1], where);
+        if (n.id > 0xFFFF) fail(where, "menu ids are 16-bit");
+        first_option = 2;
+      }
+      for (size_t o = first_option; o < a.size(); ++o) {
+        if (a[o] == "GRAYED") n.flags |= 0x1;
+        else if (a[o] == "INACTIVE") n.flags |= 0x2;
+        else if (a[o] == "CHECKED") n.flags |= 0x8;
+        else if (a[o] == "MENUBARBREAK") n.flags |= 0x20;
+        else if (a[o] == "MENUBREAK") n.flags |= 0x40;
+        else if (a[o] == "HELP") n.flags |= 0x4000;
+        else fail(where, "unknown menu option " + a[o]);
+      }
+      ++at;
+      if (kw == "POPUP") {
+        n.popup = true;
+        n.flags |= 0x10;
+        level(n.items);
+        if (n.items.empty()) fail(where, "empty pop-up " + n.text);
+      }
+      out.push_back(n);
+    }
+  };
+  std::vector<Node> top;
+  level(top);
+  if (at != body.size()) fail(where, "statement after the menu's END");
+  if (top.empty()) fail(where, "empty menu");
+  std::string b;
+  put16(b, 0);
+  put16(b, 0);
+  std::function<void(const std::vector<Node>&)> emit = [&](const std::vector<Node>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Node& n = items[i];
+      put16(b, n.flags | (i + 1 == items.size() ? 0x80u : 0u));
+      if (!n.popup) put16(b, static_cast<unsigned>(n.id));
+      put_text(b, n.text);
+      if (n.popup) emit(n.items);
+    }
+  };
+  emit(top);
+  return b;
+}
+
+// Toolbar records: version 1, the button size, the count, then the ids
+// (0 for a separator), all 16-bit.
+std::string compile_toolbar(const std::string& header, const std::vector<std::string>& body,
+                            const std::string& where) {
+  auto size = split_args(header, 0, where);
+  if (size.size() != 2) fail(where, "TOOLBAR needs a width and a height");
+  std::vector<unsigned> ids;
+  bool begun = false, ended = false;
+  for (const auto& line : body) {
+    size_t j = 0;
+    std::string kw = word(line, j);
+    if (ended) fail(where, "statement after END");
+    if (!begun) {
+      if (kw != "BEGIN") fail(where, "BEGIN expected");
+      begun = true;
+      continue;
+    }
+    if (kw == "END") { ended = true; continue; }
+    if (kw == "SEPARATOR") { ids.push_back(0); continue; }
+    if (kw != "BUTTON") fail(where, "BUTTON or SEPARATOR expected");
+    unsigned long id = number(word(line, j), where);
+    if (!id || id > 0xFFFF) fail(where, "button ids are 1 to 65535");
+    ids.push_back(static_cast<unsigned>(id));
+  }
+  if (!ended) fail(where, "toolbar without BEGIN ... END");
+  unsigned long w = number(size[0], where), h = number(size[1], where);
+  if (!w || !h || w > 0xFFFF || h > 0xFFFF) fail(where, "bad toolbar button size");
+  std::string b;
+  put16(b, 1);
+  put16(b, static_cast<unsigned>(w));
+  put16(b, static_cast<unsigned>(h));
+  put16(b, static_cast<unsigned>(ids.size()));
+  for (unsigned id : ids) put16(b, id);
+  return b;
+}
+
+unsigned get16(const std::string& s, size_t at) {
+  return static_cast<unsigned char>(s[at]) | (static_cast<unsigned>(static_cast<unsigned char>(s[at + 1])) << 8);
+}
+unsigned long get32(const std::string& s, size_t at) { return get16(s, at) | (static_cast<unsigned long>(get16(s, at + 2)) << 16); }
+
+// A bitmap file without its 14-byte file header: the packed DIB.
+std::string bitmap_file(const std::string& file, const std::string& where) {
+  if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M') fail(where, "not a bitmap file");
+  return file.substr(14);
+}
+
+// A placeholder DIB: a grey field with a darker border and diagonal, so
+// that a picture left open still shows where it stands.
+std::string placeholder_bitmap(const std::string& args, const std::string& where) {
+  auto a = split_args(args, 0, where);
+  if (a.size() != 3) fail(where, "SIZE needs a width, a height and a bit count");
+  unsigned long w = number(a[0], where), h = number(a[1], where), bits = number(a[2], where);
+  if (!w || !h || w > 4096 || h > 4096) fail(where, "placeholder sizes are 1 to 4096");
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) fail(where, "bit count 1, 4, 8, 24 or 32");
+  const unsigned long colours = bits <= 8 ? (1ul << bits) : 0;
+  const unsigned long row = (w * bits + 31) / 32 * 4;
+  std::string b;
+  put32(b, 40);
+  put32(b, w);
+  put32(b, h);
+  put16(b, 1);
+  put16(b, static_cast<unsigned>(bits));
+  put32(b, 0);
+  put32(b, row * h);
+  put32(b, 0);
+  put32(b, 0);
+  put32(b, colours);
+  put32(b, 0);
+  // Index 0 black, 1 white, 2 the field's light grey, then grey steps.
+  for (unsigned long c = 0; c < colours; ++c) {
+    unsigned v = c == 0 ? 0 : c == 1 ? 255 : c == 2 ? 192 : static_cast<unsigned>(64 + (c * 128) / colours);
+    b += static_cast<char>(v);
+    b += static_cast<char>(v);
+    b += static_cast<char>(v);
+    b += '\0';
+  }
+  for (unsigned long y = 0; y < h; ++y) {
+    std::string r(row, '\0');
+    for (unsigned long x = 0; x < w; ++x) {
+      const bool line = x == 0 || y == 0 || x + 1 == w || y + 1 == h || x * h / w == y;
+      // The index or the grey of the pixel: lines black, the field light.
+      const unsigned index = line ? 0 : (bits == 1 ? 1 : 2);
+      const unsigned grey = line ? 0 : 192;
+      switch (bits) {
+        case 1: if (index) r[x / 8] = static_cast<char>(r[x / 8] | (0x80 >> (x % 8))); break;
+        case 4: r[x / 2] = static_cast<char>(r[x / 2] | (index << (x % 2 ? 0 : 4))); break;
+        case 8: r[x] = static_cast<char>(index); break;
+        case 24: r[x * 3] = r[x * 3 + 1] = r[x * 3 + 2] = static_cast<char>(grey); break;
+        default: r[x * 4] = r[x * 4 + 1] = r[x * 4 + 2] = static_cast<char>(grey); break;
+      }
+    }
+    b += r;
+  }
+  return b;
+}
+
+// An icon or cursor file (6-byte directory, 16-byte entries) split into its
+// images and the group directory that names them (14-byte entries); a
+// cursor's image starts with its hot spot.
+void icon_group(const std::string& file, bool cursor, const std::string& name, unsigned& next_image,
+                std::vector<Data>& data, const std::string& where) {
+  if (file.size() < 6 || get16(file, 0) != 0 || get16(file, 2) != (cursor ? 2u : 1u))
+    fail(where, cursor ? "not a cursor file" : "not an icon file");
+  const unsigned count = get16(file, 4);
+  if (!count || file.size() < 6 + 16ul * count) fail(where, "truncated directory");
+  std::string group;
+  put16(group, 0);
+  put16(group, cursor ? 2 : 1);
+  put16(group, count);
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t e = 6 + 16ul * i;
+    const unsigned long bytes = get32(file, e + 8), offset = get32(file, e + 12);
+    if (offset > file.size() || bytes > file.size() - offset || bytes < 40) fail(where, "image outside the file");
+    const std::string dib = file.substr(offset, bytes);
+    const unsigned id = next_image++;
+    if (id > 0xFFFF) fail(where, "too many images");
+    Data img;
+    img.type = cursor ? "CURSOR" : "ICON";
+    img.name = std::to_string(id);
+    const unsigned long dib_w = get32(dib, 4), dib_h = get32(dib, 8);
+    const unsigned bits = get16(dib, 14);
+    if (cursor) {
+      std::string hot;
+      put16(hot, get16(file, e + 4));
+      put16(hot, get16(file, e + 6));
+      img.bytes = hot + dib;
+      put16(group, static_cast<unsigned>(dib_w & 0xFFFF));
+      put16(group, static_cast<unsigned>(dib_h & 0xFFFF));  // twice the height: both masks
+      put16(group, 1);
+      put16(group, bits);
+      put32(group, img.bytes.size());
+    } else {
+      img.bytes = dib;
+      group += file[e];      // width
+      group += file[e + 1];  // height
+      group += file[e + 2];  // colours
+      group += '\0';
+      put16(group, 1);
+      put16(group, bits);
+      put32(group, img.bytes.size());
+    }
+    put16(group, id);
+    data.push_back(img);
+  }
+  Data g;
+  g.type = cursor ? "GROUP_CURSOR" : "GROUP_ICON";
+  g.name = name;
+  g.bytes = group;
+  data.push_back(g);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -449,6 +715,7 @@ int main(int argc, char** argv) {
 
   std::map<unsigned, std::string> strings;
   std::vector<Data> data;
+  unsigned next_image = 1;
   for (const auto& in : inputs) {
     std::string text = readfile(in, in);
     std::istringstream lines(text);
@@ -508,6 +775,41 @@ int main(int argc, char** argv) {
         }
         d.bytes = compile_accelerators(body, where);
         data.push_back(d);
+        continue;
+      }
+      if (kw == "MENU" || kw == "TOOLBAR") {
+        Data d;
+        d.type = kw;
+        d.name = word(st, i);
+        if (d.name.empty()) fail(where, "resource name expected");
+        // The block with its nested BEGIN ... END blocks.
+        std::vector<std::string> body;
+        int depth = 0;
+        while (++si < stmts.size()) {
+          size_t j = 0;
+          std::string k = word(stmts[si].second, j);
+          body.push_back(stmts[si].second);
+          if (k == "BEGIN") ++depth;
+          if (k == "END" && --depth <= 0) break;
+        }
+        d.bytes = kw == "MENU" ? compile_menu(body, where) : compile_toolbar(st.substr(i), body, where);
+        data.push_back(d);
+        continue;
+      }
+      if (kw == "BITMAP" || kw == "ICON" || kw == "CURSOR") {
+        std::string name = word(st, i);
+        if (name.empty()) fail(where, "resource name expected");
+        std::string how = word(st, i);
+        if (kw == "BITMAP" && how == "SIZE") {
+          data.push_back(Data{"BITMAP", name, placeholder_bitmap(st.substr(i), where)});
+          continue;
+        }
+        if (how != "FILE") fail(where, "FILE expected");
+        std::string rel = texts(i);
+        std::string path = rel.size() && rel[0] == '/' ? rel : dirname(in) + "/" + rel;
+        std::string file = readfile(path, where);
+        if (kw == "BITMAP") data.push_back(Data{"BITMAP", name, bitmap_file(file, where)});
+        else icon_group(file, kw == "CURSOR", name, next_image, data, where);
         continue;
       }
       if (kw == "DIALOG" || kw == "DIALOGEX") {

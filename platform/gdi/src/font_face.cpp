@@ -30,6 +30,11 @@ constexpr Alias kAliases[] = {
     {"Arial", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
+    // The dialog faces.
+    {"MS Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},
+    {"Helv", "Liberation Sans"},
+    {"System", "Liberation Sans"},
 };
 
 bool SameAscii(const char* a, const char* b) {

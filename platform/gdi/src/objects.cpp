@@ -595,6 +595,12 @@ int GetObject(HGDIOBJ object, int size, void* out) {
       std::memcpy(out, &bm, sizeof bm);
       return sizeof(BITMAP);
     }
+    case Kind::Font: {
+      if (!out) return sizeof(LOGFONTA);
+      if (size < static_cast<int>(sizeof(LOGFONTA))) return 0;
+      std::memcpy(out, &static_cast<Font*>(o)->logfont, sizeof(LOGFONTA));
+      return sizeof(LOGFONTA);
+    }
     default: return 0;
   }
 }

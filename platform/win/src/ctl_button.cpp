@@ -2,6 +2,7 @@
 // automatic, three-state), radio buttons (plain and automatic, with their
 // group), group boxes and owner-drawn buttons.
 #include "ctl_internal.h"
+#include "win/metrics.h"
 
 namespace qv::win::ctl {
 
@@ -75,10 +76,102 @@ void SetPushed(HWND h, Button* b, bool pushed) {
   Redraw(h);
 }
 
+// The text of a button as shown: its window text.
+std::string Text(HWND h) {
+  char buf[512] = {};
+  GetWindowText(h, buf, sizeof buf);
+  return buf;
+}
+
+// Push buttons: the raised face (pushed in while pressed), a black frame
+// around the default one, the centred text and the focus rectangle.
+void PaintPush(HWND h, Button* b, FacePainter& p, const RECT& client) {
+  RECT r = client;
+  const bool defaulted = Kind(h) == BS_DEFPUSHBUTTON;
+  if (defaulted) {
+    p.Frame(r, COLOR_WINDOWFRAME);
+    InflateRect(&r, -1, -1);
+  }
+  if (b->pushed && defaulted) {
+    p.Frame(r, COLOR_3DSHADOW);
+    RECT in = r;
+    InflateRect(&in, -1, -1);
+    p.Fill(in, COLOR_3DFACE);
+  } else {
+    p.FrameControl(r, DFC_BUTTON, DFCS_BUTTONPUSH | (b->pushed ? DFCS_PUSHED : 0u));
+  }
+  RECT text = r;
+  if (b->pushed) OffsetRect(&text, 1, 1);
+  const bool enabled = IsWindowEnabled(h) != FALSE;
+  const UINT multi = (GetWindowLong(h, GWL_STYLE) & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+  p.Text(Text(h), text, DT_CENTER | multi, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  if (b->focus) {
+    RECT f = client;
+    InflateRect(&f, -4, -4);
+    p.Focus(f);
+  }
+}
+
+// Check boxes and radio buttons: the 13-pixel box or circle beside the
+// text (on the right with BS_LEFTTEXT), the focus rectangle round the text.
+void PaintCheck(HWND h, Button* b, FacePainter& p, const RECT& client) {
+  constexpr int kBox = 13, kGap = 4;
+  const UINT kind = Kind(h);
+  const bool left_text = (GetWindowLong(h, GWL_STYLE) & BS_LEFTTEXT) != 0;
+  p.Fill(client, p.background());
+  const int top = client.top + (client.bottom - client.top - kBox) / 2;
+  RECT box = left_text ? RECT{client.right - kBox, top, client.right, top + kBox}
+                       : RECT{client.left, top, client.left + kBox, top + kBox};
+  UINT state = IsRadio(kind) ? DFCS_BUTTONRADIO : (kind == BS_3STATE || kind == BS_AUTO3STATE) ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK;
+  if (b->check) state |= DFCS_CHECKED;
+  if (b->pushed) state |= DFCS_PUSHED;
+  const bool enabled = IsWindowEnabled(h) != FALSE;
+  if (!enabled) state |= DFCS_INACTIVE;
+  // An indeterminate box shows its tick greyed; a plain checked one, black.
+  if (b->check == BST_CHECKED) state &= ~DFCS_BUTTON3STATE;
+  p.FrameControl(box, DFC_BUTTON, state);
+  RECT text = left_text ? RECT{client.left, client.top, client.right - kBox - kGap, client.bottom}
+                        : RECT{client.left + kBox + kGap, client.top, client.right, client.bottom};
+  const std::string t = Text(h);
+  p.Text(t, text, DT_SINGLELINE | DT_VCENTER, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  if (b->focus && !t.empty()) {
+    RECT calc = text;
+    p.Text(t, calc, DT_SINGLELINE | DT_CALCRECT);
+    SIZE ext = p.Extent(t);
+    RECT f{text.left - 1, text.top + (text.bottom - text.top - ext.cy) / 2 - 1, 0, 0};
+    f.right = f.left + ext.cx + 2;
+    f.bottom = f.top + ext.cy + 2;
+    IntersectRect(&f, &f, &client);
+    p.Focus(f);
+  }
+}
+
+// Group boxes: the background, an etched frame from the middle of the
+// text's line, the text over it near the left.
+void PaintGroup(HWND h, FacePainter& p, const RECT& client) {
+  const std::string t = Text(h);
+  const int line = p.LineHeight();
+  // The inside shows the background (what a screen would show under it).
+  p.Fill(client, p.background());
+  RECT frame = client;
+  frame.top += line / 2;
+  p.Edge(&frame, EDGE_ETCHED, BF_RECT);
+  if (t.empty()) return;
+  SIZE ext = p.Extent(t);
+  RECT text{client.left + 8, client.top, client.left + 8 + ext.cx + 4, client.top + line};
+  if (text.right > client.right) text.right = client.right;
+  p.Fill(text, p.background());
+  text.left += 2;
+  p.Text(t, text, DT_SINGLELINE | DT_LEFT, IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+}
+
 void Paint(HWND h, Button* b) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
-  if (Kind(h) == BS_OWNERDRAW) {
+  RECT client;
+  GetClientRect(h, &client);
+  const UINT kind = Kind(h);
+  if (kind == BS_OWNERDRAW) {
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
@@ -88,8 +181,17 @@ void Paint(HWND h, Button* b) {
                     (IsWindowEnabled(h) ? 0u : ODS_DISABLED);
     dis.hwndItem = h;
     dis.hDC = dc;
-    GetClientRect(h, &dis.rcItem);
+    dis.rcItem = client;
     SendMessage(GetParent(h), WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+  } else if (GetUiPainter()) {
+    FacePainter p(h, dc, WM_CTLCOLORBTN, COLOR_3DFACE);
+    if (kind == BS_GROUPBOX) {
+      PaintGroup(h, p, client);
+    } else if (IsCheckable(kind) && !(GetWindowLong(h, GWL_STYLE) & BS_PUSHLIKE)) {
+      PaintCheck(h, b, p, client);
+    } else {
+      PaintPush(h, b, p, client);
+    }
   }
   EndPaint(h, &ps);
 }

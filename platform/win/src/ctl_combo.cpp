@@ -135,9 +135,39 @@ void Added(HWND h, Combo* c, int at) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
+// The closed face: a sunken box in the window colour, the drop button at
+// the right, and for a drop-down list the chosen item (in the highlight
+// colours while focused), or the parent's drawing of it when owner-drawn.
 void Paint(HWND h, Combo* c) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
+  {
+    FacePainter p(h, dc, WM_CTLCOLOREDIT, COLOR_WINDOW);
+    if (p) {
+      RECT r;
+      GetClientRect(h, &r);
+      RECT inside = r;
+      p.Edge(&inside, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+      p.Fill(inside, IsWindowEnabled(h) ? p.background() : FacePainter::Sys(COLOR_3DFACE));
+      if (Kind(h) != CBS_SIMPLE) {
+        RECT button = inside;
+        button.left = std::max(inside.left, inside.right - GetSystemMetrics(SM_CXVSCROLL));
+        p.FrameControl(button, DFC_SCROLL,
+                       DFCS_SCROLLCOMBOBOX | (IsWindowEnabled(h) ? 0u : DFCS_INACTIVE) | (c->dropped ? DFCS_PUSHED : 0u));
+      }
+      if (!c->edit && !OwnerDraw(h)) {
+        RECT item = FaceItemRect(h);
+        const bool focused = c->focus && !c->dropped;
+        if (focused) p.Fill(item, COLOR_HIGHLIGHT);
+        const std::string t = c->list.Valid(c->cur) ? c->list.items[c->cur].text : "";
+        RECT text = item;
+        text.left += 2;
+        p.Text(t, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
+               !IsWindowEnabled(h) ? COLOR_GRAYTEXT : focused ? COLOR_HIGHLIGHTTEXT : -1);
+        if (focused) p.Focus(item);
+      }
+    }
+  }
   DrawFace(h, c, dc);
   EndPaint(h, &ps);
 }
@@ -192,6 +222,10 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      // The edit child shows the text in the combo box's font.
+      if (c->edit) SendMessage(c->edit, WM_SETFONT, w, FALSE);
+      return DefWindowProc(h, m, w, l);
     case WM_COMMAND:
       if (c->edit && reinterpret_cast<HWND>(l) == c->edit) {
         switch (HIWORD(w)) {

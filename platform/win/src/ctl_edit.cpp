@@ -200,6 +200,53 @@ void Char(HWND h, Edit* e, WPARAM w) {
   Replace(h, e, Filter(h, std::string(1, static_cast<char>(ch))), true);
 }
 
+// The face: the background (the static colour when read-only or
+// disabled), the visible lines from the first one, the selection in the
+// highlight colours while focused (or with ES_NOHIDESEL), password
+// characters in place of the text; single lines aligned by ES_CENTER and
+// ES_RIGHT.
+void PaintFace(HWND h, Edit* e, HDC dc) {
+  const DWORD style = Style(h);
+  const bool grey = (style & ES_READONLY) || !IsWindowEnabled(h);
+  FacePainter p(h, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, grey ? COLOR_3DFACE : COLOR_WINDOW);
+  if (!p) return;
+  RECT client;
+  GetClientRect(h, &client);
+  p.Fill(client, p.background());
+  const RECT fr = FormatRect(h, e);
+  const int line_height = p.LineHeight();
+  const std::string& t = e->text;
+  const auto starts = LineStarts(t);
+  const bool show_sel = e->focus || (style & ES_NOHIDESEL);
+  const size_t a = SelStart(e), b = SelEnd(e);
+  const int text_colour = IsWindowEnabled(h) ? -1 : COLOR_GRAYTEXT;
+  int y = fr.top;
+  for (size_t line = Multi(h) ? static_cast<size_t>(e->first_line) : 0; line < starts.size() && y < fr.bottom; ++line) {
+    const size_t from = starts[line], len = LineLength(t, from);
+    std::string shown = t.substr(from, len);
+    if (e->password && !Multi(h)) shown.assign(shown.size(), e->password);
+    int x = fr.left + 1;
+    if (!Multi(h)) {
+      const int width = static_cast<int>(p.Extent(shown).cx);
+      if (style & ES_CENTER) x = fr.left + (fr.right - fr.left - width) / 2;
+      else if (style & ES_RIGHT) x = fr.right - 1 - width;
+    }
+    // Three runs: before, inside and after the selection.
+    const size_t s0 = show_sel ? std::clamp(a, from, from + len) - from : len;
+    const size_t s1 = show_sel ? std::clamp(b, from, from + len) - from : len;
+    const std::string runs[3] = {shown.substr(0, s0), shown.substr(s0, s1 - s0), shown.substr(s1)};
+    for (int k = 0; k < 3; ++k) {
+      if (runs[k].empty()) continue;
+      const int w = static_cast<int>(p.Extent(runs[k]).cx);
+      RECT at{x, y, x + w, y + line_height};
+      if (k == 1) p.Text(runs[k], at, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT);
+      else p.Text(runs[k], at, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP, text_colour);
+      x += w;
+    }
+    y += line_height;
+  }
+}
+
 }  // namespace
 
 LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -412,6 +459,13 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_VSCROLL:
       if (Multi(h)) SendMessage(h, EM_SCROLL, LOWORD(w), 0);
       return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      PaintFace(h, e, dc);
+      EndPaint(h, &ps);
+      return 0;
+    }
     default: break;
   }
   return DefWindowProc(h, m, w, l);

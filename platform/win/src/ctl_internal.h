@@ -2,7 +2,11 @@
 // first pointer of the window's extra bytes, and the notification helpers.
 #pragma once
 
+#include <string>
+
 #include "win/controls.h"
+#include "win/metrics.h"
+#include "win/uipaint.h"
 
 namespace qv::win::ctl {
 
@@ -29,6 +33,43 @@ void Notify(HWND h, int code);
 constexpr int kLineHeight = 16;
 // The width of one character of the headless controls' text (pixels).
 constexpr int kCharWidth = 7;
+
+// Paints a control's face through the installed painter (win/uipaint.h);
+// every call does nothing without one.  Made on a DC in the control's
+// client coordinates, it selects the control's font (WM_GETFONT) and asks
+// the parent for the background with the WM_CTLCOLOR message given (0 for
+// none), taking the default colour when the parent leaves it.
+class FacePainter {
+ public:
+  FacePainter(HWND h, HDC dc, UINT ctlcolor, int default_background);
+  ~FacePainter();
+  FacePainter(const FacePainter&) = delete;
+  FacePainter& operator=(const FacePainter&) = delete;
+  explicit operator bool() const { return p_ != nullptr && dc_ != nullptr; }
+  HDC dc() const { return dc_; }
+  // The background brush (the parent's or the default colour's).
+  HBRUSH background() const { return background_; }
+  void Fill(const RECT& r, HBRUSH brush);
+  void Fill(const RECT& r, int colour) { Fill(r, Sys(colour)); }
+  void Frame(const RECT& r, int colour);
+  void Edge(RECT* r, UINT edge, UINT flags);
+  void FrameControl(RECT r, UINT type, UINT state);
+  void Focus(const RECT& r);
+  // Text in a system colour (-1 keeps the DC's own, the parent's choice),
+  // transparent unless a background colour is given.
+  int Text(const std::string& text, RECT r, UINT format, int colour = -1, int background = -1);
+  SIZE Extent(const std::string& text);
+  int LineHeight();
+  void Icon(int x, int y, HICON icon);
+  static HBRUSH Sys(int colour) { return reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(colour + 1)); }
+
+ private:
+  const UiPainter* p_;
+  HWND h_;
+  HDC dc_;
+  HFONT old_font_ = nullptr;
+  HBRUSH background_ = nullptr;
+};
 
 LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);

@@ -14,6 +14,7 @@ struct ListBox {
   int cur = -1;    // the selection of a single-selection list
   int caret = -1;  // the focus item
   int top = 0;
+  int anchor = -1;  // where an extended selection's range starts
   UINT item_height = kLineHeight;
   bool focus = false;
   bool tracking = false;
@@ -22,6 +23,7 @@ struct ListBox {
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
 bool OwnerDraw(HWND h) { return (Style(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 bool Multi(HWND h) { return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+bool Extended(HWND h) { return (Style(h) & LBS_EXTENDEDSEL) != 0; }
 
 RECT ItemRect(HWND h, const ListBox* lb, int i) {
   RECT c;
@@ -83,6 +85,26 @@ void Select(HWND h, ListBox* lb, int i) {
   if (lb->focus && old_caret != i) DrawOne(h, lb, i, ODA_FOCUS);
 }
 
+// An extended selection: the items from the anchor to i selected (the
+// others cleared unless kept), the focus on i.
+void SelectRange(HWND h, ListBox* lb, int i, bool keep_others) {
+  const int a = lb->anchor < 0 ? i : lb->anchor;
+  const int lo = std::min(a, i), hi = std::max(a, i);
+  for (int k = 0; k < lb->list.Count(); ++k) {
+    const bool want = (k >= lo && k <= hi) || (keep_others && lb->list.items[k].selected);
+    if (lb->list.items[k].selected != want) {
+      lb->list.items[k].selected = want;
+      DrawOne(h, lb, k, ODA_SELECT);
+    }
+  }
+  const int old = lb->caret;
+  lb->caret = i;
+  if (lb->focus && old != i) {
+    DrawOne(h, lb, old, ODA_FOCUS);
+    DrawOne(h, lb, i, ODA_FOCUS);
+  }
+}
+
 void Remove(HWND h, ListBox* lb, int i) {
   const Item it = lb->list.items[i];
   lb->list.items.erase(lb->list.items.begin() + i);
@@ -103,16 +125,33 @@ void Added(HWND h, ListBox* lb, int at) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
+// The face: the background, then each visible item (owner-drawn ones by
+// the parent; the others with their text, the selection in the highlight
+// colours and the focus rectangle on the focus item).
 void Paint(HWND h, ListBox* lb) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
-  if (OwnerDraw(h)) {
-    RECT c;
-    GetClientRect(h, &c);
+  RECT c;
+  GetClientRect(h, &c);
+  {
+    FacePainter p(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
+    p.Fill(c, p.background());
     for (int i = lb->top; i < lb->list.Count(); ++i) {
       RECT r = ItemRect(h, lb, i);
       if (r.top >= c.bottom) break;
-      DrawItem(h, dc, ODT_LISTBOX, i, ODA_DRAWENTIRE, StateOf(h, lb, i), r, lb->list.items[i].data);
+      if (OwnerDraw(h)) {
+        DrawItem(h, dc, ODT_LISTBOX, i, ODA_DRAWENTIRE, StateOf(h, lb, i), r, lb->list.items[i].data);
+        continue;
+      }
+      const bool selected = Selected(lb, h, i);
+      if (selected) p.Fill(r, COLOR_HIGHLIGHT);
+      RECT text = r;
+      text.left += 2;
+      const int colour = !IsWindowEnabled(h) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : -1;
+      UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+      if (Style(h) & LBS_USETABSTOPS) format |= DT_EXPANDTABS;
+      p.Text(lb->list.items[i].text, text, format, colour);
+      if (lb->focus && lb->caret == i) p.Focus(r);
     }
   }
   EndPaint(h, &ps);
@@ -272,7 +311,21 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (GetFocus() != h) SetFocus(h);
       int i = ItemAt(h, lb, GET_Y_LPARAM(l));
       if (i < 0) return 0;
-      if (Multi(h)) {
+      if (Extended(h)) {
+        // A click selects the item alone, Shift extends from the anchor,
+        // Ctrl adds or removes the item.
+        const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0, ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        if (shift) {
+          SelectRange(h, lb, i, ctrl);
+        } else if (ctrl) {
+          lb->list.items[i].selected = !lb->list.items[i].selected;
+          DrawOne(h, lb, i, ODA_SELECT);
+          lb->anchor = lb->caret = i;
+        } else {
+          lb->anchor = i;
+          SelectRange(h, lb, i, false);
+        }
+      } else if (Multi(h)) {
         lb->list.items[i].selected = !lb->list.items[i].selected;
         DrawOne(h, lb, i, ODA_SELECT);
         lb->caret = i;
@@ -304,6 +357,13 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         case VK_END: to = n - 1; break;
         default: return 0;
       }
+      if (Extended(h)) {
+        // Arrows select the item reached; with Shift the range from the anchor.
+        if ((GetKeyState(VK_SHIFT) & 0x8000) == 0) lb->anchor = to;
+        SelectRange(h, lb, to, false);
+        NotifyIf(h, LBN_SELCHANGE);
+        return 0;
+      }
       if (Multi(h)) {
         int old = lb->caret;
         lb->caret = to;
@@ -315,6 +375,29 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         Select(h, lb, to);
         NotifyIf(h, LBN_SELCHANGE);
       }
+      return 0;
+    }
+    case WM_CHAR: {
+      // Type-ahead: the next item after the focus starting with the
+      // character (case folded, wrapping round).
+      if (!lb->list.strings || w < 0x20 || w > 0xFF) return 0;
+      const char key[2] = {static_cast<char>(w), 0};
+      const int from = Multi(h) ? lb->caret : lb->cur;
+      const int i = lb->list.Find(from, key, false);
+      if (i < 0 || i == from) return 0;
+      if (Extended(h)) {
+        lb->anchor = i;
+        SelectRange(h, lb, i, false);
+      } else if (Multi(h)) {
+        const int old = lb->caret;
+        lb->caret = i;
+        DrawOne(h, lb, old, ODA_FOCUS);
+        DrawOne(h, lb, i, ODA_FOCUS);
+        return 0;
+      } else {
+        Select(h, lb, i);
+      }
+      NotifyIf(h, LBN_SELCHANGE);
       return 0;
     }
     case WM_PAINT: Paint(h, lb); return 0;

@@ -17,6 +17,10 @@ struct Bar {
   int pos = 0;
   int track = 0;
   bool tracking = false;
+  // The pointer: the part pressed (SB_ code, -1 none); for the thumb, where
+  // along the bar it was taken and where the thumb then began.
+  int pressed = -1;
+  int grab = 0, grab_thumb = 0;
 };
 
 struct WindowBars {
@@ -75,6 +79,68 @@ void Apply(Bar* b, const SCROLLINFO& si) {
   b->pos = Clamp(*b, b->pos);
 }
 
+SCROLLINFO Info(const Bar& b) {
+  return SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, b.min, b.max, b.page, b.pos, b.track};
+}
+
+// The pointer on a scroll-bar control: a press on an arrow or the track
+// sends its SB_ code, one on the thumb drags it (SB_THUMBTRACK with the
+// tracking position on each move); the release ends a drag with
+// SB_THUMBPOSITION, and every press with SB_ENDSCROLL.
+void Mouse(HWND h, Bar* b, UINT m, POINT p) {
+  const bool vert = (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0;
+  const UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
+  HWND parent = GetParent(h);
+  auto send = [&](int code, int pos) {
+    SendMessage(parent, msg, MAKEWPARAM(code, pos & 0xFFFF), reinterpret_cast<LPARAM>(h));
+  };
+  RECT r;
+  GetClientRect(h, &r);
+  const int along = vert ? p.y : p.x;
+  if (m == WM_LBUTTONDOWN) {
+    const int hit = ScrollBarHit(r, vert, Info(*b), p);
+    if (hit < 0 || !IsWindowEnabled(h)) return;
+    b->pressed = hit;
+    SetCapture(h);
+    if (hit == SB_THUMBTRACK) {
+      const ScrollBarParts parts = ScrollBarLayout(r, vert, Info(*b));
+      b->grab = along;
+      b->grab_thumb = vert ? parts.thumb.top : parts.thumb.left;
+      b->tracking = true;
+      b->track = b->pos;
+      return;
+    }
+    send(hit, 0);
+    return;
+  }
+  if (b->pressed < 0) return;
+  if (m == WM_MOUSEMOVE) {
+    if (b->pressed != SB_THUMBTRACK) return;
+    const ScrollBarParts parts = ScrollBarLayout(r, vert, Info(*b));
+    const int start = vert ? parts.page_up.top : parts.page_up.left;
+    const int end = vert ? parts.page_down.bottom : parts.page_down.right;
+    const int thumb = vert ? parts.thumb.bottom - parts.thumb.top : parts.thumb.right - parts.thumb.left;
+    const int room = end - start - thumb;
+    const long long scrollable = static_cast<long long>(b->max) - b->min + 1 - std::max<long long>(b->page, 1) + 1;
+    const int at = std::clamp(b->grab_thumb + (along - b->grab), start, start + std::max(room, 0));
+    const int pos = room > 0 ? b->min + static_cast<int>((static_cast<long long>(at - start) * (scrollable - 1) + room / 2) / room) : b->min;
+    if (pos != b->track) {
+      b->track = Clamp(*b, pos);
+      send(SB_THUMBTRACK, b->track);
+    }
+    return;
+  }
+  // WM_LBUTTONUP
+  const int pressed = b->pressed;
+  b->pressed = -1;
+  if (GetCapture() == h) ReleaseCapture();
+  if (pressed == SB_THUMBTRACK) {
+    send(SB_THUMBPOSITION, b->track);
+    b->tracking = false;
+  }
+  send(SB_ENDSCROLL, 0);
+}
+
 }  // namespace
 
 LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -128,6 +194,27 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return TRUE;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      Mouse(h, b, m, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (b->pressed >= 0 && reinterpret_cast<HWND>(l) != h) {
+        b->pressed = -1;
+        b->tracking = false;
+      }
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      SCROLLINFO si{sizeof si, SIF_ALL, b->min, b->max, b->page, b->tracking ? b->track : b->pos, b->track};
+      PaintScrollBar(dc, r, (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0, si, IsWindowEnabled(h) != FALSE);
+      EndPaint(h, &ps);
+      return 0;
+    }
     case WM_KEYDOWN: {
       const bool vert = (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0;
       int code = -1;

@@ -5,10 +5,12 @@
 #include <map>
 
 #include "win/dialog.h"
+#include "win/menu.h"
 #include "win/module.h"
 #include "win/resource.h"
 #include "win/system.h"
 #include "win/ui.h"
+#include "win/uipaint.h"
 
 namespace qv::win {
 namespace {
@@ -20,6 +22,7 @@ struct DlgState {
   POINT units{8, 16};
   int defid = 0;
   HWND focus = nullptr;  // the control that gets the focus back on activation
+  HFONT font = nullptr;  // the template's font, made for the dialog
 };
 
 std::map<HWND, DlgState>& States() {
@@ -74,17 +77,30 @@ HWND Create(HINSTANCE module, const void* bytes, size_t size, HWND parent, DLGPR
   const std::string cls = t.class_name.empty() ? std::string(kDialogClass) : t.class_name;
   DLGPROC saved = g_pending;
   g_pending = proc;
-  HMENU menu = nullptr;  // menu bars of dialogs arrive with the menu manager
+  // The template's menu bar, loaded from the same module (the dialog owns it).
+  HMENU menu = t.menu.empty() || child ? nullptr : LoadMenu(module, t.menu.c_str());
   HWND dlg = CreateWindowEx(t.ex_style, cls.c_str(), t.title.c_str(), style, at.x, at.y, r.right - r.left,
                             r.bottom - r.top, parent, menu, module, nullptr);
   g_pending = saved;
-  if (!dlg) return nullptr;
+  if (!dlg) {
+    if (menu) DestroyMenu(menu);
+    return nullptr;
+  }
   if (GetWindowLongPtr(dlg, DWLP_DLGPROC) == 0)
     SetWindowLongPtr(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
   DlgState& st = States()[dlg];
   st.modal = modal;
   st.units = u;
-  if (t.has_font) SendMessage(dlg, WM_SETFONT, 0, FALSE);
+  if (t.has_font) {
+    // The template's font through the font services (none without them:
+    // the controls then draw in the DC's own font).
+    const UiPainter* painter = GetUiPainter();
+    HFONT font = painter && painter->create_font
+                     ? painter->create_font(t.face.c_str(), t.point_size, t.weight, t.italic, t.charset)
+                     : nullptr;
+    States()[dlg].font = font;
+    SendMessage(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
   for (const DialogItem& it : t.items) {
     HWND c = CreateWindowEx(it.ex_style | WS_EX_NOPARENTNOTIFY, it.class_name.c_str(), it.text.c_str(),
                             (it.style | WS_CHILD) & ~WS_POPUP, Scale(it.x, u.x, 4), Scale(it.y, u.y, 8),
@@ -287,9 +303,19 @@ LRESULT DefDlgProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       if (to) SetFocus(to);
       return 0;
     }
-    case WM_NCDESTROY:
+    case WM_NCDESTROY: {
+      if (HMENU bar = GetMenu(h)) {
+        SetMenu(h, nullptr);
+        DestroyMenu(bar);
+      }
+      auto it = States().find(h);
+      if (it != States().end() && it->second.font) {
+        const qv::win::UiPainter* painter = qv::win::GetUiPainter();
+        if (painter && painter->delete_font) painter->delete_font(it->second.font);
+      }
       States().erase(h);
       return DefWindowProc(h, m, wp, lp);
+    }
     case WM_ERASEBKGND:
     case WM_SHOWWINDOW:
     default: return DefWindowProc(h, m, wp, lp);

@@ -70,12 +70,39 @@ Item* Locate(HMENU h, UINT item, UINT flags, Menu** owner = nullptr, size_t* at 
 
 }  // namespace
 
+namespace {
+// The pop-ups from the menu down to the one holding the item (not the
+// menu itself); false when the item is not in it.
+bool PathTo(HMENU h, UINT id, std::vector<std::pair<HMENU, int>>* path) {
+  Menu* m = Get(h);
+  if (!m) return false;
+  for (size_t k = 0; k < m->items.size(); ++k) {
+    const Item& i = m->items[k];
+    if (i.flags & MF_POPUP) {
+      path->emplace_back(reinterpret_cast<HMENU>(i.id), static_cast<int>(k));
+      if (PathTo(reinterpret_cast<HMENU>(i.id), id, path)) return true;
+      path->pop_back();
+    } else if (!(i.flags & MF_SEPARATOR) && i.id == id) {
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 BOOL ChooseMenuItem(HWND window, HMENU menu, UINT id) {
   Item* i = Locate(menu, id, MF_BYCOMMAND);
   if (!i || (i->flags & (MF_GRAYED | MF_DISABLED)) || !IsWindow(window)) return FALSE;
   Menu* m = Get(menu);
   const bool system = m && m->system_of == window;
   SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  std::vector<std::pair<HMENU, int>> path;
+  PathTo(menu, id, &path);
+  for (const auto& [sub, position] : path)
+    SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, system ? TRUE : FALSE));
+  // The handlers may have changed the item's state.
+  i = Locate(menu, id, MF_BYCOMMAND);
+  if (!i || (i->flags & (MF_GRAYED | MF_DISABLED))) return FALSE;
   if (system) SendMessage(window, WM_SYSCOMMAND, id, 0);
   else SendMessage(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
   return TRUE;

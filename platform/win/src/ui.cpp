@@ -1,6 +1,8 @@
 // Message boxes, beeps, help calls and cursors through the responder.
 #include "win/ui.h"
 
+#include "win/icon_resource.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -76,6 +78,8 @@ HCURSOR NewCursor(CursorImage image) {
   if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256) return nullptr;
   const size_t bytes = static_cast<size_t>((image.width + 15) / 16 * 2) * static_cast<size_t>(image.height);
   if (image.and_mask.size() != bytes || image.xor_mask.size() != bytes) return nullptr;
+  if (!image.colour.empty() && image.colour.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return nullptr;
   image.hot_x = std::min(std::max(image.hot_x, 0), image.width - 1);
   image.hot_y = std::min(std::max(image.hot_y, 0), image.height - 1);
   const uintptr_t h = NewHandleValue();
@@ -87,6 +91,8 @@ const CursorImage* FindCursor(HCURSOR cursor) {
   auto it = Made().find(reinterpret_cast<uintptr_t>(cursor));
   return it == Made().end() ? nullptr : &it->second;
 }
+
+Responder* GetResponder() { return g_responder; }
 
 Responder* SetResponder(Responder* responder) {
   std::lock_guard<std::mutex> g(Lock());
@@ -115,6 +121,8 @@ BOOL MessageBeep(UINT type) {
 }
 
 HCURSOR LoadCursor(HINSTANCE module, LPCSTR name) {
+  // A module's own cursors come from its resources.
+  if (module && name) return reinterpret_cast<HCURSOR>(qv::win::LoadIconResource(module, name, true, 32, 32));
   // System cursors are identified by their resource number.
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
   if (module || !IS_INTRESOURCE(name) || !Standard(id)) {

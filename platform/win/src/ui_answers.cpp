@@ -1,5 +1,7 @@
-// The scripted answer queue for message boxes.
+// The scripted answer queues for message boxes and file dialogs.
 #include "win/answers.h"
+
+#include "win/commdlg.h"
 
 namespace qv::win {
 
@@ -17,6 +19,20 @@ int AnswerQueue::OnMessageBox(HWND owner, const std::string& text, const std::st
   ++misses_;
   if (on_miss_) on_miss_("message box \"" + caption + "\": \"" + text + "\" met an empty answer queue");
   return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+}
+
+bool AnswerQueue::OnFileDialog(FileDialogCall& call) {
+  if (!files_.empty()) {
+    FileAnswer a = std::move(files_.front());
+    files_.pop_front();
+    call.chosen = std::move(a.paths);
+    call.chosen_filter = a.filter_index;
+    return !call.chosen.empty();
+  }
+  if (!strict_) return previous_ ? previous_->OnFileDialog(call) : false;
+  ++misses_;
+  if (on_miss_) on_miss_(std::string(call.save ? "save" : "open") + " file dialog \"" + call.title + "\" met an empty answer queue");
+  return false;
 }
 
 }  // namespace qv::win

@@ -268,3 +268,76 @@ TEST_F(ListTest, OwnerDrawComboMeasuresFaceAndItemsAndDrawsFaceInset) {
 }
 
 }  // namespace
+
+namespace {
+
+class ListKeysTest : public wintest::ControlTest {
+ protected:
+  HWND List(DWORD style) {
+    HWND lb = Control("ListBox", LBS_NOTIFY | style, 7, "", RECT{0, 0, 100, 200});
+    for (const char* s : {"apple", "Banana", "berry", "cherry", "\xE9" "clair", "\xC9toile"})
+      SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    return lb;
+  }
+  std::vector<int> Selected(HWND lb) {
+    std::vector<int> out;
+    for (int i = 0; i < static_cast<int>(SendMessage(lb, LB_GETCOUNT, 0, 0)); ++i)
+      if (SendMessage(lb, LB_GETSEL, i, 0) > 0) out.push_back(i);
+    return out;
+  }
+  // A click on item i (16 pixels each) with Shift or Ctrl held.
+  void Click(HWND lb, int i, bool shift = false, bool ctrl = false) {
+    qv::win::SetKeyDown(VK_SHIFT, shift);
+    qv::win::SetKeyDown(VK_CONTROL, ctrl);
+    POINT p{20, i * 16 + 8};
+    MapWindowPoints(lb, parent_, &p, 1);
+    Mouse(WM_LBUTTONDOWN, p);
+    Mouse(WM_LBUTTONUP, p);
+    qv::win::SetKeyDown(VK_SHIFT, false);
+    qv::win::SetKeyDown(VK_CONTROL, false);
+  }
+};
+
+}  // namespace
+
+TEST_F(ListKeysTest, TypedCharactersFindTheNextItem) {
+  HWND lb = List(0);
+  struct Case {
+    unsigned char key;
+    int want;
+  } cases[] = {{'b', 1}, {'B', 2}, {'b', 1}, {'c', 3}, {0xC9, 4}, {0xE9, 5}, {'z', 5}};
+  Commands();
+  for (const Case& c : cases) {
+    SendMessage(lb, WM_CHAR, c.key, 0);
+    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), c.want) << c.key;
+  }
+  // LBN_SELCHANGE for each move, none for the key that found nothing.
+  EXPECT_EQ(Commands().size(), 6u);
+}
+
+TEST_F(ListKeysTest, ExtendedSelectionTakesShiftRangesAndCtrlToggles) {
+  HWND lb = List(LBS_EXTENDEDSEL);
+  Click(lb, 1);
+  EXPECT_EQ(Selected(lb), (std::vector<int>{1}));
+  Click(lb, 3, true);
+  EXPECT_EQ(Selected(lb), (std::vector<int>{1, 2, 3}));
+  Click(lb, 5, false, true);
+  EXPECT_EQ(Selected(lb), (std::vector<int>{1, 2, 3, 5}));
+  Click(lb, 2, false, true);
+  EXPECT_EQ(Selected(lb), (std::vector<int>{1, 3, 5}));
+  // Shift alone: only the range from the anchor (the last Ctrl click).
+  Click(lb, 4, true);
+  EXPECT_EQ(Selected(lb), (std::vector<int>{2, 3, 4}));
+  Click(lb, 0);
+  EXPECT_EQ(Selected(lb), (std::vector<int>{0}));
+  // Shift with the arrows extends from the anchor; a plain arrow moves it.
+  SetFocus(lb);
+  qv::win::SetKeyDown(VK_SHIFT, true);
+  SendMessage(lb, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessage(lb, WM_KEYDOWN, VK_DOWN, 0);
+  qv::win::SetKeyDown(VK_SHIFT, false);
+  EXPECT_EQ(Selected(lb), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(SendMessage(lb, LB_GETCARETINDEX, 0, 0), 2);
+  SendMessage(lb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Selected(lb), (std::vector<int>{3}));
+}

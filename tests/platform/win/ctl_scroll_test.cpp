@@ -65,3 +65,67 @@ TEST_F(ScrollTest, KeysOnTheControlScrollItsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScrollMouseTest : public wintest::ControlTest {
+ protected:
+  std::vector<std::pair<int, int>> Codes() {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& l : wintest::Log())
+      if (l.window == parent_ && (l.message == WM_HSCROLL || l.message == WM_VSCROLL))
+        out.push_back({LOWORD(l.wparam), HIWORD(l.wparam)});
+    wintest::Log().clear();
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ScrollMouseTest, PressesOnThePartsSendTheirCodes) {
+  // 200 by 16: arrows 16 wide, a track of 168, a page of 10 in 0..99: a
+  // thumb of 16 at the position's share of the rest.
+  HWND bar = Control("ScrollBar", SBS_HORZ, 3, "", RECT{0, 0, 200, 16});
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 45, 0};
+  SetScrollInfo(bar, SB_CTL, &si, FALSE);
+  RECT r{0, 0, 200, 16};
+  const qv::win::ScrollBarParts parts = qv::win::ScrollBarLayout(r, false, si);
+  EXPECT_EQ(parts.up.right, 16);
+  EXPECT_EQ(parts.down.left, 184);
+  EXPECT_EQ(parts.thumb.right - parts.thumb.left, 16);
+  EXPECT_EQ(parts.thumb.left, 16 + (168 - 16) * 45 / 90);
+  struct Case {
+    int x;
+    int code;
+  } cases[] = {{5, SB_LINELEFT}, {195, SB_LINERIGHT}, {30, SB_PAGELEFT}, {170, SB_PAGERIGHT}};
+  Codes();
+  for (const Case& c : cases) {
+    Mouse(WM_LBUTTONDOWN, POINT{c.x, 8});
+    Mouse(WM_LBUTTONUP, POINT{c.x, 8});
+    EXPECT_EQ(Codes(), (std::vector<std::pair<int, int>>{{c.code, 0}, {SB_ENDSCROLL, 0}})) << c.x;
+    EXPECT_EQ(qv::win::ScrollBarHit(r, false, si, POINT{c.x, 8}), c.code);
+  }
+  EXPECT_EQ(qv::win::ScrollBarHit(r, false, si, POINT{parts.thumb.left + 2, 8}), SB_THUMBTRACK);
+  EXPECT_EQ(qv::win::ScrollBarHit(r, false, si, POINT{250, 8}), -1);
+}
+
+TEST_F(ScrollMouseTest, TheThumbDraggedByThePointerTracks) {
+  HWND bar = Control("ScrollBar", SBS_VERT, 4, "", RECT{0, 0, 16, 200});
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(bar, SB_CTL, &si, FALSE);
+  // The thumb (16 high) starts at the top of the track (y 16); each pixel
+  // of the remaining 152 is 90/152 of a position.
+  Codes();
+  Mouse(WM_LBUTTONDOWN, POINT{8, 20});
+  EXPECT_EQ(GetCapture(), bar);
+  Mouse(WM_MOUSEMOVE, POINT{8, 96});   // 76 pixels down: half way
+  Mouse(WM_MOUSEMOVE, POINT{8, 400});  // past the end: the last position
+  SCROLLINFO got{sizeof got, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  GetScrollInfo(bar, SB_CTL, &got);
+  EXPECT_EQ(got.nTrackPos, 90);
+  Mouse(WM_LBUTTONUP, POINT{8, 400});
+  EXPECT_EQ(Codes(), (std::vector<std::pair<int, int>>{
+                         {SB_THUMBTRACK, 45}, {SB_THUMBTRACK, 90}, {SB_THUMBPOSITION, 90}, {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);  // the parent decides
+}

@@ -114,7 +114,8 @@ TEST_F(WindowTest, TimerFiresOnTheInjectedClock) {
   Clock clock;
   HWND h = Make(WS_POPUP);
   ASSERT_EQ(SetTimer(h, 30, 500, nullptr), 30u);
-  static int proc_calls = 0;
+  static int proc_calls;
+  proc_calls = 0;  // a repeated run starts afresh
   UINT_PTR thread_timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { ++proc_calls; });
   ASSERT_NE(thread_timer, 0u);
   MSG m;

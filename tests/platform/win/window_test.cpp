@@ -145,8 +145,10 @@ TEST_F(WindowTest, SlotsOfBothWidths) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)), WS_POPUP);
 
   // Subclassing: the new procedure hands on to the old one.
-  static WNDPROC old = nullptr;
-  static int seen = 0;
+  static WNDPROC old;
+  static int seen;
+  old = nullptr;
+  seen = 0;  // a repeated run starts afresh
   old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
       h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM a, LPARAM b) -> LRESULT {
         if (m == WM_USER) ++seen;

@@ -520,3 +520,6 @@ int StartPage(HDC dc);
 int EndPage(HDC dc);
 int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
+
+// ---- user-interface drawing (FillRect, DrawText, DrawEdge ...) ----
+#include "gdi/uidraw.h"

@@ -84,6 +84,15 @@ std::vector<uint32_t> CopyWindowPixels(HWND window, int32_t* width = nullptr,
 BOOL SavePng(HDC dc, const std::string& path);
 BOOL SaveWindowPng(HWND window, const std::string& path);
 BOOL SaveBitmapPng(HBITMAP bitmap, const std::string& path);
+// A picture of a window as a screen would show it: its whole window
+// rectangle with the frame (border, dialog frame, caption with its text,
+// client edges, the window's own scroll bars) drawn in the system colours,
+// its client pixels, and its visible children on top, bottom of the
+// z-order first (group boxes, which paint only their frame and label,
+// beneath their siblings), each clipped to its parent's client area.  Windows with
+// a pending update region are painted first (UpdateWindow).
+std::vector<uint32_t> CopyWindowTreePixels(HWND window, int32_t* width = nullptr, int32_t* height = nullptr);
+BOOL SaveWindowTreePng(HWND window, const std::string& path);
 // Reads a PNG file as 0x00RRGGBB values row by row (alpha dropped); empty
 // when the file cannot be read.
 std::vector<uint32_t> ReadPng(const std::string& path, int32_t* width = nullptr,

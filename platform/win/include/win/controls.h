@@ -371,4 +371,20 @@ void TrackScrollThumb(HWND bar, const std::vector<int>& steps);
 // a test unregistered them).
 void RegisterControlClasses();
 
+// The parts of a scroll bar in its rectangle: the two arrows, the track
+// before and after the thumb, and the thumb (empty when the range has
+// nothing to scroll or there is no room for it).  The thumb's length is
+// the page's share of the track (at least 8 pixels), or square without
+// a page; its
+// place the position's share of what is left.
+struct ScrollBarParts {
+  RECT up, page_up, thumb, page_down, down;
+};
+ScrollBarParts ScrollBarLayout(const RECT& bar, bool vertical, const SCROLLINFO& info);
+// What a point of the bar hits: SB_LINEUP, SB_PAGEUP, SB_THUMBTRACK (the
+// thumb), SB_PAGEDOWN, SB_LINEDOWN, or -1 outside.
+int ScrollBarHit(const RECT& bar, bool vertical, const SCROLLINFO& info, POINT p);
+// Paints a scroll bar (arrows, track, thumb) through the controls' painter.
+void PaintScrollBar(HDC dc, const RECT& bar, bool vertical, const SCROLLINFO& info, bool enabled);
+
 }  // namespace qv::win

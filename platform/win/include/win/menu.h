@@ -5,10 +5,15 @@
 // choose items through qv::win::ChooseMenuItem.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "win/message.h"
 #include "win/window.h"
+
+#ifndef ERROR_INVALID_DATA
+#define ERROR_INVALID_DATA 13u
+#endif
 
 #define MF_STRING 0x0000u
 #define MF_BYCOMMAND 0x0000u
@@ -20,6 +25,22 @@
 #define MF_POPUP 0x0010u
 #define MF_SEPARATOR 0x0800u
 #define MF_BYPOSITION 0x0400u
+#define MF_MENUBARBREAK 0x0020u
+#define MF_MENUBREAK 0x0040u
+#define MF_HELP 0x4000u
+#define MF_END 0x0080u
+
+// TrackPopupMenu flags.
+#define TPM_LEFTBUTTON 0x0000u
+#define TPM_RIGHTBUTTON 0x0002u
+#define TPM_LEFTALIGN 0x0000u
+#define TPM_CENTERALIGN 0x0004u
+#define TPM_RIGHTALIGN 0x0008u
+#define TPM_TOPALIGN 0x0000u
+#define TPM_VCENTERALIGN 0x0010u
+#define TPM_BOTTOMALIGN 0x0020u
+#define TPM_NONOTIFY 0x0080u
+#define TPM_RETURNCMD 0x0100u
 
 #ifndef SC_CLOSE
 #define SC_SIZE 0xF000u
@@ -51,10 +72,37 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 // and returns null.
 HMENU GetSystemMenu(HWND window, BOOL revert);
 
+// Menus from templates (a MENU resource of the module, or the template's
+// bytes): the header (version 0), then each level's items, the last one
+// flagged MF_END, pop-ups followed by their own items.  A malformed or
+// truncated template gives null (ERROR_INVALID_DATA), as does nesting
+// deeper than 32 levels.
+HMENU LoadMenu(HINSTANCE module, LPCSTR name);
+HMENU LoadMenuIndirect(const void* menu_template);
+
+// The menu bar of a top-level window (child windows have none).
+HMENU GetMenu(HWND window);
+BOOL SetMenu(HWND window, HMENU menu);
+BOOL DrawMenuBar(HWND window);
+
+// A shortcut menu at a screen point: WM_INITMENUPOPUP (unless
+// TPM_NONOTIFY) goes to the window, then the popup driver chooses; the
+// chosen id is returned with TPM_RETURNCMD, else it arrives as WM_COMMAND
+// and the call answers TRUE.  Without a driver (or when it chooses 0, a
+// disabled item or no item) the menu closes with nothing chosen: 0.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT* rect);
+
 namespace qv::win {
+// The test's hand in an open shortcut menu: answers the id to choose (0 to
+// close it), seeing the menu, the owner window and the point.
+using PopupMenuDriver = std::function<UINT(HMENU menu, HWND window, POINT at)>;
+PopupMenuDriver SetPopupMenuDriver(PopupMenuDriver driver);
+// Reads a menu template's bytes into a new menu; null when malformed.
+HMENU ParseMenuTemplate(const void* bytes, size_t size);
 // Chooses the item with the id as a user would: a disabled or grayed item
 // does nothing (FALSE); otherwise WM_INITMENU goes to the window first,
-// then WM_COMMAND with the id, or WM_SYSCOMMAND with the whole id for the
+// WM_INITMENUPOPUP for each pop-up opened on the way to the item, then
+// WM_COMMAND with the id, or WM_SYSCOMMAND with the whole id for the
 // window's window menu.
 BOOL ChooseMenuItem(HWND window, HMENU menu, UINT id);
 }  // namespace qv::win

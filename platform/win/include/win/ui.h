@@ -67,7 +67,8 @@ struct ICONINFO {
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
-// The standard cursors (a null module and an IDC_ id); null with
+// The standard cursors (a null module and an IDC_ id), or a module's own
+// cursor from its resources (win/icon_resource.h); null with
 // ERROR_RESOURCE_NAME_NOT_FOUND for anything else.
 HCURSOR LoadCursor(HINSTANCE module, LPCSTR name);
 // Returns the previous cursor; the responder is told of each change.
@@ -86,6 +87,8 @@ BOOL SetCursorPos(int x, int y);
 
 namespace qv::win {
 
+struct FileDialogCall;
+
 struct MessageBoxCall {
   HWND owner;
   std::string text, caption;
@@ -102,6 +105,9 @@ class Responder {
   virtual void OnBeep(UINT type) {}
   virtual void OnCursor(HCURSOR cursor) {}
   virtual void OnWinHelp(HWND window, const std::string& file, UINT command, ULONG_PTR data) {}
+  // A file dialog (win/commdlg.h): fills the call's chosen paths (and
+  // filter) and answers TRUE, or answers FALSE to cancel, as by default.
+  virtual bool OnFileDialog(struct FileDialogCall& call) { return false; }
 };
 
 struct WinHelpCall {
@@ -112,9 +118,12 @@ struct WinHelpCall {
 };
 
 // A cursor made from masks: monochrome rows padded to 16 bits, top first.
+// A colour icon or cursor also has its colour image (0x00RRGGBB, row by
+// row, top first), which takes the place of the XOR mask when drawn.
 struct CursorImage {
   int32_t width = 0, height = 0, hot_x = 0, hot_y = 0;
   std::vector<uint8_t> and_mask, xor_mask;
+  std::vector<uint32_t> colour;  // empty, or width * height pixels
 };
 // Registers a cursor image (null for a bad size or mask length).
 HCURSOR NewCursor(CursorImage image);
@@ -135,5 +144,7 @@ void RecordWinHelp(HWND window, const std::string& file, UINT command, ULONG_PTR
 
 // Installs a responder (null restores the recording default); returns the previous.
 Responder* SetResponder(Responder* responder);
+// The responder in place (the recording default when none is installed).
+Responder* GetResponder();
 
 }  // namespace qv::win
