@@ -57,15 +57,23 @@ def fill(doc, release):
     doc.header["$INSBASE"] = (1, 2, 3)
 
 
+def save_whole(doc, path, **options):
+    # Written beside the target and renamed over it, so that a test reading
+    # the folder while another run writes it never sees half a file.
+    temporary = "%s.%d.tmp" % (path, os.getpid())
+    doc.saveas(temporary, **options)
+    os.replace(temporary, path)
+
+
 def write(folder, release, binary=False):
     doc = ezdxf.new(release)
     fill(doc, release)
     name = "binary_%s.dxf" % release if binary else "drawing_%s.dxf" % release
     path = os.path.join(folder, name)
     if binary:
-        doc.saveas(path, fmt="bin")
+        save_whole(doc, path, fmt="bin")
     else:
-        doc.saveas(path)
+        save_whole(doc, path)
     return path
 
 
@@ -84,7 +92,7 @@ def write_bench(folder):
             msp.add_arc((x, y), 0.3, 15, 200)
         else:
             msp.add_text("T%d" % i, dxfattribs={"height": 0.2, "insert": (x, y)})
-    doc.saveas(os.path.join(folder, "bench_100000_R12.dxf"))
+    save_whole(doc, os.path.join(folder, "bench_100000_R12.dxf"))
 
 
 def main():
@@ -93,9 +101,11 @@ def main():
     if "--bench" in sys.argv:
         write_bench(folder)
         return
+    # The tests take the newest release's drawing as the mark that the
+    # folder is whole, so it is written last.
+    write(folder, "R2010", binary=True)
     for release in RELEASES:
         write(folder, release)
-    write(folder, "R2010", binary=True)
 
 
 if __name__ == "__main__":
