@@ -347,6 +347,28 @@ TEST_F(AngRegenTest, ADraggedTextStaysAndHidesWhatItCovers) {
   EXPECT_NEAR(c.y, 1.4, 1e-6);
 }
 
+TEST_F(AngRegenTest, AnArrowEndUnderTheTextSuppressesItsSideForOneRegeneration) {
+  GraphicRecord* g = Right();
+  RegenAng(g);
+  std::vector<GraphicRecord*> k = Kids(g);
+  // The text dragged onto the inner end of the start arrowhead.
+  const double phi = 2 * std::atan2(0.09, std::sqrt(kR * kR - 0.0081));
+  VertexSet(GraphicVertexAt(g, 4), kR * std::cos(phi), kR * std::sin(phi), 0);
+  RegenAng(g);
+  EXPECT_FALSE(Shown(k[3]));
+  EXPECT_TRUE(Shown(k[2]));
+  ASSERT_EQ(Vertices(k[4]).size(), 1u);
+  ExpectAt(Vertices(k[4])[0], kR, 0);
+  uint16_t sd2 = 0xABAB;
+  GraphicGetPropertyEx(g, Id(kSd2, 1), 0, VT_UI2, &sd2);
+  EXPECT_EQ(sd2, 0);  // nothing written: the property stays off
+  // Dragged clear, the side is drawn again.
+  VertexSet(GraphicVertexAt(g, 4), 3, 3, 0);
+  RegenAng(g);
+  EXPECT_TRUE(Shown(k[3]));
+  EXPECT_GT(Vertices(k[4]).size(), 1u);
+}
+
 TEST_F(AngRegenTest, AnArcPointOnTheCentreKeepsTheArcs) {
   GraphicRecord* g = Right();
   RegenAng(g);
