@@ -1,7 +1,8 @@
 // Regenerating 10 000 dirty dimensions of mixed forms (linear ones,
 // horizontal, vertical and aligned, with arrows inside and outside, some
 // with tolerances, text above the line or a dragged text; one in ten a
-// leader and one in ten a datum dimension), beside a full redraw of the same
+// leader, one in ten a datum dimension and one in ten an angular dimension,
+// of three points or of two lines), beside a full redraw of the same
 // dimensions, already regenerated, into a 2000 by 2000 bitmap with the
 // texts drawn (greeking off) in the same run: the regeneration should cost
 // at most twice the redraw.
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bitmap_view.h"
@@ -25,8 +27,8 @@ constexpr int32_t kNoGreeking = 0x2;
 struct Scene : qvbench::BitmapView {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
-  int32_t method = 0, leader = 0, datum = 0;
-  std::vector<GraphicRecord*> dims, leaders, datums;
+  int32_t method = 0, leader = 0, datum = 0, angular = 0;
+  std::vector<GraphicRecord*> dims, leaders, datums, angulars;
   Scene() {
     app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "bench", kNoGreeking, nullptr, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
@@ -41,6 +43,7 @@ struct Scene : qvbench::BitmapView {
     method = RegenMethodFromName(app, "QVW25DimLin");
     leader = RegenMethodFromName(app, "QVW25DimLead");
     datum = RegenMethodFromName(app, "QVW25DimDat");
+    angular = RegenMethodFromName(app, "QVW25DimAng");
     const int32_t base = RegenMethodGetBaseID(app, method);
     std::mt19937 random(31);
     std::uniform_real_distribution<double> at(60, kSide - 60), length(8, 120), offset(10, 30);
@@ -83,6 +86,22 @@ struct Scene : qvbench::BitmapView {
         datums.push_back(d);
         continue;
       }
+      if (i % 10 == 7) {
+        // An angular dimension: centre, side points, arc point, text handle
+        // and last text position; every other one of two lines.
+        GraphicRecord* a = GraphicNewEx(app, angular, GRAPHIC_KIND_VERTEX, nullptr, 0);
+        const double r = off + 10;
+        const double three[6][2] = {{x, y}, {x + 2 * r, y}, {x + r, y + 2 * r}, {x + r, y + r / 2}, {x + r, y + r / 2}, {x + r, y + r / 2}};
+        const double two[8][2] = {{x, y}, {x, y}, {x, y + 5}, {x + 2 * r, y}, {x + 2 * r, y + r}, {x + r, y + r / 3}, {x + r, y + r / 3}, {x + r, y + r / 3}};
+        const bool lines = i % 20 == 17;
+        for (int k = 0; k < (lines ? 8 : 6); ++k) {
+          VertexSet(v, lines ? two[k][0] : three[k][0], lines ? two[k][1] : three[k][1], 0);
+          GraphicVertexAdd(a, v);
+        }
+        GraphicAdd(root, a);
+        angulars.push_back(a);
+        continue;
+      }
       GraphicRecord* g = GraphicNewEx(app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
       for (const double* p : {q, p1, p2, line}) {
         VertexSet(v, p[0], p[1], 0);
@@ -114,6 +133,7 @@ struct Scene : qvbench::BitmapView {
     for (GraphicRecord* g : dims) RegenMethodRegen(app, method, g);
     for (GraphicRecord* g : leaders) RegenMethodRegen(app, leader, g);
     for (GraphicRecord* g : datums) RegenMethodRegen(app, datum, g);
+    for (GraphicRecord* g : angulars) RegenMethodRegen(app, angular, g);
     Open(drawing, kSide);
   }
   ~Scene() {
@@ -130,19 +150,14 @@ Scene& TheScene() {
 
 void BM_DimensionRegen(benchmark::State& state) {
   Scene& s = TheScene();
+  const std::pair<const std::vector<GraphicRecord*>*, int32_t> kinds[4] = {
+      {&s.dims, s.method}, {&s.leaders, s.leader}, {&s.datums, s.datum}, {&s.angulars, s.angular}};
   for (auto _ : state)
-    for (GraphicRecord* g : s.dims) {
-      GraphicSetDirty(g, 1);
-      RegenMethodRegen(s.app, s.method, g);
-    }
-    for (GraphicRecord* g : s.leaders) {
-      GraphicSetDirty(g, 1);
-      RegenMethodRegen(s.app, s.leader, g);
-    }
-    for (GraphicRecord* g : s.datums) {
-      GraphicSetDirty(g, 1);
-      RegenMethodRegen(s.app, s.datum, g);
-    }
+    for (const auto& [graphics, method] : kinds)
+      for (GraphicRecord* g : *graphics) {
+        GraphicSetDirty(g, 1);
+        RegenMethodRegen(s.app, method, g);
+      }
   state.SetItemsProcessed(state.iterations() * kDims);
 }
 BENCHMARK(BM_DimensionRegen)->Unit(benchmark::kMillisecond);

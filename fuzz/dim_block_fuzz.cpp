@@ -8,12 +8,16 @@
 // it gives a point its block (any bytes, or one made from a size and a
 // type of the input) and its vertices: each regeneration must leave one
 // marker of at most 11 finite vertices, or none for a point without any.
-// And it makes a linear dimension, a leader and a datum dimension: up to
-// seven vertices, the block's values, a replacement text of any length
-// without a terminator and generated children of any kinds; two
-// regenerations must each finish with the graphic clean and a run of the
-// right kinds (seven to nine children for the linear dimension, three for
-// the leader, three to five for the datum dimension).
+// And it makes a linear dimension, a leader, a datum dimension and an
+// angular dimension: up to seven vertices (five to nine for the angular
+// one, its centre with or without the handle flag), the block's values, a
+// replacement text of any length without a terminator and generated
+// children of any kinds; two regenerations must each finish with the
+// graphic clean and a run of the right kinds (seven to nine children for
+// the linear dimension, three for the leader, three to five for the datum
+// dimension, seven to nine with two arcs for the angular one in its
+// three-point form; the two-line form keeps what it had when its lines do
+// not cross).
 // Seeds: fuzz/seeds/dim_block (a current block, a 638-byte block of the
 // older layout, a user property set ahead of a block, brush_*.bin hatches,
 // lin_*.bin linear dimensions).
@@ -174,8 +178,9 @@ void FuzzPoint(World& w, const uint8_t* data, size_t size) {
   GraphicDispose(&g);
 }
 
-// A linear dimension, a leader or a datum dimension from the input.
-enum class Form { kLinear, kLeader, kDatum };
+// A linear dimension, a leader, a datum or an angular dimension from the
+// input.
+enum class Form { kLinear, kLeader, kDatum, kAngular };
 void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
   const bool leader = form == Form::kLeader;
   using namespace qv::rulegen;
@@ -184,10 +189,13 @@ void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
   GraphicRecord* g = GraphicNewEx(w.app, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 0);
   if (!g) return;
   GraphicAdd(w.root, g);
-  const int count = how % 8;
+  const bool angular = form == Form::kAngular;
+  const int count = angular ? 5 + how % 5 : how % 8;
+  const bool handle = !angular || !(how & 64);
   VertexRecord* vx = VertexNewEx(0, 0, 0);
   for (int i = 0; i < count && vx; ++i) {
     VertexSet(vx, in.Real(), in.Real(), how & 8 ? in.Real() : 0);
+    prVertexSetFlags(vx, i == 0 && !handle ? VERTEX_FLAGS_DEFAULT & ~0x40u : VERTEX_FLAGS_DEFAULT);
     GraphicVertexAdd(g, vx);
   }
   VertexDispose(&vx);
@@ -229,15 +237,18 @@ void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
       DimLeaderRegen(g);
     else if (form == Form::kDatum)
       DimDatumRegen(g);
+    else if (angular)
+      DimAngularRegen(g);
     else
       DimLinearRegen(g);
     GraphicSetDirty(g, 0);
-    const int least = form == Form::kDatum ? 3 : 4;
+    const int least = form == Form::kDatum ? 3 : angular ? 6 : 4;
     if (count < least) continue;
+    if (angular && (count == 8 || (count < 8 && !handle))) continue;
     // Points that are no numbers (or lie beyond 1e100) leave the graphic as
     // it was; any other dimension has its run.
     bool measurable = true;
-    for (int i = 0; i < (leader ? count : least); ++i) {
+    for (int i = 0; i < (leader ? count : angular ? 6 : least); ++i) {
       const VertexRecord* p = GraphicVertexAt(g, i);
       for (double c : {VertexGetX(p), VertexGetY(p), VertexGetZ(p)})
         measurable = measurable && std::isfinite(c) && std::fabs(c) <= 1e100;
@@ -247,11 +258,15 @@ void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
     uintptr_t it = 0;
     for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_GENERATED); c; c = GraphicNext(g, &it, 0, GRAPHIC_GENERATED))
       if (GraphicGetKind(c) != GRAPHIC_KIND_DATA) kids.push_back(c);
-    const size_t fixed = form == Form::kLinear ? 6 : 2;
-    const size_t low = form == Form::kLinear ? 7 : 3, high = form == Form::kLinear ? 9 : form == Form::kLeader ? 3 : 5;
+    const bool wide = form == Form::kLinear || angular;
+    const size_t fixed = wide ? 6 : 2;
+    const size_t low = wide ? 7 : 3, high = wide ? 9 : form == Form::kLeader ? 3 : 5;
     if (kids.size() < low || kids.size() > high) std::abort();
-    for (size_t i = 0; i < kids.size(); ++i)
-      if (GraphicGetKind(kids[i]) != (i < fixed ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT)) std::abort();
+    for (size_t i = 0; i < kids.size(); ++i) {
+      const bool arc = angular && (i == 2 || i == 3);
+      const int32_t want = arc ? GRAPHIC_KIND_ARC : i < fixed ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT;
+      if (GraphicGetKind(kids[i]) != want) std::abort();
+    }
   }
   GraphicDispose(&g);
 }
@@ -293,5 +308,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzDimension(world, data, size, Form::kLinear);
   FuzzDimension(world, data, size, Form::kLeader);
   FuzzDimension(world, data, size, Form::kDatum);
+  FuzzDimension(world, data, size, Form::kAngular);
   return 0;
 }

@@ -245,7 +245,8 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
 
 // Dimensions of the drawing's lines: a horizontal one of the frame's bottom
 // edge, below it, and an aligned one of the long diagonal line; a leader
-// with a two-line note; and a datum dimension of a polygon corner.
+// with a two-line note; a datum dimension of a polygon corner; and the
+// angle between the bottom edge and the diagonal.
 void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
   auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
   auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
@@ -325,6 +326,27 @@ void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t
   set_property(datum, datum_base + 37, VT_UI4, &colour);
   set_layer(datum, static_cast<int16_t>(layer));
   graphic_add(root, datum);
+  // An angular dimension between the frame's bottom edge and the long
+  // diagonal line, in the two-line form: the centre (recomputed as the
+  // lines' crossing), the first points of the two lines, their second
+  // points, the arc point, the text handle and the last text position.
+  const int32_t angular_kind = from_name(app, "QVW25DimAng");
+  if (!angular_kind) return;
+  const int32_t angular_base = base_id(app, angular_kind);
+  GraphicRecord* angular = graphic_new(app, angular_kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  const double angular_points[8][2] = {{0, 0},     {2, 2},       {4, 4},       {38, 2},
+                                       {36, 26},   {14.46, 6.14}, {14.46, 6.14}, {14.46, 6.14}};
+  for (const auto& p : angular_points) {
+    VertexRecord* v = vertex_new(p[0], p[1], 0);
+    vertex_flags(v, 0xF2);
+    vertex_add(angular, v);
+    vertex_dispose(&v);
+  }
+  set_property(angular, angular_base + 31, VT_R8, &text);
+  set_property(angular, angular_base + 2, VT_R8, &arrow);
+  set_property(angular, angular_base + 37, VT_UI4, &colour);
+  set_layer(angular, static_cast<int16_t>(layer));
+  graphic_add(root, angular);
 }
 
 // A text whose frame leans: laid out upright first, its frame then sheared,

@@ -160,5 +160,7 @@ void DimLinearRegen(GraphicRecord* graphic);
 void DimLeaderRegen(GraphicRecord* graphic);
 // The regeneration of the datum dimension (three vertices or more).
 void DimDatumRegen(GraphicRecord* graphic);
+// The regeneration of the angular dimension (six vertices or more).
+void DimAngularRegen(GraphicRecord* graphic);
 
 }  // namespace qv::rulegen
