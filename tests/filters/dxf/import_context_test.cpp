@@ -249,6 +249,17 @@ TEST(DxfImport, CommonAttributesAndSimpleKinds) {
   for (int i = 0; i < 6; ++i) ExpectNear(Vertex(made[3], i), {thick[i][0], thick[i][1], thick[i][2]}, "thick");
   EXPECT_EQ(VertexGetFlags(GraphicVertexAt(made[3], 2)) & VERTEX_PEN_DOWN, 0u);
   ExpectNear(Vertex(made[4], 0), {3, 4, 0}, "point");
+  // The point kind, when installed: $PDMODE 3 gives type 1, $PDSIZE 0.5 the size.
+  if (const int32_t kind = RegenMethodFromName(d.app, "QVW30POINT")) {
+    EXPECT_EQ(GraphicGetRegenMethod(made[4]), kind);
+    const int32_t base = RegenMethodGetBaseID(d.app, kind);
+    double size = 0;
+    uint16_t type = 9;
+    RegenMethodGetPropertyEx(d.app, kind, made[4], base + 2, 0, VT_R8, &size);
+    RegenMethodGetPropertyEx(d.app, kind, made[4], base + 1, 0, VT_UI2, &type);
+    EXPECT_DOUBLE_EQ(size, 0.5);
+    EXPECT_EQ(type, 1);
+  }
   // Layers: locked WALLS with DASHED and colour 3; OFF frozen, invisible, colour 7's.
   EXPECT_NE(LayerGetReadOnly(d.drawing, walls), 0);
   EXPECT_EQ(static_cast<uint32_t>(LayerGetColor(d.drawing, walls)), map.map[2]);
