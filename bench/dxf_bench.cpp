@@ -16,6 +16,7 @@
 
 #include "counting_context.h"
 #include "dxf_reader.h"
+#include "import_context.h"
 #include "modlx40.h"
 
 namespace {
@@ -95,6 +96,34 @@ void BM_DxfRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
 }
 BENCHMARK(BM_DxfRead)->Unit(benchmark::kMillisecond);
+
+// DXFREAD's own work: the read converting every entity into a fresh
+// drawing (made and disposed outside the timing).
+void BM_DxfImport(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    state.PauseTiming();
+    DrawingRecord* d = AppDrawingNewEx(f.app, 0, nullptr, nullptr);
+    DrawingSetGraphic(d, GraphicNewEx(f.app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+    state.ResumeTiming();
+    int32_t result = 0;
+    {
+      dxf::DxfImportContext context(f.app, DrawingGetRootGraphic(d), d);
+      dxf::DxfReader reader(&context);
+      reader.Open(f.path.c_str(), "bench");
+      result = reader.RunDxfReader();
+      reader.Close();
+      context.Finish();
+    }
+    if (result != kEntities) state.SkipWithError("the read did not take every entity");
+    benchmark::DoNotOptimize(result);
+    state.PauseTiming();
+    DrawingDispose(&d);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
+}
+BENCHMARK(BM_DxfImport)->Unit(benchmark::kMillisecond);
 
 // The baseline: the file read in blocks, lines split at CR or LF, every
 // code line's number parsed, value lines only delimited.

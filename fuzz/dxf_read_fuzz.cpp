@@ -1,8 +1,7 @@
 // Fuzz target: DXFREAD, the DXF filter's read entry, over arbitrary bytes
 // written to a file, with the explain text of a failure (message boxes
-// answered by a responder that keeps no record).  The read counts without
-// making graphics, so one drawing (made once, its making being most of a
-// run's time) receives every input; a read that converts needs a fresh one.
+// answered by a responder that keeps no record).  The read converts into
+// engine graphics, so each input gets a fresh drawing, disposed after it.
 // Run with the dictionary fuzz/dxf_read.dict and the seeds of
 // fuzz/seeds/dxf_read.
 #include <cstddef>
@@ -37,16 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
   std::fclose(f);
   if (!written) return 0;
-  static DrawingRecord* d = [app] {
-    DrawingRecord* made = AppDrawingNewEx(app, 0, nullptr, nullptr);
-    if (made) DrawingSetGraphic(made, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
-    return made;
-  }();
+  DrawingRecord* d = AppDrawingNewEx(app, 0, nullptr, nullptr);
   if (!d) return 0;
+  DrawingSetGraphic(d, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
   const int32_t result = DXFREAD(file.path().c_str(), nullptr, DrawingGetRootGraphic(d), d, app, 0, 0);
   if (result < 0) {
     char text[64];
     DXFEXPLAIN(result, text, sizeof text);
   }
+  DrawingDispose(&d);
   return 0;
 }

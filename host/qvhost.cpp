@@ -14,7 +14,9 @@
 // opened again into a new drawing
 // and redrawn, which must give the same pixels.  The drawing also holds a
 // horizontal and an aligned dimension of its lines.  It also lists the regen kinds the engine bound
-// and a new dimension's properties.
+// and a new dimension's properties.  With `--open <drawing> [<png>]` it
+// opens the file through the engine's filters instead and writes the
+// picture of it, fitted to its extents.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -652,6 +654,78 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   return ok;
 }
 
+// `qvhost --open <drawing> [<png>]`: opens the file through the engine's
+// filters into a new drawing, fits a 400 by 300 view to the drawing's
+// extents and writes the picture (opened.png when no path is given).
+int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const std::string& path) {
+  auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
+  auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
+  auto set_root = Bind<decltype(&DrawingSetGraphic)>(engine, "DrawingSetGraphic");
+  auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
+  auto graphic_count = Bind<decltype(&GraphicCount)>(engine, "GraphicCount");
+  auto open = Bind<decltype(&GraphicFileOpenEx)>(engine, "GraphicFileOpenEx");
+  auto extents_new = Bind<decltype(&ExtentsNewEx)>(engine, "ExtentsNewEx");
+  auto extents_dispose = Bind<decltype(&ExtentsDispose)>(engine, "ExtentsDispose");
+  auto extents_of = Bind<decltype(&ExtentsRegenSelectorEx)>(engine, "ExtentsRegenSelectorEx");
+  auto x1_of = Bind<decltype(&ExtentsGetX1)>(engine, "ExtentsGetX1");
+  auto y1_of = Bind<decltype(&ExtentsGetY1)>(engine, "ExtentsGetY1");
+  auto x2_of = Bind<decltype(&ExtentsGetX2)>(engine, "ExtentsGetX2");
+  auto y2_of = Bind<decltype(&ExtentsGetY2)>(engine, "ExtentsGetY2");
+  auto view_new = Bind<decltype(&ViewportNewEx)>(engine, "ViewportNewEx");
+  auto view_dispose = Bind<decltype(&ViewportDispose)>(engine, "ViewportDispose");
+  auto view_rect = Bind<decltype(&ViewportSetRect)>(engine, "ViewportSetRect");
+  auto view_extents = Bind<decltype(&ViewportSetExtentsEx)>(engine, "ViewportSetExtentsEx");
+  auto view_gdi = Bind<decltype(&ViewportSetGDIStuff)>(engine, "ViewportSetGDIStuff");
+  auto view_drawing = Bind<decltype(&ViewportSetDrawing)>(engine, "ViewportSetDrawing");
+  auto view_multi = Bind<decltype(&ViewportSetMultiView)>(engine, "ViewportSetMultiView");
+  auto redraw = Bind<decltype(&DrawingRedraw)>(engine, "DrawingRedraw");
+
+  DrawingRecord* d = drawing_new(app, 0, nullptr, nullptr);
+  if (!d) return 1;
+  GraphicRecord* root = graphic_new(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
+  set_root(d, root);
+  char message[512] = {};
+  if (!open(root, d, app, file.c_str(), nullptr, message, sizeof message, FILTER_SELECT_BY_EXTENSION, 0, 0)) {
+    std::printf("not opened %s: %s\n", file.c_str(), message);
+    drawing_dispose(&d);
+    return 1;
+  }
+  Extents* box = extents_new();
+  if (box) extents_of(box, root, 1, 1);
+  double x1 = box ? x1_of(box) : 0, y1 = box ? y1_of(box) : 0, x2 = box ? x2_of(box) : 1, y2 = box ? y2_of(box) : 1;
+  extents_dispose(&box);
+  if (!(x2 > x1) || !(y2 > y1)) {
+    x2 = x1 + 1;
+    y2 = y1 + 1;
+  }
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = "QvHostOpened";
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, "QvHostOpened", "Opened", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                               nullptr, nullptr);
+  bool ok = window != nullptr;
+  if (ok) {
+    UpdateWindow(window);
+    Viewport* view = view_new();
+    RECT r{0, 0, 400, 300};
+    view_rect(view, &r);
+    view_extents(view, x1, y1, 0, x2, y2, 0, VIEWPORT_FIT_ASPECT | VIEWPORT_EXTENTS_MARGIN);
+    view_gdi(view, window, nullptr, MM_TEXT, 0);
+    view_drawing(view, d);
+    view_multi(view, 0);
+    redraw(d, view, nullptr, 1);
+    ok = qv::gdi::SaveWindowPng(window, path) != FALSE;
+    view_dispose(&view);
+    DestroyWindow(window);
+  }
+  std::printf("opened %s: %d graphics, extents %g %g %g %g, picture %s%s\n", file.c_str(),
+              graphic_count(root, 0, -1), x1, y1, x2, y2, path.c_str(), ok ? "" : " (not written)");
+  drawing_dispose(&d);
+  return ok ? 0 : 1;
+}
+
 // The leak checker of the sanitizer build: fontconfig keeps blocks from the
 // parse of its configuration files that it never frees (inside the library,
 // not reachable by its callers); the font services load it once per process.
@@ -707,8 +781,10 @@ int main(int argc, char** argv) {
 
   // The INI file is named with its folder, so that the engine reads it and
   // writes its settings back into the same file.
+  // `--open <drawing> [<png>]` opens a file and draws it instead.
+  const bool open_file = argc > 2 && std::strcmp(argv[1], "--open") == 0;
   std::string ini;
-  if (argc > 1) {
+  if (argc > 1 && !open_file) {
     ini = argv[1];
   } else {
     char program[4096];
@@ -722,6 +798,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("application over %s\n", ini.c_str());
+  if (open_file) {
+    const int rc = OpenPicture(engine, app, argv[2], argc > 3 ? argv[3] : "opened.png");
+    app_dispose(&app);
+    return rc;
+  }
   TableRecord* paper = e.app_table(app, "_Paper_");
   std::printf("paper: %d\n", e.count(paper));
   uintptr_t it = 0;

@@ -1,5 +1,5 @@
-// The exports of DXFPORT40.  DXFREAD builds the reader over the counting
-// context, runs the section loop and releases everything it made, also
+// The exports of DXFPORT40.  DXFREAD builds the reader over the converting
+// import context, runs the section loop and releases everything it made, also
 // when an exception leaves the reader (the read then answers -9).
 // DXFEXPLAIN writes a code's text with the line count of the last read.
 #include "dxf_exports.h"
@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "counting_context.h"
+#include "import_context.h"
 #include "dxf_reader.h"
 #include "filters/descriptor.h"
 #include "mfc/exceptions.h"
@@ -40,13 +40,13 @@ void ProgressText(const char* path, char* out, size_t size) {
 int32_t Read(const char* path, GraphicRecord* container, DrawingRecord* drawing, AppRecord* app) {
   char text[128] = {};
   ProgressText(path, text, sizeof text);
-  std::unique_ptr<DxfCountingContext> context;
+  std::unique_ptr<DxfImportContext> context;
   DxfReader reader;
   // However the reader ends: the line count is kept, the file closed, the
   // records freed and the context finished (then freed with `context`).
   struct CleanUp {
     DxfReader& r;
-    std::unique_ptr<DxfCountingContext>& c;
+    std::unique_ptr<DxfImportContext>& c;
     ~CleanUp() {
       g_line_counter = r.lines_read();
       r.Close();
@@ -54,7 +54,7 @@ int32_t Read(const char* path, GraphicRecord* container, DrawingRecord* drawing,
     }
   } clean_up{reader, context};
   if (reader.OpenFile(path)) {
-    context.reset(new (std::nothrow) DxfCountingContext(app, container, drawing));
+    context.reset(new (std::nothrow) DxfImportContext(app, container, drawing));
     reader.SetContext(context.get());
     reader.Begin(text);
   }
