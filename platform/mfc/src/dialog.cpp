@@ -106,10 +106,14 @@ BOOL CDialog::Create(LPCTSTR template_name, CWnd* parent) {
   HMODULE module = nullptr;
   LPCDLGTEMPLATE tmpl = nullptr;
   if (!FindTemplate(&module, &tmpl)) return FALSE;
+  return CreateIndirect(module, tmpl, m_pParentWnd);
+}
+
+BOOL CDialog::CreateIndirect(HMODULE module, LPCDLGTEMPLATE tmpl, CWnd* parent) {
+  if (m_hWnd || !tmpl) return FALSE;
   CDialog* outer = t_making;
   t_making = this;
-  HWND h = CreateDialogIndirectParam(module, tmpl, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
-                                     &CDialog::DialogProc, 0);
+  HWND h = CreateDialogIndirectParam(module, tmpl, parent ? parent->m_hWnd : nullptr, &CDialog::DialogProc, 0);
   t_making = outer;
   return h != nullptr && m_hWnd == h;
 }

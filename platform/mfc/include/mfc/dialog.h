@@ -29,6 +29,8 @@ class QV_MFC_API CDialog : public CWnd {
   // Modeless: the window made from the template; FALSE when it cannot be.
   virtual BOOL Create(UINT template_id, CWnd* parent = nullptr);
   virtual BOOL Create(LPCTSTR template_name, CWnd* parent = nullptr);
+  // Modeless from a template the caller found; TRUE when attached.
+  BOOL CreateIndirect(HMODULE module, LPCDLGTEMPLATE tmpl, CWnd* parent);
   void EndDialog(int result);
   void GotoDlgCtrl(CWnd* control);
 

@@ -12,4 +12,5 @@
 #include "mfc/module.h"
 #include "mfc/object.h"
 #include "mfc/prompts.h"
+#include "mfc/propsheet.h"
 #include "mfc/wnd.h"
