@@ -142,3 +142,14 @@ void CWaitCursor::Restore() {
   else
     AfxDoWaitCursor(0);
 }
+
+namespace {
+int g_three_d_requests = 0;
+}  // namespace
+
+BOOL CWinApp::Enable3dControls() {
+  ++g_three_d_requests;
+  return TRUE;
+}
+
+int qv::mfc::ThreeDControlsRequests() { return g_three_d_requests; }

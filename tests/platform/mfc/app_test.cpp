@@ -29,6 +29,9 @@ TEST(Application, CurrentWhileItLives) {
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_EQ(AfxGetInstanceHandle(), GetModuleHandle(nullptr));
     EXPECT_TRUE(app.IsKindOf(RUNTIME_CLASS(CWinThread)));
+    int requests = qv::mfc::ThreeDControlsRequests();
+    EXPECT_TRUE(app.Enable3dControls());
+    EXPECT_EQ(qv::mfc::ThreeDControlsRequests(), requests + 1);
     qv::mfc::ClearRecordedAfxMessageBoxes();
     AfxMessageBox("Hello");
     EXPECT_EQ(qv::mfc::RecordedAfxMessageBoxes().at(0).caption, "Drafting Test");

@@ -34,6 +34,10 @@ class QV_MFC_API CWinApp : public CWinThread {
   // cursor shown before the first, 0 shows it again after a change.
   virtual void DoWaitCursor(int code);
 
+  // The three-dimensional look of the controls is the controls' own here;
+  // the call is only counted (qv::mfc::ThreeDControlsRequests).  TRUE.
+  BOOL Enable3dControls();
+
   LPCTSTR m_pszAppName;
   LPCTSTR m_pszExeName;      // the program's file name without extension
   LPCTSTR m_pszProfileName;  // "<exe name>.INI", in the settings folder
@@ -64,6 +68,8 @@ QV_MFC_API void AfxDoWaitCursor(int code);
 namespace qv::mfc {
 // Current depth of the wait cursor (tests).
 QV_MFC_API int WaitCursorDepth();
+// How often Enable3dControls was called (tests).
+QV_MFC_API int ThreeDControlsRequests();
 }  // namespace qv::mfc
 
 // Title string of the program's resources that names the application.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mfc/defs.h"
+#include "mfc/msgmap.h"
 
 class CObject;
 class CArchive;
@@ -72,7 +73,8 @@ class QV_MFC_API CObject {
   CObject& operator=(const CObject&) = delete;
 };
 
-// The base of the classes that take commands; the wait cursor lives here.
+// The base of the classes that take commands: the root of the message maps
+// and the command lookup; the wait cursor lives here.
 class QV_MFC_API CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
  public:
@@ -81,4 +83,24 @@ class QV_MFC_API CCmdTarget : public CObject {
   void BeginWaitCursor();
   void EndWaitCursor();
   void RestoreWaitCursor();
+
+  // Runs the map's handler of command `id` with notification `code`; for a
+  // WM_NOTIFY entry `extra` is the AFX_NOTIFY the handler writes to.  TRUE
+  // when a handler ran.
+  virtual BOOL OnCmdMsg(UINT id, int code, void* extra, void* handler_info);
+
+ protected:
+  static const AFX_MSGMAP* GetThisMessageMap();
+  virtual const AFX_MSGMAP* GetMessageMap() const;
+  // The first entry of the maps (most derived first) for the message, code
+  // and id; null when none.
+  const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message, UINT code, UINT id) const;
 };
+
+// What OnCmdMsg's `extra` holds for a notification.
+struct AFX_NOTIFY {
+  LRESULT* pResult;
+  NMHDR* pNMHDR;
+};
+// Codes of OnCmdMsg beside the notification codes: a command.
+#define CN_COMMAND 0

@@ -1,0 +1,168 @@
+// Property sheets end to end: pages of two libraries (one an extension
+// module whose template and caption are found through the resource chain)
+// activated, reloaded, validated on leaving, helped, confirmed and
+// cancelled by messages in the dialog manager's modal loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comctl/tab.h"
+#include "mfc/afxmsg.h"
+#include "mfc/propsheet.h"
+#include "page_lib.h"
+#include "win/ui.h"
+
+namespace {
+
+class ExtPage : public CPropertyPage {
+ public:
+  ExtPage() : CPropertyPage(610, 611) {}
+  CString text = "abc";
+  std::vector<std::string> events;
+  BOOL OnSetActive() override {
+    events.push_back(m_bFirstSetActive ? "first" : "again");
+    return CPropertyPage::OnSetActive();
+  }
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, 20, text);
+    DDV_MaxChars(dx, text, 4);
+  }
+};
+
+class PropertySheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PageExtLink();
+    old_driver_ = qv::win::SetDialogDriver(nullptr);
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    qv::win::ClearRecorded();
+    live_ = qv::win::LiveWindowCount();
+  }
+  void TearDown() override {
+    qv::win::SetDialogDriver(old_driver_);
+    PageExtUnlink();
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    qv::win::ClearRecorded();
+    CWnd::DeleteTempMap();
+    EXPECT_EQ(qv::win::LiveWindowCount(), live_);
+  }
+  static std::string TabText(HWND sheet, int index) {
+    char buffer[64] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = buffer;
+    item.cchTextMax = sizeof buffer;
+    SendDlgItemMessage(sheet, AFX_IDC_TAB_CONTROL, TCM_GETITEM, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(&item));
+    return buffer;
+  }
+  static std::string Text(HWND page, int id) {
+    char buffer[64] = {};
+    GetDlgItemText(page, id, buffer, sizeof buffer);
+    return buffer;
+  }
+  qv::win::DialogDriver old_driver_;
+  size_t live_ = 0;
+};
+
+TEST_F(PropertySheetTest, PagesOfTwoLibrariesSwitchedValidatedAndConfirmed) {
+  int value = 3;
+  CPropertyPage* lib = PageLibMake(&value);
+  ExtPage ext;
+  CPropertySheet sheet("Settings");
+  sheet.AddPage(lib);
+  sheet.AddPage(&ext);
+  EXPECT_EQ(sheet.GetPageCount(), 2);
+  EXPECT_EQ(sheet.GetPage(1), &ext);
+  EXPECT_STREQ(lib->GetCaption(), "Library page");
+  EXPECT_STREQ(ext.GetCaption(), "Extension caption");
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    switch (step++) {
+      case 0:
+        EXPECT_EQ(TabText(d, 0), "Library page");
+        EXPECT_EQ(TabText(d, 1), "Extension caption");
+        for (int id : {AFX_IDC_TAB_CONTROL, IDOK, IDCANCEL, ID_APPLY_NOW, 9}) EXPECT_TRUE(GetDlgItem(d, id)) << id;
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, ID_APPLY_NOW)));
+        EXPECT_EQ(sheet.GetActivePage(), lib);
+        EXPECT_EQ(ext.m_hWnd, nullptr);  // not made before its first activation
+        EXPECT_EQ(Text(lib->m_hWnd, 10), "3");
+        SetDlgItemText(lib->m_hWnd, 10, "5");
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        PostMessage(d, WM_NULL, 0, 0);  // the loop goes on while the driver posts
+        break;
+      case 1:
+        EXPECT_EQ(value, 5);  // saved on leaving
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        ASSERT_TRUE(ext.m_hWnd);
+        EXPECT_EQ(Text(ext.m_hWnd, 20), "abc");
+        EXPECT_FALSE(IsWindowVisible(lib->m_hWnd));
+        SetDlgItemText(ext.m_hWnd, 20, "toolong");
+        EXPECT_FALSE(sheet.SetActivePage(0));  // validation keeps the page
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(qv::mfc::RecordedAfxMessageBoxes().size(), 1u);
+        SetDlgItemText(ext.m_hWnd, 20, "ok");
+        value = 7;
+        EXPECT_TRUE(sheet.SetActivePage(lib));
+        PostMessage(d, WM_NULL, 0, 0);
+        break;
+      case 2:
+        EXPECT_EQ(Text(lib->m_hWnd, 10), "7");  // reloaded on activation
+        EXPECT_EQ(lib->m_nCreated, 1);
+        EXPECT_STREQ(ext.text, "ok");
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        PostMessage(d, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+        break;
+      case 3:
+        EXPECT_EQ(qv::win::RecordedWinHelp().size(), 1u);
+        lib->SetModified();
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, ID_APPLY_NOW)));
+        PostMessage(d, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        break;
+      default: ADD_FAILURE() << "still running"; EndDialog(d, -5);
+    }
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(step, 4);
+  EXPECT_EQ(ext.events, (std::vector<std::string>{"first", "again"}));
+  EXPECT_STREQ(ext.text, "ok");
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(ext.m_hWnd, nullptr);
+
+  // Again, cancelled: the windows are made anew, nothing is saved.
+  step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    if (step++ == 0) {
+      SetDlgItemText(lib->m_hWnd, 10, "9");
+      PostMessage(d, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    } else {
+      ADD_FAILURE() << "still running";
+      EndDialog(d, -5);
+    }
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(lib->m_nCreated, 2);
+  EXPECT_EQ(value, 7);
+  PageLibFree(lib);
+}
+
+TEST_F(PropertySheetTest, ModelessSheetStartsOnTheChosenPage) {
+  int value = 1;
+  CPropertyPage* lib = PageLibMake(&value);
+  ExtPage ext;
+  CPropertySheet sheet("Modeless", nullptr, 1);
+  sheet.AddPage(lib);
+  sheet.AddPage(&ext);
+  ASSERT_TRUE(sheet.Create());
+  EXPECT_TRUE(sheet.m_bModeless);
+  EXPECT_EQ(sheet.GetActivePage(), &ext);
+  EXPECT_EQ(lib->m_hWnd, nullptr);
+  sheet.SendMessage(PSM_PRESSBUTTON, PSBTN_CANCEL);
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
+  PageLibFree(lib);
+}
+
+}  // namespace
