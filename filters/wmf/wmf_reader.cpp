@@ -318,10 +318,35 @@ int32_t WmfReader::Play(const Record& r) {
     case kExtTextOut:
     case kDrawText:
       return Text(p, r.function);
+    case kDibBitBlt:
+      return CheckDib(p, 16);
+    case kDibStretchBlt:
+      return CheckDib(p, 20);
+    case kStretchDib:
+      return CheckDib(p, 22);
     default:
-      // Palette, region, bitmap and every other record: skipped by its size.
+      // Palette, region and every other record: skipped by its size.
       return 1;
   }
+}
+
+// A bitmap record's DIB: a bit count other than 1, 4, 8 or 24 gives -7; a
+// header, colour table or image outside the record, or a width or height
+// outside 1 to 32767, gives -3.  A record in its published form without a
+// bitmap draws nothing.
+int32_t WmfReader::CheckDib(const Bytes& p, size_t at) {
+  if (p.size() <= at) return 1;
+  if (!p.Has(at, 40)) return kReadError;
+  const uint16_t bits = p.U16(at + 14);
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return kUnknown;
+  const int32_t width = static_cast<int32_t>(p.U32(at + 4)), height = static_cast<int32_t>(p.U32(at + 8));
+  if (width <= 0 || width > 32767 || height <= 0 || height > 32767) return kReadError;
+  const uint32_t used = p.U32(at + 32);
+  const uint64_t table = bits == 24 ? 0 : used != 0 ? used : (1ull << bits);
+  if (bits != 24 && table > (1ull << bits)) return kReadError;
+  const uint64_t row = 4 * ((static_cast<uint64_t>(width) * bits + 31) / 32);
+  if (!p.Has(at + 40, 4 * table + row * static_cast<uint64_t>(height))) return kReadError;
+  return 1;  // the bitmap itself is not converted yet
 }
 
 void WmfReader::TakePoint(double x, double y) {

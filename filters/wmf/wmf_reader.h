@@ -81,6 +81,7 @@ class WmfReader {
   int32_t Play(const Record& r);
   void UpdateBounds(const Record& r);
   void TakePoint(double x, double y);
+  int32_t CheckDib(const Bytes& p, size_t at);
   int32_t Place();
   int32_t MoveToContainer();
   int32_t Select(uint16_t index);

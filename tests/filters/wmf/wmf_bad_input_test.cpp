@@ -115,13 +115,59 @@ std::vector<Case> Cases() {
   {
     Metafile m;
     std::vector<uint8_t> big(60000, 0xAB);
-    m.Raw(0x0626, big).Raw(0x0F43, big).Raw(0x0940, {1, 2, 3});
-    add("escape and bitmaps skipped by their size", m, kOk);
+    m.Raw(0x0626, big).Raw(0x0231, big).Raw(0x0940, {1, 2, 3});
+    add("escape and other ignored records skipped by their size", m, kOk);
   }
   {
     Metafile m;
     m.Rec(kScaleWindowExt, {0, 1, 0, 1}).Rec(kScaleViewportExt, {0, 0, 0, 0}).Rec(kSetViewportExt, {0, 0});
     add("zero divisors and a zero viewport extent", m, kOk);
+  }
+  // DIB records (here META_DIBBITBLT, the bitmap at byte 16).
+  struct Dib {
+    const char* what;
+    int32_t width, height;
+    uint16_t bits;
+    uint32_t used;
+    int32_t cut;
+    int32_t result;
+  };
+  static const Dib dibs[] = {
+      {"1-bit bitmap", 8, 2, 1, 0, 0, kOk},
+      {"24-bit bitmap", 3, 3, 24, 0, 0, kOk},
+      {"bit count 0", 8, 2, 0, 0, 0, kUnknown},
+      {"bit count 16", 8, 2, 16, 0, 0, kUnknown},
+      {"bit count 32", 8, 2, 32, 0, 0, kUnknown},
+      {"width 0", 0, 2, 1, 0, 0, kReadError},
+      {"height negative", 8, -2, 1, 0, 0, kReadError},
+      {"width above 32767", 40000, 1, 1, 0, 0, kReadError},
+      {"colour count above the bit count", 8, 2, 1, 3, 0, kReadError},
+      {"image a word short", 8, 2, 8, 0, 2, kReadError},
+  };
+  for (const Dib& d : dibs) {
+    std::vector<uint8_t> p(16, 0);
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    put32(40);
+    put32(static_cast<uint32_t>(d.width));
+    put32(static_cast<uint32_t>(d.height));
+    Metafile::Word(p, 1);
+    Metafile::Word(p, d.bits);
+    for (int i = 0; i < 4; ++i) put32(i == 0 ? 0 : 0);
+    put32(d.used);
+    put32(0);
+    const uint64_t colours = d.bits == 24 ? 0 : d.bits <= 8 ? (d.used ? d.used : 1u << d.bits) : 0;
+    const uint64_t row = 4 * ((static_cast<uint64_t>(d.width > 0 ? d.width : 0) * d.bits + 31) / 32);
+    const uint64_t image = row * static_cast<uint64_t>(d.height > 0 ? d.height : 0);
+    p.resize(p.size() + static_cast<size_t>(4 * (colours <= 256 ? colours : 0) + (image < 100000 ? image : 0)));
+    p.resize(p.size() - static_cast<size_t>(d.cut));
+    Metafile m;
+    m.Raw(kDibBitBlt, p);
+    add(d.what, m, d.result);
+  }
+  {
+    Metafile m;
+    m.Rec(kDibBitBlt, {0, 0, 0, 0, 0, 0, 0, 0});
+    add("bitmap record in its published form without a bitmap", m, kOk);
   }
   {
     std::vector<uint8_t> b = Metafile().Bytes();
