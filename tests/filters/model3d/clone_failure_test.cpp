@@ -201,6 +201,7 @@ TEST(ModelFailureTest, EngineAllocationFailingPartWay) {
   };
   Drawing d;
   for (const Case& c : cases) {
+    int raised = 0;
     for (int n = 1; n <= 40; ++n) {
       SCOPED_TRACE(std::string(c.what) + " failing allocation " + std::to_string(n));
       const int before = d.Children();
@@ -222,11 +223,13 @@ TEST(ModelFailureTest, EngineAllocationFailingPartWay) {
       if (memory || code) {
         EXPECT_TRUE(memory || code == -32760) << code;
         EXPECT_EQ(d.Children(), before) << "nothing left in the parent";
+        ++raised;
         continue;
       }
       // The failure fell on a call that reports nothing, or past the last allocation.
       EXPECT_NE(made, nullptr);
     }
+    EXPECT_GT(raised, 0) << c.what;
   }
 }
 
