@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "model3d/model3d.h"
@@ -30,13 +32,15 @@ struct Drawing {
   TableRecord* Styles() const { return LineStyleGetHandle(drawing); }
 };
 
-// "x,y,z+" per vertex (+ pen down, - pen up), separated by spaces.
+// "x,y,z+" per vertex (values within 1e-9 of 0 as 0) (+ pen down, - pen up), separated by spaces.
 inline std::string DumpVertices(GraphicRecord* graphic) {
   std::string out;
   uintptr_t it = 0;
   char buf[96];
   for (VertexRecord* v = GraphicVertexFirst(graphic, &it, 0, 0xFFFF); v; v = GraphicVertexNext(graphic, &it, 0, 0xFFFF)) {
-    std::snprintf(buf, sizeof buf, "%s%g,%g,%g%c", out.empty() ? "" : " ", VertexGetX(v), VertexGetY(v), VertexGetZ(v),
+    auto tidy = [](double value) { return std::fabs(value) < 1e-9 ? 0.0 : value; };
+    std::snprintf(buf, sizeof buf, "%s%g,%g,%g%c", out.empty() ? "" : " ", tidy(VertexGetX(v)), tidy(VertexGetY(v)),
+                  tidy(VertexGetZ(v)),
                   (VertexGetFlags(v) & VERTEX_PEN_DOWN) ? '+' : '-');
     out += buf;
   }
