@@ -42,6 +42,7 @@ TEST(ModelTextTest, Nudges) {
     EXPECT_NEAR(VertexGetX(v), 100 + c.dx, 1e-9);
     EXPECT_NEAR(VertexGetY(v), 50 + c.dy, 1e-9);
     EXPECT_EQ(GraphicGetTextMode(g), 2);
+    EXPECT_EQ(GraphicGetTextStyle(g), 0) << "the record's text style 7 is carried, not applied";
   }
 }
 
