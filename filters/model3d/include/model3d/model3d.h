@@ -1,0 +1,10 @@
+// The whole interchange model library.
+#pragma once
+
+#include "model3d/attributes.h"
+#include "model3d/base.h"
+#include "model3d/errors.h"
+#include "model3d/shapes.h"
+#include "model3d/structure.h"
+#include "model3d/support.h"
+#include "model3d/text.h"
