@@ -226,3 +226,4 @@ MODLX_API int16_t MODLX_CALL MODLXSetResult(int32_t code) {
 }
 
 MODLX_API void MODLX_CALL MODLXTestFailAllocation(int32_t n) { qv::engine::heap::FailAllocation(n); }
+MODLX_API int64_t MODLX_CALL MODLXTestLiveBlocks() { return qv::engine::heap::LiveBlocks(); }

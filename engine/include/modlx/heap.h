@@ -41,6 +41,8 @@ MODLX_API void MODLX_CALL MODLXWinIniChanged();
 // For the tests of components outside the engine: makes the n-th engine
 // allocation from now fail (1 = the next one), as out of memory; 0 turns it off.
 MODLX_API void MODLX_CALL MODLXTestFailAllocation(int32_t n);
+// For the same tests: the number of engine blocks alive now.
+MODLX_API int64_t MODLX_CALL MODLXTestLiveBlocks();
 // Warns once per drawing when the condition is 0 (kind 1 corrupt data,
 // kind 2 over-detailed brush pattern).
 MODLX_API void MODLX_CALL RUNASSERT(int32_t condition, int32_t kind, DrawingRecord* drawing);

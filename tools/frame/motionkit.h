@@ -1,0 +1,86 @@
+// The records a tool plug-in hands its host: the tool table (one
+// ToolRegistration per tool, each with its ToolRequirement), the local-menu
+// shortcut record, the inquiry record of message 4525/0, the dragger status
+// words and the window messages the tools send or post to the main frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct DrawingRecord;
+
+// One tool of the table.  Texts are separate zero-terminated allocations of
+// the shared run time; the host owns the table once it has it.
+struct ToolRequirement;
+struct ToolRegistration {
+  char* menu_path;        // string 3000+i without its last line
+  char* menu_caption;     // last line of string 3000+i
+  char* status_text;      // line 0 of string i
+  char* tooltip;          // line 1 of string i
+  int32_t zero1;          // 0
+  int32_t own_objects;    // 1: the tool does not work on the current selection
+  uint8_t reserved1[8];   // not set
+  int32_t zero2;          // 0
+  uint8_t reserved2[4];   // not set
+  int32_t requirement_size;  // 28
+  ToolRequirement* requirement;
+};
+
+// What a tool asks of the drawing before the host offers it.
+struct ToolRequirement {
+  int32_t help_id;        // the tool's help context id at step 0
+  int32_t zero1;
+  uint16_t flags;         // bit 0 per tool; bit 1: the selection fields below are valid
+  uint16_t zero2;
+  int32_t walk_flags;     // graphic flags every counted graphic carries
+  uint16_t regen_id;      // 0 any
+  uint16_t zero3;
+  int32_t min_count;
+  uint8_t kind_mask;      // 1 vertex, 2 arc, 4 text, 8 data, 0x10 OLE, 0x20 extended, 0x40 insertion
+  uint8_t zero4[3];
+};
+static_assert(sizeof(ToolRequirement) == 28, "ToolRequirement is 28 bytes");
+static_assert(offsetof(ToolRequirement, walk_flags) == 12 && offsetof(ToolRequirement, kind_mask) == 24);
+
+// Filled by EDDGetShotKeyInfo: both buffers hold at least 128 characters.
+struct ShortcutInfo {
+  char* key_text;
+  int32_t reserved;
+  char* caption;
+};
+constexpr int kShortcutBufferSize = 128;
+
+// Sent with message 4525, wParam 0, by ExtInquiry (13).
+struct InquiryRecord {
+  DrawingRecord* drawing;
+  double x, y, z;
+};
+static_assert(sizeof(InquiryRecord) == 32 && offsetof(InquiryRecord, x) == 8 &&
+              offsetof(InquiryRecord, y) == 16 && offsetof(InquiryRecord, z) == 24);
+
+// The default-tree descriptor of a tool: a property style and a graphic kind.
+struct TreeDescriptor {
+  const char* style_name;
+  uint8_t kind;
+};
+
+// Dragger status words.
+enum : int32_t {
+  kStatusNothing = 0,
+  kStatusNothingDone = 1,
+  kStatusGoesOn = 4,
+  kStatusPointTaken = 0x1001,
+  kStatusCommitted = 0x1000,
+  kStatusNotReady = 0x4000,
+  kStatusFailed = 0xC000,
+};
+
+// Window messages to the host's main frame.
+enum : uint32_t {
+  kMsgToolNotify = 4525,    // wParam 8 field texts changed, 0 inquiry, 7 tool id, 11 properties
+  kMsgMatrix = 4519,
+  kMsgSwitchTool = 4522,
+  kMsgHandles = 4526,
+};
+constexpr uint32_t kNotifyFieldsChanged = 8;
+constexpr uint32_t kNotifyInquiry = 0;
