@@ -76,17 +76,8 @@ uint32_t ExplainStringId(int32_t code) {
 using namespace dxf;
 
 DXF_EXPORT int32_t FilterInit(SAFEARRAY** out) {
-  try {
-    if (!out) return 0;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 1);
-    *out = array;
-    if (!array) return 0;
-    qv::filters::AddFilterDescriptor(qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&FilterInit)), array,
-                                     0, kDescriptorString);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return qv::filters::SingleDescriptorFilterInit(
+      out, qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&FilterInit)), kDescriptorString);
 }
 
 DXF_EXPORT int32_t DXFCHECK(const char*, IStream* stream) { return stream ? -1 : 0; }

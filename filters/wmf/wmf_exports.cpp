@@ -86,17 +86,8 @@ int32_t ReadMetafileWith(const uint8_t* data, size_t size, const char* path, Gra
 using namespace wmf;
 
 WMF_EXPORT int32_t FilterInit(SAFEARRAY** out) {
-  try {
-    if (!out) return 0;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 1);
-    *out = array;
-    if (!array) return 0;
-    qv::filters::AddFilterDescriptor(qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&FilterInit)), array,
-                                     0, kDescriptorString);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return qv::filters::SingleDescriptorFilterInit(
+      out, qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&FilterInit)), kDescriptorString);
 }
 
 WMF_EXPORT int32_t WMFCHECK(const char* path, IStream* stream) {

@@ -23,4 +23,17 @@ void AddFilterDescriptor(HMODULE module, SAFEARRAY* array, LONG index, UINT stri
   SysFreeString(element);
 }
 
+int32_t SingleDescriptorFilterInit(SAFEARRAY** out, HMODULE module, UINT string_id) {
+  try {
+    if (!out) return 0;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 1);
+    *out = array;
+    if (!array) return 0;
+    AddFilterDescriptor(module, array, 0, string_id);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 }  // namespace qv::filters

@@ -21,4 +21,9 @@ void AddFilterDescriptor(HMODULE module, SAFEARRAY* array, LONG index, UINT stri
 // `address` (pass a function of the filter itself).
 inline HMODULE FilterModuleOf(const void* address) { return qv::win::ModuleFromAddress(address); }
 
+// The whole FilterInit of a filter with one descriptor: a new vector of one
+// BSTR in `*out` holding string `string_id` of `module`.  Answers 1, or 0
+// when `out` is null or nothing could be made; no exception leaves it.
+int32_t SingleDescriptorFilterInit(SAFEARRAY** out, HMODULE module, UINT string_id);
+
 }  // namespace qv::filters
