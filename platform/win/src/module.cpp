@@ -67,6 +67,18 @@ uintptr_t BaseOf(const link_map* lm) {
 bool FileExists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
 
 // Finds `file` in `dir`, exactly or ignoring ASCII case.
+// The folder of this library itself, found once.
+const std::string& PlatformFolder() {
+  static const std::string folder = [] {
+    Dl_info info{};
+    std::string p;
+    if (dladdr(reinterpret_cast<const void*>(&PlatformFolder), &info) && info.dli_fname) p = info.dli_fname;
+    auto k = p.find_last_of('/');
+    return k == std::string::npos ? std::string() : p.substr(0, k + 1);
+  }();
+  return folder;
+}
+
 std::string FindInFolder(const std::string& dir, const std::string& file) {
   std::string exact = dir + "/" + file;
   if (FileExists(exact)) return exact;
@@ -171,7 +183,11 @@ HMODULE LoadLibrary(LPCSTR name) {
   std::string mapped = qv::win::MapLibraryName(name);
   if (mapped.find('/') != std::string::npos) return LoadLibraryPath(mapped.c_str());
   std::string exe_dir = qv::win::ModuleFolder(nullptr);
-  for (const std::string& dir : {exe_dir, exe_dir + "../lib"}) {
+  // The program's folder, the installed library folder beside it, then the
+  // folder this platform library was loaded from (where the component
+  // libraries live, as the system folder holds the system's own).
+  for (const std::string& dir : {exe_dir, exe_dir + "../lib", PlatformFolder()}) {
+    if (dir.empty()) continue;
     std::string found = FindInFolder(dir, mapped);
     if (!found.empty()) return Open(found);
   }
