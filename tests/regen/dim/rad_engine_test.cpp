@@ -1,6 +1,7 @@
 // Diameter and radial dimensions through the engine: regenerated when
-// drawn, measured or copied; a copy and a scaled parametric copy; a text
-// move and a property change undone and redone; the drawing's sizes; and
+// drawn, measured or copied; a copy and a scaled parametric copy; the
+// leader end moved into the circle, a property change and a dragged text
+// undone and redone; the drawing's sizes; and
 // the picture of both kinds with arrows inside and outside, ticks, the
 // text inside, above the line and on the left.
 #include <functional>
@@ -96,13 +97,19 @@ TEST_F(RadEngineTest, ATextMoveAndAPropertyChangeAreUndoneAndRedone) {
   const auto second = Shape(moved);
   GraphicRecord* bigger = Change(moved, "Arrows", [&](GraphicRecord* c) { Length(c, kAsz, 0.6); });
   const auto third = Shape(bigger);
+  // The text handle dragged: the text stays where it was put.
+  GraphicRecord* dragged = Change(bigger, "Drag text", [&](GraphicRecord* c) { Move(c, 4, {30, 25}); });
+  const auto fourth = Shape(dragged);
+  ExpectAt(Centre(Kids(dragged)[kText]), 30, 25);
   auto shown = [&] {
     GraphicRecord* visible = nullptr;
-    for (GraphicRecord* x : {g, moved, bigger})
+    for (GraphicRecord* x : {g, moved, bigger, dragged})
       if (prGraphicGetFlags(x) & GRAPHIC_NORMAL) visible = x;
     GraphicGetExtentsSel(visible, 0);
     return std::pair{visible, Shape(visible)};
   };
+  ASSERT_EQ(UndoEngineUndo(drawing), 1);
+  ExpectSame(shown().second, third);
   ASSERT_EQ(UndoEngineUndo(drawing), 1);
   ExpectSame(shown().second, second);
   ASSERT_EQ(UndoEngineUndo(drawing), 1);
@@ -113,6 +120,8 @@ TEST_F(RadEngineTest, ATextMoveAndAPropertyChangeAreUndoneAndRedone) {
   ExpectSame(shown().second, second);
   ASSERT_EQ(UndoEngineRedo(drawing), 1);
   ExpectSame(shown().second, third);
+  ASSERT_EQ(UndoEngineRedo(drawing), 1);
+  ExpectSame(shown().second, fourth);
   UndoEngineClear(drawing);
 }
 

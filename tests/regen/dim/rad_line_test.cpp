@@ -130,6 +130,9 @@ TEST_F(RadLineTest, ATextOnTheLineBreaksItUnlessItWasDragged) {
     EXPECT_FALSE(DrawnAt(line, {mid - half + 0.01, 0}));
     EXPECT_TRUE(DrawnAt(line, {mid + half + 0.01, 0}));
     EXPECT_TRUE(DrawnAt(line, {mid - half - 0.01, 0}));
+    // The line itself breaks at the box: none of its vertices lies inside
+    // (the diameter's centre would).
+    for (const V& v : Vertices(line)) EXPECT_FALSE(std::fabs(v.x - mid) < half - 1e-6 && std::fabs(v.y) < 1e-6) << v.x;
     // Dragged off the line: the line is whole.
     Move(g, 4, {10, 10});
     Regen(g);
