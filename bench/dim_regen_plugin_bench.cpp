@@ -1,8 +1,9 @@
 // Regenerating 10 000 dirty dimensions of mixed forms (linear ones,
 // horizontal, vertical and aligned, with arrows inside and outside, some
 // with tolerances, text above the line or a dragged text; one in ten a
-// leader, one in ten a datum dimension and one in ten an angular dimension,
-// of three points or of two lines), beside a full redraw of the same
+// leader, one in ten a datum dimension, one in ten an angular dimension,
+// of three points or of two lines, and one in ten a diameter or a radial
+// dimension, its text outside or inside the circle), beside a full redraw of the same
 // dimensions, already regenerated, into a 2000 by 2000 bitmap with the
 // texts drawn (greeking off) in the same run: the regeneration should cost
 // at most twice the redraw.
@@ -27,8 +28,8 @@ constexpr int32_t kNoGreeking = 0x2;
 struct Scene : qvbench::BitmapView {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
-  int32_t method = 0, leader = 0, datum = 0, angular = 0;
-  std::vector<GraphicRecord*> dims, leaders, datums, angulars;
+  int32_t method = 0, leader = 0, datum = 0, angular = 0, diameter = 0, radial = 0;
+  std::vector<GraphicRecord*> dims, leaders, datums, angulars, diameters, radials;
   Scene() {
     app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "bench", kNoGreeking, nullptr, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
@@ -44,6 +45,8 @@ struct Scene : qvbench::BitmapView {
     leader = RegenMethodFromName(app, "QVW25DimLead");
     datum = RegenMethodFromName(app, "QVW25DimDat");
     angular = RegenMethodFromName(app, "QVW25DimAng");
+    diameter = RegenMethodFromName(app, "QVW25DimDia");
+    radial = RegenMethodFromName(app, "QVW25DimRad");
     const int32_t base = RegenMethodGetBaseID(app, method);
     std::mt19937 random(31);
     std::uniform_real_distribution<double> at(60, kSide - 60), length(8, 120), offset(10, 30);
@@ -102,6 +105,23 @@ struct Scene : qvbench::BitmapView {
         angulars.push_back(a);
         continue;
       }
+      if (i % 10 == 6) {
+        // A diameter or a radial dimension: centre, circle point, leader
+        // end, last text position and text handle; every third one's text
+        // inside the circle.
+        const bool dia = i % 20 == 6;
+        GraphicRecord* c = GraphicNewEx(app, dia ? diameter : radial, GRAPHIC_KIND_VERTEX, nullptr, 0);
+        const double r = off + 10, reach = i % 30 == 16 ? r / 2 : r + off;
+        const double end[2] = {x + reach * 0.8, y + reach * 0.6};
+        const double pts[5][2] = {{x, y}, {x + r, y}, {end[0], end[1]}, {end[0], end[1]}, {end[0], end[1]}};
+        for (const auto& p : pts) {
+          VertexSet(v, p[0], p[1], 0);
+          GraphicVertexAdd(c, v);
+        }
+        GraphicAdd(root, c);
+        (dia ? diameters : radials).push_back(c);
+        continue;
+      }
       GraphicRecord* g = GraphicNewEx(app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
       for (const double* p : {q, p1, p2, line}) {
         VertexSet(v, p[0], p[1], 0);
@@ -134,6 +154,8 @@ struct Scene : qvbench::BitmapView {
     for (GraphicRecord* g : leaders) RegenMethodRegen(app, leader, g);
     for (GraphicRecord* g : datums) RegenMethodRegen(app, datum, g);
     for (GraphicRecord* g : angulars) RegenMethodRegen(app, angular, g);
+    for (GraphicRecord* g : diameters) RegenMethodRegen(app, diameter, g);
+    for (GraphicRecord* g : radials) RegenMethodRegen(app, radial, g);
     Open(drawing, kSide);
   }
   ~Scene() {
@@ -150,8 +172,9 @@ Scene& TheScene() {
 
 void BM_DimensionRegen(benchmark::State& state) {
   Scene& s = TheScene();
-  const std::pair<const std::vector<GraphicRecord*>*, int32_t> kinds[4] = {
-      {&s.dims, s.method}, {&s.leaders, s.leader}, {&s.datums, s.datum}, {&s.angulars, s.angular}};
+  const std::pair<const std::vector<GraphicRecord*>*, int32_t> kinds[6] = {
+      {&s.dims, s.method},       {&s.leaders, s.leader},     {&s.datums, s.datum},
+      {&s.angulars, s.angular}, {&s.diameters, s.diameter}, {&s.radials, s.radial}};
   for (auto _ : state)
     for (const auto& [graphics, method] : kinds)
       for (GraphicRecord* g : *graphics) {

@@ -17,10 +17,13 @@
 // the linear dimension, three for the leader, three to five for the datum
 // dimension, seven to nine with two arcs for the angular one in its
 // three-point form; the two-line form keeps what it had when its lines do
-// not cross).
+// not cross).  And it makes a diameter and a radial dimension of three to
+// ten vertices: from five on, each regeneration leaves the text and four
+// vertex graphics, and up to two tolerance texts.
 // Seeds: fuzz/seeds/dim_block (a current block, a 638-byte block of the
 // older layout, a user property set ahead of a block, brush_*.bin hatches,
-// lin_*.bin linear dimensions).
+// lin_*.bin linear dimensions, ang_*.bin angular and rad_*.bin diameter
+// and radial dimensions).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -178,9 +181,9 @@ void FuzzPoint(World& w, const uint8_t* data, size_t size) {
   GraphicDispose(&g);
 }
 
-// A linear dimension, a leader, a datum or an angular dimension from the
-// input.
-enum class Form { kLinear, kLeader, kDatum, kAngular };
+// A linear dimension, a leader, a datum, an angular, a diameter or a radial
+// dimension from the input.
+enum class Form { kLinear, kLeader, kDatum, kAngular, kDiameter, kRadial };
 void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
   const bool leader = form == Form::kLeader;
   using namespace qv::rulegen;
@@ -190,7 +193,8 @@ void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
   if (!g) return;
   GraphicAdd(w.root, g);
   const bool angular = form == Form::kAngular;
-  const int count = angular ? 5 + how % 5 : how % 8;
+  const bool circle = form == Form::kDiameter || form == Form::kRadial;
+  const int count = angular ? 5 + how % 5 : circle ? 3 + how % 8 : how % 8;
   const bool handle = !angular || !(how & 64);
   VertexRecord* vx = VertexNewEx(0, 0, 0);
   for (int i = 0; i < count && vx; ++i) {
@@ -239,10 +243,12 @@ void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
       DimDatumRegen(g);
     else if (angular)
       DimAngularRegen(g);
+    else if (circle)
+      DimRadialBuild(g, form == Form::kDiameter);
     else
       DimLinearRegen(g);
     GraphicSetDirty(g, 0);
-    const int least = form == Form::kDatum ? 3 : angular ? 6 : 4;
+    const int least = form == Form::kDatum ? 3 : angular ? 6 : circle ? 5 : 4;
     if (count < least) continue;
     if (angular && (count == 8 || (count < 8 && !handle))) continue;
     // Points that are no numbers (or lie beyond 1e100) leave the graphic as
@@ -260,13 +266,21 @@ void FuzzDimension(World& w, const uint8_t* data, size_t size, Form form) {
       if (GraphicGetKind(c) != GRAPHIC_KIND_DATA) kids.push_back(c);
     const bool wide = form == Form::kLinear || angular;
     const size_t fixed = wide ? 6 : 2;
-    const size_t low = wide ? 7 : 3, high = wide ? 9 : form == Form::kLeader ? 3 : 5;
+    const size_t low = wide ? 7 : circle ? 5 : 3, high = wide ? 9 : form == Form::kLeader ? 3 : circle ? 7 : 5;
     if (kids.size() < low || kids.size() > high) std::abort();
     for (size_t i = 0; i < kids.size(); ++i) {
       const bool arc = angular && (i == 2 || i == 3);
-      const int32_t want = arc ? GRAPHIC_KIND_ARC : i < fixed ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT;
+      int32_t want = arc ? GRAPHIC_KIND_ARC : i < fixed ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT;
+      if (circle) want = i >= 1 && i <= 4 ? GRAPHIC_KIND_VERTEX : GRAPHIC_KIND_TEXT;
       if (GraphicGetKind(kids[i]) != want) std::abort();
     }
+    // Every vertex of the run is a number.
+    if (circle)
+      for (GraphicRecord* c : kids) {
+        uintptr_t vi = 0;
+        for (VertexRecord* v = GraphicVertexFirst(c, &vi, 0, 0); v; v = GraphicVertexNext(c, &vi, 0, 0))
+          if (!std::isfinite(VertexGetX(v)) || !std::isfinite(VertexGetY(v))) std::abort();
+      }
   }
   GraphicDispose(&g);
 }
@@ -309,5 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzDimension(world, data, size, Form::kLeader);
   FuzzDimension(world, data, size, Form::kDatum);
   FuzzDimension(world, data, size, Form::kAngular);
+  FuzzDimension(world, data, size, Form::kDiameter);
+  FuzzDimension(world, data, size, Form::kRadial);
   return 0;
 }

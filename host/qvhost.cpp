@@ -13,7 +13,8 @@
 // (qvhost.qvw, and as text, qvhost.qvx) through the engine's filters, each
 // opened again into a new drawing
 // and redrawn, which must give the same pixels.  The drawing also holds a
-// horizontal and an aligned dimension of its lines.  It also lists the regen kinds the engine bound
+// horizontal and an aligned dimension of its lines, and a circle with a
+// diameter and a radial dimension.  It also lists the regen kinds the engine bound
 // and a new dimension's properties.  With `--open <drawing> [<png>]` it
 // opens the file through the engine's filters instead and writes the
 // picture of it, fitted to its extents.
@@ -247,8 +248,9 @@ void AddMarkers(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t la
 
 // Dimensions of the drawing's lines: a horizontal one of the frame's bottom
 // edge, below it, and an aligned one of the long diagonal line; a leader
-// with a two-line note; a datum dimension of a polygon corner; and the
-// angle between the bottom edge and the diagonal.
+// with a two-line note; a datum dimension of a polygon corner; the angle
+// between the bottom edge and the diagonal; and a circle's diameter and
+// radius.
 void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t layer) {
   auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
   auto graphic_add = Bind<decltype(&GraphicAdd)>(engine, "GraphicAdd");
@@ -349,6 +351,35 @@ void AddDimensions(HMODULE engine, AppRecord* app, GraphicRecord* root, uint16_t
   set_property(angular, angular_base + 37, VT_UI4, &colour);
   set_layer(angular, static_cast<int16_t>(layer));
   graphic_add(root, angular);
+  // A circle on the left with a diameter dimension, its text below on the
+  // left, and a radial one, its text above: the centre, the circle point,
+  // the leader end, the last text position and the text handle.
+  auto arc_circle = Bind<decltype(&ArcSetXYR)>(engine, "ArcSetXYR");
+  GraphicRecord* round = graphic_new(app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 0);
+  arc_circle(round, 6.5, 12, 0, 1.8);
+  set_layer(round, static_cast<int16_t>(layer));
+  graphic_add(root, round);
+  const char* const circle_kinds[2] = {"QVW25DimDia", "QVW25DimRad"};
+  const double leader_ends[2][2] = {{3.5, 7.5}, {4, 16.5}};
+  for (int k = 0; k < 2; ++k) {
+    const int32_t circle_kind = from_name(app, circle_kinds[k]);
+    if (!circle_kind) return;
+    const int32_t circle_base = base_id(app, circle_kind);
+    GraphicRecord* g = graphic_new(app, circle_kind, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    const double* end = leader_ends[k];
+    const double circle_points[5][2] = {{6.5, 12}, {8.3, 12}, {end[0], end[1]}, {end[0], end[1]}, {end[0], end[1]}};
+    for (const auto& p : circle_points) {
+      VertexRecord* v = vertex_new(p[0], p[1], 0);
+      vertex_flags(v, 0xF2);
+      vertex_add(g, v);
+      vertex_dispose(&v);
+    }
+    set_property(g, circle_base + 31, VT_R8, &text);
+    set_property(g, circle_base + 2, VT_R8, &arrow);
+    set_property(g, circle_base + 37, VT_UI4, &colour);
+    set_layer(g, static_cast<int16_t>(layer));
+    graphic_add(root, g);
+  }
 }
 
 // A text whose frame leans: laid out upright first, its frame then sheared,

@@ -13,9 +13,10 @@ namespace {
 
 AFX_EXTENSION_MODULE g_module = {};
 HMODULE g_instance = nullptr;
-// The linear, angular, datum and leader kinds have their bodies; the
-// others make no children yet.
-DimSeams g_seams{{&DimLinearRegen, &DimAngularRegen, nullptr, nullptr, &DimDatumRegen, &DimLeaderRegen}, nullptr};
+// Each kind's regeneration body.
+DimSeams g_seams{{&DimLinearRegen, &DimAngularRegen, &DimDiameterRegen, &DimRadiusRegen, &DimDatumRegen,
+                  &DimLeaderRegen},
+                 nullptr};
 
 __attribute__((constructor)) void Attach() {
   g_instance = qv::win::ModuleFromAddress(&g_module);

@@ -68,6 +68,13 @@ void DimMarkVertex(VertexRecord* vertex);
 // of every child flagged 0x81 below it.
 void DimMarkGeneratedTree(GraphicRecord* graphic);
 
+// The centre cross of a circle: with `show`, the mark's first four vertices
+// become the horizontal stroke (centre -+ size/2 in x, the second pen down)
+// and the vertical one (pen up with the handle flag, then pen down), the
+// drawn ones marked as generated (0x10 and 0x20 set, 0x40 and 0x80 clear);
+// without, every vertex loses pen down and the handle flag.
+void DimCentreMark(GraphicRecord* mark, DimPoint centre, double size, bool show);
+
 // The measured text with its optional tolerance texts, laid out as one
 // block, and the box they occupy (corners 0 to 3 top-left, bottom-left,
 // bottom-right, top-right of the turned box, corner 4 = corner 0).  Lives
@@ -147,8 +154,8 @@ void DimSetPolar(VertexRecord* vertex, DimPoint centre, double radius, double an
 void DimSwapPoints(VertexRecord* a, VertexRecord* b);
 
 // The kind's run of generated children: ch[0 .. fixed-1] found or made
-// (kinds[i] each; the run is made again when the children found are of other
-// kinds), every other generated child disposed, then `extra` children of
+// (kinds[i] each, the run starting at the first generated child of kinds[0];
+// the run is made again when the children found are of other kinds), every other generated child disposed, then `extra` children of
 // kinds[fixed ..] made afresh (tolerance texts) in ch[fixed ..].  False when
 // a child cannot be made.
 bool DimFindChildren(GraphicRecord* g, const int32_t* kinds, int32_t fixed, int32_t extra, GraphicRecord** ch);
@@ -162,5 +169,10 @@ void DimLeaderRegen(GraphicRecord* graphic);
 void DimDatumRegen(GraphicRecord* graphic);
 // The regeneration of the angular dimension (six vertices or more).
 void DimAngularRegen(GraphicRecord* graphic);
+// The regeneration of a circle's dimension, by its diameter or its radius
+// (five vertices or more), and the two kinds' bodies.
+void DimRadialBuild(GraphicRecord* graphic, bool diameter);
+void DimDiameterRegen(GraphicRecord* graphic);
+void DimRadiusRegen(GraphicRecord* graphic);
 
 }  // namespace qv::rulegen

@@ -182,6 +182,27 @@ void DimMarkGeneratedTree(GraphicRecord* graphic) {
   }
 }
 
+void DimCentreMark(GraphicRecord* mark, DimPoint centre, double size, bool show) {
+  if (!mark) return;
+  const double h = size / 2;
+  const DimPoint at[4] = {centre - DimPoint{h, 0, 0}, centre + DimPoint{h, 0, 0}, centre - DimPoint{0, h, 0},
+                          centre + DimPoint{0, h, 0}};
+  uintptr_t it = 0;
+  int32_t i = 0;
+  for (VertexRecord* v = GraphicVertexFirst(mark, &it, 0, 0xFFFF); v; v = GraphicVertexNext(mark, &it, 0, 0xFFFF), ++i) {
+    if (!show) {
+      Flags(v, 0, kPenDown | kHandle);
+      continue;
+    }
+    if (i >= 4) continue;
+    Put(v, at[i]);
+    if (i == 1 || i == 3)
+      Flags(v, kPenDown | kMark10 | kMark20, kHandle | kMark80);
+    else
+      Flags(v, i == 2 ? kHandle : 0, kPenDown);
+  }
+}
+
 double DimChordAngle(double r, double c) {
   const double q = r * r - c * c / 4;
   if (!(q > 0)) return 0;

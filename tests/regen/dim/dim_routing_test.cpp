@@ -127,8 +127,8 @@ TEST_F(DimTest, GetPropPageSetsTheKindAndAddsNoPageYet) {
 
 // The linear kind and the leader make their children from four vertices
 // on, the datum dimension from three, the angular one from six (its centre
-// carrying the handle flag, as a new vertex does); the other kinds make
-// none yet.
+// carrying the handle flag, as a new vertex does), the diameter and radial
+// ones from five.
 TEST_F(DimTest, RegenSetsThePenAndClearsTheDirtyFlag) {
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(kKinds[k]);
@@ -148,7 +148,8 @@ TEST_F(DimTest, RegenSetsThePenAndClearsTheDirtyFlag) {
       EXPECT_EQ(GraphicGetPenStyle(g), 1);
       EXPECT_EQ(GraphicGetBrushStyle(g), 0);
       const int32_t made = k == 0 ? (vertices >= 4 ? 7 : 0) : k == 5 ? (vertices >= 4 ? 3 : 0)
-                         : k == 4 ? (vertices >= 3 ? 3 : 0) : k == 1 ? (vertices >= 6 ? 7 : 0) : 0;
+                         : k == 4 ? (vertices >= 3 ? 3 : 0) : k == 1 ? (vertices >= 6 ? 7 : 0)
+                                                            : (vertices >= 5 ? 5 : 0);
       EXPECT_EQ(GraphicCount(g, 0, GRAPHIC_GENERATED), made);
     }
   }
