@@ -1,4 +1,5 @@
-// Test support: pictures checked against reference PNGs.  A reference lies
+// Test support: a viewport on a headless window, and pictures checked
+// against reference PNGs.  A reference lies
 // in the test folder's reference/ directory; with QV_WRITE_REFERENCES set in
 // the environment a missing or differing reference is written instead (and
 // must then be looked at before it is committed).
@@ -12,8 +13,32 @@
 #include <vector>
 
 #include "gdi/headless.h"
+#include "modlx40.h"
 
 namespace qvtest {
+
+// A viewport over the world window (x1, y1) to (x2, y2), (0, 0) to (40, 30)
+// unless given, on a headless window of w by h pixels.
+struct View {
+  HWND window = nullptr;
+  Viewport* view = nullptr;
+  View(DrawingRecord* d, int32_t w, int32_t h, double x1 = 0, double y1 = 0, double x2 = 40, double y2 = 30) {
+    window = qv::gdi::NewWindow(w, h);
+    view = ViewportNewEx();
+    RECT r{0, 0, w, h};
+    ViewportSetRect(view, &r);
+    ViewportSetExtentsEx(view, x1, y1, 0, x2, y2, 0, 0);
+    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
+    ViewportSetDrawing(view, d);
+    ViewportSetMultiView(view, 0);
+  }
+  ~View() {
+    ViewportDispose(&view);
+    qv::gdi::DisposeWindow(window);
+  }
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+};
 
 // Pixels that differ by more than the tolerance in some colour channel.
 inline size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance = 8) {

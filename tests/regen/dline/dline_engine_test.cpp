@@ -18,25 +18,7 @@ Matrix* Scale(double f) {
   return m;
 }
 
-// A viewport over the world window (0, 0) to (40, 30) on a headless window.
-struct View {
-  HWND window = nullptr;
-  Viewport* view = nullptr;
-  View(DrawingRecord* d, int32_t w, int32_t h) {
-    window = qv::gdi::NewWindow(w, h);
-    view = ViewportNewEx();
-    RECT r{0, 0, w, h};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
-    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
-    ViewportSetDrawing(view, d);
-    ViewportSetMultiView(view, 0);
-  }
-  ~View() {
-    ViewportDispose(&view);
-    qv::gdi::DisposeWindow(window);
-  }
-};
+using qvtest::View;
 
 TEST_F(DlineTest, RegeneratedWhenMeasuredCopiedAndDrawn) {
   for (int how = 0; how < 3; ++how) {

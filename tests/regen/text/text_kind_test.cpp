@@ -20,25 +20,7 @@ namespace {
 
 constexpr const char* kKind = "QVW40TEXT";
 
-// A 400 by 300 window over the world (0, 0) to (40, 30).
-struct View {
-  HWND window = nullptr;
-  Viewport* view = nullptr;
-  View(DrawingRecord* d, int32_t w, int32_t h) {
-    window = qv::gdi::NewWindow(w, h);
-    view = ViewportNewEx();
-    RECT r{0, 0, w, h};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
-    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
-    ViewportSetDrawing(view, d);
-    ViewportSetMultiView(view, 0);
-  }
-  ~View() {
-    ViewportDispose(&view);
-    qv::gdi::DisposeWindow(window);
-  }
-};
+using qvtest::View;
 
 
 class TextKindTest : public testing::Test {
