@@ -90,6 +90,8 @@ struct AppRecord {
   // The `_RegenMethods_` table, kept here so that the regen forwarders do
   // not look it up by name in the global table chain.
   TableRecord* regen_methods;
+  // The host's OLE handler for graphics that name this application.
+  OleHandler* ole_handler;
 };
 
 namespace qv::engine {

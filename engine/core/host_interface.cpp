@@ -2,6 +2,8 @@
 // host's private interfaces.
 #include "core/host_interface.h"
 
+#include "core/app.h"
+
 namespace {
 qv::engine::host::CallbackSlotsHook g_slots = nullptr;
 }  // namespace
@@ -49,4 +51,25 @@ MODLX_API int32_t MODLX_CALL AppSetHostCallbacks(AppRecord* app, const HostCallb
   if (!slots) return 0;
   *slots = callbacks ? *callbacks : HostCallbacks{};
   return 1;
+}
+
+namespace {
+// The record when it is one of the process's applications.
+AppRecord* Known(const AppRecord* app) {
+  for (AppRecord* a = qv::engine::AppListHead(); a && app; a = a->next)
+    if (a == app) return a;
+  return nullptr;
+}
+}  // namespace
+
+MODLX_API int32_t MODLX_CALL AppSetOleHandler(AppRecord* app, OleHandler* handler) {
+  AppRecord* a = Known(app);
+  if (!a) return 0;
+  a->ole_handler = handler;
+  return 1;
+}
+
+MODLX_API OleHandler* MODLX_CALL AppGetOleHandler(const AppRecord* app) {
+  AppRecord* a = Known(app);
+  return a ? a->ole_handler : nullptr;
 }

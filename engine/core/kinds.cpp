@@ -130,13 +130,8 @@ OleGraphicData* OleData(GraphicRecord* g) {
              : nullptr;
 }
 
-OleHandler* HandlerOf(GraphicRecord* g) {
-  OleGraphicData* d = OleData(g);
-  return d && d->handler && d->handler->request ? d->handler : nullptr;
-}
-
 int32_t Ask(GraphicRecord* g, int32_t code, void* block, int32_t without) {
-  OleHandler* h = HandlerOf(g);
+  OleHandler* h = OleHandlerOf(g);
   return h ? h->request(h, code, block) : without;
 }
 
@@ -184,6 +179,14 @@ void Unlink(FacetRecord* f) {
 }  // namespace
 
 // The parts the graphic tree's kind seams call.
+OleHandler* OleHandlerOf(GraphicRecord* g) {
+  OleGraphicData* d = OleData(g);
+  if (!d) return nullptr;
+  const bool has_app = g->data_length >= static_cast<int32_t>(sizeof(OleGraphicData));
+  OleHandler* h = d->handler ? d->handler : has_app ? AppGetOleHandler(d->app) : nullptr;
+  return h && h->request ? h : nullptr;
+}
+
 bool KindsMakeData(GraphicRecord* g, bool with_vertices) {
   if (g->kind == GRAPHIC_KIND_VIEWPORT) {
     auto* d = static_cast<ViewportGraphicData*>(MODLXNewEx(sizeof(ViewportGraphicData)));
@@ -361,14 +364,14 @@ MODLX_API int32_t MODLX_CALL OleGraphicFilterConstruct(GraphicRecord* graphic, D
 
 MODLX_API int32_t MODLX_CALL OleGraphicRelease(GraphicRecord* graphic) {
   OleGraphicData* d = OleData(graphic);
-  if (!d || (!d->identity[0] && !d->identity[1]) || !HandlerOf(graphic)) return -1;
+  if (!d || (!d->identity[0] && !d->identity[1]) || !OleHandlerOf(graphic)) return -1;
   OleReleaseRequest r{graphic, 0};
   return Ask(graphic, OLE_REQUEST_RELEASE, &r, -1);
 }
 
 MODLX_API GraphicRecord* MODLX_CALL OleGraphicCopy(GraphicRecord* target, GraphicRecord* source,
                                                    int32_t flags) {
-  if (!HandlerOf(source)) return nullptr;
+  if (!OleHandlerOf(source)) return nullptr;
   OleCopyRequest r{target, source, static_cast<int16_t>(flags)};
   return Ask(source, OLE_REQUEST_COPY, &r, 0) > 0 ? target : nullptr;
 }
@@ -389,6 +392,18 @@ MODLX_API int32_t MODLX_CALL OleGraphicSetBitmap(GraphicRecord* graphic, void* p
   OleGraphicSetVertices(graphic, x1, y1, x2, y2);
   OleBitmapRequest r{graphic, picture};
   return Ask(graphic, OLE_REQUEST_BITMAP, &r, 0);
+}
+
+MODLX_API int32_t MODLX_CALL OleGraphicSetApp(GraphicRecord* graphic, AppRecord* app) {
+  OleGraphicData* d = OleData(graphic);
+  if (!d || graphic->data_length < static_cast<int32_t>(sizeof(OleGraphicData))) return 0;
+  d->app = app;
+  return 1;
+}
+
+MODLX_API AppRecord* MODLX_CALL OleGraphicGetApp(const GraphicRecord* graphic) {
+  OleGraphicData* d = OleData(const_cast<GraphicRecord*>(graphic));
+  return d && graphic->data_length >= static_cast<int32_t>(sizeof(OleGraphicData)) ? d->app : nullptr;
 }
 
 MODLX_API int32_t MODLX_CALL OleGraphicGetItemNumber(GraphicRecord* graphic) {

@@ -13,6 +13,9 @@ bool KindsMakeData(GraphicRecord* g, bool with_vertices);
 // The OLE release (request 2, and out of the drawing's OLE list) or a
 // surface's facets.
 void KindsRelease(GraphicRecord* g);
+// The OLE handler that serves an OLE graphic: its own, else that of the
+// application its kind data names; null when neither has one.
+OleHandler* OleHandlerOf(GraphicRecord* g);
 // The drawing's OLE graphics forget its list (the drawing is going).
 void KindsForgetOleList(DrawingRecord* d);
 // Makes first (an OLE graphic, with the graphics its list link reaches) the

@@ -45,10 +45,10 @@ void Release(GraphicRecord* g) { KindsRelease(g); }
 
 // Request 9: the OLE object follows its graphic's selection.
 void OleSelected(GraphicRecord* g, bool on) {
-  auto* d = static_cast<OleGraphicData*>(g->data);
-  if (!d || !d->handler || !d->handler->request) return;
+  OleHandler* h = OleHandlerOf(g);
+  if (!h) return;
   OleSelectedRequest r{g, static_cast<int16_t>(on ? 1 : 0)};
-  d->handler->request(d->handler, OLE_REQUEST_SELECTED, &r);
+  h->request(h, OLE_REQUEST_SELECTED, &r);
 }
 
 void DrawOle(DrawContext*, GraphicRecord* g, const Matrix*, Viewport* v) { OleGraphicDraw(g, v->dc, v); }

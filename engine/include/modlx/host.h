@@ -54,3 +54,11 @@ MODLX_API const IID IID_IQvDrawing;  // {6A481201-E531-11CF-A115-00A024158DAF}
 // Writes all five callback slots of the application record at once (null
 // callbacks clears them).  Returns 1, or 0 for a null or unknown record.
 MODLX_API int32_t MODLX_CALL AppSetHostCallbacks(AppRecord* app, const HostCallbacks* callbacks);
+
+// The host's OLE handler for the application: it serves every OLE graphic
+// whose kind data names the application and holds no handler of its own
+// (OleGraphicSetApp).  The setter returns 1, or 0 for a null or unknown
+// record; the getter answers null then.
+struct OleHandler;
+MODLX_API int32_t MODLX_CALL AppSetOleHandler(AppRecord* app, OleHandler* handler);
+MODLX_API OleHandler* MODLX_CALL AppGetOleHandler(const AppRecord* app);

@@ -29,6 +29,9 @@ struct OleGraphicData {
   int32_t item;          // the item number read from a file
   OleHandler* handler;
   GraphicRecord* next;   // the drawing's OLE list
+  // The application whose OLE handler (AppSetOleHandler) serves the graphic
+  // while `handler` is null; filters store the parent's application here.
+  AppRecord* app;
 };
 
 // Request codes and blocks.
@@ -100,6 +103,11 @@ MODLX_API int32_t MODLX_CALL OleGraphicGetType(GraphicRecord* graphic, int16_t f
 MODLX_API int32_t MODLX_CALL OleGraphicSetBitmap(GraphicRecord* graphic, void* picture, double x1,
                                                  double y1, double x2, double y2);
 MODLX_API int32_t MODLX_CALL OleGraphicGetItemNumber(GraphicRecord* graphic);
+// The application field of an OLE graphic's kind data (the handler is found
+// through it when the graphic has none of its own).  The setter answers 0
+// when the graphic has no OLE kind data, else 1; the getter null then.
+MODLX_API int32_t MODLX_CALL OleGraphicSetApp(GraphicRecord* graphic, AppRecord* app);
+MODLX_API AppRecord* MODLX_CALL OleGraphicGetApp(const GraphicRecord* graphic);
 // Six vertices: the centre, then the corners as for viewport graphics.
 MODLX_API int32_t MODLX_CALL OleGraphicGetVertices(GraphicRecord* graphic, VertexRecord** frame);
 MODLX_API int32_t MODLX_CALL OleGraphicSetVertices(GraphicRecord* graphic, double x1, double y1,

@@ -74,6 +74,8 @@ uint8_t CBitmap3D::GetGraphicKind() const { return GRAPHIC_KIND_OLE; }
 GraphicRecord* CBitmap3D::CreateGraphic(AppRecord*, GraphicRecord* parent, DrawingRecord*) {
   GraphicRecord* graphic = model3d::NewGraphic(GetGraphicKind());
   GraphicAdd(parent, graphic);
+  // The handler that takes the bitmap is found through the application.
+  if (GraphicGetKindData(graphic)) OleGraphicSetApp(graphic, GraphicGetApp(parent));
   if (!OleGraphicSetBitmap(graphic, m_bitmap, first.x, first.y, second.x, second.y)) {
     GraphicDispose(&graphic);
     model3d::ThrowModelError(model3d::kOleError);

@@ -161,6 +161,58 @@ TEST(ModelBitmapTest, AssignKeepsTheTargetAndFailedPlacementRaisesOleError) {
   }
 }
 
+// The host's OLE handler as the application holds it: answers request 7
+// with `answer` and records what it was given.
+struct BitmapHandler : OleHandler {
+  int32_t answer = 1;
+  int requests = 0;
+  GraphicRecord* graphic = nullptr;
+  void* picture = nullptr;
+  BitmapHandler() {
+    request = [](OleHandler* self, int32_t code, void* block) -> int32_t {
+      auto* me = static_cast<BitmapHandler*>(self);
+      if (code != OLE_REQUEST_BITMAP) return 0;
+      ++me->requests;
+      auto* r = static_cast<OleBitmapRequest*>(block);
+      me->graphic = r->graphic;
+      me->picture = r->picture;
+      return me->answer;
+    };
+  }
+};
+
+TEST(ModelBitmapTest, PlacedThroughTheApplicationsOleHandler) {
+  Drawing d;
+  BitmapHandler handler;
+  ASSERT_EQ(AppSetOleHandler(d.app, &handler), 1);
+  EXPECT_EQ(AppGetOleHandler(d.app), &handler);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40);
+  ASSERT_NE(block, nullptr);
+  {
+    CBitmap3D bitmap(block, CVertex3D(2, 8, 5), CVertex3D(12, 2, 5));
+    GraphicRecord* g = bitmap.CreateGraphic(d.app, d.Root(), d.drawing);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(GraphicGetKind(g), GRAPHIC_KIND_OLE);
+    EXPECT_EQ(GraphicGetParent(g), d.Root());
+    EXPECT_EQ(OleGraphicGetApp(g), d.app);
+    EXPECT_EQ(handler.requests, 1);
+    EXPECT_EQ(handler.graphic, g);
+    EXPECT_EQ(handler.picture, static_cast<void*>(block)) << "the handle itself is handed over";
+    // The frame: the centre, then top left, bottom left, bottom right, top right, top left; z not passed.
+    EXPECT_EQ(modeltest::DumpVertices(g), "7,5,0- 2,8,0- 2,2,0+ 12,2,0+ 12,8,0+ 2,8,0+");
+    EXPECT_EQ(d.Children(), 1);
+
+    // A handler refusing the bitmap: -32759 and the parent without it.
+    handler.answer = 0;
+    EXPECT_EQ(modeltest::RaisedCode([&] { bitmap.CreateGraphic(d.app, d.Root(), d.drawing); }), -32759);
+    EXPECT_EQ(d.Children(), 1);
+  }  // the model object frees its bitmap
+  EXPECT_EQ(AppSetOleHandler(d.app, nullptr), 1);
+  int not_an_app = 0;
+  EXPECT_EQ(AppSetOleHandler(reinterpret_cast<AppRecord*>(&not_an_app), &handler), 0);
+  EXPECT_EQ(AppGetOleHandler(nullptr), nullptr);
+}
+
 TEST(ModelFailureTest, EngineAllocationFailingPartWay) {
   struct Case {
     const char* what;
@@ -209,6 +261,7 @@ TEST(ModelFailureTest, EngineAllocationFailingPartWay) {
       GraphicRecord* made = nullptr;
       bool memory = false;
       int32_t code = 0;
+      const int64_t live = MODLXTestLiveBlocks();
       MODLXTestFailAllocation(n);
       try {
         made = object->CreateGraphic(d.app, d.Root(), d.drawing);
@@ -223,6 +276,7 @@ TEST(ModelFailureTest, EngineAllocationFailingPartWay) {
       if (memory || code) {
         EXPECT_TRUE(memory || code == -32760) << code;
         EXPECT_EQ(d.Children(), before) << "nothing left in the parent";
+        EXPECT_EQ(MODLXTestLiveBlocks(), live) << "no engine block left over";
         ++raised;
         continue;
       }

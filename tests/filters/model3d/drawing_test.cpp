@@ -1,13 +1,15 @@
 // End to end: one object of each class with a create operation built into
 // a new drawing (a layer, a block with members and an insertion of it, a
 // group, a filled pie, a text under a matrix), dumped against the expected
-// kinds, vertices with pen-down bits, closed marks and attributes.
+// kinds, vertices with pen-down bits, closed marks and attributes, then
+// redrawn against a reference picture.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "model_test_support.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -86,6 +88,12 @@ TEST(ModelDrawingTest, EveryClassBuiltIntoOneDrawing) {
   EXPECT_NEAR(text.m_height, 2.0, 1e-9) << "the height the matrix gives the unit text";
   EXPECT_NE(BlocksFindBlock(BlocksFromDrawing(d.drawing), "BOLT"), 0);
   EXPECT_EQ(GraphicGetBrushColor(block_graphic), -5);
+
+  // The same drawing on screen: the scaled insertion, the shifted group, the
+  // filled quarter pie and the text.
+  qvtest::View view(d.drawing, 400, 300, -5, -10, 35, 20);
+  DrawingRedraw(d.drawing, view.view, nullptr, 1);
+  qvtest::ExpectWindowPicture(view.window, qvtest::ReferencePicture("model_drawing.png"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "brush_fixture.h"
 #include "gdi/headless.h"
+#include "support/picture.h"
 
 namespace brushtest {
 namespace {
@@ -181,20 +182,6 @@ TEST_F(EngineTest, ArcOfTheKindUnderSimpleHatchingFillsWithTheDeviceHatch) {
   qv::gdi::SetWindowRecording(window, FALSE);
 }
 
-// Pixels that differ by more than the tolerance in some channel.
-size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift : {0, 8, 16}) {
-      const int ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
-      if (std::abs(ca - cb) > tolerance) {
-        ++n;
-        break;
-      }
-    }
-  return n;
-}
-
 TEST_F(EngineTest, PictureOfTheHatchKinds) {
   Brush b;
   auto with = [&](int16_t style, int32_t colour, uint16_t flags = 0, float angle = 0) {
@@ -224,19 +211,7 @@ TEST_F(EngineTest, PictureOfTheHatchKinds) {
   Polygon(at(nested, 26, 15), with(plain, RGB(0, 0, 0)), false);
   Polygon(at(nested, 38, 15), with(plain, RGB(0, 0, 0), 4), false);
   Redraw();
-  int32_t w = 0, h = 0;
-  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(window, &w, &h);
-  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/hatches.png";
-  int32_t rw = 0, rh = 0;
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
-  const bool same_size = rw == w && rh == h && !want.empty();
-  const size_t allowed = static_cast<size_t>(w) * h / 500;
-  if (!(same_size && Differing(got, want, 8) <= allowed) && std::getenv("QV_WRITE_REFERENCES")) {
-    EXPECT_TRUE(qv::gdi::SaveWindowPng(window, path));
-    return;
-  }
-  ASSERT_TRUE(same_size) << path;
-  EXPECT_LE(Differing(got, want, 8), allowed) << path;
+  qvtest::ExpectWindowPicture(window, qvtest::ReferencePicture("hatches.png"));
 }
 
 }  // namespace

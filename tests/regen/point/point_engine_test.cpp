@@ -5,30 +5,13 @@
 #include <cstdlib>
 
 #include "gdi/headless.h"
+#include "support/picture.h"
 #include "point_fixture.h"
 
 namespace pttest {
 namespace {
 
-// A viewport over the world window (0, 0) to (40, 30) on a headless window.
-struct View {
-  HWND window = nullptr;
-  Viewport* view = nullptr;
-  View(DrawingRecord* d, int32_t w, int32_t h) {
-    window = qv::gdi::NewWindow(w, h);
-    view = ViewportNewEx();
-    RECT r{0, 0, w, h};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
-    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
-    ViewportSetDrawing(view, d);
-    ViewportSetMultiView(view, 0);
-  }
-  ~View() {
-    ViewportDispose(&view);
-    qv::gdi::DisposeWindow(window);
-  }
-};
+using qvtest::View;
 
 TEST_F(PointTest, RegeneratedWhenMeasuredCopiedAndDrawn) {
   for (int how = 0; how < 3; ++how) {
@@ -165,20 +148,6 @@ TEST_F(PointTest, TheFillIsDrawnInThePenColour) {
   EXPECT_TRUE(arm);
 }
 
-// Pixels that differ by more than the tolerance in some channel.
-size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift : {0, 8, 16}) {
-      const int ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
-      if (std::abs(ca - cb) > tolerance) {
-        ++n;
-        break;
-      }
-    }
-  return n;
-}
-
 TEST_F(PointTest, ThePictureOfTheFiveMarkersAtTwoSizes) {
   const int32_t colours[5] = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 120, 0), RGB(0, 0, 200), RGB(160, 0, 160)};
   for (uint32_t type = 0; type < 5; ++type) {
@@ -188,19 +157,7 @@ TEST_F(PointTest, ThePictureOfTheFiveMarkersAtTwoSizes) {
   }
   View v(drawing, 400, 300);
   DrawingRedraw(drawing, v.view, nullptr, 1);
-  int32_t w = 0, h = 0;
-  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(v.window, &w, &h);
-  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/point_markers.png";
-  int32_t rw = 0, rh = 0;
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
-  const bool same_size = rw == w && rh == h && !want.empty();
-  const size_t allowed = static_cast<size_t>(w) * h / 500;
-  if ((!same_size || Differing(got, want, 8) > allowed) && std::getenv("QV_WRITE_REFERENCES")) {
-    EXPECT_TRUE(qv::gdi::SaveWindowPng(v.window, path));
-    return;
-  }
-  ASSERT_TRUE(same_size) << path;
-  EXPECT_LE(Differing(got, want, 8), allowed) << path;
+  qvtest::ExpectWindowPicture(v.window, qvtest::ReferencePicture("point_markers.png"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gdi/headless.h"
+#include "support/picture.h"
 #include "modlx40.h"
 #include "win/win.h"
 
@@ -19,25 +20,7 @@ namespace {
 
 constexpr const char* kKind = "QVW40TEXT";
 
-// A 400 by 300 window over the world (0, 0) to (40, 30).
-struct View {
-  HWND window = nullptr;
-  Viewport* view = nullptr;
-  View(DrawingRecord* d, int32_t w, int32_t h) {
-    window = qv::gdi::NewWindow(w, h);
-    view = ViewportNewEx();
-    RECT r{0, 0, w, h};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
-    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
-    ViewportSetDrawing(view, d);
-    ViewportSetMultiView(view, 0);
-  }
-  ~View() {
-    ViewportDispose(&view);
-    qv::gdi::DisposeWindow(window);
-  }
-};
+using qvtest::View;
 
 
 class TextKindTest : public testing::Test {
@@ -281,20 +264,6 @@ TEST_F(TextKindTest, ACopyOfAModeThreeTextGetsTheSameGlyphs) {
   }
 }
 
-// Pixels that differ by more than the tolerance in some channel.
-size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift : {0, 8, 16}) {
-      const int ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
-      if (std::abs(ca - cb) > tolerance) {
-        ++n;
-        break;
-      }
-    }
-  return n;
-}
-
 // The same word upright in mode 0 (written by the engine) above its oblique
 // twin in mode 3 (drawn from the glyph children).
 TEST_F(TextKindTest, ThePictureOfAModeThreeTextBesideModeZero) {
@@ -316,17 +285,7 @@ TEST_F(TextKindTest, ThePictureOfAModeThreeTextBesideModeZero) {
   };
   EXPECT_GT(inked(40, 100), 200u);
   EXPECT_GT(inked(180, 240), 200u);
-  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/text_modes.png";
-  int32_t rw = 0, rh = 0;
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
-  const bool same_size = rw == w && rh == h && !want.empty();
-  const size_t allowed = static_cast<size_t>(w) * h / 500;
-  if ((!same_size || Differing(got, want, 8) > allowed) && std::getenv("QV_WRITE_REFERENCES")) {
-    EXPECT_TRUE(qv::gdi::SaveWindowPng(v.window, path));
-    return;
-  }
-  ASSERT_TRUE(same_size) << path;
-  EXPECT_LE(Differing(got, want, 8), allowed) << path;
+  qvtest::ExpectWindowPicture(v.window, qvtest::ReferencePicture("text_modes.png"));
 }
 
 TEST_F(TextKindTest, RegeneratedWhenDrawnOrMeasured) {
