@@ -29,7 +29,7 @@ TEST_F(GraphicTest, NewGraphicsPerKind) {
       {GRAPHIC_KIND_SURFACE, 1, 0, 0x60000013, GRAPHIC_2D, 0},
       {GRAPHIC_KIND_DATA, 1, 0, 0x70000213, 0, 0},
       {GRAPHIC_KIND_VIEWPORT, 0, 0, 0x70000053, 0, 16},
-      {GRAPHIC_KIND_OLE, 0, 0, 0x70000053, 0, 32},
+      {GRAPHIC_KIND_OLE, 0, 0, 0x70000053, 0, static_cast<int32_t>(sizeof(OleGraphicData))},
       {GRAPHIC_KIND_INSERT, 0, 0, 0x70000053, 0, 32},
       {GRAPHIC_KIND_EED, 0, 0, 0x70000013, 0, 4},
       {42, 1, 0, 0x70000013, 0, 0},
