@@ -23,15 +23,20 @@ struct Fixture {
   std::vector<uint8_t> bytes;
   AppRecord* app = nullptr;
   Fixture() {
+    // Counts are 16-bit: four pages of 25 000 lines each.
     oldfile::File f;
-    std::vector<oldfile::Bytes> lines;
-    lines.reserve(kLines);
-    for (int i = 0; i < kLines; ++i)
-      lines.push_back(oldfile::Line(i % 1000, i / 1000, i % 1000 + 0.5, i / 1000 + 0.25, i % 4, i % 8));
-    f.Add(oldfile::Page(lines,
-                        oldfile::Table({oldfile::TablePen(0xFF, 1, 0), oldfile::TablePen(0xFF00, 2, 24),
-                                        oldfile::TablePen(0xFF0000, 3, 48), oldfile::TablePen(0, 4, 0)}),
-                        oldfile::Table({oldfile::TableBrush(0, 1)})));
+    for (int page = 0; page < 4; ++page) {
+      std::vector<oldfile::Bytes> lines;
+      lines.reserve(kLines / 4);
+      for (int j = 0; j < kLines / 4; ++j) {
+        const int i = page * (kLines / 4) + j;
+        lines.push_back(oldfile::Line(i % 1000, i / 1000, i % 1000 + 0.5, i / 1000 + 0.25, i % 4, i % 8));
+      }
+      f.Add(oldfile::Page(lines,
+                          oldfile::Table({oldfile::TablePen(0xFF, 1, 0), oldfile::TablePen(0xFF00, 2, 24),
+                                          oldfile::TablePen(0xFF0000, 3, 48), oldfile::TablePen(0, 4, 0)}),
+                          oldfile::Table({oldfile::TableBrush(0, 1)})));
+    }
     bytes = f.Bytes_();
     char pattern[] = "/tmp/qvw20bench.XXXXXX";
     const std::string ini = std::string(mkdtemp(pattern)) + "/bench.ini";
@@ -59,8 +64,11 @@ void BM_ImportLines(benchmark::State& state) {
     const int32_t r = qvwold::ReadOldDrawing(f.bytes.data(), f.bytes.size(), DrawingGetRootGraphic(d), d, f.app);
     benchmark::DoNotOptimize(r);
     state.PauseTiming();
-    if (r != 0) state.SkipWithError("import failed");
     DrawingDispose(&d);
+    if (r != 0) {
+      state.SkipWithError("import failed");
+      break;
+    }
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kLines);

@@ -16,6 +16,7 @@ OleHandler* g_bitmap_handler = nullptr;
 
 constexpr uint32_t kControlSet = 0x0800 | 0x1000;
 constexpr uint32_t kControlCleared = 0x01 | 0x20 | 0x40;
+constexpr uint32_t kNewVertexFlags = 0xF3;  // those of a new free vertex
 
 bool Same(Pt a, Pt b) { return a.x == b.x && a.y == b.y; }
 
@@ -35,14 +36,15 @@ GraphicRecord* Import::NewFromTemplate(int32_t kind, bool with_vertices) {
 
 bool Import::AddVertex(GraphicRecord* g, Pt p, bool convert, uint32_t flags, bool set_flags) {
   const Pt at = convert ? Convert(p) : p;
-  VertexRecord* v = VertexNewEx(at.x, at.y, 0);
-  if (!v) {
+  // One free vertex carries every point (the graphic keeps a copy).
+  if (!scratch_) scratch_ = VertexNewEx(0, 0, 0);
+  if (!scratch_) {
     errors_ |= kErrorOutOfMemory;
     return false;
   }
-  if (set_flags) prVertexSetFlags(v, flags);
-  VertexRecord* added = GraphicVertexAdd(g, v);
-  VertexDispose(&v);
+  VertexSet(scratch_, at.x, at.y, 0);
+  prVertexSetFlags(scratch_, set_flags ? flags : kNewVertexFlags);
+  VertexRecord* added = GraphicVertexAdd(g, scratch_);
   if (!added) errors_ |= kErrorOutOfMemory;
   return added != nullptr;
 }
@@ -58,7 +60,7 @@ bool Import::Place(GraphicRecord* g) {
 }
 
 void Import::AddPending(GraphicRecord* g, const HeadData& head, bool dimension, bool double_line) {
-  pending_.push_back({g, head.pen, head.brush, head.layer, dimension, double_line});
+  pending_.push_back({g, head.pen, head.brush, head.layer, dimension, double_line, false, {}});
 }
 
 void Import::DropGraphic(GraphicRecord* g) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "modlx40.h"
@@ -153,6 +154,9 @@ struct Pending {
   int16_t pen, brush, layer;
   bool dimension;
   bool double_line;
+  // What the last application gave; the same pen again changes nothing.
+  bool pen_applied = false;
+  PenData last_pen;
 };
 
 struct PenEntry {
@@ -276,7 +280,7 @@ class Import {
   bool ConvertHeader();
   void ApplySetUp(const SetUpData& s);
   void ApplyAttributes();
-  void ApplyPen(const Pending& p);
+  void ApplyPen(Pending& p);
   void ApplyBrush(GraphicRecord* g, const BrushData& b, bool double_line);
   void ApplyLayer(const Pending& p);
   int16_t LineStyleOf(int32_t index);
@@ -288,6 +292,7 @@ class Import {
   GraphicRecord* container_;
   GraphicRecord* parent_;
   GraphicRecord* template_ = nullptr;
+  VertexRecord* scratch_ = nullptr;
   OldInput* in_ = nullptr;
   uint32_t errors_ = 0;
   Header header_;
@@ -305,6 +310,13 @@ class Import {
   std::vector<PenEntry> pens_;
   std::vector<BrushEntry> brushes_;
   std::vector<NamedLayer> layers_;
+  // Looked-up ids for the import's life: line styles by 2.x index, the
+  // invisible style (0: not looked up yet), layers by 2.x index (cleared
+  // when layer names arrive).
+  int16_t line_style_ids_[13] = {};
+  int16_t invisible_id_ = 0;
+  bool invisible_looked_up_ = false;
+  std::unordered_map<int32_t, uint16_t> layer_ids_;
 
   HostCallbacks host_{};
   char* progress_text_ = nullptr;

@@ -334,6 +334,7 @@ bool Import::ReadLayerNames() {
     if (!in_->Text(n, &name) || !in_->U8(&byte)) return false;
     name.resize(std::strlen(name.c_str()));
     layers_.push_back({index, name});
+    layer_ids_.clear();
   }
   return true;
 }

@@ -78,6 +78,7 @@ Import::~Import() {
   if (host_.progress_end) host_.progress_end();
   if (progress_text_) MODLXDisposeEx(progress_text_);
   if (template_) GraphicDispose(&template_);
+  if (scratch_) VertexDispose(&scratch_);
 }
 
 TableRecord* Import::Variables() const { return DrawingGetTable(drawing_, "_DrawingDefaults_"); }
@@ -186,25 +187,31 @@ void Import::ApplySetUp(const SetUpData& s) {
 
 int16_t Import::LineStyleOf(int32_t index) {
   if (index < 0 || index >= 13) index = 0;
+  if (line_style_ids_[index]) return line_style_ids_[index];
   const StyleRow& row = kLineStyles[index];
   TableRecord* styles = LineStyleGetHandle(drawing_);
   int16_t id = LineStyleGetID(styles, row.name);
   if (!id && styles) id = LineStyleNew(styles, row.name, 0, 8, row.count, row.count ? row.dashes : nullptr);
+  line_style_ids_[index] = id;
+  if (index == 6) invisible_id_ = id, invisible_looked_up_ = true;
   return id;
 }
 
 int16_t Import::InvisibleStyle() {
+  if (invisible_id_) return invisible_id_;
   TableRecord* styles = LineStyleGetHandle(drawing_);
   int16_t id = LineStyleGetID(styles, "$INVISIBLE");
   if (!id && styles) {
     const double dashes[2] = {-100, -100};
     id = LineStyleNew(styles, "$INVISIBLE", 0, 0, 2, dashes);
   }
+  invisible_id_ = id;
+  invisible_looked_up_ = true;
   return id;
 }
 
 void Import::ApplyAttributes() {
-  for (const Pending& p : pending_) {
+  for (Pending& p : pending_) {
     if (!p.graphic) continue;
     ApplyPen(p);
     if (p.brush >= 0 && static_cast<size_t>(p.brush) < brushes_.size()) {
@@ -226,11 +233,20 @@ void Import::ApplyAttributes() {
   }
 }
 
-void Import::ApplyPen(const Pending& p) {
+void Import::ApplyPen(Pending& p) {
   if (p.pen < 0 || static_cast<size_t>(p.pen) >= pens_.size()) return;
   const PenData& pen = pens_[static_cast<size_t>(p.pen)].pen;
+  if (p.pen_applied && p.last_pen.colour == pen.colour && p.last_pen.style == pen.style &&
+      p.last_pen.width == pen.width)
+    return;
+  p.pen_applied = true;
+  p.last_pen = pen;
   GraphicRecord* g = p.graphic;
-  const int16_t invisible = LineStyleGetID(LineStyleGetHandle(drawing_), "$INVISIBLE");
+  if (!invisible_looked_up_) {
+    invisible_id_ = LineStyleGetID(LineStyleGetHandle(drawing_), "$INVISIBLE");
+    invisible_looked_up_ = true;
+  }
+  const int16_t invisible = invisible_id_;
   if (invisible && GraphicGetPenStyle(g) == invisible) return;
   const int16_t style = LineStyleOf(pen.style);
   if (p.dimension) {
@@ -256,7 +272,11 @@ void Import::ApplyBrush(GraphicRecord* g, const BrushData& b, bool double_line) 
     return;
   }
   if (pattern == 2) {
-    const int16_t invisible = LineStyleGetID(LineStyleGetHandle(drawing_), "$INVISIBLE");
+    if (!invisible_looked_up_) {
+    invisible_id_ = LineStyleGetID(LineStyleGetHandle(drawing_), "$INVISIBLE");
+    invisible_looked_up_ = true;
+  }
+    const int16_t invisible = invisible_id_;
     const bool keeps = invisible && GraphicGetPenStyle(g) == invisible &&
                        (GraphicGetKind(g) == GRAPHIC_KIND_ROOT || !GraphicGetParent(g));
     if (!keeps) GraphicSetBrushStyle(g, 0);
@@ -273,6 +293,10 @@ void Import::ApplyBrush(GraphicRecord* g, const BrushData& b, bool double_line) 
 
 void Import::ApplyLayer(const Pending& p) {
   if (p.layer < 0) return;
+  if (const auto known = layer_ids_.find(p.layer); known != layer_ids_.end()) {
+    GraphicSetLayer(p.graphic, static_cast<int16_t>(known->second));
+    return;
+  }
   std::string name;
   for (const NamedLayer& l : layers_)
     if (l.index == p.layer) {
@@ -286,6 +310,7 @@ void Import::ApplyLayer(const Pending& p) {
   bool hidden = false;
   if (p.layer < 2048) hidden = (header_.bytes[70 + p.layer / 8] >> (p.layer % 8)) & 1;
   LayerSetVisible(drawing_, id, hidden ? 0 : 1);
+  layer_ids_[p.layer] = id;
   GraphicSetLayer(p.graphic, static_cast<int16_t>(id));
 }
 
