@@ -536,3 +536,95 @@ TEST_F(GraphicsTest, BitmapWithoutAHandlerFails) {
 
 }  // namespace
 }  // namespace oldfile
+
+namespace oldfile {
+namespace {
+
+Bytes StyledText(const Writer::Style& st, int horizontal, int vertical, double rotation = 0) {
+  Head h;
+  h.rotation = rotation;
+  Record r(10009);
+  r.WithHead(h).TextStyle(st).Text("Txt").Point(2, 1).U8(horizontal).U8(vertical);
+  return r.Done();
+}
+
+TEST_F(GraphicsTest, TextsTakeFontHeightJustificationAndStyleFlags) {
+  Writer::Style stock;
+  stock.font = 8;
+  stock.colour = 0x0000FF;
+  stock.bits = 0x02 | 0x08;
+  stock.height = 0.5;
+  Writer::Style named;
+  named.font = 12;
+  named.font_name = "Arial";
+  named.bits = 0x04 | 0x10;
+  named.mode = 1;
+  named.points = 36;
+  Writer::Style beyond;
+  beyond.font = 31;
+  File f;
+  f.PaperScale(2);
+  f.DrawingScale(4);
+  f.Add(Page({StyledText(stock, 1, 2, 0.5), StyledText(named, 2, 1), StyledText(beyond, 0, 0)}, Table({}),
+             Table({})));
+  ASSERT_EQ(Read(f), 0);
+  const auto top = Top();
+  ASSERT_EQ(top.size(), 3u);
+  // Stock index 8 names "Roman" (as the engine resolves that face here).
+  auto resolved = [&](const char* face) {
+    GraphicRecord* t = GraphicNewEx(app_, -1, GRAPHIC_KIND_TEXT, nullptr, 1);
+    GraphicSetTextFont(t, face);
+    char b[64] = {};
+    GraphicGetTextFont(t, b, sizeof b);
+    GraphicDispose(&t);
+    return std::string(b);
+  };
+  char font[64] = {};
+  GraphicGetTextFont(top[0], font, sizeof font);
+  EXPECT_EQ(font, resolved("Roman"));
+  EXPECT_EQ(GraphicGetPenColor(top[0]), 0x0000FF);
+  EXPECT_EQ(GraphicGetScaleSystem(top[0]), 0);
+  EXPECT_EQ(GraphicGetTextFormat(top[0]), 1 | 8);
+  EXPECT_EQ(GraphicGetTextStyle(top[0]), 2 | 4);
+  // Height mode 0: the style's height x 1.204.
+  EXPECT_NEAR(TextGetH(top[0], nullptr), 0.5 * 1.204, 1e-6);
+  EXPECT_NEAR(TextGetA(top[0], nullptr), 0.5, 1e-9);
+  GraphicGetTextFont(top[1], font, sizeof font);
+  EXPECT_EQ(font, resolved("Arial"));
+  EXPECT_EQ(GraphicGetTextFormat(top[1]), 2 | 4);
+  EXPECT_EQ(GraphicGetTextStyle(top[1]), 1 | 0x100);
+  // Height mode 1: points / (paper inches x paper scale x 72) x drawing scale.
+  EXPECT_NEAR(TextGetH(top[1], nullptr), 36.0 / (1 * 2 * 72) * 4, 1e-6);
+  // A font index above 30 names no font: the text keeps the template's.
+  char kept[64] = {};
+  GraphicRecord* plain = GraphicNewEx(app_, -1, GRAPHIC_KIND_TEXT, nullptr, 1);
+  GraphicGetTextFont(plain, kept, sizeof kept);
+  GraphicDispose(&plain);
+  GraphicGetTextFont(top[2], font, sizeof font);
+  EXPECT_STREQ(font, kept);
+  EXPECT_EQ(GraphicGetTextFormat(top[2]), 0);
+}
+
+TEST_F(GraphicsTest, ClosedPolylinesGetTheirFirstVertexAgainOnlyWhenNeeded) {
+  Record open_end(10019);
+  open_end.WithHead({}).S16(0).S16(0).S16(0).VertexList({{0, 0}, {4, 0}, {4, 4}}).Real(0).U8(1);
+  Record already(10111);
+  already.WithHead({}).S16(0).S16(0).S16(0).VertexList({{0, 0}, {4, 0}, {4, 4}, {0, 0}}).Real(0).U8(1);
+  Record open(10019);
+  open.WithHead({}).S16(0).S16(0).S16(0).VertexList({{0, 0}, {4, 0}, {4, 4}}).Real(0).U8(0);
+  File f;
+  f.Add(Page({open_end.Done(), already.Done(), open.Done()}, Table({}), Table({})));
+  ASSERT_EQ(Read(f), 0);
+  const auto top = Top();
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(Points(top[0]).size(), 4u);
+  EXPECT_DOUBLE_EQ(Points(top[0])[3].x, 0);
+  EXPECT_NE(GraphicGetClosed(top[0]), 0);
+  EXPECT_EQ(Points(top[1]).size(), 4u);
+  EXPECT_NE(GraphicGetClosed(top[1]), 0);
+  EXPECT_EQ(Points(top[2]).size(), 3u);
+  EXPECT_EQ(GraphicGetClosed(top[2]), 0);
+}
+
+}  // namespace
+}  // namespace oldfile
