@@ -12,8 +12,6 @@ namespace qvwold {
 
 namespace {
 
-OleHandler* g_bitmap_handler = nullptr;
-
 constexpr uint32_t kControlSet = 0x0800 | 0x1000;
 constexpr uint32_t kControlCleared = 0x01 | 0x20 | 0x40;
 constexpr uint32_t kNewVertexFlags = 0xF3;  // those of a new free vertex
@@ -21,9 +19,6 @@ constexpr uint32_t kNewVertexFlags = 0xF3;  // those of a new free vertex
 bool Same(Pt a, Pt b) { return a.x == b.x && a.y == b.y; }
 
 }  // namespace
-
-void SetBitmapOleHandler(OleHandler* handler) { g_bitmap_handler = handler; }
-OleHandler* BitmapOleHandler() { return g_bitmap_handler; }
 
 double Import::Length(double inches) const { return inches / unit_inches_; }
 Pt Import::Convert(Pt p) const { return {Length(p.x), Length(p.y)}; }
@@ -265,10 +260,8 @@ bool Import::MakeBitmap(const HeadData& head, std::vector<uint8_t>& packed) {
     GraphicDispose(&g);
     return false;
   }
-  if (OleHandler* h = BitmapOleHandler()) {
-    if (GraphicGetKindDataLength(g) >= static_cast<int32_t>(sizeof(OleGraphicData)))
-      static_cast<OleGraphicData*>(const_cast<void*>(GraphicGetKindDataBytes(g)))->handler = h;
-  }
+  // The host's OLE handler takes the picture; it is found through the application.
+  OleGraphicSetApp(g, app_);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, packed.size());
   if (!block) {
     errors_ |= kErrorOutOfMemory;

@@ -323,10 +323,6 @@ class Import {
   uint64_t progress_total_ = 0, progress_last_ = 0;
 };
 
-// Hook for hosts and tests: the OLE handler given to the bitmap graphics of
-// an import before their picture is set (null: none, so bitmaps fail).
-void SetBitmapOleHandler(OleHandler* handler);
-OleHandler* BitmapOleHandler();
 
 // Packed DIB check: the header (12 or 40 bytes), sizes, colour table and
 // image all within the block.

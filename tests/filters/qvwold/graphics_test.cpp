@@ -464,8 +464,7 @@ struct PictureHandler : OleHandler {
 
 TEST_F(GraphicsTest, BitmapsBecomeOleGraphicsAndAFailingPictureFailsTheRecord) {
   PictureHandler handler;
-  OleHandler* saved = qvwold::BitmapOleHandler();
-  qvwold::SetBitmapOleHandler(&handler);
+  ASSERT_EQ(AppSetOleHandler(app_, &handler), 1);
   File f;
   f.Add(Page({BitmapRecord(16, 2), Line(0, 0, 1, 1)}, Table({}), Table({})));
   EXPECT_EQ(Read(f), 0);
@@ -500,19 +499,18 @@ TEST_F(GraphicsTest, BitmapsBecomeOleGraphicsAndAFailingPictureFailsTheRecord) {
     EXPECT_EQ(Read(h), -8);
   }
   EXPECT_TRUE(handler.pictures.empty());
-  qvwold::SetBitmapOleHandler(saved);
+  AppSetOleHandler(app_, nullptr);
 }
 
 TEST_F(GraphicsTest, LargeBitmapBitsSkipTheirFirst64KiB) {
   PictureHandler handler;
-  OleHandler* saved = qvwold::BitmapOleHandler();
-  qvwold::SetBitmapOleHandler(&handler);
+  ASSERT_EQ(AppSetOleHandler(app_, &handler), 1);
   const int32_t size = 0x20000 + 16;
   // A 24-bit image of width 16384 and 2 rows needs 98304 bytes.
   File f;
   f.Add(Page({BitmapRecord(size, 16384)}, Table({}), Table({})));
   EXPECT_EQ(Read(f), 0);
-  qvwold::SetBitmapOleHandler(saved);
+  AppSetOleHandler(app_, nullptr);
   ASSERT_EQ(handler.pictures.size(), 1u);
   const Bytes& p = handler.pictures[0];
   ASSERT_EQ(p.size(), 40u + static_cast<size_t>(size));
@@ -525,13 +523,12 @@ TEST_F(GraphicsTest, LargeBitmapBitsSkipTheirFirst64KiB) {
 }
 
 TEST_F(GraphicsTest, BitmapWithoutAHandlerFails) {
-  OleHandler* saved = qvwold::BitmapOleHandler();
-  qvwold::SetBitmapOleHandler(nullptr);
+  ASSERT_EQ(AppSetOleHandler(app_, nullptr), 1);
   File f;
   f.Add(Page({BitmapRecord(16, 2)}, Table({}), Table({})));
   EXPECT_EQ(Read(f), -8);
   EXPECT_TRUE(Top().empty());
-  qvwold::SetBitmapOleHandler(saved);
+  AppSetOleHandler(app_, nullptr);
 }
 
 }  // namespace
