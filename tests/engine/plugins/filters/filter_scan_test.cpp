@@ -27,11 +27,11 @@ TEST(FilterDescriptor, ParsesSixTokensAndChecksFields) {
       {"A,d,1,2," + long_prefix + ",E", true, "A", "d", long_prefix, "E", 1, 2, false},
       {"A," + long_text + ",1,2,P,E", true, "A", std::string(127, 'd'), "P", "E", 1, 2, false},
       // Refused.
-      {"A,d,1,2,P", false},
-      {",d,1,2,P,E", false},
-      {"A,d,1,2,P,EXTN", false},
-      {"A,d,1,2," + long_prefix + "Q,E", false},
-      {"", false},
+      {"A,d,1,2,P", false, "", "", "", "", 0, 0, false},
+      {",d,1,2,P,E", false, "", "", "", "", 0, 0, false},
+      {"A,d,1,2,P,EXTN", false, "", "", "", "", 0, 0, false},
+      {"A,d,1,2," + long_prefix + "Q,E", false, "", "", "", "", 0, 0, false},
+      {"", false, "", "", "", "", 0, 0, false},
   };
   for (const Case& c : cases) {
     filters::Descriptor d;
