@@ -11,6 +11,7 @@
 #include "core/vertex.h"
 #include "geometry/matrix.h"
 #include "modlx/app.h"
+#include "modlx/app_palette.h"
 #include "modlx/heap.h"
 #include "modlx/records.h"
 

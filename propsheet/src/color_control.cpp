@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "modlx/app_palette.h"
 #include "modlx40.h"
 #include "picker_internal.h"
 #include "win/wsprintf.h"

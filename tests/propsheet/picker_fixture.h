@@ -71,7 +71,7 @@ class PickerTest : public testing::Test {
     const bool list = std::string(window_class) == "QVListBox";
     const DWORD style = WS_CHILD | WS_VISIBLE | extra |
                         (list ? (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL)
-                              : (CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL));
+                              : (CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS));
     return CreateWindowEx(0, window_class, "", style, 10, 10, width, height, parent->m_hWnd,
                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
   }
