@@ -1,9 +1,8 @@
 // CColorControl: the colour picker (named colours in colour order, the
 // inherited colours, swatches with their names or numbers).
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "modlx/app_palette.h"
@@ -86,13 +85,9 @@ int CColorControl::FindItem(uint32_t value) {
   if (value == PICKER_COLOR_NONE || value == PICKER_COLOR_INDETERMINATE || !m_hWnd) return -1;
   char prefix[16];
   MakeItemText(value, "", prefix);
-  const int count = GetCount();
-  for (int i = 0; i < count; ++i) {
-    CString text;
-    GetLBText(i, text);
-    if (strncasecmp(static_cast<const char*>(text), prefix, 9) == 0) return i;
-  }
-  return -1;
+  // The first item from the top whose text starts with the prefix, ignoring case.
+  const LRESULT found = SendMessage(CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(prefix));
+  return found < 0 ? -1 : static_cast<int>(found);
 }
 
 int CColorControl::AddItem(LPCSTR text) {
@@ -118,22 +113,29 @@ void CColorControl::FillFromTable(WPARAM, const TableFillRequest* request) {
   if (m_nCurrent == PICKER_COLOR_NONE && GetCount() == 0) return;
   ResetContent();
   if (!m_pTable) return;
-  // The values in list order: each new colour goes before the first item it
-  // does not sort after (found by halving, as the walk of AddItem would).
-  std::vector<uint32_t> sorted;
+  // Each new colour goes before the first item it does not sort after
+  // (found by halving, as the walk of AddItem would); the list is built in
+  // that order and then added from the top.
+  struct Named {
+    uint32_t value;
+    std::string text;
+  };
+  std::vector<Named> named;
+  std::vector<uint32_t> order;  // indexes into `named`, in list order
   char text[kPickerItemBuffer];
   for (const NamedEntry& e : NamedEntries(m_pTable)) {
     const intptr_t datum = TableEntryGetData(m_pTable, e.id);
     if (!datum) continue;
     const uint32_t value = *reinterpret_cast<const uint32_t*>(datum);
     if (value >= 0x1000000u) continue;
-    auto pos = std::partition_point(sorted.begin(), sorted.end(),
-                                    [value](uint32_t item) { return CompareHSVforRGBs(value, item) > 0; });
-    const int at = static_cast<int>(pos - sorted.begin());
+    auto pos = std::partition_point(order.begin(), order.end(), [&](uint32_t i) {
+      return CompareHSVforRGBs(value, named[i].value) > 0;
+    });
     MakeItemText(value, e.name.c_str(), text);
-    if (InsertString(at == static_cast<int>(sorted.size()) ? -1 : at, text) < 0) continue;
-    sorted.insert(pos, value);
+    order.insert(pos, static_cast<uint32_t>(named.size()));
+    named.push_back(Named{value, text});
   }
+  for (uint32_t i : order) AddString(named[i].text.c_str());
   if (m_nOption) {
     MakeItemText(PICKER_COLOR_BY_LAYER, EngineString(kStringByLayer).c_str(), text);
     AddString(text);

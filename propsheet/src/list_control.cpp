@@ -1,7 +1,5 @@
 // CListControl: the owner-drawn list base of the pickers (creation, the
 // base fill, the fixed height, the frame's notices).
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -121,13 +119,9 @@ int CListControl::FindItem(uint32_t key) {
   if (key == PICKER_KEY_NONE || key == PICKER_KEY_INDETERMINATE || !m_hWnd) return -1;
   char prefix[16];
   MakeItemText(key, "", prefix);
-  const int count = GetCount();
-  for (int i = 0; i < count; ++i) {
-    CString text;
-    GetText(i, text);
-    if (strncasecmp(static_cast<const char*>(text), prefix, 9) == 0) return i;
-  }
-  return -1;
+  // The first item from the top whose text starts with the prefix, ignoring case.
+  const LRESULT found = SendMessage(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(prefix));
+  return found < 0 ? -1 : static_cast<int>(found);
 }
 
 void CListControl::BeginFill(const TableFillRequest* request) {

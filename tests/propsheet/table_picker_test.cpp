@@ -211,6 +211,27 @@ TEST_F(TablePicker, LayerIconsByStateAndTextColours) {
   DestroyWindow(w);
 }
 
+// Without memory for the sample, regular items get their frames only.
+TEST_F(TablePicker, WithoutASampleRegularItemsGetFramesOnly) {
+  const int16_t dashed = Dashes("Dashed", {5, -2});
+  MODLXTestFailAllocation(1);  // the sample's scratch vertex
+  HWND w = MakeControl("QVListBox", 32021, 200, 100);
+  MODLXTestFailAllocation(0);
+  auto* list = Picker<CLineStyleControlL>(w);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetSample(), nullptr);
+  Fill(w, LineStyleGetHandle(drawing), static_cast<uint32_t>(dashed));
+  const int index = list->FindItem(static_cast<uint32_t>(dashed));
+  ASSERT_GE(index, 0);
+  const auto log = Paint<CLineStyleControlL>(w, index, RECT{0, 0, 180, 22}, ODA_DRAWENTIRE, ODS_SELECTED | ODS_FOCUS);
+  EXPECT_TRUE(Logged(log, "PatBlt 0 0 180 22 0xF00021"));  // background
+  EXPECT_TRUE(Logged(log, "Rectangle 1 1 179 21"));        // selection frame
+  EXPECT_FALSE(Logged(log, "LineTo"));
+  EXPECT_FALSE(Logged(log, "Polyline"));
+  EXPECT_FALSE(Logged(log, "PolyPolyline"));
+  DestroyWindow(w);
+}
+
 // The two style lists as the Pen and Brush pages show them.
 TEST_F(TablePicker, StyleListsMatchTheirReferencePicture) {
   Dashes("Dashed", {5, -2});
