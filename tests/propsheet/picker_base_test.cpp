@@ -322,3 +322,42 @@ TEST_F(PickerBase, FaceClicksGoToTheParentTheStripDrops) {
 
 }  // namespace
 }  // namespace pickertest
+
+namespace pickertest {
+namespace {
+
+// A stand-in of the framework's frame window: the pickers know frames by
+// their run-time class's name.
+class CFrameWnd : public RecordingParent {
+  DECLARE_DYNAMIC(CFrameWnd)
+};
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+
+TEST_F(PickerBase, NoticesGoToTheTopLevelFrameBeforeTheMainWindow) {
+  CWinApp the_app("PickerFrames");
+  the_app.m_pMainWnd = parent.get();
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  RecordingParent bar;
+  ASSERT_TRUE(bar.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 30, frame.m_hWnd,
+                           reinterpret_cast<HMENU>(0xE800)));
+  CColorControl picker(1);
+  ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                            CRect(0, 0, 100, 20), &bar, 32005));
+  EXPECT_FALSE(picker.IsDialogCtrl());
+  parent->got.clear();
+  picker.SendMessage(WM_INITIALUPDATE);
+  ASSERT_EQ(frame.Count(WM_COMMAND), 1);
+  EXPECT_EQ(HIWORD(frame.got[0].wparam) + 0, PICKER_CREATED);
+  EXPECT_EQ(LOWORD(frame.got[0].wparam) + 0, 32005);
+  EXPECT_EQ(bar.Count(WM_COMMAND), 0);
+  EXPECT_EQ(parent->Count(WM_COMMAND), 0);
+  picker.DestroyWindow();
+  ASSERT_EQ(frame.Count(WM_COMMAND), 2);
+  EXPECT_EQ(HIWORD(frame.got[1].wparam) + 0, PICKER_DESTROYED);
+  bar.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace pickertest
