@@ -211,6 +211,27 @@ TEST_F(TablePicker, LayerIconsByStateAndTextColours) {
   DestroyWindow(w);
 }
 
+// A fill that did not come through WM_FILLPICKER leaves the face unarmed:
+// its next paint is skipped, the one after it is drawn.
+TEST_F(TablePicker, TheFirstFacePaintAfterADirectFillIsSkipped) {
+  LayerNew(drawing, "Walls", 1, 0, 0, 0, 0, 0);
+  HWND w = MakeControl("QVComboBox", 32008, 200, 24);
+  auto* picker = Picker<CLayerControl>(w);
+  TableFillRequest request{LayerGetHandle(drawing), {}, 0};
+  picker->FillFromTable(0, &request);
+  EXPECT_FALSE(picker->IsPaintArmed());
+  EXPECT_TRUE(Paint<CLayerControl>(w, -1, RECT{3, 3, 180, 19}).empty());
+  EXPECT_TRUE(picker->IsPaintArmed());
+  EXPECT_FALSE(Paint<CLayerControl>(w, -1, RECT{3, 3, 180, 19}).empty());
+  // List items are not held back.
+  picker->FillFromTable(0, &request);
+  EXPECT_FALSE(Paint<CLayerControl>(w, 0, RECT{0, 0, 180, 16}).empty());
+  // Through the message the face is armed again at once.
+  Fill(w, LayerGetHandle(drawing), 0);
+  EXPECT_FALSE(Paint<CLayerControl>(w, -1, RECT{3, 3, 180, 19}).empty());
+  DestroyWindow(w);
+}
+
 // Without memory for the sample, regular items get their frames only.
 TEST_F(TablePicker, WithoutASampleRegularItemsGetFramesOnly) {
   const int16_t dashed = Dashes("Dashed", {5, -2});
