@@ -11,6 +11,7 @@
 #include "core/vertex.h"
 #include "geometry/matrix.h"
 #include "modlx/app.h"
+#include "modlx/app_palette.h"
 #include "modlx/heap.h"
 #include "modlx/records.h"
 
@@ -55,6 +56,15 @@ MODLX_API DrawingRecord* MODLX_CALL AppGetActiveDrawing(const AppRecord* app) {
 
 MODLX_API AppRecord* MODLX_CALL AppSetActiveDrawing(AppRecord* app, DrawingRecord* drawing) {
   if (app) app->active_drawing = drawing && IsDrawingOf(app, drawing) ? drawing : nullptr;
+  return app;
+}
+
+MODLX_API HPALETTE MODLX_CALL AppGetPalette(const AppRecord* app) {
+  return app ? static_cast<HPALETTE>(app->palette) : nullptr;
+}
+
+MODLX_API AppRecord* MODLX_CALL AppSetPalette(AppRecord* app, HPALETTE palette) {
+  if (app) app->palette = palette;
   return app;
 }
 

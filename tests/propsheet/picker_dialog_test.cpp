@@ -1,0 +1,69 @@
+// A dialog template naming the pickers' window classes: each control
+// becomes the picker of its id (one without a picker stays a plain combo
+// box), the dialog reflects the owner-draw messages to them, and the filled
+// dialog matches its reference picture (drawn headless).
+#include <cstdlib>
+
+#include "mfc/dialog.h"
+#include "picker_fixture.h"
+
+namespace pickertest {
+namespace {
+
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > tolerance) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+using PickerDialog = PickerTest;
+
+TEST_F(PickerDialog, TemplateControlsBecomePickersAndMatchTheReference) {
+  LayerNew(drawing, "Walls", 1, 0, 0, RGB(200, 0, 0), 0, 0);
+  const uint16_t doors = LayerNew(drawing, "Doors", 1, 0, 1, RGB(0, 0, 160), 0, 0);
+  const double dashes[2] = {5, -2};
+  const int16_t dashed = LineStyleNew(LineStyleGetHandle(drawing), "Dashed", 0, 0, 2, dashes);
+  TableRecord* colours = ColourTable({{"Red", 0x0000FF}, {"Green", 0x00C000}, {"White", 0xFFFFFF}});
+  CDialog dialog;
+  ASSERT_TRUE(dialog.Create("PICKERDLG", parent.get()));
+  struct Case {
+    int id;
+    const CRuntimeClass* made;
+  } cases[] = {{32008, RUNTIME_CLASS(CLayerControl)},      {32005, RUNTIME_CLASS(CColorControl)},
+               {32004, RUNTIME_CLASS(CLineStyleControlC)}, {32021, RUNTIME_CLASS(CLineStyleControlL)},
+               {32024, RUNTIME_CLASS(CBrushStyleControlL)}, {32002, nullptr}};
+  for (const Case& c : cases) {
+    HWND item = GetDlgItem(dialog.m_hWnd, c.id);
+    ASSERT_NE(item, nullptr) << c.id;
+    CWnd* object = CWnd::FromHandlePermanent(item);
+    EXPECT_EQ(object ? object->GetRuntimeClass() : nullptr, c.made) << c.id;
+  }
+  Fill(GetDlgItem(dialog.m_hWnd, 32008), LayerGetHandle(drawing), doors);
+  Fill(GetDlgItem(dialog.m_hWnd, 32005), colours, 0x00C000);
+  Fill(GetDlgItem(dialog.m_hWnd, 32004), LineStyleGetHandle(drawing), static_cast<uint32_t>(dashed));
+  Fill(GetDlgItem(dialog.m_hWnd, 32021), LineStyleGetHandle(drawing), static_cast<uint32_t>(dashed));
+  Fill(GetDlgItem(dialog.m_hWnd, 32024), BrushStyleGetHandle(drawing), 0xFFFF);
+  InvalidateRect(dialog.m_hWnd, nullptr, TRUE);
+  int32_t w = 0, h = 0;
+  const std::vector<uint32_t> got = qv::gdi::CopyWindowTreePixels(dialog.m_hWnd, &w, &h);
+  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/picker_dialog.png";
+  int32_t rw = 0, rh = 0;
+  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
+  const bool same_size = rw == w && rh == h && !want.empty();
+  const size_t allowed = static_cast<size_t>(w) * h / 500;
+  if (!(same_size && Differing(got, want, 8) <= allowed) && std::getenv("QV_WRITE_REFERENCES")) {
+    EXPECT_TRUE(qv::gdi::SaveWindowTreePng(dialog.m_hWnd, path));
+  } else {
+    ASSERT_TRUE(same_size) << path;
+    EXPECT_LE(Differing(got, want, 8), allowed) << path;
+  }
+  dialog.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace pickertest
