@@ -190,6 +190,10 @@ void RedrawInActiveViewport(GraphicRecord* g);
 // mode 3); the undo engine calls it for every graphic an undo or redo changes.
 void InvalidateInActiveViewport(DrawingRecord* drawing, GraphicRecord* g);
 
+// Whether whole-drawing redraws gather runs of plain lines (on unless a
+// test compares against the redraw without them).
+void SetLineRuns(bool on);
+
 // Draws one graphic of a draw context (the recursive step of a redraw).
 void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v,
                  int32_t mode);

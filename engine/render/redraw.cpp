@@ -246,6 +246,8 @@ bool PlainLine(const GraphicRecord* g, const Viewport* v) {
 // that leave it out, the culling, then the line; a line that greeks or
 // crosses the clip box goes the whole way.  Anything else drawn ends the
 // run first, so the device sees the calls in the same order.
+bool g_line_runs = true;
+
 class LineRun {
  public:
   enum Result { kLeftOut, kGathered, kWholeWay };
@@ -256,7 +258,7 @@ class LineRun {
   // What a plain line of the run needs; inside is the all-inside state
   // the graphic's viewport would start with.
   Result Try(DrawContext& ctx, GraphicRecord* g, Viewport* v, int32_t mode, int32_t inside) {
-    if (!known_ || !PlainLine(g, v)) return kWholeWay;
+    if (!known_ || !g_line_runs || !PlainLine(g, v)) return kWholeWay;
     const int32_t m = ResolvedMode(ctx, g, mode);
     if (g->pen != pen_ || g->layer != layer_ || ((g->header.flags >> 23) & 3) != alignment_ ||
         m != mode_)
@@ -334,6 +336,7 @@ class LineRun {
 }  // namespace
 
 void SetRenderSeams(const RenderSeams& seams) { Seams() = seams; }
+void SetLineRuns(bool on) { g_line_runs = on; }
 
 void RedrawInActiveViewport(GraphicRecord* g) {
   DrawingRecord* d = g ? GraphicGetDrawing(g) : nullptr;
