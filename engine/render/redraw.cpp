@@ -692,11 +692,15 @@ MODLX_API void MODLX_CALL DrawingRedraw(DrawingRecord* drawing, Viewport* viewpo
   LineRun run(v->dc);
   auto draw_child = [&](GraphicRecord* c, int32_t mode) {
     bool draw = true;
+    // The records and points of the graphics ahead come from memory
+    // meanwhile: three records, two first points and one second point
+    // ahead, each read from what came in at earlier steps.
     if (GraphicRecord* ahead = c->next) {
-      // The next graphic's record and points come from memory meanwhile.
-      __builtin_prefetch(ahead->next);
-      __builtin_prefetch(ahead->first_vertex);
       if (ahead->first_vertex) __builtin_prefetch(ahead->first_vertex->next);
+      if (GraphicRecord* two = ahead->next) {
+        __builtin_prefetch(two->first_vertex);
+        __builtin_prefetch(two->next);
+      }
     }
     int32_t inside = v->pen.all_inside;
     if (regions) {
