@@ -264,9 +264,7 @@ class LineRun {
         m != mode_)
       return kWholeWay;
     if (!HasFlag(g, kDrawnFlag) || !LayerVisible(&ctx, g)) return kLeftOut;
-    const bool model = HasFlag(g, GRAPHIC_MODEL_SPACE) && ViewportIsModelSpace(v);
-    const bool paper = HasFlag(g, GRAPHIC_PAPER_SPACE) && ViewportIsPaperSpace(v);
-    if (!model && !paper) return kLeftOut;
+    if (!(g->header.flags & spaces_)) return kLeftOut;
     const RecordHeader& b = g->header;
     if (b.x1 == kUnsetBound) return kLeftOut;
     if (!inside) {
@@ -309,6 +307,9 @@ class LineRun {
     layer_ = g->layer;
     alignment_ = (g->header.flags >> 23) & 3;
     mode_ = ResolvedMode(ctx, g, mode);
+    // The spaces the viewport shows (the same for every graphic).
+    spaces_ = (ViewportIsModelSpace(drawn_into) ? GRAPHIC_MODEL_SPACE : 0u) |
+              (ViewportIsPaperSpace(drawn_into) ? GRAPHIC_PAPER_SPACE : 0u);
   }
 
   void Flush() {
@@ -331,6 +332,7 @@ class LineRun {
   uint16_t pen_ = 0, layer_ = 0;
   uint32_t alignment_ = 0;
   int32_t mode_ = 0;
+  uint32_t spaces_ = 0;
 };
 
 }  // namespace
@@ -699,7 +701,11 @@ MODLX_API void MODLX_CALL DrawingRedraw(DrawingRecord* drawing, Viewport* viewpo
       if (ahead->first_vertex) __builtin_prefetch(ahead->first_vertex->next);
       if (GraphicRecord* two = ahead->next) {
         __builtin_prefetch(two->first_vertex);
-        __builtin_prefetch(two->next);
+        // A record spans three cache lines.
+        const char* three = reinterpret_cast<const char*>(two->next);
+        __builtin_prefetch(three);
+        __builtin_prefetch(three + 64);
+        __builtin_prefetch(three + 128);
       }
     }
     int32_t inside = v->pen.all_inside;
