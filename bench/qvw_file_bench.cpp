@@ -14,6 +14,12 @@
 // table name index and the hashed pen table); open 26-29 times the raw read,
 // 33-37 with bit 14 (36-51 and 70-90 before).  BM_Build alone is 4-8 times
 // the raw read: the 4x open target is below the cost of making the graphics.
+// With the archive's transfers inline (callgrind, one save or open of the
+// 100 000 graphics): save 641 -> 536 million instructions, open 572 -> 439
+// million; what is left is the records' coder state and the engine's
+// graphic making (GraphicNewEx 22%, GraphicSetStyles 18%, LayerGetID 11%
+// of an open).  Wall-clock ratios at load 20-25 swing too much to improve
+// on the figures above: save 5-10 times, open 20-35 times.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -5,13 +5,15 @@
 // black, antialiasing off).  Also the redraw of a drawing of 1 000 000 such
 // lines, and an exclusive-or rubber band of one graphic.
 //
-// Figures (medians of 5, two rounds, a loaded 8-core machine): the full
-// redraw 3.0-3.2 times the bare walker (3.7-5.3 before the small-block heap,
-// the table name index and the plain-line copies; target 2), about 1500
-// instructions per line graphic under callgrind (1680 before), of them ~260
-// the pixels, ~390 the Polyline call inside the device-context layer and
-// ~650 the engine's walk, pen selection and point mapping; 1 000 000 lines
-// 10-11 times 100 000; the rubber band 2.1-3.5 us (7.7-18 us before).
+// Figures (medians of 5, interleaved rounds, an 8-core machine at load
+// 20-25): the full redraw 1.6-2.0 times the bare walker in CPU time (3.3-3.4
+// for the build before runs of plain lines, 3.0-3.2 on a quieter machine;
+// target 2).  Plain lines of one pen keep their pen selection and go to the
+// device in one PolylinePairs call per run: about 560 instructions per line
+// graphic under callgrind (1500 before), of them ~256 the pixels, ~45 the
+// clip cut and walk set-up, ~300 the engine's walk (child ring, layer
+// visibility, the run's key, culling, device points).  1 000 000 lines
+// 7-8 times 100 000 (target 10); the rubber band 2-4 us (target 10 us).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 

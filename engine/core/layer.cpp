@@ -158,8 +158,8 @@ MODLX_API uint16_t MODLX_CALL LayerGetID(DrawingRecord* drawing, const char* nam
   if (!name || std::strcmp(name, kUndefined) == 0) return 0;
   TableRecord* t = Layers(drawing);
   if (!t) return 0;
-  uintptr_t it = 0;
-  return TableEntryGetIDFirst(t, &it, name);
+  // No iterator: the walk stops at the first entry of the name.
+  return TableEntryGetIDFirst(t, nullptr, name);
 }
 
 MODLX_API int32_t MODLX_CALL LayerGetVisible(DrawingRecord* drawing, uint16_t id) {

@@ -98,6 +98,7 @@ struct DrawContext {
   int32_t ppi;
   int32_t pen_kind;  // 1 geometric pen, 0 CreatePen pen
   bool stopped;      // a progress step asked to stop
+  uint32_t pen_selections;  // pens selected so far (SelectGraphicPen's successes)
 };
 
 // Makes the context (drawing, viewport, device rectangle or none, drawing
@@ -130,6 +131,13 @@ void PreparePixelPattern(HDC dc, uint16_t style, COLORREF colour);
 
 // World to device (rounded to nearest).
 POINT WorldToDevice(const Viewport* v, double x, double y);
+// The same without a matrix of the viewport, as the fast paths of lines
+// work it out: trunc(value + 0.5) by the conversion itself, which
+// truncates toward zero.
+inline POINT FastDevicePoint(const Viewport* v, double x, double y) {
+  return POINT{static_cast<LONG>((x - v->origin_x) * v->scale_x + 0.5),
+               static_cast<LONG>((y - v->origin_y) * v->scale_y + 0.5)};
+}
 
 // The stroke engine.
 void ViewportStrokeMoveTo(Viewport* v, const VertexRecord* p, uint32_t graphic_flags);
@@ -181,6 +189,10 @@ void RedrawInActiveViewport(GraphicRecord* g);
 // Invalidates the graphic's rectangle in its drawing's active view (draw
 // mode 3); the undo engine calls it for every graphic an undo or redo changes.
 void InvalidateInActiveViewport(DrawingRecord* drawing, GraphicRecord* g);
+
+// Whether whole-drawing redraws gather runs of plain lines (on unless a
+// test compares against the redraw without them).
+void SetLineRuns(bool on);
 
 // Draws one graphic of a draw context (the recursive step of a redraw).
 void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v,

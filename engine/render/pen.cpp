@@ -233,6 +233,7 @@ bool SelectGraphicPen(DrawContext* ctx, Viewport* v, GraphicRecord* g, int32_t m
   if (made >= 0) ctx->pen_kind = made;
   p.styled = p.dash_count ? 1 : 0;
   ctx->pen_selected = true;
+  ++ctx->pen_selections;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 #include <strings.h>
 
 #include "core/app.h"
@@ -16,6 +17,7 @@
 #include "core/graphic.h"
 #include "core/pen_brush_text.h"
 #include "core/vertex.h"
+#include "gdi/lines.h"
 #include "geometry/region_grid.h"
 #include "modlx40.h"
 #include "render/draw.h"
@@ -216,9 +218,127 @@ void Greek(DrawContext* ctx, GraphicRecord* g, Viewport* v, const Extents& box) 
   LineTo(dc, a.x, a.y);
 }
 
+// The draw mode a graphic is drawn in when the redraw asks for mode 0.
+int32_t ResolvedMode(const DrawContext& ctx, const GraphicRecord* g, int32_t mode) {
+  if (mode != kDrawAuto) return mode;
+  if (HasFlag(g, GRAPHIC_SELECTED) && !ctx.metafile) return kDrawHighlight;
+  if (HasFlag(g, GRAPHIC_SELECTED_BY_ASSOC)) return kDrawSelection;
+  return kDrawNormal;
+}
+
+// A plain line: a vertex graphic of two points with nothing but its pen
+// (no regeneration method, children, brush or matrix), its box up to date,
+// drawn without a matrix of the viewport.
+bool PlainLine(const GraphicRecord* g, const Viewport* v) {
+  return g->kind == GRAPHIC_KIND_VERTEX && g->regen_id == 0 && !g->first_child && g->brush == 0 &&
+         !g->matrix && !v->matrix && g->vertex_count == 2 && g->first_vertex &&
+         g->first_vertex->next != g->first_vertex &&
+         !(g->header.flags & (GRAPHIC_NEEDS_REGEN | GRAPHIC_UNLIMITED | kFlagExtentsDirty));
+}
+
+// Runs of plain lines in a whole-drawing redraw.  A plain line whose pen
+// record, layer, alignment bits and draw mode are those of the plain line
+// drawn before it selects the same pen into the same state (the viewport
+// it is drawn into starts from the same pen state every time, and the pen
+// cache already holds the pen), so the selection is left out, and its
+// device points are gathered and drawn with one call for the run.  What
+// DrawGraphic does for such a line is done here in its order: the tests
+// that leave it out, the culling, then the line; a line that greeks or
+// crosses the clip box goes the whole way.  Anything else drawn ends the
+// run first, so the device sees the calls in the same order.
+bool g_line_runs = true;
+
+class LineRun {
+ public:
+  enum Result { kLeftOut, kGathered, kWholeWay };
+
+  explicit LineRun(HDC dc) : dc_(dc), points_(Points()) { points_.clear(); }
+  ~LineRun() { Flush(); }
+
+  // What a plain line of the run needs; inside is the all-inside state
+  // the graphic's viewport would start with.
+  Result Try(DrawContext& ctx, GraphicRecord* g, Viewport* v, int32_t mode, int32_t inside) {
+    if (!known_ || !g_line_runs || !PlainLine(g, v)) return kWholeWay;
+    const int32_t m = ResolvedMode(ctx, g, mode);
+    if (g->pen != pen_ || g->layer != layer_ || ((g->header.flags >> 23) & 3) != alignment_ ||
+        m != mode_)
+      return kWholeWay;
+    if (!HasFlag(g, kDrawnFlag) || !LayerVisible(&ctx, g)) return kLeftOut;
+    if (!(g->header.flags & spaces_)) return kLeftOut;
+    const RecordHeader& b = g->header;
+    if (b.x1 == kUnsetBound) return kLeftOut;
+    if (!inside) {
+      const RecordHeader& c = ctx.clip->header;
+      if (!(b.x1 <= c.x2 && b.x2 >= c.x1 && b.y1 <= c.y2 && b.y2 >= c.y1)) return kLeftOut;
+      const RecordHeader& w = ctx.view->header;
+      if (!(w.x1 <= b.x1 && b.x2 <= w.x2 && w.y1 <= b.y1 && b.y2 <= w.y2)) return kWholeWay;
+    }
+    const double greek = v->pen.greeking;
+    if (greek > 0 && static_cast<double>(b.x2) - b.x1 < greek &&
+        static_cast<double>(b.y2) - b.y1 < greek)
+      return kWholeWay;
+    const VertexRecord* a = g->first_vertex;
+    const VertexRecord* e = a->next;
+    const POINT p = FastDevicePoint(v, a->x, a->y), q = FastDevicePoint(v, e->x, e->y);
+    if ((e->flags & kVertexPenDown) && (p.x != q.x || p.y != q.y)) {
+      points_.push_back(p);
+      points_.push_back(q);
+      if (points_.size() >= kRunPoints) Flush();
+    }
+    return kGathered;
+  }
+
+  // After a graphic went the whole way: a plain line whose pen was
+  // selected into a state the run can keep (a CreatePen pen without a
+  // dash pattern of the engine's or a pixel pattern, its width not
+  // depending on the view) starts a run; anything else drawn ends it.
+  void Learn(const DrawContext& ctx, GraphicRecord* g, const Viewport* drawn_into, int32_t mode,
+             bool selected) {
+    // A plain line left out before its pen was selected changed nothing.
+    if (!selected && PlainLine(g, drawn_into)) return;
+    known_ = false;
+    if (!selected || !PlainLine(g, drawn_into) || ctx.pen_kind != 0) return;
+    const ViewportPenState& p = drawn_into->pen;
+    if (p.dash_count != 0 || p.line_style == kStyleDotted || p.line_style == kStyleDashed) return;
+    const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
+    if (pen && pen->scale_system != 0 && pen->width > kTiny) return;
+    known_ = true;
+    pen_ = g->pen;
+    layer_ = g->layer;
+    alignment_ = (g->header.flags >> 23) & 3;
+    mode_ = ResolvedMode(ctx, g, mode);
+    // The spaces the viewport shows (the same for every graphic).
+    spaces_ = (ViewportIsModelSpace(drawn_into) ? GRAPHIC_MODEL_SPACE : 0u) |
+              (ViewportIsPaperSpace(drawn_into) ? GRAPHIC_PAPER_SPACE : 0u);
+  }
+
+  void Flush() {
+    if (points_.empty()) return;
+    qv::gdi::PolylinePairs(dc_, points_.data(), points_.size() / 2);
+    points_.clear();
+  }
+
+ private:
+  static constexpr size_t kRunPoints = 8192;
+  // Kept from redraw to redraw (a redraw is not re-entered while a run is
+  // gathered: nothing is called between two gathered lines).
+  static std::vector<POINT>& Points() {
+    static auto* points = new std::vector<POINT>;
+    return *points;
+  }
+  HDC dc_;
+  std::vector<POINT>& points_;
+  bool known_ = false;
+  uint16_t pen_ = 0, layer_ = 0;
+  uint32_t alignment_ = 0;
+  int32_t mode_ = 0;
+  uint32_t spaces_ = 0;
+};
+
 }  // namespace
 
 void SetRenderSeams(const RenderSeams& seams) { Seams() = seams; }
+void SetLineRuns(bool on) { g_line_runs = on; }
 
 void RedrawInActiveViewport(GraphicRecord* g) {
   DrawingRecord* d = g ? GraphicGetDrawing(g) : nullptr;
@@ -569,34 +689,50 @@ MODLX_API void MODLX_CALL DrawingRedraw(DrawingRecord* drawing, Viewport* viewpo
   // Each child is drawn into a fresh copy of the viewport.  A plain line
   // graphic (no regeneration method, children or brush) changes nothing of
   // it but its pen state, so after one only the pen state is copied again.
+  // A line of a run (see LineRun) leaves the copy alone.
   bool copy_in_step = true;
+  LineRun run(v->dc);
   auto draw_child = [&](GraphicRecord* c, int32_t mode) {
     bool draw = true;
-    const bool plain = c->kind == GRAPHIC_KIND_VERTEX && c->regen_id == 0 && !c->first_child &&
-                       c->brush == 0;
-    if (plain && copy_in_step) copy->pen = v->pen;
-    else *copy = *v;
-    copy_in_step = plain;
+    // The records and points of the graphics ahead come from memory
+    // meanwhile: three records, two first points and one second point
+    // ahead, each read from what came in at earlier steps.
     if (GraphicRecord* ahead = c->next) {
-      // The next graphic's record and points come from memory meanwhile.
-      __builtin_prefetch(ahead->next);
-      __builtin_prefetch(ahead->first_vertex);
       if (ahead->first_vertex) __builtin_prefetch(ahead->first_vertex->next);
+      if (GraphicRecord* two = ahead->next) {
+        __builtin_prefetch(two->first_vertex);
+        // A record spans three cache lines.
+        const char* three = reinterpret_cast<const char*>(two->next);
+        __builtin_prefetch(three);
+        __builtin_prefetch(three + 64);
+        __builtin_prefetch(three + 128);
+      }
     }
+    int32_t inside = v->pen.all_inside;
     if (regions) {
       draw = HasFlag(c, GRAPHIC_UNLIMITED) || GraphicInRegion(c, view_mask);
-      copy->pen.all_inside = (c->region_mask & edge_mask) == 0 ? 1 : 0;
+      inside = (c->region_mask & edge_mask) == 0 ? 1 : 0;
     }
-    if (draw) {
+    if (draw && run.Try(ctx, c, v, mode, inside) == LineRun::kWholeWay) {
+      run.Flush();
+      const bool plain = c->kind == GRAPHIC_KIND_VERTEX && c->regen_id == 0 && !c->first_child &&
+                         c->brush == 0;
+      if (plain && copy_in_step) copy->pen = v->pen;
+      else *copy = *v;
+      copy_in_step = plain;
+      copy->pen.all_inside = inside;
       ctx.top = copy.get();
       ctx.viewport = copy.get();
+      const uint32_t selections = ctx.pen_selections;
       DrawGraphic(&ctx, c, v->matrix, copy.get(), mode);
       ctx.top = ctx.viewport = v;
+      run.Learn(ctx, c, copy.get(), mode, ctx.pen_selections != selections);
     }
     ++running;
-    if (progress && running % interval == 0 && cb && cb->progress_step &&
-        cb->progress_step(running, text) == 0)
-      ctx.stopped = true;
+    if (progress && running % interval == 0 && cb && cb->progress_step) {
+      run.Flush();
+      if (cb->progress_step(running, text) == 0) ctx.stopped = true;
+    }
   };
   if (redraw_mode & 1) {
     // Layer passes by drawing order; orders above the last pass's come
@@ -629,6 +765,7 @@ MODLX_API void MODLX_CALL DrawingRedraw(DrawingRecord* drawing, Viewport* viewpo
       draw_child(c, redraw_mode == 1 ? kDrawAuto : kDrawNormal);
     }
   }
+  run.Flush();
   ctx.viewport = ctx.top = v;
   if (progress && cb && cb->progress_end) cb->progress_end();
   DrawContextRelease(&ctx);

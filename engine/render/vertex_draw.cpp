@@ -32,12 +32,7 @@ void Disc(HDC dc, COLORREF colour, int left, int top, int right, int bottom) {
 
 COLORREF PenColour() { return EngineGdiCache().text_colour; }
 
-// Device coordinate of the fast paths: trunc(value + 0.5) (the conversion
-// itself truncates toward zero: no call to trunc per coordinate).
-POINT FastPoint(const Viewport* v, double x, double y) {
-  return POINT{static_cast<LONG>((x - v->origin_x) * v->scale_x + 0.5),
-               static_cast<LONG>((y - v->origin_y) * v->scale_y + 0.5)};
-}
+POINT FastPoint(const Viewport* v, double x, double y) { return FastDevicePoint(v, x, y); }
 
 // The device points of the batches, kept from graphic to graphic (drawing
 // is not re-entered while a batch is open).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 struct IStream;
 
@@ -100,10 +101,35 @@ class StreamArchive final : public NativeArchive {
  private:
   enum class Direction { kStoring, kLoading };
 
-  void Put(const void* data, uint32_t count);
+  // Transfers that fit the buffer are done here; the rest (the first
+  // transfer, a full or empty buffer, a wrong direction, no bytes) by the
+  // Slow forms.
+  void Put(const void* data, uint32_t count) {
+    if (direction_ == Direction::kStoring &&
+        count - 1u < static_cast<uint32_t>(limit_ - cursor_)) {
+      std::memcpy(cursor_, data, count);
+      cursor_ += count;
+      return;
+    }
+    PutSlow(data, count);
+  }
   // A null `data` skips the bytes.
-  void Get(void* data, uint32_t count);
-  uint8_t Byte();
+  void Get(void* data, uint32_t count) {
+    if (direction_ == Direction::kLoading &&
+        count - 1u < static_cast<uint32_t>(limit_ - cursor_)) {
+      if (data) std::memcpy(data, cursor_, count);
+      cursor_ += count;
+      return;
+    }
+    GetSlow(data, count);
+  }
+  uint8_t Byte() {
+    uint8_t v = 0xFF;
+    Get(&v, 1);
+    return v;
+  }
+  void PutSlow(const void* data, uint32_t count);
+  void GetSlow(void* data, uint32_t count);
   bool MakeBuffer(Direction direction);
   int32_t CountedString(uint32_t length, char* buffer, int32_t size);
   // One stream call; the bytes moved (0 when the stream fails).

@@ -56,7 +56,7 @@ bool StreamArchive::StreamSkip(int64_t offset) {
   return SUCCEEDED(stream_->Seek(move, STREAM_SEEK_CUR, nullptr));
 }
 
-void StreamArchive::Put(const void* data, uint32_t n) {
+void StreamArchive::PutSlow(const void* data, uint32_t n) {
   if (n == 0) return;
   auto* p = static_cast<const uint8_t*>(data);
   // An archive works in one direction: writes to a loading one are lost.
@@ -88,7 +88,7 @@ void StreamArchive::Put(const void* data, uint32_t n) {
   cursor_ += n;
 }
 
-void StreamArchive::Get(void* data, uint32_t n) {
+void StreamArchive::GetSlow(void* data, uint32_t n) {
   if (n == 0) return;
   auto* p = static_cast<uint8_t*>(data);
   if (buffer_ && direction_ != Direction::kLoading) {
@@ -149,12 +149,6 @@ void StreamArchive::Get(void* data, uint32_t n) {
     n -= take;
   }
   if (n > 0) failed_ = 1;
-}
-
-uint8_t StreamArchive::Byte() {
-  uint8_t v = 0xFF;
-  Get(&v, 1);
-  return v;
 }
 
 float StreamArchive::ReadFloat() {

@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "gdi/headless.h"
+#include "gdi/lines.h"
 #include "internal.h"
 #include "line_stepper.h"
 #include "win/system.h"
@@ -1023,6 +1024,49 @@ BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polyl
     const POINT* device = DevicePolyline(dc->state, part, static_cast<int>(counts[i]));
     DrawPolyline(p, device, counts[i]);
     part += counts[i];
+  }
+  return TRUE;
+}
+
+namespace {
+// The pairs of one-pixel solid lines in a clip box, the raster operation
+// chosen once for all of them.
+template <class Op>
+void WalkPairs(Paint& p, const POINT* pts, size_t pairs, Op op) {
+  uint32_t* px = p.s->px.data();
+  const int32_t width = p.s->width;
+  const uint32_t pen = p.pen_px;
+  for (size_t i = 0; i < pairs; ++i, pts += 2) {
+    LineSteps steps;
+    if (CutLine(pts[0].x, pts[0].y, pts[1].x, pts[1].y, p.box, &steps))
+      WalkPixels(steps, px, width, [&](uint32_t& d) { op(d, pen); });
+  }
+}
+}  // namespace
+
+BOOL qv::gdi::PolylinePairs(HDC hdc, const POINT* points, size_t pairs) {
+  Dc* dc = FindDc(hdc);
+  if (!dc || !points || pairs == 0) return FALSE;
+  if (dc->log || dc->meta || dc->in_path) {
+    // What records or gathers calls gets them one by one.
+    for (size_t i = 0; i < pairs; ++i) Polyline(hdc, points + 2 * i, 2);
+    return TRUE;
+  }
+  Paint p(*dc, true);
+  if (p.pen.none || !p.Drawable()) return TRUE;
+  const bool unmapped = Unmapped(dc->state);
+  if (unmapped && p.pen.cosmetic && !p.pen.pattern && !p.Rects()) {
+    // The common case: plain one-pixel lines in one clip rectangle.
+    switch (dc->state.rop2) {
+      case R2_COPYPEN: WalkPairs(p, points, pairs, [](uint32_t& d, uint32_t src) { d = src; }); break;
+      case R2_XORPEN: WalkPairs(p, points, pairs, [](uint32_t& d, uint32_t src) { d ^= src; }); break;
+      default: WalkPairs(p, points, pairs, [&p](uint32_t& d, uint32_t src) { d = p.Rop(src, d); }); break;
+    }
+    return TRUE;
+  }
+  for (size_t i = 0; i < pairs; ++i) {
+    const POINT* device = unmapped ? points + 2 * i : DevicePolyline(dc->state, points + 2 * i, 2);
+    DrawPolyline(p, device, 2);
   }
   return TRUE;
 }

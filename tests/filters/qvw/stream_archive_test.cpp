@@ -222,3 +222,32 @@ TEST(StreamArchiveTest, TellAnswersMinusOneWhenTheStreamCannotSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first transfer fixes the direction: a write to an archive that has
+// read (with bytes still in its buffer) is lost and sets the flag, and a
+// read from one that has written gives the preset and sets it too.
+TEST(StreamArchiveTest, TransfersAgainstTheFirstDirectionFail) {
+  Stream in(Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+  qvw::StreamArchive r(in.s);
+  EXPECT_EQ(r.ReadByte(), 1);
+  r.WriteByte(0xAA);
+  r.WriteLong(0x55555555);
+  EXPECT_EQ(r.IsGood(), 0);
+  r.Seek(1);
+  EXPECT_EQ(r.ReadByte(), 2);  // the lost writes are nowhere
+  EXPECT_EQ(r.ReadLong(), 0x06050403);
+  EXPECT_EQ(in.s->Bytes(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  Stream out;
+  qvw::StreamArchive w(out.s);
+  w.WriteLong(0x01020304);
+  EXPECT_EQ(w.ReadByte(), 0xFF);
+  EXPECT_EQ(w.ReadShort(), 0);
+  EXPECT_EQ(w.IsGood(), 0);
+  w.Flush();
+  EXPECT_EQ(out.s->Bytes(), (Bytes{4, 3, 2, 1}));
+}
+
+}  // namespace
