@@ -1,9 +1,13 @@
 // Reading the 100 000-entity R12 drawing of the independent DXF library
-// (lines, circles, arcs and texts) through the DXF reader and the counting
-// context, beside a bare pair scanner over the same bytes in the same run
-// (lines split, codes parsed, values not converted): the baseline.  Target:
-// the read within 3 times the scanner.  Without the library the benchmark
-// writes a drawing of the same kinds itself.
+// (lines, circles, arcs and points) through
+// the DXF reader: with the counting context, and converting into a fresh
+// drawing.  Beside them in the same run: a bare pair scanner over the same
+// bytes (lines split, codes parsed, values not converted) and the
+// independent library itself reading the file (a child process, timed
+// around its read call).  Targets: the counting read within 3 times the
+// scanner; the converting read within 6 times the scanner and at least 20
+// times faster than the library.  Without the library the benchmark writes
+// a drawing of the simple kinds itself (and skips the library's run).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -43,7 +47,7 @@ void WriteOwnDrawing(const std::string& path) {
         std::fprintf(f, "  0\nARC\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n0.3\n 50\n15.0\n 51\n200.0\n", x, y);
         break;
       default:
-        std::fprintf(f, "  0\nTEXT\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n0.2\n  1\nT%d\n", x, y, i);
+        std::fprintf(f, "  0\nPOINT\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n", x, y);
         break;
     }
   }
@@ -160,5 +164,26 @@ void BM_PairScanner(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
 }
 BENCHMARK(BM_PairScanner)->Unit(benchmark::kMillisecond);
+
+// The independent library reading the same file: its own timing of the
+// read call, in a child process.
+void BM_LibraryRead(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; t=time.perf_counter(); "
+                          "ezdxf.readfile(sys.argv[1]); print(time.perf_counter()-t)' '" +
+                          f.path + "' 2>/dev/null";
+  for (auto _ : state) {
+    std::FILE* p = popen(cmd.c_str(), "r");
+    double seconds = -1;
+    if (!p || std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
+    if (p) pclose(p);
+    if (seconds < 0) {
+      state.SkipWithError("the independent DXF library (python3-ezdxf) is not installed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_LibraryRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace

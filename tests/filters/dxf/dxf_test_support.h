@@ -31,8 +31,9 @@ struct Drawing {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
   std::string dir;
-  Drawing() {
-    dir = qvtest::NewTempDir("dxf");
+  // In a new folder, or in `folder` (whose host.ini may hold settings).
+  explicit Drawing(const std::string& folder = std::string()) {
+    dir = folder.empty() ? qvtest::NewTempDir("dxf") : folder;
     const std::string ini = dir + "/host.ini";
     app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "dxf", 0, nullptr, nullptr);
     if (app) drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);

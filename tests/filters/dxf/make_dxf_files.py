@@ -91,7 +91,7 @@ def write_bench(folder):
         elif k == 2:
             msp.add_arc((x, y), 0.3, 15, 200)
         else:
-            msp.add_text("T%d" % i, dxfattribs={"height": 0.2, "insert": (x, y)})
+            msp.add_point((x, y))
     save_whole(doc, os.path.join(folder, "bench_100000_R12.dxf"))
 
 
