@@ -164,6 +164,7 @@ void DxfImportContext::Finish() {
   finished_ = true;
   GraphicDispose(&scratch_);
   GraphicDispose(&polyline_);
+  VertexDispose(&scratch_vertex_);
   // After a failure too: what was read stays placed and the blocks merged.
   PlaceModelSpace();
   MergeBlocks();

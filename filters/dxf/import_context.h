@@ -165,6 +165,7 @@ class DxfImportContext : public DxfImportContextOps {
   GraphicRecord* model_space_ = nullptr;
   GraphicRecord* target_ = nullptr;
   GraphicRecord* current_ = nullptr;
+  VertexRecord* scratch_vertex_ = nullptr;
   // The POLYLINE being read: its graphic, first and previous vertices.
   GraphicRecord* polyline_ = nullptr;
   bool polyline_first_seen_ = false;

@@ -27,15 +27,18 @@ GraphicRecord* DxfImportContext::NewGraphic(int32_t kind) {
   return g;
 }
 
+// Through the scratch vertex: the graphic keeps a copy.
 bool DxfImportContext::AddVertex(GraphicRecord* g, double x, double y, double z, uint32_t set_bits, uint32_t mask) {
-  VertexRecord* v = VertexNewEx(x, y, z);
+  if (!scratch_vertex_) scratch_vertex_ = VertexNewEx(0, 0, 0);
+  VertexRecord* v = scratch_vertex_;
   if (!v) {
     failure_ |= kContextOutOfMemory;
     return false;
   }
+  VertexSet(v, x, y, z);
+  prVertexSetFlags(v, VERTEX_FLAGS_DEFAULT);
   if (set_bits || mask) prVertexSetSomeFlags(v, set_bits, mask ? mask : set_bits);
   VertexRecord* added = GraphicVertexAdd(g, v);
-  VertexDispose(&v);
   if (!added) failure_ |= kContextOutOfMemory;
   return added != nullptr;
 }
