@@ -21,7 +21,8 @@ DxfPoint3 Placed(DxfPoint3 p, double elevation, double unit) {
 }  // namespace
 
 GraphicRecord* DxfImportContext::NewGraphic(int32_t kind) {
-  GraphicRecord* g = GraphicNewEx(app_, -1, kind, nullptr, kind == GRAPHIC_KIND_ARC ? 1 : 0);
+  GraphicRecord* g =
+      GraphicNewEx(app_, -1, kind, nullptr, kind == GRAPHIC_KIND_ARC || kind == GRAPHIC_KIND_TEXT ? 1 : 0);
   if (!g) failure_ |= kContextOutOfMemory;
   current_ = g;
   return g;

@@ -100,6 +100,9 @@ bool DxfImportContext::ConvertText(const DxfEntityHead& head) {
   TextSetVWHAEx(g, v, width, h * 4 / 3, t->rotation, t->text, at.alignment);
   if (width == 0 || t->width_factor != 1) {
     const double natural = TextGetW(g, nullptr) * t->width_factor;
+    // The engine keeps a width other than the text's own only in the mode
+    // that fits the text to its width.
+    if (t->width_factor != 1) GraphicSetTextMode(g, 2);
     if (std::isfinite(natural) && natural > 0) TextSetVWHAEx(g, v, natural, h * 4 / 3, t->rotation, t->text, at.alignment);
   }
   if (VertexRecord* first_vertex = GraphicVertexAt(g, 0))

@@ -1,0 +1,277 @@
+// The conversion of polylines (bulges, closing, elevation, extrusion,
+// thickness), meshes, polyface faces, traces, solids and 3D faces, and of
+// texts: the justification table, heights from the entity or its style,
+// the width factor, MTEXT attachment points and line counts, and the
+// refusal of a text whose style the file lacks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dxf_exports.h"
+#include "dxf_extrusion.h"
+#include "dxf_test_support.h"
+#include "import_context.h"
+
+namespace {
+
+using dxftest::Pairs;
+
+std::vector<GraphicRecord*> Children(GraphicRecord* parent) {
+  std::vector<GraphicRecord*> out;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(parent, &it, 0, -1); g; g = GraphicNext(parent, &it, 0, -1)) out.push_back(g);
+  return out;
+}
+
+struct P {
+  double x, y, z;
+};
+
+std::vector<P> Points(GraphicRecord* g) {
+  std::vector<P> out;
+  const int32_t n = GraphicVertexCount(g, 0, -1);
+  for (int32_t i = 0; i < n; ++i) {
+    VertexRecord* v = GraphicVertexAt(g, i);
+    out.push_back({VertexGetX(v), VertexGetY(v), VertexGetZ(v)});
+  }
+  return out;
+}
+
+std::string Tables(const std::vector<std::string>& styles) {
+  std::vector<std::string> t = {"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "70", "1"};
+  t.insert(t.end(), styles.begin(), styles.end());
+  t.insert(t.end(), {"0", "ENDTAB", "0", "ENDSEC"});
+  return Pairs(t);
+}
+
+std::string Entities(const std::vector<std::string>& items) {
+  std::vector<std::string> all = {"0", "SECTION", "2", "ENTITIES"};
+  all.insert(all.end(), items.begin(), items.end());
+  all.insert(all.end(), {"0", "ENDSEC", "0", "EOF"});
+  return Pairs(all);
+}
+
+std::vector<std::string> Vertex(double x, double y, double bulge = 0, int flags = 0) {
+  return {"0", "VERTEX", "8", "0", "10", std::to_string(x), "20", std::to_string(y), "30", "0",
+          "42", std::to_string(bulge), "70", std::to_string(flags)};
+}
+
+std::vector<std::string> Polyline(const std::vector<std::string>& head, const std::vector<std::vector<std::string>>& vs) {
+  std::vector<std::string> out = {"0", "POLYLINE", "8", "0", "66", "1"};
+  out.insert(out.end(), head.begin(), head.end());
+  for (const auto& v : vs) out.insert(out.end(), v.begin(), v.end());
+  out.insert(out.end(), {"0", "SEQEND", "8", "0"});
+  return out;
+}
+
+int32_t Read(dxftest::Drawing& d, const std::string& text) {
+  const std::string path = dxftest::WriteFile(d.dir, "p.dxf", text);
+  return DXFREAD(path.c_str(), nullptr, d.Root(), d.drawing, d.app, 0, 0);
+}
+
+void ExpectPoint(const P& got, const P& want, const char* what) {
+  EXPECT_NEAR(got.x, want.x, 1e-9) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-9) << what;
+  EXPECT_NEAR(got.z, want.z, 1e-9) << what;
+}
+
+// A closed polyline with a bulge on its last vertex ends with the half
+// circle back to its first vertex; the first vertex closes it again.
+TEST(DxfPolylines, ClosedWithAClosingBulge) {
+  dxftest::Drawing d;
+  ASSERT_GT(Read(d, Entities(Polyline({"70", "1"}, {Vertex(0, 0), Vertex(2, 0), Vertex(2, 2, 1)}))), 0);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 1u);
+  const auto pts = Points(made[0]);
+  std::vector<dxf::DxfPoint3> arc;
+  const size_t k = static_cast<size_t>(dxf::BulgeArcPoints({2, 2, 0}, {0, 0, 0}, 1, arc));
+  ASSERT_EQ(pts.size(), 3 + k + 1);
+  ExpectPoint(pts[2], {2, 2, 0}, "last");
+  for (size_t i = 0; i < k; ++i) EXPECT_NEAR(std::hypot(pts[3 + i].x - 1, pts[3 + i].y - 1), std::sqrt(2.0), 1e-9);
+  ExpectPoint(pts.back(), {0, 0, 0}, "closing");
+  EXPECT_EQ(GraphicGetClosed(made[0]), 1);
+}
+
+// Elevation lifts the outline; extrusion (0, 0, -1) mirrors x; thickness
+// extrudes it.
+TEST(DxfPolylines, ElevationExtrusionAndThickness) {
+  dxftest::Drawing d;
+  const auto two = std::vector<std::vector<std::string>>{Vertex(1, 2), Vertex(3, 2)};
+  ASSERT_GT(Read(d, Entities([&] {
+              auto a = Polyline({"10", "0", "20", "0", "30", "5"}, two);
+              const auto b = Polyline({"210", "0", "220", "0", "230", "-1"}, two);
+              const auto c = Polyline({"39", "2"}, two);
+              a.insert(a.end(), b.begin(), b.end());
+              a.insert(a.end(), c.begin(), c.end());
+              return a;
+            }())),
+            0);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 3u);
+  ExpectPoint(Points(made[0])[0], {1, 2, 5}, "elevated");
+  ExpectPoint(Points(made[1])[0], {-1, 2, 0}, "mirrored");
+  const auto thick = Points(made[2]);
+  ASSERT_EQ(thick.size(), 2u + 2 + 2);
+  ExpectPoint(thick[3], {1, 2, 2}, "lifted");
+}
+
+// A 3 x 2 mesh closed in N keeps its counts and closed bits; spline-fit
+// vertices are ignored.
+TEST(DxfPolylines, MeshCountsAndClosedBits) {
+  dxftest::Drawing d;
+  std::vector<std::vector<std::string>> vs;
+  for (int i = 0; i < 6; ++i) vs.push_back(Vertex(i % 3, i / 3, 0, 64));
+  vs.push_back(Vertex(9, 9, 0, 64 | 8));  // spline fit: left out
+  ASSERT_GT(Read(d, Entities(Polyline({"70", std::to_string(16 | 32), "71", "3", "72", "2"}, vs))), 0);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(GraphicGetKind(made[0]), GRAPHIC_KIND_MESH);
+  EXPECT_EQ(GraphicVertexCount(made[0], 0, -1), 6);
+  int32_t m = 0, n = 0;
+  GraphicGetMeshCounts(made[0], &m, &n);
+  EXPECT_EQ(m, 3);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(GraphicGetClosedFlags(made[0]), 2);
+}
+
+// Polyface faces: indices 1, 2, -3, 0 make a triangle with edge 2 hidden.
+TEST(DxfPolylines, PolyfaceFacesWithHiddenEdges) {
+  dxftest::Drawing d;
+  std::vector<std::vector<std::string>> vs = {Vertex(0, 0, 0, 128 | 64), Vertex(1, 0, 0, 128 | 64),
+                                              Vertex(0, 1, 0, 128 | 64)};
+  vs.push_back({"0", "VERTEX", "8", "0", "10", "0", "20", "0", "30", "0", "70", "128", "71", "1", "72", "2", "73",
+                "-3", "74", "0"});
+  ASSERT_GT(Read(d, Entities(Polyline({"70", "64", "71", "3", "72", "1"}, vs))), 0);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(GraphicGetKind(made[0]), GRAPHIC_KIND_SURFACE);
+  EXPECT_EQ(GraphicVertexCount(made[0], 0, -1), 3);
+  ASSERT_EQ(SurfaceFacetCount(made[0], -1), 1);
+  uintptr_t it = 0;
+  FacetRecord* f = SurfaceFacetFirst(made[0], &it);
+  ASSERT_NE(f, nullptr);
+  EXPECT_NE(EdgeGetIsVisible(f, 0), 0);
+  EXPECT_NE(EdgeGetIsVisible(f, 1), 0);
+  EXPECT_EQ(EdgeGetIsVisible(f, 2), 0);
+}
+
+// A VERTEX outside a polyline is read and dropped.
+TEST(DxfPolylines, VertexOutsideAPolylineIsIgnored) {
+  dxftest::Drawing d;
+  auto items = Vertex(5, 5);
+  const std::vector<std::string> line = {"0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1", "21",
+                                         "0", "31", "0"};
+  items.insert(items.end(), line.begin(), line.end());
+  EXPECT_EQ(Read(d, Entities(items)), 2);
+  EXPECT_EQ(Children(d.Root()).size(), 1u);
+}
+
+// A SOLID with corners 1, 2, 3, 4 is drawn 1, 2, 4, 3, closed and filled;
+// a 3DFACE whose fourth corner is its third is a triangle.
+TEST(DxfFaces, SolidOrderAndTriangleFace) {
+  dxftest::Drawing d;
+  ASSERT_GT(Read(d, Entities({"0", "SOLID", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31",
+                              "0", "12", "0", "22", "1", "32", "0", "13", "1", "23", "1", "33", "0", "0", "3DFACE",
+                              "8", "0", "70", "2", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+                              "12", "1", "22", "1", "32", "1", "13", "1", "23", "1", "33", "1"})),
+            0);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 2u);
+  const auto solid = Points(made[0]);
+  ASSERT_EQ(solid.size(), 5u);
+  ExpectPoint(solid[2], {1, 1, 0}, "fourth corner third");
+  ExpectPoint(solid[3], {0, 1, 0}, "third corner fourth");
+  EXPECT_EQ(GraphicGetClosed(made[0]), 1);
+  EXPECT_EQ(GraphicGetBrushStyle(made[0]), 1);
+  EXPECT_EQ(GraphicGetBrushColor(made[0]), -5);
+  EXPECT_EQ(GraphicGetKind(made[1]), GRAPHIC_KIND_SURFACE);
+  EXPECT_EQ(GraphicVertexCount(made[1], 0, -1), 3);
+  uintptr_t it = 0;
+  FacetRecord* f = SurfaceFacetFirst(made[1], &it);
+  ASSERT_NE(f, nullptr);
+  EXPECT_NE(EdgeGetIsVisible(f, 0), 0);
+  EXPECT_EQ(EdgeGetIsVisible(f, 1), 0);  // flag 2
+}
+
+// The 24 (h, v) pairs: reference point, alignment code, fit width and the
+// baseline shift (a third of the height at v 0, a sixth at v 2).
+TEST(DxfTexts, JustificationTable) {
+  const dxf::DxfPoint3 first{0, 0, 0}, second{10, 0, 0};
+  const int16_t codes[4][6] = {{8, 9, 10, 8, 8, 8}, {8, 9, 10, 8, 8, 8}, {4, 5, 6, 8, 8, 8}, {0, 1, 2, 8, 8, 8}};
+  for (int16_t v = 0; v < 4; ++v) {
+    for (int16_t h = 0; h < 6; ++h) {
+      SCOPED_TRACE(testing::Message() << "h " << h << " v " << v);
+      const dxf::TextPlacement p = dxf::DxfTextPlacement(h, v, first, second, 3, 0);
+      EXPECT_EQ(p.alignment, codes[v][h]);
+      const bool uses_first = (h == 0 || h > 2) && v == 0;
+      const double shift = v == 0 ? 1 : v == 2 ? 0.5 : 0;
+      EXPECT_NEAR(p.reference.x, uses_first ? 0 : 10, 1e-12);
+      EXPECT_NEAR(p.reference.y, -shift, 1e-12);
+      EXPECT_EQ(p.fitted, v == 0 && h >= 3);
+      if (p.fitted) EXPECT_NEAR(p.fit_width, h == 4 ? 20 : 10, 1e-12);
+    }
+  }
+  // Codes out of range read as 0, after the point was chosen from them.
+  const dxf::TextPlacement odd = dxf::DxfTextPlacement(9, 7, first, second, 3, 0);
+  EXPECT_EQ(odd.alignment, 8);
+  EXPECT_NEAR(odd.reference.x, 10, 1e-12);
+  // The shift follows the rotation.
+  const dxf::TextPlacement turned = dxf::DxfTextPlacement(0, 0, first, second, 3, M_PI / 2);
+  EXPECT_NEAR(turned.reference.x, 1, 1e-12);
+  EXPECT_NEAR(turned.reference.y, 0, 1e-12);
+}
+
+TEST(DxfTexts, MtextLineCounts) {
+  const struct {
+    const char* text;
+    int32_t lines;
+  } rows[] = {{"one", 1}, {"a\r\nb", 2}, {"a\n\nb", 2}, {"a\rb\nc", 3}, {"", 1}, {"a\n", 2}};
+  for (const auto& r : rows) EXPECT_EQ(dxf::DxfMtextLineCount(r.text), r.lines) << r.text;
+}
+
+std::string StyleEntry(const char* name, double fixed, double last) {
+  return Pairs({"0", "STYLE", "2", name, "70", "0", "40", std::to_string(fixed), "41", "1", "50", "0", "71", "0",
+                "42", std::to_string(last), "3", "txt"});
+}
+
+// Heights: the entity's own, else the style's fixed height, else its last
+// height; the engine gets 4/3 of it (MTEXT of n lines (5/3 n - 1/3) / n).
+TEST(DxfTexts, HeightsAndWidthFactor) {
+  dxftest::Drawing d;
+  std::string file = Pairs({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "70", "3"}) +
+                     StyleEntry("STANDARD", 0, 0.6) + StyleEntry("FIXED", 2.5, 0) +
+                     Pairs({"0", "ENDTAB", "0", "ENDSEC"});
+  file += Entities({"0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "1", "1", "own",
+                    "0", "TEXT", "8", "0", "7", "fixed", "10", "0", "20", "0", "30", "0", "40", "0", "1", "fixed",
+                    "0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "0", "1", "last",
+                    "0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "1", "41", "2", "1", "own",
+                    "0", "MTEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "1", "71", "7", "1", "a\\Pb",
+                    "0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "1", "1", ""});
+  ASSERT_EQ(Read(d, file), 6);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 5u);  // the empty text is dropped
+  EXPECT_NEAR(TextGetH(made[0], nullptr), 4.0 / 3, 1e-9);
+  EXPECT_NEAR(TextGetH(made[1], nullptr), 2.5 * 4 / 3, 1e-9);
+  EXPECT_NEAR(TextGetH(made[2], nullptr), 0.6 * 4 / 3, 1e-9);
+  // Width factor 2: twice the natural width of the same text at height 1.
+  EXPECT_GT(TextGetW(made[0], nullptr), 0);
+  EXPECT_NEAR(TextGetW(made[3], nullptr), 2 * TextGetW(made[0], nullptr), 1e-6);
+  char text[32] = "";
+  TextGetText(made[4], text, sizeof text);
+  const int32_t lines = dxf::DxfMtextLineCount(text);
+  EXPECT_NEAR(TextGetH(made[4], nullptr), (5.0 / 3 * lines - 1.0 / 3) / lines, 1e-9);
+}
+
+// A TEXT or MTEXT of a style the file lacks refuses the file.
+TEST(DxfTexts, MissingStyleRefusesTheFile) {
+  for (const char* kind : {"TEXT", "MTEXT"}) {
+    dxftest::Drawing d;
+    const std::string file = Tables({}) + Entities({"0", kind, "8", "0", "7", "NOPE", "10", "0", "20", "0", "30", "0",
+                                                    "40", "1", "1", "x"});
+    EXPECT_EQ(Read(d, file), -7) << kind;
+  }
+}
+
+}  // namespace
