@@ -23,6 +23,8 @@ bool SameNoCase(const char* a, const char* b) {
 
 }  // namespace
 
+bool SameNoCaseText(const char* a, const char* b) { return SameNoCase(a, b); }
+
 DxfImportContext::DxfImportContext(AppRecord* app, GraphicRecord* container, DrawingRecord* drawing)
     : app_(app), container_(container), drawing_(drawing), options_(kDefaultImportOptions) {
   DxfImportOptions options;
@@ -392,7 +394,15 @@ int32_t DxfImportContext::AddDxfEntity(DxfEntityHead* head, int32_t seen) {
   if (head->kind == kKindBlock) {
     ext_pending_ = false;
     current_ = nullptr;
-    return BeginDxfBlock(*head);
+    block_name_.clear();
+    block_graphic_ = nullptr;
+    const int32_t begun = BeginDxfBlock(*head);
+    if (begun && target_ != scratch_) {
+      const auto* b = static_cast<const DxfBlockRecord*>(head->body);
+      block_name_ = b && b->name ? b->name : "";
+      block_graphic_ = target_;
+    }
+    return begun;
   }
   current_ = nullptr;
   handle_entered_ = false;
@@ -419,6 +429,7 @@ int32_t DxfImportContext::AddDxfEntity(DxfEntityHead* head, int32_t seen) {
     case kKindSolid: ok = ConvertQuad(*head, fill); break;
     case kKind3DFace: ok = Convert3DFace(*head); line_type = false; break;
     case kKindText: ok = ConvertText(*head); line_type = false; break;
+    case kKindInsert: ok = ConvertInsert(*head); break;
     case kKindMtext: ok = ConvertMtext(*head); line_type = false; break;
     default: break;  // converted by later parts: nothing yet
   }

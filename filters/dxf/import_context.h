@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "counting_context.h"
+#include "dxf_objects.h"
 #include "dxf_colours.h"
 #include "dxf_context.h"
 #include "dxf_options.h"
@@ -43,6 +44,10 @@ TextPlacement DxfTextPlacement(int16_t horizontal, int16_t vertical, const DxfPo
                                double own_height, double rotation);
 // The lines of an MTEXT: one more for each line end not right after another.
 int32_t DxfMtextLineCount(const char* text);
+// An attribute's text with its "%%" codes replaced (c, d and p the
+// diameter, degree and plus-minus signs; u removed, setting `underline`).
+std::string DxfAttributeText(const std::string& text, bool& underline);
+bool SameNoCaseText(const char* a, const char* b);
 
 class DxfImportContext : public DxfImportContextOps {
  public:
@@ -64,7 +69,11 @@ class DxfImportContext : public DxfImportContextOps {
   int32_t AddDxfEntity(DxfEntityHead* head, int32_t seen) override;
   void ApplyDxfHeader(DxfHeaderRecord* header, const uint8_t* seen) override;
   void ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* tables) override;
-  void BeginEntitiesSection() override { target_ = model_space_; }
+  void BeginEntitiesSection() override {
+    target_ = model_space_;
+    block_name_.clear();
+    block_graphic_ = nullptr;
+  }
   int32_t BeginExtData() override {
     ext_.Begin();
     ext_pending_ = true;
@@ -73,7 +82,7 @@ class DxfImportContext : public DxfImportContextOps {
   void AddExtData(int32_t code, const char* text) override { ext_.Add(code, text); }
   int32_t ExtDataCount() const override { return ext_.Count(); }
   const DxfExtItem* ExtDataItem(int32_t index) const override { return ext_.Item(index); }
-  void AddAttdef(const DxfAttdefObject&) override {}
+  void AddAttdef(const DxfAttdefObject& attdef) override;
   int32_t AddGroup(const DxfGroupObject&) override { return 1; }
   int32_t BeginVertexGraphic(int16_t kind) override;
   int16_t ExaminePolyline() override { return 0; }
@@ -117,6 +126,9 @@ class DxfImportContext : public DxfImportContextOps {
   bool ConvertQuad(const DxfEntityHead& head, bool& fill);
   bool Convert3DFace(const DxfEntityHead& head);
   bool ConvertText(const DxfEntityHead& head);
+  bool ConvertInsert(const DxfEntityHead& head);
+  bool MakeAttributeText(const DxfAttribData& a, GraphicRecord* parent, GraphicRecord*& out);
+  int InsertDepth(GraphicRecord* graphic, GraphicRecord* avoid, int depth, bool& cycle);
   bool ConvertMtext(const DxfEntityHead& head);
   // The STYLE entry of the name (without case; "STANDARD" when empty).
   const DxfStyleRecord* FindStyle(const char* name) const;
@@ -177,6 +189,11 @@ class DxfImportContext : public DxfImportContextOps {
   DxfHeaderRecord* header_ = nullptr;
   DxfVportRecord* vport_ = nullptr;
   const DxfTableArray* styles_table_ = nullptr;
+  // The block being read (its name and graphic; empty in the ENTITIES
+  // section) and the constant ATTDEFs of each block by tag.
+  std::string block_name_;
+  GraphicRecord* block_graphic_ = nullptr;
+  std::unordered_map<std::string, std::unordered_map<std::string, DxfAttribData>> attdefs_;
   std::vector<Block> blocks_;
   // Handles of hexadecimal digits (all a file writes) by their value; any
   // other text by itself.

@@ -5,6 +5,7 @@
 // refusal of a text whose style the file lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -272,6 +273,134 @@ TEST(DxfTexts, MissingStyleRefusesTheFile) {
                                                     "40", "1", "1", "x"});
     EXPECT_EQ(Read(d, file), -7) << kind;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Block(const std::string& name, const std::vector<std::string>& items) {
+  std::vector<std::string> b = {"0", "BLOCK", "8", "0", "2", name, "70", "0", "10", "0", "20", "0", "30", "0"};
+  b.insert(b.end(), items.begin(), items.end());
+  b.insert(b.end(), {"0", "ENDBLK", "8", "0"});
+  return b;
+}
+
+std::vector<std::string> Insert(const std::string& name, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> i = {"0", "INSERT", "8", "0", "2", name, "10", "5", "20", "6", "30", "0"};
+  i.insert(i.end(), extra.begin(), extra.end());
+  return i;
+}
+
+std::string BlocksAndEntities(const std::vector<std::vector<std::string>>& blocks,
+                              const std::vector<std::string>& entities) {
+  std::string s = Pairs({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "70", "1", "0", "STYLE", "2",
+                         "STANDARD", "70", "0", "40", "0", "41", "1", "50", "0", "71", "0", "42", "1", "3", "txt",
+                         "0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS"});
+  for (const auto& b : blocks) s += Pairs(b);
+  s += Pairs({"0", "ENDSEC"});
+  return s + Entities(entities);
+}
+
+const std::vector<std::string> kLine = {"0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0",
+                                        "31", "0"};
+
+// Scale, then rotation, then the insertion point.
+TEST(DxfInserts, MatrixOrderAndAMissingBlock) {
+  dxftest::Drawing d;
+  ASSERT_GT(Read(d, BlocksAndEntities({Block("B", kLine)},
+                                      [] {
+                                        auto a = Insert("B", {"41", "2", "42", "3", "43", "1", "50", "90"});
+                                        const auto b = Insert("NOWHERE");
+                                        a.insert(a.end(), b.begin(), b.end());
+                                        return a;
+                                      }())),
+            0);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 2u);
+  ASSERT_EQ(GraphicGetKind(made[0]), GRAPHIC_KIND_INSERT);
+  TableRecord* blocks = BlocksFromDrawing(d.drawing);
+  Matrix* m = InsertGetMatrix(made[0], BlockGetGraphic(blocks, InsertGetBlockID(made[0])));
+  ASSERT_NE(m, nullptr);
+  VertexRecord* v = VertexNewEx(1, 1, 0);
+  VertexTransform(v, m);
+  EXPECT_NEAR(VertexGetX(v), 5 - 3, 1e-9);
+  EXPECT_NEAR(VertexGetY(v), 6 + 2, 1e-9);
+  VertexDispose(&v);
+  MatrixDispose(&m);
+  const uint16_t nowhere = BlocksFindBlock(blocks, "NOWHERE");
+  ASSERT_NE(nowhere, 0);
+  EXPECT_EQ(InsertGetBlockID(made[1]), nowhere);
+  ASSERT_NE(BlockGetGraphic(blocks, nowhere), nullptr);
+  EXPECT_EQ(GraphicCount(BlockGetGraphic(blocks, nowhere), 0, -1), 0);
+}
+
+std::vector<std::string> Attribute(const char* kind, const char* tag, const char* text, int flags) {
+  return {"0", kind, "8", "0", "10", "0", "20", "0", "30", "0", "40", "1", "1", text, "2", tag, "70",
+          std::to_string(flags)};
+}
+
+// ATTRIBs and the block's constant ATTDEF are texts grouped with the
+// insertion; an invisible one is not drawn; "%%c25" becomes the diameter sign.
+TEST(DxfInserts, AttributesGroupedWithTheInsertion) {
+  dxftest::Drawing d;
+  auto block = kLine;
+  const auto constant = Attribute("ATTDEF", "C", "fixed", 2);
+  const auto variable = Attribute("ATTDEF", "V", "ask", 0);
+  block.insert(block.end(), constant.begin(), constant.end());
+  block.insert(block.end(), variable.begin(), variable.end());
+  auto insert = Insert("B", {"66", "1"});
+  const auto shown = Attribute("ATTRIB", "T", "%%c25", 0);
+  const auto hidden = Attribute("ATTRIB", "H", "secret", 1);
+  insert.insert(insert.end(), shown.begin(), shown.end());
+  insert.insert(insert.end(), hidden.begin(), hidden.end());
+  insert.insert(insert.end(), {"0", "SEQEND", "8", "0"});
+  ASSERT_GT(Read(d, BlocksAndEntities({Block("B", block)}, insert)), 0);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 1u);
+  const auto group = Children(made[0]);
+  ASSERT_EQ(group.size(), 4u);  // the insertion, two attributes, the constant
+  EXPECT_EQ(GraphicGetKind(group[0]), GRAPHIC_KIND_INSERT);
+  std::vector<std::string> texts;
+  int hidden_count = 0;
+  for (size_t i = 1; i < group.size(); ++i) {
+    ASSERT_EQ(GraphicGetKind(group[i]), GRAPHIC_KIND_TEXT);
+    char text[32] = "";
+    TextGetText(group[i], text, sizeof text);
+    texts.emplace_back(text);
+    if (!(prGraphicGetFlags(group[i]) & GRAPHIC_DRAWN)) ++hidden_count;
+    if (texts.back() == "fixed") {
+      // Moved by the insertion's matrix.
+      EXPECT_NEAR(VertexGetX(GraphicVertexAt(group[i], 0)), 5, 1e-9);
+      EXPECT_NEAR(VertexGetY(GraphicVertexAt(group[i], 0)), 6 - 1.3 / 3 / 1.3, 1e-9);
+    }
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"fixed", "secret", std::string("\xD8") + "25"}));
+  EXPECT_EQ(hidden_count, 1);
+  bool underline = false;
+  EXPECT_EQ(dxf::DxfAttributeText("a%%ub%%d%%P%%x%%", underline), "ab\xB0\xB1%%x%%");
+  EXPECT_TRUE(underline);
+}
+
+// A block that inserts itself, directly or through another block, drops
+// that insertion; the rest reads.
+TEST(DxfInserts, SelfInsertionIsDropped) {
+  dxftest::Drawing d;
+  auto self = kLine;
+  const auto again = Insert("SELF");
+  self.insert(self.end(), again.begin(), again.end());
+  const auto a = Insert("B");
+  const auto b = Insert("A");
+  ASSERT_GT(Read(d, BlocksAndEntities({Block("SELF", self), Block("A", a), Block("B", b)}, Insert("A"))), 0);
+  TableRecord* blocks = BlocksFromDrawing(d.drawing);
+  EXPECT_EQ(GraphicCount(BlockGetGraphic(blocks, BlocksFindBlock(blocks, "SELF")), 0, -1), 1);
+  EXPECT_EQ(GraphicCount(BlockGetGraphic(blocks, BlocksFindBlock(blocks, "A")), 0, -1), 1);
+  EXPECT_EQ(GraphicCount(BlockGetGraphic(blocks, BlocksFindBlock(blocks, "B")), 0, -1), 0);
+  // The drawing's extents are computed without end.
+  Extents* e = ExtentsNewEx();
+  ExtentsRegenSelectorEx(e, d.Root(), 1, 1);
+  ExtentsDispose(&e);
 }
 
 }  // namespace
