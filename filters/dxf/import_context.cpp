@@ -154,6 +154,20 @@ bool DxfImportContext::EnterHandle(const char* handle, GraphicRecord* g) {
   return true;
 }
 
+void DxfImportContext::ForgetGraphicsUnder(GraphicRecord* root) {
+  if (!root) return;
+  const auto under = [root](GraphicRecord* g) {
+    for (; g; g = GraphicGetParent(g))
+      if (g == root) return true;
+    return false;
+  };
+  for (auto it = handles_.begin(); it != handles_.end();) it = under(it->second) ? handles_.erase(it) : std::next(it);
+  for (auto it = text_handles_.begin(); it != text_handles_.end();)
+    it = under(it->second) ? text_handles_.erase(it) : std::next(it);
+  for (auto it = multilines_.begin(); it != multilines_.end();)
+    it = under(it->first) ? multilines_.erase(it) : std::next(it);
+}
+
 void DxfImportContext::ForgetHandle() {
   if (!handle_entered_) return;
   handle_entered_ = false;
@@ -164,6 +178,9 @@ void DxfImportContext::ForgetHandle() {
 void DxfImportContext::Finish() {
   if (finished_) return;
   finished_ = true;
+  // The multilines first, while every graphic they are in still exists.
+  for (const auto& [group, style] : multilines_) ApplyMlineStyle(group, style);
+  multilines_.clear();
   GraphicDispose(&scratch_);
   GraphicDispose(&polyline_);
   VertexDispose(&scratch_vertex_);
@@ -312,6 +329,8 @@ int32_t DxfImportContext::BeginDxfBlock(const DxfEntityHead& head) {
     if (!table) return 0;
     const uint16_t existing = BlocksFindBlock(table, name);
     if (existing && BlockGetGraphic(table, existing) && !(options_ & kOptionOverwriteBlocks)) return 0;
+    // The graphic the new definition replaces goes: nothing may refer to it.
+    if (existing) ForgetGraphicsUnder(BlockGetGraphic(table, existing));
     g = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
     if (!g) {
       failure_ |= kContextOutOfMemory;
@@ -430,6 +449,7 @@ int32_t DxfImportContext::AddDxfEntity(DxfEntityHead* head, int32_t seen) {
     case kKind3DFace: ok = Convert3DFace(*head); line_type = false; break;
     case kKindText: ok = ConvertText(*head); line_type = false; break;
     case kKindInsert: ok = ConvertInsert(*head); break;
+    case kKindMline: ok = ConvertMline(*head); break;
     case kKindMtext: ok = ConvertMtext(*head); line_type = false; break;
     default: break;  // converted by later parts: nothing yet
   }
@@ -472,7 +492,8 @@ bool DxfImportContext::Epilogue(const DxfEntityHead& head, int32_t seen, bool co
   if (head.paper_space == 1) flags |= GRAPHIC_PAPER_SPACE;
   if (head.paper_space == 0) flags |= GRAPHIC_MODEL_SPACE;
   prGraphicSetFlags(g, flags);
-  if (head.handle && *head.handle && !EnterHandle(head.handle, g)) {
+  // Graphics of "*D" blocks are thrown away with their scratch graphic.
+  if (head.handle && *head.handle && target_ != scratch_ && !EnterHandle(head.handle, g)) {
     failure_ |= kContextOutOfMemory;
     return false;
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "counting_context.h"
@@ -83,7 +84,8 @@ class DxfImportContext : public DxfImportContextOps {
   int32_t ExtDataCount() const override { return ext_.Count(); }
   const DxfExtItem* ExtDataItem(int32_t index) const override { return ext_.Item(index); }
   void AddAttdef(const DxfAttdefObject& attdef) override;
-  int32_t AddGroup(const DxfGroupObject&) override { return 1; }
+  // A GROUP object: its members, found by handle, moved into a new group.
+  int32_t AddGroup(const DxfGroupObject& group) override;
   int32_t BeginVertexGraphic(int16_t kind) override;
   int16_t ExaminePolyline() override { return 0; }
   void DisposePendingExtData() override { ext_pending_ = false; }
@@ -127,6 +129,8 @@ class DxfImportContext : public DxfImportContextOps {
   bool Convert3DFace(const DxfEntityHead& head);
   bool ConvertText(const DxfEntityHead& head);
   bool ConvertInsert(const DxfEntityHead& head);
+  bool ConvertMline(const DxfEntityHead& head);
+  void ApplyMlineStyle(GraphicRecord* group, const std::string& name);
   bool MakeAttributeText(const DxfAttribData& a, GraphicRecord* parent, GraphicRecord*& out);
   int InsertDepth(GraphicRecord* graphic, GraphicRecord* avoid, int depth, bool& cycle);
   bool ConvertMtext(const DxfEntityHead& head);
@@ -191,6 +195,8 @@ class DxfImportContext : public DxfImportContextOps {
   const DxfTableArray* styles_table_ = nullptr;
   // The block being read (its name and graphic; empty in the ENTITIES
   // section) and the constant ATTDEFs of each block by tag.
+  // The multilines awaiting their style: group and style name.
+  std::vector<std::pair<GraphicRecord*, std::string>> multilines_;
   std::string block_name_;
   GraphicRecord* block_graphic_ = nullptr;
   std::unordered_map<std::string, std::unordered_map<std::string, DxfAttribData>> attdefs_;
@@ -210,6 +216,8 @@ class DxfImportContext : public DxfImportContextOps {
   int16_t last_line_type_id_ = 0;
   bool EnterHandle(const char* handle, GraphicRecord* g);
   void ForgetHandle();
+  // Drops every reference to the graphic and what is below it.
+  void ForgetGraphicsUnder(GraphicRecord* root);
   DxfExtDataCollector ext_;
   DxfMlineStyleRecord* styles_ = nullptr;
 };

@@ -246,10 +246,50 @@ bool DxfImportContext::MakeAttributeText(const DxfAttribData& a, GraphicRecord* 
     failure_ |= kContextOutOfMemory;
     return false;
   }
-  if (!a.handle.empty()) EnterHandle(a.handle.c_str(), g);
+  if (!a.handle.empty() && target_ != scratch_) EnterHandle(a.handle.c_str(), g);
   handle_entered_ = false;  // kept: the attribute is not the entity's graphic
   out = g;
   return true;
+}
+
+}  // namespace dxf
+
+namespace dxf {
+
+int32_t DxfImportContext::AddGroup(const DxfGroupObject& object) {
+  if (failure_) return 0;
+  GraphicRecord* group = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  if (!group) {
+    failure_ |= kContextOutOfMemory;
+    return 0;
+  }
+  GraphicRecord* last = nullptr;
+  for (const std::string& handle : object.handles) {
+    GraphicRecord* g = HandleGraphic(handle);
+    if (!g || g == group) continue;
+    if (GraphicRecord* parent = GraphicGetParent(g)) GraphicDelete(parent, g);
+    if (!GraphicAdd(group, g)) {
+      failure_ |= kContextOutOfMemory;
+      break;
+    }
+    last = g;
+  }
+  if (!last) {
+    GraphicDispose(&group);
+    return 1;
+  }
+  const bool model = (prGraphicGetFlags(last) & GRAPHIC_MODEL_SPACE) != 0;
+  uint32_t flags = prGraphicGetFlags(group) & ~static_cast<uint32_t>(GRAPHIC_PAPER_SPACE | GRAPHIC_MODEL_SPACE);
+  flags |= model ? GRAPHIC_MODEL_SPACE : GRAPHIC_PAPER_SPACE;
+  prGraphicSetFlags(group, flags);
+  if (!object.description.empty()) GraphicSetInfoString(group, object.description.c_str());
+  GraphicRecord* target = model && model_space_ ? model_space_ : container_;
+  if (!target || !GraphicAdd(target, group)) {
+    GraphicDispose(&group);
+    failure_ |= kContextOutOfMemory;
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace dxf

@@ -3,8 +3,8 @@
 # library's reading of the file's tags: every entity of the ENTITIES
 # section and of each BLOCKS block (VERTEX and ATTRIB included; SEQEND,
 # BLOCK and ENDBLK not), leaving out the blocks whose entities are skipped
-# (no name, "$MODEL_SPACE", "*MODEL_SPACE", "*PAPER_SPACE", and a name
-# already defined).  Lines are "<count> <reason> <path>": the reason is
+# (no name, "$MODEL_SPACE", "*MODEL_SPACE", "*PAPER_SPACE", and an
+# anonymous block's name already defined).  Lines are "<count> <reason> <path>": the reason is
 # "nostyle" when a TEXT or MTEXT read names a style that the STYLE table
 # lacks (the filter refuses such a file), else "-"; "- - <path>" for a
 # file the library cannot read as DXF text.  Exits 77 when ezdxf is
@@ -73,7 +73,9 @@ def count(path):
             in_block_head = False
             up = block_name.upper()
             skipping = (not block_name or up in SKIPPED or block_name in defined or value == "ENDBLK")
-            if block_name and up not in SKIPPED and value != "ENDBLK" and not block_name.startswith("*D"):
+            # Only anonymous blocks are read once: a named block read again
+            # replaces the first (the default options overwrite blocks).
+            if value != "ENDBLK" and block_name.startswith(ANONYMOUS):
                 defined.add(block_name)
         if section == "BLOCKS" and value == "BLOCK":
             in_block_head = True

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dxf_colours.h"
 #include "dxf_exports.h"
 #include "dxf_extrusion.h"
 #include "dxf_test_support.h"
@@ -401,6 +402,86 @@ TEST(DxfInserts, SelfInsertionIsDropped) {
   Extents* e = ExtentsNewEx();
   ExtentsRegenSelectorEx(e, d.Root(), 1, 1);
   ExtentsDispose(&e);
+}
+
+}  // namespace
+
+namespace {
+
+// GROUP members found by handle move into a group with the description;
+// unknown handles add nothing, and a group of none is not made.
+TEST(DxfGroups, MembersFoundByHandle) {
+  dxftest::Drawing d;
+  std::string file = Pairs({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "5", "1A", "8", "0", "10", "0", "20", "0",
+                            "30", "0", "11", "1", "21", "0", "31", "0", "0", "LINE", "5", "1B", "8", "0", "10", "0",
+                            "20", "1", "30", "0", "11", "1", "21", "1", "31", "0", "0", "LINE", "5", "1C", "8", "0",
+                            "10", "0", "20", "2", "30", "0", "11", "1", "21", "2", "31", "0", "0", "ENDSEC"});
+  file += Pairs({"0", "SECTION", "2", "OBJECTS", "0", "GROUP", "5", "30", "300", "pair", "70", "1", "340", "1A",
+                 "340", "FF", "340", "1c", "0", "GROUP", "5", "31", "300", "none", "70", "1", "340", "EE", "0",
+                 "ENDSEC", "0", "EOF"});
+  ASSERT_GT(Read(d, file), 0);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 2u);
+  GraphicRecord* group = GraphicGetKind(made[0]) == GRAPHIC_KIND_VERTEX && GraphicCount(made[0], 0, -1) ? made[0]
+                                                                                                       : made[1];
+  ASSERT_EQ(GraphicCount(group, 0, -1), 2);
+  char info[32] = "";
+  GraphicGetInfoString(group, info, sizeof info, nullptr);
+  EXPECT_STREQ(info, "pair");
+  EXPECT_NE(prGraphicGetFlags(group) & GRAPHIC_MODEL_SPACE, 0u);
+  const auto members = Children(group);
+  EXPECT_NEAR(VertexGetY(GraphicVertexAt(members[0], 0)), 0, 1e-12);
+  EXPECT_NEAR(VertexGetY(GraphicVertexAt(members[1], 0)), 2, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> MlineVertex(double x, double a, double b) {
+  return {"11", std::to_string(x), "21", "0", "31", "0", "12", "1", "22", "0", "32", "0", "13", "0", "23", "1",
+          "33", "0", "74", "1", "41", std::to_string(a), "75", "0", "74", "1", "41", std::to_string(b), "75", "0"};
+}
+
+// A two-element MLINE of a filled style: a group of the fill (first, below)
+// and the two element polylines at their offsets, coloured by the style.
+TEST(DxfMlines, StrokesAndAFilledStyle) {
+  for (const bool filled : {true, false}) {
+    SCOPED_TRACE(filled);
+    dxftest::Drawing d;
+    std::vector<std::string> m = {"0", "MLINE", "8", "0", "2", "Standard", "40", "1", "70", "1", "71", "1", "72",
+                                  "2", "73", "2", "10", "0", "20", "0", "30", "0"};
+    for (const double x : {0.0, 10.0}) {
+      const auto v = MlineVertex(x, 0.5, -0.5);
+      m.insert(m.end(), v.begin(), v.end());
+    }
+    std::string file = Entities(m);
+    file.erase(file.rfind("0\nEOF\n"));
+    file += Pairs({"0", "SECTION", "2", "OBJECTS", "0", "MLINESTYLE", "2", "STANDARD", "70", filled ? "1" : "0", "62",
+                   "3", "71", "2", "49", "0.5", "62", "1", "6", "BYLAYER", "49", "-0.5", "62", "5", "6", "BYBLOCK",
+                   "0", "ENDSEC", "0", "EOF"});
+    ASSERT_GT(Read(d, file), 0);
+    const auto made = Children(d.Root());
+    ASSERT_EQ(made.size(), 1u);
+    const auto parts = Children(made[0]);
+    ASSERT_EQ(parts.size(), filled ? 3u : 2u);
+    dxf::DxfColours map;
+    dxf::MakeDxfDefaultColours(map, dxf::DxfWindowColour());
+    const size_t first = filled ? 1 : 0;
+    const auto upper = Points(parts[first]);
+    ASSERT_EQ(upper.size(), 2u);
+    ExpectPoint(upper[0], {0, 0.5, 0}, "upper start");
+    ExpectPoint(upper[1], {10, 0.5, 0}, "upper end");
+    ExpectPoint(Points(parts[first + 1])[1], {10, -0.5, 0}, "lower end");
+    EXPECT_EQ(static_cast<uint32_t>(GraphicGetPenColor(parts[first])), map.map[0]);
+    EXPECT_EQ(GraphicGetPenStyle(parts[first + 1]), -3);
+    if (filled) {
+      EXPECT_EQ(GraphicGetBrushStyle(parts[0]), 1);
+      EXPECT_EQ(static_cast<uint32_t>(GraphicGetBrushColor(parts[0])), map.map[2]);
+      EXPECT_EQ(GraphicVertexCount(parts[0], 0, -1), 5);
+      EXPECT_EQ(GraphicGetClosed(parts[0]), 1);
+    }
+  }
 }
 
 }  // namespace
