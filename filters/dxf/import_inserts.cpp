@@ -238,7 +238,7 @@ bool DxfImportContext::MakeAttributeText(const DxfAttribData& a, GraphicRecord* 
   if (width == 0 && a.width_factor != 1) {
     const double natural = TextGetW(g, nullptr) * a.width_factor;
     GraphicSetTextMode(g, 2);
-    if (std::isfinite(natural) && natural > 0) TextSetVWHAEx(g, v, natural, h, rotation, text.c_str(), at.alignment);
+    if (std::isfinite(natural) && natural > 0) TextSetVWHAEx(g, v, natural, h, rotation, nullptr, at.alignment);
   }
   VertexDispose(&v);
   if (!GraphicAdd(parent, g)) {

@@ -103,7 +103,8 @@ bool DxfImportContext::ConvertText(const DxfEntityHead& head) {
     // The engine keeps a width other than the text's own only in the mode
     // that fits the text to its width.
     if (t->width_factor != 1) GraphicSetTextMode(g, 2);
-    if (std::isfinite(natural) && natural > 0) TextSetVWHAEx(g, v, natural, h * 4 / 3, t->rotation, t->text, at.alignment);
+    // The text is kept from the first call.
+    if (std::isfinite(natural) && natural > 0) TextSetVWHAEx(g, v, natural, h * 4 / 3, t->rotation, nullptr, at.alignment);
   }
   if (VertexRecord* first_vertex = GraphicVertexAt(g, 0))
     VertexSet(first_vertex, at.reference.x, at.reference.y, at.reference.z);
