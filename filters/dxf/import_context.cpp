@@ -183,6 +183,7 @@ void DxfImportContext::Finish() {
   multilines_.clear();
   GraphicDispose(&scratch_);
   GraphicDispose(&polyline_);
+  GraphicDispose(&viewport_data_);
   VertexDispose(&scratch_vertex_);
   // After a failure too: what was read stays placed and the blocks merged.
   PlaceModelSpace();
@@ -202,7 +203,10 @@ void DxfImportContext::PlaceModelSpace() {
   TableRecord* blocks = Blocks();
   const bool keep_model_space = (options_ & kOptionModelSpace) != 0;
   const uint16_t id = blocks ? BlocksFindBlock(blocks, keep_model_space ? "$MODEL_SPACE" : "$$MODEL_SPACE") : 0;
-  if (id && container_ && GraphicCount(model_space_, 0, -1) > 0 && (!keep_model_space || !model_space_existed_)) {
+  if (PlaceViewports()) {
+    // placed through the viewports
+  } else if (id && container_ && GraphicCount(model_space_, 0, -1) > 0 &&
+             (!keep_model_space || !model_space_existed_)) {
     Matrix* m = nullptr;
     if (vport_) {
       const DxfVportRecord& v = *vport_;
@@ -450,6 +454,7 @@ int32_t DxfImportContext::AddDxfEntity(DxfEntityHead* head, int32_t seen) {
     case kKindText: ok = ConvertText(*head); line_type = false; break;
     case kKindInsert: ok = ConvertInsert(*head); break;
     case kKindMline: ok = ConvertMline(*head); break;
+    case kKindViewport: ok = ConvertViewport(*head); break;
     case kKindMtext: ok = ConvertMtext(*head); line_type = false; break;
     default: break;  // converted by later parts: nothing yet
   }

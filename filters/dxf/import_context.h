@@ -130,6 +130,9 @@ class DxfImportContext : public DxfImportContextOps {
   bool ConvertText(const DxfEntityHead& head);
   bool ConvertInsert(const DxfEntityHead& head);
   bool ConvertMline(const DxfEntityHead& head);
+  bool ConvertViewport(const DxfEntityHead& head);
+  // True when there were viewports to place.
+  bool PlaceViewports();
   void ApplyMlineStyle(GraphicRecord* group, const std::string& name);
   bool MakeAttributeText(const DxfAttribData& a, GraphicRecord* parent, GraphicRecord*& out);
   int InsertDepth(GraphicRecord* graphic, GraphicRecord* avoid, int depth, bool& cycle);
@@ -195,6 +198,15 @@ class DxfImportContext : public DxfImportContextOps {
   const DxfTableArray* styles_table_ = nullptr;
   // The block being read (its name and graphic; empty in the ENTITIES
   // section) and the constant ATTDEFs of each block by tag.
+  // The paper space's stored view (until a viewport takes it) and the
+  // viewports to place at the end, each an insertion and its placement.
+  struct ViewportNode {
+    GraphicRecord* insertion;
+    Matrix* matrix;
+  };
+  GraphicRecord* viewport_data_ = nullptr;
+  bool viewport_data_made_ = false;
+  std::vector<ViewportNode> viewports_;
   // The multilines awaiting their style: group and style name.
   std::vector<std::pair<GraphicRecord*, std::string>> multilines_;
   std::string block_name_;

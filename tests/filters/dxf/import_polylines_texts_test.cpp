@@ -13,6 +13,7 @@
 #include "dxf_colours.h"
 #include "dxf_exports.h"
 #include "dxf_extrusion.h"
+#include "dxf_reader.h"
 #include "dxf_test_support.h"
 #include "import_context.h"
 
@@ -482,6 +483,70 @@ TEST(DxfMlines, StrokesAndAFilledStyle) {
       EXPECT_EQ(GraphicGetClosed(parts[0]), 1);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Viewport(int id, int status, double cx, double view_height) {
+  return {"0", "VIEWPORT", "8", "0", "67", "1", "10", std::to_string(cx), "20", "5", "30", "0", "40", "10", "41",
+          "5", "68", std::to_string(status), "69", std::to_string(id), "1001", "ACAD", "1000", "MVIEW", "1002", "{",
+          "1070", "16", "1010", "0", "1020", "0", "1030", "0", "1010", "0", "1020", "0", "1030", "1", "1040", "0",
+          "1040", std::to_string(view_height), "1040", "2", "1040", "1", "1040", "50", "1040", "0", "1040", "0",
+          "1070", "0", "1070", "100", "1070", "1", "1070", "3", "1070", "0", "1070", "0", "1070", "0", "1070",
+          "0", "1040", "0", "1040", "0", "1040", "0", "1040", "1", "1040", "1", "1040", "1", "1040", "1", "1070",
+          "0", "1002", "{", "1002", "}", "1002", "}"};
+}
+
+// The paper space's own view (id 1) sets the view window and adds no
+// graphic; another viewport places the model space through its view (its
+// view height 10 over its height 5 halves every length).
+TEST(DxfViewports, PaperViewAndModelSpaceThroughAViewport) {
+  dxftest::Drawing d;
+  auto items = Viewport(1, 1, 20, 8);
+  const auto second = Viewport(2, 1, 40, 10);
+  items.insert(items.end(), second.begin(), second.end());
+  items.insert(items.end(), kLine.begin(), kLine.end());
+  ASSERT_GT(Read(d, Entities(items)), 0);
+  TableRecord* vars = DrawingGetTable(d.drawing, "_DrawingDefaults_");
+  double y1 = 0;
+  ASSERT_TRUE(TableGetNumericVarEx(vars, "$VPYMIN", &y1));
+  EXPECT_DOUBLE_EQ(y1, 1 - 4);
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 1u);  // the line, through the second viewport
+  const auto pts = Points(made[0]);
+  // (0,0) - view centre (2,1), times 5/10, at the viewport's centre (40,5).
+  ExpectPoint(pts[0], {40 - 1, 5 - 0.5, 0}, "start");
+  ExpectPoint(pts[1], {40 - 0.5, 5 - 0.5, 0}, "end");
+}
+
+// With the ModelSpace option the viewports are view insertions of
+// "$MODEL_SPACE"; status 0 hides one.
+TEST(DxfViewports, HiddenViewportInsertion) {
+  dxftest::Drawing d;
+  auto items = Viewport(2, 0, 40, 10);
+  items.insert(items.end(), kLine.begin(), kLine.end());
+  const std::string path = dxftest::WriteFile(d.dir, "vp.dxf", Entities(items));
+  {
+    dxf::DxfImportContext context(d.app, d.Root(), d.drawing,
+                                  static_cast<int16_t>(dxf::kDefaultImportOptions | dxf::kOptionModelSpace));
+    dxf::DxfReader reader;
+    ASSERT_TRUE(reader.OpenFile(path.c_str()));
+    reader.SetContext(&context);
+    reader.Begin("");
+    ASSERT_GT(reader.RunDxfReader(), 0);
+    reader.Close();
+    context.Finish();
+  }
+  const auto made = Children(d.Root());
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(GraphicGetKind(made[0]), GRAPHIC_KIND_INSERT);
+  EXPECT_NE(InsertGetFlags(made[0]) & INSERT_VIEW, 0);
+  EXPECT_EQ(prGraphicGetFlags(made[0]) & GRAPHIC_DRAWN, 0u);
+  TableRecord* blocks = BlocksFromDrawing(d.drawing);
+  EXPECT_EQ(InsertGetBlockID(made[0]), BlocksFindBlock(blocks, "$MODEL_SPACE"));
+  EXPECT_EQ(GraphicCount(made[0], 0, -1), 1);  // its frame
 }
 
 }  // namespace
