@@ -1,15 +1,20 @@
 // Reading the 100 000-entity R12 drawing of the independent DXF library
-// (lines, circles, arcs and texts) through the DXF reader and the counting
-// context, beside a bare pair scanner over the same bytes in the same run
-// (lines split, codes parsed, values not converted): the baseline.  Target:
-// the read within 3 times the scanner.  Without the library the benchmark
-// writes a drawing of the same kinds itself.
+// (lines, circles, arcs, points, 2D polylines of three vertices, texts and
+// insertions of one block, in turn) through the DXF reader: with the counting context, and converting into a fresh
+// drawing.  Beside them in the same run: a bare pair scanner over the same
+// bytes (lines split, codes parsed, values not converted) and the
+// independent library itself reading the file (a child process, timed
+// around its read call).  Targets: the counting read within 3 times the
+// scanner; the converting read within 6 times the scanner and at least 20
+// times faster than the library.  Without the library the benchmark writes
+// a drawing of the same kinds itself (and skips the library's run).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -22,16 +27,27 @@
 namespace {
 
 constexpr int kEntities = 100000;
+constexpr int kKinds = 7;
+constexpr int kPolylines = kEntities / kKinds + (kEntities % kKinds > 4 ? 1 : 0);
+// What the read counts: every entity, each polyline's three vertices and
+// the block's two entities.
+constexpr int kCounted = kEntities + 3 * kPolylines + 2;
 
 // A drawing of the same kinds and count as the library's, for machines
 // without the library.
 void WriteOwnDrawing(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return;
-  std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n", f);
+  std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n"
+             "  0\nTABLE\n  2\nSTYLE\n 70\n1\n  0\nSTYLE\n  2\nSTANDARD\n 70\n0\n 40\n0.0\n 41\n1.0\n 50\n0.0\n"
+             " 71\n0\n 42\n0.2\n  3\ntxt\n  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n"
+             "  2\nMARK\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+             " 11\n0.2\n 21\n0.2\n 31\n0.0\n  0\nCIRCLE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 40\n0.1\n"
+             "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n",
+             f);
   for (int i = 0; i < kEntities; ++i) {
     const double x = i % 1000, y = i / 1000;
-    switch (i % 4) {
+    switch (i % kKinds) {
       case 0:
         std::fprintf(f, "  0\nLINE\n  8\n0\n 62\n%d\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 11\n%.1f\n 21\n%.2f\n 31\n0.0\n",
                      1 + i % 7, x, y, x + 0.5, y + 0.25);
@@ -42,8 +58,20 @@ void WriteOwnDrawing(const std::string& path) {
       case 2:
         std::fprintf(f, "  0\nARC\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n0.3\n 50\n15.0\n 51\n200.0\n", x, y);
         break;
-      default:
+      case 3:
+        std::fprintf(f, "  0\nPOINT\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n", x, y);
+        break;
+      case 4:
+        std::fprintf(f, "  0\nPOLYLINE\n  8\n0\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n");
+        for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{0.3, 0.0}, std::pair{0.3, 0.3}})
+          std::fprintf(f, "  0\nVERTEX\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n", x + dx, y + dy);
+        std::fputs("  0\nSEQEND\n  8\n0\n", f);
+        break;
+      case 5:
         std::fprintf(f, "  0\nTEXT\n  8\n0\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n0.2\n  1\nT%d\n", x, y, i);
+        break;
+      default:
+        std::fprintf(f, "  0\nINSERT\n  8\n0\n  2\nMARK\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 50\n15.0\n", x, y);
         break;
     }
   }
@@ -58,7 +86,7 @@ struct Fixture {
   DrawingRecord* drawing = nullptr;
   Fixture() {
     const std::string dir = QV_DXF_FILES_DIR;
-    path = dir + "/bench_100000_R12.dxf";
+    path = dir + "/bench_mixed_100000_R12.dxf";
     if (!std::ifstream(path).good()) {
       const std::string cmd = "/usr/bin/python3 " QV_DXF_SCRIPT " '" + dir + "' --bench >/dev/null 2>&1";
       if (std::system(cmd.c_str()) != 0 || !std::ifstream(path).good()) {
@@ -89,7 +117,7 @@ void BM_DxfRead(benchmark::State& state) {
     dxf::DxfReader reader(&context);
     reader.Open(f.path.c_str(), "bench");
     const int32_t result = reader.RunDxfReader();
-    if (result != kEntities) state.SkipWithError("the read did not count every entity");
+    if (result != kCounted) state.SkipWithError("the read did not count every entity");
     reader.Close();
     benchmark::DoNotOptimize(result);
   }
@@ -115,7 +143,7 @@ void BM_DxfImport(benchmark::State& state) {
       reader.Close();
       context.Finish();
     }
-    if (result != kEntities) state.SkipWithError("the read did not take every entity");
+    if (result != kCounted) state.SkipWithError("the read did not take every entity");
     benchmark::DoNotOptimize(result);
     state.PauseTiming();
     DrawingDispose(&d);
@@ -160,5 +188,26 @@ void BM_PairScanner(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
 }
 BENCHMARK(BM_PairScanner)->Unit(benchmark::kMillisecond);
+
+// The independent library reading the same file: its own timing of the
+// read call, in a child process.
+void BM_LibraryRead(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; t=time.perf_counter(); "
+                          "ezdxf.readfile(sys.argv[1]); print(time.perf_counter()-t)' '" +
+                          f.path + "' 2>/dev/null";
+  for (auto _ : state) {
+    std::FILE* p = popen(cmd.c_str(), "r");
+    double seconds = -1;
+    if (!p || std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
+    if (p) pclose(p);
+    if (seconds < 0) {
+      state.SkipWithError("the independent DXF library (python3-ezdxf) is not installed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_LibraryRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace

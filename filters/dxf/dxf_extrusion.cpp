@@ -74,6 +74,57 @@ bool ApplyExtrusion(GraphicRecord* graphic, const DxfPoint3& n) {
   return true;
 }
 
+namespace {
+
+// Takes the previous matrix and the next step: the step after it.
+Matrix* Then(Matrix* previous, Matrix* step) {
+  if (!previous || !step) {
+    MatrixDispose(&previous);
+    MatrixDispose(&step);
+    return nullptr;
+  }
+  Matrix* m = MatrixMatrixMultiplyEx(step, previous);
+  MatrixDispose(&previous);
+  MatrixDispose(&step);
+  return m;
+}
+
+Matrix* Offset(Matrix* previous, double x, double y, double z) {
+  if (!previous) return nullptr;
+  VertexRecord* v = VertexNewEx(x, y, z);
+  Matrix* m = v ? MatrixOffsetEx(previous, v) : nullptr;
+  VertexDispose(&v);
+  MatrixDispose(&previous);
+  return m;
+}
+
+}  // namespace
+
+Matrix* BuildPlacementMatrix(const DxfPoint3& at, const DxfPoint2& origin, double numerator, double denominator,
+                             const DxfPoint3& target, const DxfPoint3& direction, double twist) {
+  Matrix* m = MatrixScaleEx(nullptr, nullptr, nullptr);
+  m = Offset(m, -target.x, -target.y, -target.z);
+  if (m && !IsPlainExtrusion(direction)) {
+    Matrix* to_view = WorldToExtrusionMatrix(direction);
+    if (to_view) m = Then(m, to_view);  // a zero direction leaves the view as it is
+  }
+  if (m && std::fabs(twist) > 1e-5) {
+    Matrix* r = MatrixRotateZEx(m, twist, nullptr);
+    MatrixDispose(&m);
+    m = r;
+  }
+  m = Offset(m, -origin.x, -origin.y, 0);
+  if (m && std::fabs(numerator - denominator) > std::fabs(denominator) * 1e-7 + 1e-7 && denominator != 0) {
+    const double f = numerator / denominator;
+    VertexRecord* v = std::isfinite(f) ? VertexNewEx(f, f, f) : nullptr;
+    Matrix* s = v ? MatrixScaleEx(m, v, nullptr) : nullptr;
+    VertexDispose(&v);
+    MatrixDispose(&m);
+    m = s;
+  }
+  return Offset(m, at.x, at.y, at.z);
+}
+
 bool ExtrudeByThickness(GraphicRecord* graphic, const DxfPoint3& n, double thickness) {
   DxfPoint3 d = n;
   if (!Normalise(d)) return false;
@@ -81,23 +132,76 @@ bool ExtrudeByThickness(GraphicRecord* graphic, const DxfPoint3& n, double thick
   const int32_t count = GraphicVertexCount(graphic, 0, -1);
   if (count < 2) return true;
   std::vector<DxfPoint3> points;
+  points.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     VertexRecord* v = GraphicVertexAt(graphic, i);
     if (!v) return false;
     points.push_back({VertexGetX(v), VertexGetY(v), VertexGetZ(v)});
   }
-  auto add = [&](const DxfPoint3& p, bool pen_down) {
-    VertexRecord* v = VertexNewEx(p.x, p.y, p.z);
-    if (!v) return false;
-    if (!pen_down) prVertexSetSomeFlags(v, 0, VERTEX_PEN_DOWN);
-    VertexRecord* added = GraphicVertexAdd(graphic, v);
-    VertexDispose(&v);
-    return added != nullptr;
+  const DxfPoint3& first = points.front();
+  const DxfPoint3& last = points.back();
+  const bool closed = first.x == last.x && first.y == last.y && first.z == last.z;
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  if (!v) return false;
+  prVertexSetSomeFlags(v, 0xF0, 0xF0);
+  bool ok = true;
+  const auto add = [&](const DxfPoint3& p, bool pen_down) {
+    VertexSet(v, p.x, p.y, p.z);
+    prVertexSetSomeFlags(v, pen_down ? VERTEX_PEN_DOWN : 0, VERTEX_PEN_DOWN);
+    if (ok && !GraphicVertexAdd(graphic, v)) ok = false;
   };
-  if (!add(points.front(), false)) return false;
-  for (const DxfPoint3& p : points)
-    if (!add({p.x + d.x, p.y + d.y, p.z + d.z}, true)) return false;
-  return add(points.back(), true);
+  // Each segment: up to its start lifted, along the lifted segment and
+  // down to its end; an open outline first rises at its first vertex.
+  if (!closed) {
+    add(first, false);
+    add({first.x + d.x, first.y + d.y, first.z + d.z}, true);
+  }
+  for (size_t i = 0; ok && i + 1 < points.size(); ++i) {
+    const DxfPoint3& p = points[i];
+    const DxfPoint3& q = points[i + 1];
+    if (closed || i > 0) add({p.x + d.x, p.y + d.y, p.z + d.z}, false);
+    add({q.x + d.x, q.y + d.y, q.z + d.z}, true);
+    add(q, true);
+  }
+  VertexDispose(&v);
+  return ok;
+}
+
+int32_t BulgeArcPoints(const DxfPoint3& a, const DxfPoint3& b, double bulge, std::vector<DxfPoint3>& out) {
+  out.clear();
+  if (!std::isfinite(bulge) || bulge == 0 || !std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
+      !std::isfinite(b.y))
+    return 0;
+  const double l = (1 / bulge - bulge) / 4;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double cx = a.x + dx / 2 - dy * l, cy = a.y + dx * l + dy / 2;
+  const double r = std::hypot(a.x - cx, a.y - cy);
+  const auto angle = [](double y, double x) { return y == 0 && x == 0 ? 0.0 : std::atan2(y, x); };
+  const double s = angle(a.y - cy, a.x - cx);
+  double e = angle(b.y - cy, b.x - cx);
+  double sweep;
+  double count_d;
+  if (bulge <= 0) {
+    if (s < e) e -= 2 * M_PI;
+    sweep = e - s;
+    count_d = std::trunc((s - e) * 5.729577951308232) + 1;
+  } else {
+    if (s > e) e += 2 * M_PI;
+    sweep = e - s;
+    count_d = std::trunc(sweep * 5.729577951308232) + 1;
+  }
+  // A finite sweep only, and never more than a full turn's points.
+  if (!std::isfinite(sweep) || !std::isfinite(r) || !std::isfinite(count_d) || count_d < 1 || count_d > 36) return 0;
+  const int32_t count = static_cast<int32_t>(count_d);
+  const double step = sweep / count, cs = std::cos(step), sn = std::sin(step);
+  double ux = a.x - cx, uy = a.y - cy;
+  for (int32_t k = 1; k < count; ++k) {
+    const double nx = ux * cs - uy * sn, ny = ux * sn + uy * cs;
+    ux = nx;
+    uy = ny;
+    out.push_back({cx + ux, cy + uy, a.z});
+  }
+  return static_cast<int32_t>(out.size());
 }
 
 }  // namespace dxf

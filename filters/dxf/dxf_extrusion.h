@@ -3,6 +3,8 @@
 // and to it, and the extrusion of an outline by a thickness.
 #pragma once
 
+#include <vector>
+
 #include "dxf_records.h"
 #include "modlx40.h"
 
@@ -20,10 +22,20 @@ bool IsPlainExtrusion(const DxfPoint3& n);
 // Moves the graphic from object to world coordinates; false when the matrix
 // could not be made.
 bool ApplyExtrusion(GraphicRecord* graphic, const DxfPoint3& n);
-// Adds to an open outline of two or more vertices its copy moved by the
-// direction scaled to the thickness, joined at both ends (pen up to the
-// first vertex, the copy, down to the last); false when a vertex cannot be
-// made.
+// Adds to an outline of two or more vertices its copy moved by the
+// direction scaled to the thickness and the edges joining them (one at
+// each vertex; an outline whose last vertex is its first is closed);
+// false when a vertex cannot be made.
 bool ExtrudeByThickness(GraphicRecord* graphic, const DxfPoint3& n, double thickness);
+// The placement of a view or block: moved by -target, turned from the view
+// direction into the plane, turned about z by the twist, moved by -origin,
+// scaled by numerator / denominator (when they differ) and moved to `at`.
+// Null when memory runs out.
+Matrix* BuildPlacementMatrix(const DxfPoint3& at, const DxfPoint2& origin, double numerator, double denominator,
+                             const DxfPoint3& target, const DxfPoint3& direction, double twist);
+// The points between a and b of the arc of a's bulge (one segment per 10
+// degrees, at a's z; the ends themselves not included): their count, 0 for
+// no bulge or a sweep that is not finite.
+int32_t BulgeArcPoints(const DxfPoint3& a, const DxfPoint3& b, double bulge, std::vector<DxfPoint3>& out);
 
 }  // namespace dxf

@@ -1,20 +1,23 @@
 // The converting import context of DXFREAD: it owns the model-space graphic
-// that receives the ENTITIES section, the graphics of the file's blocks,
-// the colour map and the handle map, converts the simple entity kinds
-// (points, lines, circles, arcs, ellipses, rays and construction lines)
-// into engine graphics, carries the tables and header into the drawing and,
-// when finished, places the model space in the container and merges the
-// blocks.  Kinds the later conversions own make nothing yet.
+// that receives the ENTITIES section (a block "$MODEL_SPACE" or the
+// temporary "$$MODEL_SPACE"), the file's anonymous blocks until they are
+// merged, the options with the colour map and unit factor, the handle map
+// and the pending extended data; it converts entities into engine graphics,
+// carries the tables and header into the drawing and, when finished,
+// places the model space in the container and merges the blocks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "counting_context.h"
+#include "dxf_objects.h"
 #include "dxf_colours.h"
 #include "dxf_context.h"
+#include "dxf_options.h"
 
 namespace dxf {
 
@@ -30,10 +33,31 @@ constexpr int16_t kFailMatrix = 0x0004;
 constexpr int16_t kFailStyle = 0x0010;
 constexpr int16_t kFailDegenerate = static_cast<int16_t>(0x8000);
 
+// Where a TEXT goes: the reference point (moved onto the baseline), the
+// engine's alignment code and, for the fitted codes, the width.
+struct TextPlacement {
+  DxfPoint3 reference{};
+  int16_t alignment = 8;
+  bool fitted = false;
+  double fit_width = 0;
+};
+TextPlacement DxfTextPlacement(int16_t horizontal, int16_t vertical, const DxfPoint3& first, const DxfPoint3& second,
+                               double own_height, double rotation);
+// The lines of an MTEXT: one more for each line end not right after another.
+int32_t DxfMtextLineCount(const char* text);
+// An attribute's text with its "%%" codes replaced (c, d and p the
+// diameter, degree and plus-minus signs; u removed, setting `underline`).
+std::string DxfAttributeText(const std::string& text, bool& underline);
+bool SameNoCaseText(const char* a, const char* b);
+
 class DxfImportContext : public DxfImportContextOps {
  public:
+  // The options from the application's INI file (the defaults without one).
+  DxfImportContext(AppRecord* app, GraphicRecord* container, DrawingRecord* drawing);
+  // Default options with these flags (for the tests).
+  DxfImportContext(AppRecord* app, GraphicRecord* container, DrawingRecord* drawing, int16_t flags);
   DxfImportContext(AppRecord* app, GraphicRecord* container, DrawingRecord* drawing,
-                   int16_t options = kDefaultImportOptions);
+                   const DxfImportOptions& options);
   ~DxfImportContext() override;
 
   int16_t Failure() const override { return failure_; }
@@ -46,19 +70,25 @@ class DxfImportContext : public DxfImportContextOps {
   int32_t AddDxfEntity(DxfEntityHead* head, int32_t seen) override;
   void ApplyDxfHeader(DxfHeaderRecord* header, const uint8_t* seen) override;
   void ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* tables) override;
-  void BeginEntitiesSection() override { target_ = model_space_; }
+  void BeginEntitiesSection() override {
+    target_ = model_space_;
+    block_name_.clear();
+    block_graphic_ = nullptr;
+  }
   int32_t BeginExtData() override {
     ext_.Begin();
+    ext_pending_ = true;
     return 1;
   }
   void AddExtData(int32_t code, const char* text) override { ext_.Add(code, text); }
   int32_t ExtDataCount() const override { return ext_.Count(); }
   const DxfExtItem* ExtDataItem(int32_t index) const override { return ext_.Item(index); }
-  void AddAttdef(const DxfAttdefObject&) override {}
-  int32_t AddGroup(const DxfGroupObject&) override { return 1; }
-  int32_t BeginVertexGraphic(int16_t) override { return 1; }
-  int16_t ExaminePolyline() override { return kPolylineNotConverted; }
-  void DisposePendingExtData() override {}
+  void AddAttdef(const DxfAttdefObject& attdef) override;
+  // A GROUP object: its members, found by handle, moved into a new group.
+  int32_t AddGroup(const DxfGroupObject& group) override;
+  int32_t BeginVertexGraphic(int16_t kind) override;
+  int16_t ExaminePolyline() override { return 0; }
+  void DisposePendingExtData() override { ext_pending_ = false; }
   void EndPolyline() override {}
   void KeepMlineStyles(DxfMlineStyleRecord* first) override;
   GraphicRecord* CurrentTarget() const override { return target_; }
@@ -71,13 +101,19 @@ class DxfImportContext : public DxfImportContextOps {
   GraphicRecord* HandleGraphic(const std::string& handle) const;
   GraphicRecord* ModelSpace() const { return model_space_; }
   uint32_t MapColour(int32_t number) const { return MapDxfColor(colours_, number); }
+  double UnitFactor() const { return unit_; }
+  GraphicRecord* Scratch() const { return scratch_; }
 
  private:
+  // An entry of the temporary table of anonymous blocks
+  // ("ACAD_QVW25BLOCKS"): merged into the drawing's blocks at the end.
   struct Block {
     std::string name;
     GraphicRecord* graphic;
     DxfPoint3 base;
   };
+
+  void Init(const DxfImportOptions& options);
 
   // The conversions of the simple kinds: true on success (a dropped entity
   // sets kFailDegenerate and answers false).
@@ -87,19 +123,49 @@ class DxfImportContext : public DxfImportContextOps {
   bool ConvertArc(const DxfEntityHead& head);
   bool ConvertEllipse(const DxfEntityHead& head);
   bool ConvertRay(const DxfEntityHead& head);
-  bool BeginBlock(const DxfEntityHead& head);
+  bool ConvertVertex(const DxfEntityHead& head);
+  bool ConvertPolylineEnd(const DxfEntityHead& head);
+  bool ConvertQuad(const DxfEntityHead& head, bool& fill);
+  bool Convert3DFace(const DxfEntityHead& head);
+  bool ConvertText(const DxfEntityHead& head);
+  bool ConvertInsert(const DxfEntityHead& head);
+  bool ConvertMline(const DxfEntityHead& head);
+  bool ConvertViewport(const DxfEntityHead& head);
+  // True when there were viewports to place.
+  bool PlaceViewports();
+  void ApplyMlineStyle(GraphicRecord* group, const std::string& name);
+  bool MakeAttributeText(const DxfAttribData& a, GraphicRecord* parent, GraphicRecord*& out);
+  int InsertDepth(GraphicRecord* graphic, GraphicRecord* avoid, int depth, bool& cycle);
+  bool ConvertMtext(const DxfEntityHead& head);
+  // The STYLE entry of the name (without case; "STANDARD" when empty).
+  const DxfStyleRecord* FindStyle(const char* name) const;
+  // The entity's height, else the style's fixed height, else its last.
+  double ResolveHeight(double height, const DxfStyleRecord& style) const;
+  // Appends to the current polyline the arc points of a's bulge up to b.
+  bool AddBulgePoints(const DxfVertexRecord& a, const DxfVertexRecord& b);
+  // 1 when the block's entities are read into a new container, 0 when
+  // they are skipped.
+  int32_t BeginDxfBlock(const DxfEntityHead& head);
+  // A kind-16 graphic of the pending extended data (null when none or
+  // when memory runs out).
+  GraphicRecord* ExtDataGraphic();
   // The common attributes of the current graphic.
-  bool Epilogue(const DxfEntityHead& head, int32_t seen, bool colour, bool line_type);
+  bool Epilogue(const DxfEntityHead& head, int32_t seen, bool colour, bool line_type, bool fill = false);
 
   GraphicRecord* NewGraphic(int32_t kind);
-  bool AddVertex(GraphicRecord* g, double x, double y, double z, uint32_t set_bits);
+  bool AddVertex(GraphicRecord* g, double x, double y, double z, uint32_t set_bits, uint32_t mask = 0);
   bool Place(GraphicRecord* g, GraphicRecord* parent);
-  int16_t LineStyleOf(const char* name) const;
+  int16_t LineStyleOf(const char* name);
   int32_t PenColourOf(int32_t number) const;
   uint16_t ConstructionLayer();
   void PlaceModelSpace();
   void MergeBlocks();
   void FitViewAndPaper();
+  // Moves every child of the block into the container (through the matrix
+  // when one is given); disposes the block unless asked to keep it.
+  void MoveBlockIntoContainer(uint16_t id, const Matrix* matrix, bool keep);
+  void EnsureBlockGraphics();
+  TableRecord* Blocks() const { return drawing_ ? BlocksFromDrawing(drawing_) : nullptr; }
 
   AppRecord* app_;
   GraphicRecord* container_;
@@ -112,15 +178,58 @@ class DxfImportContext : public DxfImportContextOps {
   bool finished_ = false;
   double unit_ = 1.0;
   DxfColours colours_;
+  bool model_space_existed_ = false;
+  bool ext_pending_ = false;
+  GraphicRecord* scratch_ = nullptr;  // receives "*D" blocks, disposed at the end
   GraphicRecord* model_space_ = nullptr;
   GraphicRecord* target_ = nullptr;
   GraphicRecord* current_ = nullptr;
+  VertexRecord* scratch_vertex_ = nullptr;
+  // The POLYLINE being read: its graphic, first and previous vertices.
+  GraphicRecord* polyline_ = nullptr;
+  bool polyline_first_seen_ = false;
+  DxfVertexRecord polyline_first_{};
+  DxfVertexRecord previous_vertex_{};
+  std::vector<DxfPoint3> arc_;
   TableRecord* variables_ = nullptr;
   TableRecord* line_styles_ = nullptr;
   DxfHeaderRecord* header_ = nullptr;
   DxfVportRecord* vport_ = nullptr;
+  const DxfTableArray* styles_table_ = nullptr;
+  // The block being read (its name and graphic; empty in the ENTITIES
+  // section) and the constant ATTDEFs of each block by tag.
+  // The paper space's stored view (until a viewport takes it) and the
+  // viewports to place at the end, each an insertion and its placement.
+  struct ViewportNode {
+    GraphicRecord* insertion;
+    Matrix* matrix;
+  };
+  GraphicRecord* viewport_data_ = nullptr;
+  bool viewport_data_made_ = false;
+  std::vector<ViewportNode> viewports_;
+  // The multilines awaiting their style: group and style name.
+  std::vector<std::pair<GraphicRecord*, std::string>> multilines_;
+  std::string block_name_;
+  GraphicRecord* block_graphic_ = nullptr;
+  std::unordered_map<std::string, std::unordered_map<std::string, DxfAttribData>> attdefs_;
   std::vector<Block> blocks_;
-  std::unordered_map<std::string, GraphicRecord*> handles_;
+  // Handles of hexadecimal digits (all a file writes) by their value; any
+  // other text by itself.
+  std::unordered_map<uint64_t, GraphicRecord*> handles_;
+  std::unordered_map<std::string, GraphicRecord*> text_handles_;
+  // The current entity's entry, dropped when its graphic is disposed.
+  bool handle_entered_ = false;
+  uint64_t handle_key_ = 0;
+  std::string handle_text_;
+  // The last layer and line type looked up, with their ids.
+  std::string last_layer_;
+  uint16_t last_layer_id_ = 0;
+  std::string last_line_type_;
+  int16_t last_line_type_id_ = 0;
+  bool EnterHandle(const char* handle, GraphicRecord* g);
+  void ForgetHandle();
+  // Drops every reference to the graphic and what is below it.
+  void ForgetGraphicsUnder(GraphicRecord* root);
   DxfExtDataCollector ext_;
   DxfMlineStyleRecord* styles_ = nullptr;
 };

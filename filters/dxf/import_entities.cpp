@@ -3,6 +3,7 @@
 // scaled by the unit factor after the elevation is added to z; a number
 // that is not finite makes its entity degenerate (dropped).
 #include <cmath>
+#include <vector>
 
 #include "dxf_extrusion.h"
 #include "import_context.h"
@@ -20,21 +21,25 @@ DxfPoint3 Placed(DxfPoint3 p, double elevation, double unit) {
 }  // namespace
 
 GraphicRecord* DxfImportContext::NewGraphic(int32_t kind) {
-  GraphicRecord* g = GraphicNewEx(app_, -1, kind, nullptr, kind == GRAPHIC_KIND_ARC ? 1 : 0);
+  GraphicRecord* g =
+      GraphicNewEx(app_, -1, kind, nullptr, kind == GRAPHIC_KIND_ARC || kind == GRAPHIC_KIND_TEXT ? 1 : 0);
   if (!g) failure_ |= kContextOutOfMemory;
   current_ = g;
   return g;
 }
 
-bool DxfImportContext::AddVertex(GraphicRecord* g, double x, double y, double z, uint32_t set_bits) {
-  VertexRecord* v = VertexNewEx(x, y, z);
+// Through the scratch vertex: the graphic keeps a copy.
+bool DxfImportContext::AddVertex(GraphicRecord* g, double x, double y, double z, uint32_t set_bits, uint32_t mask) {
+  if (!scratch_vertex_) scratch_vertex_ = VertexNewEx(0, 0, 0);
+  VertexRecord* v = scratch_vertex_;
   if (!v) {
     failure_ |= kContextOutOfMemory;
     return false;
   }
-  if (set_bits) prVertexSetSomeFlags(v, set_bits, set_bits);
+  VertexSet(v, x, y, z);
+  prVertexSetFlags(v, VERTEX_FLAGS_DEFAULT);
+  if (set_bits || mask) prVertexSetSomeFlags(v, set_bits, mask ? mask : set_bits);
   VertexRecord* added = GraphicVertexAdd(g, v);
-  VertexDispose(&v);
   if (!added) failure_ |= kContextOutOfMemory;
   return added != nullptr;
 }
@@ -109,16 +114,42 @@ bool DxfImportContext::ConvertLine(const DxfEntityHead& head) {
   return Place(g, target_);
 }
 
-// Circles (thickness not used yet: the extruded outline comes with the
-// polylines) and arcs, in their object coordinate system.
+// Circles and arcs, in their object coordinate system; a thick circle is a
+// closed outline of two half circles, extruded.
 bool DxfImportContext::ConvertCircle(const DxfEntityHead& head) {
   const auto* c = static_cast<const DxfCircleRecord*>(head.body);
   if (!c || !Finite(c->centre) || !std::isfinite(c->radius) || !std::isfinite(head.elevation) ||
-      !Finite(head.extrusion) || !(c->radius * unit_ > 1e-7)) {
+      !Finite(head.extrusion) || !std::isfinite(head.thickness) || !(c->radius * unit_ > 1e-7)) {
     failure_ |= kFailDegenerate;
     return false;
   }
   const DxfPoint3 at = Placed(c->centre, head.elevation, unit_);
+  if (std::fabs(head.thickness) > 1e-7) {
+    const double r = c->radius * unit_;
+    const DxfPoint3 left{at.x - r, at.y, at.z}, right{at.x + r, at.y, at.z};
+    GraphicRecord* g = NewGraphic(GRAPHIC_KIND_VERTEX);
+    if (!g || !AddVertex(g, left.x, left.y, left.z, 0xF0)) return false;
+    std::vector<DxfPoint3> arc;
+    BulgeArcPoints(left, right, 1, arc);
+    for (const DxfPoint3& p : arc)
+      if (!AddVertex(g, p.x, p.y, p.z, 0xF1)) return false;
+    if (!AddVertex(g, right.x, right.y, right.z, 0xF1)) return false;
+    BulgeArcPoints(right, left, 1, arc);
+    for (const DxfPoint3& p : arc)
+      if (!AddVertex(g, p.x, p.y, p.z, 0xF1)) return false;
+    // The closing vertex draws without the marker bits.
+    if (!AddVertex(g, left.x, left.y, left.z, VERTEX_PEN_DOWN, 0xF1)) return false;
+    GraphicSetClosed(g, 1);
+    if (!ApplyExtrusion(g, head.extrusion)) {
+      failure_ |= kFailDegenerate;
+      return false;
+    }
+    if (!ExtrudeByThickness(g, head.extrusion, head.thickness)) {
+      failure_ |= kContextOutOfMemory;
+      return false;
+    }
+    return Place(g, target_);
+  }
   GraphicRecord* g = NewGraphic(GRAPHIC_KIND_ARC);
   if (!g) return false;
   if (!ArcSetXYR(g, at.x, at.y, at.z, c->radius * unit_)) {

@@ -63,6 +63,9 @@ bool In(const char* const (&list)[N], const char* name) {
 void DxfImportContext::ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* tables) {
   header_ = header;
   if (!tables || !drawing_ || failure_) return;
+  styles_table_ = &tables->table[3];
+  last_layer_id_ = 0;  // the tables change what names give
+  last_line_type_id_ = 0;
   const DxfTableArray& ltypes = tables->table[1];
   bool continuous_seen = false;
   for (int32_t i = 0; line_styles_ && ltypes.entries && i < ltypes.count; ++i) {
@@ -192,10 +195,21 @@ void DxfImportContext::FitViewAndPaper() {
   Extents* e = ExtentsNewEx();
   if (!e) return;
   ExtentsRegenSelectorEx(e, DrawingGetRootGraphic(drawing_), 1, 1);
-  const double x1 = ExtentsGetX1(e), y1 = ExtentsGetY1(e), x2 = ExtentsGetX2(e), y2 = ExtentsGetY2(e);
+  double x1 = ExtentsGetX1(e), y1 = ExtentsGetY1(e), x2 = ExtentsGetX2(e), y2 = ExtentsGetY2(e);
   ExtentsDispose(&e);
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) || x2 < x1 || y2 < y1)
     return;
+  // The file's limits, when they enclose the graphics, are the box.
+  if (header_) {
+    const DxfPoint2 lo = header_->limmin, hi = header_->limmax;
+    if (std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y) && lo.x <= x1 &&
+        lo.y <= y1 && hi.x >= x2 && hi.y >= y2) {
+      x1 = lo.x;
+      y1 = lo.y;
+      x2 = hi.x;
+      y2 = hi.y;
+    }
+  }
   if (!view_defined_) {
     TableSetNumericVarEx(variables_, "$VPXMIN", x1);
     TableSetNumericVarEx(variables_, "$VPXMAX", x2);

@@ -1,10 +1,15 @@
 // Hostile input through DXFREAD: a drawing cut at every byte, random
-// bytes, and an exception leaving the reader (through the solid loader's
-// seam), which the export turns into -9 after its clean-up.
+// bytes, the fuzz target's seeds and the inputs it once failed on (each
+// read as the target reads it, into a fresh drawing), and an exception
+// leaving the reader (through the solid loader's seam), which the export
+// turns into -9 after its clean-up.
 #include <gtest/gtest.h>
+
+#include <dirent.h>
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "dxf_exports.h"
 #include "dxf_reader.h"
@@ -33,6 +38,37 @@ TEST(DxfBadInput, ADrawingCutAtEveryByte) {
   }
   dxftest::WriteFile(d.dir, "cut.dxf", kDrawing);
   EXPECT_EQ(DXFREAD(path.c_str(), nullptr, d.Root(), d.drawing, d.app, 0, 0), 4);
+}
+
+// Every seed and regression input of the fuzz target reads to a result
+// code or a count, with its explain text, and leaves nothing behind
+// (ASan).
+TEST(DxfBadInput, FuzzSeedsAndRegressionInputs) {
+  const std::string dir = std::string(QV_SOURCE_ROOT) + "/fuzz/seeds/dxf_read";
+  std::vector<std::string> files;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') files.push_back(dir + "/" + e->d_name);
+    closedir(d);
+  }
+  ASSERT_GE(files.size(), 8u);
+  bool regression_seen = false;
+  dxftest::Drawing host;
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f);
+    regression_seen |= f.find("regression_") != std::string::npos;
+    DrawingRecord* d = AppDrawingNewEx(host.app, 0, nullptr, nullptr);
+    ASSERT_NE(d, nullptr);
+    DrawingSetGraphic(d, GraphicNewEx(host.app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+    const int32_t r = DXFREAD(f.c_str(), nullptr, DrawingGetRootGraphic(d), d, host.app, 0, 0);
+    EXPECT_TRUE(r >= 0 || (r >= -10 && r <= -2)) << r;
+    if (r < 0) {
+      char text[64];
+      EXPECT_GT(DXFEXPLAIN(r, text, sizeof text), 0);
+    }
+    DrawingDispose(&d);
+  }
+  EXPECT_TRUE(regression_seen);
 }
 
 TEST(DxfBadInput, RandomBytesAndMangledDrawings) {

@@ -31,8 +31,9 @@ struct Drawing {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
   std::string dir;
-  Drawing() {
-    dir = qvtest::NewTempDir("dxf");
+  // In a new folder, or in `folder` (whose host.ini may hold settings).
+  explicit Drawing(const std::string& folder = std::string()) {
+    dir = folder.empty() ? qvtest::NewTempDir("dxf") : folder;
     const std::string ini = dir + "/host.ini";
     app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "dxf", 0, nullptr, nullptr);
     if (app) drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
@@ -49,7 +50,7 @@ struct Drawing {
 // library is missing.
 inline std::string GeneratedFiles(bool bench = false) {
   const std::string dir = std::string(QV_DXF_FILES_DIR);
-  const std::string marker = dir + (bench ? "/bench_100000_R12.dxf" : "/drawing_R2018.dxf");
+  const std::string marker = dir + (bench ? "/bench_mixed_100000_R12.dxf" : "/drawing_R2018.dxf");
   if (std::ifstream(marker).good()) return dir;
   const std::string cmd = std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR + "/make_dxf_files.py '" + dir + "'" +
                           (bench ? " --bench" : "") + " >/dev/null 2>&1";

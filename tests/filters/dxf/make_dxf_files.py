@@ -78,10 +78,15 @@ def write(folder, release, binary=False):
 
 
 def write_bench(folder):
+    # 100 000 entities of seven kinds in turn: lines, circles, arcs, points,
+    # 2D polylines of three vertices, texts and insertions of one block.
     doc = ezdxf.new("R12")
     msp = doc.modelspace()
+    blk = doc.blocks.new("MARK")
+    blk.add_line((0, 0), (0.2, 0.2))
+    blk.add_circle((0, 0), 0.1)
     for i in range(100000):
-        k = i % 4
+        k = i % 7
         x = float(i % 1000)
         y = float(i // 1000)
         if k == 0:
@@ -90,9 +95,15 @@ def write_bench(folder):
             msp.add_circle((x, y), 0.4)
         elif k == 2:
             msp.add_arc((x, y), 0.3, 15, 200)
-        else:
+        elif k == 3:
+            msp.add_point((x, y))
+        elif k == 4:
+            msp.add_polyline2d([(x, y), (x + 0.3, y), (x + 0.3, y + 0.3)])
+        elif k == 5:
             msp.add_text("T%d" % i, dxfattribs={"height": 0.2, "insert": (x, y)})
-    save_whole(doc, os.path.join(folder, "bench_100000_R12.dxf"))
+        else:
+            msp.add_blockref("MARK", (x, y), dxfattribs={"rotation": 15})
+    save_whole(doc, os.path.join(folder, "bench_mixed_100000_R12.dxf"))
 
 
 def main():
