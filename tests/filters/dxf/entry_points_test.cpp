@@ -12,6 +12,7 @@
 #include "ole/bstr.h"
 #include "ole/safearray.h"
 #include "win/module.h"
+#include "win/resource.h"
 #include "win/ui.h"
 
 namespace {
@@ -78,6 +79,10 @@ TEST_F(DxfEntryPoints, FilterInitThroughTheLoadedPlugin) {
   char text[128];
   explain(-7, text, sizeof text);
   EXPECT_STREQ(text, "File format error   Line 0");
+  // The interchange model library's texts travel in the plug-in.
+  char model_text[64] = "";
+  EXPECT_GT(LoadString(m, 20008, model_text, sizeof model_text), 0);
+  EXPECT_STREQ(model_text, "OLE error");
   FreeLibrary(m);
 }
 

@@ -213,7 +213,9 @@ TEST(DxfTexts, JustificationTable) {
       EXPECT_NEAR(p.reference.x, uses_first ? 0 : 10, 1e-12);
       EXPECT_NEAR(p.reference.y, -shift, 1e-12);
       EXPECT_EQ(p.fitted, v == 0 && h >= 3);
-      if (p.fitted) EXPECT_NEAR(p.fit_width, h == 4 ? 20 : 10, 1e-12);
+      if (p.fitted) {
+        EXPECT_NEAR(p.fit_width, h == 4 ? 20 : 10, 1e-12);
+      }
     }
   }
   // Codes out of range read as 0, after the point was chosen from them.
