@@ -148,6 +148,22 @@ struct Picture {
     old = SelectObject(dc, bitmap);
     surface = FindDc(dc)->surface();
     Compose(dc, *surface, h, POINT{wr.left, wr.top}, RECT{0, 0, w, ht});
+    // The visible pop-ups the window owns (an open combo box's list) lie
+    // above it: they go on top, bottom of the z-order first, within the
+    // picture.
+    struct Owned {
+      HWND root;
+      std::vector<HWND> found;
+    } owned{h, {}};
+    EnumWindows(
+        [](HWND k, LPARAM data) -> BOOL {
+          auto* o = reinterpret_cast<Owned*>(data);
+          if (k != o->root && IsWindowVisible(k) && GetWindow(k, GW_OWNER) == o->root) o->found.push_back(k);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&owned));
+    for (auto it = owned.found.rbegin(); it != owned.found.rend(); ++it)
+      Compose(dc, *surface, *it, POINT{wr.left, wr.top}, RECT{0, 0, w, ht});
   }
   ~Picture() {
     if (!dc) return;

@@ -302,3 +302,37 @@ TEST(ControlPaintTest, EveryControlMatchesTheReferencePicture) {
   EXPECT_LE(differ, static_cast<int>(px.size() / 2000)) << "see " << written;
   DestroyWindow(d);
 }
+
+TEST(ControlPaintTest, AnOpenComboListShowsBelowTheFaceInThePicture) {
+  HWND parent = Parent();
+  HWND cb = Child(parent, "ComboBox", "", CBS_DROPDOWNLIST, 80, 100);
+  for (const char* s : {"one", "two", "three"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(cb, CB_SETCURSEL, 1, 0);
+  RECT face;
+  GetWindowRect(cb, &face);
+  const int list_top = 10 + (face.bottom - face.top);  // in the parent's picture
+  auto tree_px = [&](int x, int y) {
+    int32_t w = 0, h = 0;
+    std::vector<uint32_t> px = qv::gdi::CopyWindowTreePixels(parent, &w, &h);
+    return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+  };
+  const uint32_t closed = tree_px(40, list_top + 1 + 16 + 8);
+  // The parent under the list's bottom edge: a colour no item has there.
+  ShowWindow(cb, SW_HIDE);
+  InvalidateRect(parent, nullptr, TRUE);
+  const uint32_t below = tree_px(40, list_top + 1 + 3 * 16 + 1 + 5);
+  ShowWindow(cb, SW_SHOW);
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  // The list's border, the first item on the window colour, the chosen
+  // second item in the highlight colour, then the parent again below the
+  // three items.
+  EXPECT_EQ(tree_px(40, list_top), kBlack);
+  EXPECT_EQ(tree_px(60, list_top + 1 + 8), kWhite);
+  EXPECT_EQ(tree_px(60, list_top + 1 + 16 + 8), kHighlight);
+  EXPECT_NE(closed, kHighlight);
+  EXPECT_EQ(tree_px(40, list_top + 1 + 3 * 16), kBlack);  // the bottom border
+  EXPECT_EQ(tree_px(40, list_top + 1 + 3 * 16 + 1 + 5), below);
+  SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_EQ(tree_px(60, list_top + 1 + 16 + 8), closed);
+  DestroyWindow(parent);
+}
