@@ -290,6 +290,7 @@ std::string compile_dialog(bool ex, const std::string& header, const std::vector
   unsigned long points = 0, weight = 0, italic = 0, charset = 1;
   struct Item {
     std::string text, cls;
+    bool text_ordinal = false;
     unsigned long id, style, exstyle, helpid;
     long x, y, cx, cy;
   };
@@ -325,7 +326,10 @@ std::string compile_dialog(bool ex, const std::string& header, const std::vector
     auto a = split_args(line, j, where);
     if (a.size() < 8 || a.size() > 10) fail(where, "CONTROL needs text, id, class, style, x, y, cx, cy");
     Item it;
-    it.text = a[0].size() && a[0][0] == '"' ? text_of(a[0], where) : a[0];
+    // A quoted text, or a resource name or number (an icon or bitmap
+    // static's picture), which goes in as a name or an ordinal.
+    it.text_ordinal = !(a[0].size() && a[0][0] == '"');
+    it.text = it.text_ordinal ? a[0] : text_of(a[0], where);
     it.id = number(a[1], where);
     it.cls = text_of(a[2], where);
     it.style = flags(a[3], where, 0x50000000ul) | 0x40000000ul;  // WS_CHILD, WS_VISIBLE unless NOT
@@ -397,7 +401,8 @@ std::string compile_dialog(bool ex, const std::string& header, const std::vector
     } else {
       put_text(b, it.cls);
     }
-    put_text(b, it.text);
+    if (it.text_ordinal) put_name_or_ordinal(b, it.text);
+    else put_text(b, it.text);
     put16(b, 0);  // no creation data
   }
   return b;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "gdi/icon.h"
 #include "internal.h"
 #include "win/ui.h"
 
@@ -257,12 +258,21 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case TB_GETBUTTONSIZE: return MAKELONG(static_cast<WORD>(t->button_cx), static_cast<WORD>(t->button_cy));
     case TB_ADDBITMAP: {
+      // A bitmap handle (hInst null), or the module's BITMAP resource nID;
+      // the library's own standard strips (HINST_COMMCTRL) are not kept.
       auto* ab = reinterpret_cast<const TBADDBITMAP*>(l);
-      if (!ab || ab->hInst) return -1;  // standard and resource bitmaps are not kept here
+      if (!ab || ab->hInst == reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(-1))) return -1;
+      HBITMAP loaded = nullptr;
+      if (ab->hInst) {
+        loaded = LoadBitmap(ab->hInst, MAKEINTRESOURCE(static_cast<WORD>(ab->nID)));
+        if (!loaded) return -1;
+      }
       if (!t->own) t->own = ImageList_Create(t->bitmap_cx, t->bitmap_cy, ILC_COLOR24 | ILC_MASK, 16, 16);
       const int before = ImageList_GetImageCount(t->own);
       // The light grey of classic button images shows the button face.
-      const int first = ImageList_AddMasked(t->own, reinterpret_cast<HBITMAP>(ab->nID), RGB(192, 192, 192));
+      const int first =
+          ImageList_AddMasked(t->own, loaded ? loaded : reinterpret_cast<HBITMAP>(ab->nID), RGB(192, 192, 192));
+      if (loaded) DeleteObject(loaded);
       if (first < 0) return -1;
       const int added = ImageList_GetImageCount(t->own) - before;
       if (w > 0 && static_cast<int>(w) < added) ImageList_SetImageCount(t->own, static_cast<UINT>(before + static_cast<int>(w)));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gdi/icon.h"
 #include "gdi/uidraw.h"
 #include "internal.h"
 #include "win/metrics.h"
@@ -208,9 +209,28 @@ void DeleteFont(HFONT font) {
   if (font) DeleteObject(font);
 }
 
+BOOL DrawBitmapAt(HDC dc, int x, int y, HBITMAP bitmap, SIZE* size) {
+  BITMAP bm{};
+  if (!bitmap || GetObject(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return FALSE;
+  if (size) *size = SIZE{bm.bmWidth, bm.bmHeight};
+  if (!dc) return TRUE;
+  HDC mem = CreateCompatibleDC(dc);
+  if (!mem) return FALSE;
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  const BOOL ok = BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  return ok;
+}
+
+void DeleteBitmap(HBITMAP bitmap) {
+  if (bitmap) DeleteObject(bitmap);
+}
+
 const qv::win::UiPainter kPainter = {
     FillRect,   FrameRect,    DrawFocusRect, DrawEdge,  DrawFrameControl,      DrawTextA,       DrawIcon,
     SelectFont, SetTextColor, SetBkColor,    SetBkMode, GetTextExtentPoint32A, CreatePointFont, DeleteFont,
+    DrawBitmapAt, LoadBitmap, DeleteBitmap,
 };
 
 [[maybe_unused]] const bool g_painter_installed = (qv::win::SetUiPainter(&kPainter), true);

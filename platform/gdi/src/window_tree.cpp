@@ -10,6 +10,7 @@
 #include "gdi/uidraw.h"
 #include "internal.h"
 #include "win/controls.h"
+#include "win/menu.h"
 #include "win/metrics.h"
 
 namespace qv::gdi::detail {
@@ -17,6 +18,31 @@ namespace qv::gdi::detail {
 namespace {
 
 HBRUSH Sys(int c) { return reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(c + 1)); }
+
+// A menu bar across the top of r (taken off it): the top-level items'
+// texts in a row, greyed ones in the grey text colour.
+void MenuBar(HDC dc, HMENU menu, RECT* r) {
+  RECT bar{r->left, r->top, r->right, std::min(r->bottom, r->top + GetSystemMetrics(SM_CYMENU))};
+  FillRect(dc, &bar, Sys(COLOR_MENU));
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  int x = bar.left;
+  for (int i = 0; i < GetMenuItemCount(menu) && x < bar.right; ++i) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) continue;
+    char text[256] = {};
+    GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    RECT item{x, bar.top, bar.right, bar.bottom};
+    DrawTextA(dc, text, -1, &item, DT_SINGLELINE | DT_CALCRECT);
+    const int width = (item.right - item.left) + 12;
+    item = RECT{x, bar.top, x + width, bar.bottom};
+    SetTextColor(dc, GetSysColor((state & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+    DrawTextA(dc, text, -1, &item, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    x += width;
+  }
+  SelectObject(dc, old);
+  r->top = bar.bottom;
+}
 
 // The non-client parts of one window, drawn on the picture's DC with the
 // window rectangle at r (picture coordinates).
@@ -51,6 +77,7 @@ void Frame(HDC dc, HWND h, RECT r) {
     SelectObject(dc, old);
     r.top = bar.bottom;
   }
+  if (HMENU menu = (style & WS_CHILD) ? nullptr : GetMenu(h)) MenuBar(dc, menu, &r);
   if (ex & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if (ex & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
@@ -148,6 +175,22 @@ struct Picture {
     old = SelectObject(dc, bitmap);
     surface = FindDc(dc)->surface();
     Compose(dc, *surface, h, POINT{wr.left, wr.top}, RECT{0, 0, w, ht});
+    // The visible pop-ups the window owns (an open combo box's list) lie
+    // above it: they go on top, bottom of the z-order first, within the
+    // picture.
+    struct Owned {
+      HWND root;
+      std::vector<HWND> found;
+    } owned{h, {}};
+    EnumWindows(
+        [](HWND k, LPARAM data) -> BOOL {
+          auto* o = reinterpret_cast<Owned*>(data);
+          if (k != o->root && IsWindowVisible(k) && GetWindow(k, GW_OWNER) == o->root) o->found.push_back(k);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&owned));
+    for (auto it = owned.found.rbegin(); it != owned.found.rend(); ++it)
+      Compose(dc, *surface, *it, POINT{wr.left, wr.top}, RECT{0, 0, w, ht});
   }
   ~Picture() {
     if (!dc) return;

@@ -1,6 +1,7 @@
 // The "Button" class: push and default push buttons, check boxes (plain,
 // automatic, three-state), radio buttons (plain and automatic, with their
-// group), group boxes and owner-drawn buttons.
+// group), group boxes and owner-drawn buttons; BS_ICON and BS_BITMAP
+// buttons show their image (BM_SETIMAGE) in place of the text.
 #include "ctl_internal.h"
 #include "win/metrics.h"
 
@@ -13,7 +14,25 @@ struct Button {
   bool pushed = false;
   bool focus = false;
   bool tracking = false;  // the left button went down on it
+  HICON icon = nullptr;   // BM_SETIMAGE's pictures (not owned)
+  HBITMAP bitmap = nullptr;
 };
+
+// Shows the button's label in r: its image, centred, when the style asks
+// for one and it has been given, else its text.
+void Label(HWND h, Button* b, FacePainter& p, const std::string& text, RECT r, UINT format, bool enabled) {
+  const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  const bool icon = (style & BS_ICON) && b->icon, bitmap = (style & BS_BITMAP) && b->bitmap;
+  if (!icon && !bitmap) {
+    p.Label(text, r, format, enabled, COLOR_BTNTEXT);
+    return;
+  }
+  const SIZE size = icon ? FacePainter::IconSize(b->icon) : p.BitmapSize(b->bitmap);
+  const int x = (format & DT_CENTER) ? r.left + (r.right - r.left - size.cx) / 2 : r.left;
+  const int y = r.top + (r.bottom - r.top - size.cy) / 2;
+  if (icon) p.Icon(x, y, b->icon);
+  else p.Bitmap(x, y, b->bitmap);
+}
 
 UINT Kind(HWND h) { return static_cast<UINT>(GetWindowLong(h, GWL_STYLE)) & BS_TYPEMASK; }
 
@@ -104,7 +123,7 @@ void PaintPush(HWND h, Button* b, FacePainter& p, const RECT& client) {
   if (b->pushed) OffsetRect(&text, 1, 1);
   const bool enabled = IsWindowEnabled(h) != FALSE;
   const UINT multi = (GetWindowLong(h, GWL_STYLE) & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
-  p.Text(Text(h), text, DT_CENTER | multi, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  Label(h, b, p, Text(h), text, DT_CENTER | multi, enabled);
   if (b->focus) {
     RECT f = client;
     InflateRect(&f, -4, -4);
@@ -133,7 +152,7 @@ void PaintCheck(HWND h, Button* b, FacePainter& p, const RECT& client) {
   RECT text = left_text ? RECT{client.left, client.top, client.right - kBox - kGap, client.bottom}
                         : RECT{client.left + kBox + kGap, client.top, client.right, client.bottom};
   const std::string t = Text(h);
-  p.Text(t, text, DT_SINGLELINE | DT_VCENTER, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  Label(h, b, p, t, text, DT_SINGLELINE | DT_VCENTER, enabled);
   if (b->focus && !t.empty()) {
     RECT calc = text;
     p.Text(t, calc, DT_SINGLELINE | DT_CALCRECT);
@@ -162,7 +181,7 @@ void PaintGroup(HWND h, FacePainter& p, const RECT& client) {
   if (text.right > client.right) text.right = client.right;
   p.Fill(text, p.background());
   text.left += 2;
-  p.Text(t, text, DT_SINGLELINE | DT_LEFT, IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  p.Label(t, text, DT_SINGLELINE | DT_LEFT, IsWindowEnabled(h) != FALSE, COLOR_BTNTEXT);
 }
 
 void Paint(HWND h, Button* b) {
@@ -247,6 +266,23 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (l) Redraw(h);
       return 0;
     }
+    case BM_SETIMAGE: {
+      // The picture of one kind, the previous one of that kind answered.
+      HANDLE old = nullptr;
+      if (w == 0 /* IMAGE_BITMAP */) {
+        old = b->bitmap;
+        b->bitmap = reinterpret_cast<HBITMAP>(l);
+      } else if (w == 1 /* IMAGE_ICON */) {
+        old = b->icon;
+        b->icon = reinterpret_cast<HICON>(l);
+      } else {
+        return 0;
+      }
+      Redraw(h);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE:
+      return w == 0 ? reinterpret_cast<LRESULT>(b->bitmap) : w == 1 ? reinterpret_cast<LRESULT>(b->icon) : 0;
     case BM_CLICK:
       if (!IsWindowEnabled(h)) return 0;
       SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);

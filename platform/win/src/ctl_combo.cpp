@@ -2,8 +2,10 @@
 // drop-down list combo boxes, sorted and owner-drawn items, the dropped
 // list and its notifications.  The window's own rectangle is the closed
 // face; the height given at creation or to SetWindowPos is kept as the
-// dropped height, and the open list hangs below the face (it captures the
-// pointer while open, so clicks on it come to the combo box).
+// dropped height, and the open list hangs below the face in a pop-up
+// window of the class "ComboLBox", which shows it (the combo box captures
+// the pointer while it is open, so clicks on the list come to the combo box
+// in its own client coordinates).
 #include <algorithm>
 #include <cstring>
 
@@ -26,6 +28,7 @@ struct Combo {
   bool focus = false;
   bool setting_edit = false;
   HWND edit = nullptr;
+  HWND popup = nullptr;  // the "ComboLBox" pop-up showing the open list
   int top = 0;
 };
 
@@ -50,16 +53,26 @@ RECT FaceItemRect(HWND h) {
   return r;
 }
 
-// A dropped item's rectangle, in the combo's client coordinates below the face (from x = 0).
+// A dropped item's rectangle in the list window's client coordinates (from
+// x = 0, y = 0 for the top item).
 RECT ListItemRect(HWND h, const Combo* c, int i) {
   RECT r;
   GetClientRect(h, &r);
-  int y = r.bottom;
+  int y = 0;
   for (int k = c->top; k < i; ++k)
     y += (Style(h) & CBS_OWNERDRAWVARIABLE) ? static_cast<int>(c->list.items[k].height) : static_cast<int>(c->item_height);
   int height = (Style(h) & CBS_OWNERDRAWVARIABLE) && c->list.Valid(i) ? static_cast<int>(c->list.items[i].height)
                                                                        : static_cast<int>(c->item_height);
-  return RECT{0, y, r.right, y + height};
+  return RECT{0, y, r.right - 2, y + height};
+}
+
+// The height of the open list's window: the dropped height below the face,
+// at least one item, never more than the items need (plus its border).
+int ListWindowHeight(HWND h, const Combo* c) {
+  const int room = std::max(c->dropped_height - FaceWindowHeight(c), static_cast<int>(c->item_height)) - 2;
+  int need = 0;
+  for (int i = c->top; i < c->list.Count() && need < room; ++i) need = ListItemRect(h, c, i).bottom;
+  return std::min(room, std::max(need, static_cast<int>(c->item_height))) + 2;
 }
 
 void DrawFace(HWND h, Combo* c, HDC dc) {
@@ -69,17 +82,45 @@ void DrawFace(HWND h, Combo* c, HDC dc) {
            c->list.Valid(c->cur) ? c->list.items[c->cur].data : 0);
 }
 
-void DrawList(HWND h, Combo* c, int only, UINT action) {
-  if (!OwnerDraw(h) || !c->dropped) return;
-  HDC dc = ControlDC(h);
+// Paints the open list (all of it, or one item with an action) into the
+// list window: owner-drawn items by the parent, the others with their text
+// and the chosen one in the highlight colours.
+void PaintList(HWND h, Combo* c, HDC dc, int only, UINT action) {
+  RECT client;
+  GetClientRect(c->popup, &client);
+  FacePainter p(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
+  if (only < 0 && !OwnerDraw(h)) p.Fill(client, p.background());
   for (int i = c->top; i < c->list.Count(); ++i) {
     if (only >= 0 && i != only) continue;
     RECT r = ListItemRect(h, c, i);
-    if (r.top >= c->dropped_height) break;
-    UINT state = i == c->cur ? (ODS_SELECTED | ODS_FOCUS) : 0u;
-    DrawItem(h, dc, ODT_COMBOBOX, i, action, state, r, c->list.items[i].data);
+    if (r.top >= client.bottom) break;
+    const bool chosen = i == c->cur;
+    if (OwnerDraw(h)) {
+      DrawItem(h, dc, ODT_COMBOBOX, i, action, chosen ? (ODS_SELECTED | ODS_FOCUS) : 0u, r, c->list.items[i].data);
+      continue;
+    }
+    p.Fill(r, chosen ? FacePainter::Sys(COLOR_HIGHLIGHT) : p.background());
+    RECT text = r;
+    text.left += 2;
+    p.Text(c->list.items[i].text, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, chosen ? COLOR_HIGHLIGHTTEXT : -1);
+    if (chosen) p.Focus(r);
   }
-  ReleaseControlDC(h, dc);
+}
+
+void DrawList(HWND h, Combo* c, int only, UINT action) {
+  if (!c->dropped || !c->popup) return;
+  HDC dc = ControlDC(c->popup);
+  PaintList(h, c, dc, only, action);
+  ReleaseControlDC(c->popup, dc);
+}
+
+void ShowList(HWND h, Combo* c) {
+  if (!c->popup) return;
+  RECT face;
+  GetWindowRect(h, &face);
+  SetWindowPos(c->popup, HWND_TOP, face.left, face.bottom, face.right - face.left, ListWindowHeight(h, c),
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(c->popup, nullptr, TRUE);
 }
 
 void Drop(HWND h, Combo* c) {
@@ -90,7 +131,8 @@ void Drop(HWND h, Combo* c) {
   c->top = std::max(0, std::min(c->top, c->cur));
   if (c->top > c->cur && c->cur >= 0) c->top = c->cur;
   SetCapture(h);
-  DrawList(h, c, -1, ODA_DRAWENTIRE);
+  ShowList(h, c);
+  if (c->popup) UpdateWindow(c->popup);
   InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -99,6 +141,7 @@ void RollUp(HWND h, Combo* c, bool ok) {
   Notify(h, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
   if (!c->dropped) return;
   c->dropped = false;
+  if (c->popup) ShowWindow(c->popup, SW_HIDE);
   if (GetCapture() == h) ReleaseCapture();
   InvalidateRect(h, nullptr, TRUE);
   Notify(h, CBN_CLOSEUP);
@@ -174,6 +217,29 @@ void Paint(HWND h, Combo* c) {
 
 }  // namespace
 
+// The pop-up's procedure: its pixels are the combo box's list.
+LRESULT ComboListProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
+      SetWindowLongPtr(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+      break;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      auto combo = reinterpret_cast<HWND>(GetWindowLongPtr(w, GWLP_USERDATA));
+      if (Combo* c = IsWindow(combo) ? Get<Combo>(combo) : nullptr; c && c->popup == w)
+        PaintList(combo, c, dc, -1, ODA_DRAWENTIRE);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    default: break;
+  }
+  return DefWindowProc(w, m, wp, lp);
+}
+
 LRESULT ComboBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   Combo* c = Get<Combo>(h);
   switch (m) {
@@ -206,11 +272,16 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       c->dropped_height = cs->cy;
       if (Kind(h) != CBS_SIMPLE)
+        c->popup = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "ComboLBox", "", WS_POPUP | WS_BORDER, 0, 0, 10,
+                                 10, h, nullptr, cs->hInstance, h);
+      if (Kind(h) != CBS_SIMPLE)
         SetWindowPos(h, nullptr, 0, 0, cs->cx, cs->cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_DESTROY:
       while (c->list.Count()) Remove(h, c, c->list.Count() - 1);
+      if (c->popup) DestroyWindow(c->popup);
+      c->popup = nullptr;
       return 0;
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(l);
@@ -277,9 +348,10 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         // On the open list: choose the item; elsewhere: close it.
         RECT list{0, face.bottom, face.right, c->dropped_height};
         if (PtInRect(&list, p)) {
+          const POINT in_list{p.x - 1, p.y - face.bottom - 1};
           for (int i = c->top; i < c->list.Count(); ++i) {
             RECT r = ListItemRect(h, c, i);
-            if (PtInRect(&r, p)) {
+            if (PtInRect(&r, in_list)) {
               UserSelect(h, c, i);
               break;
             }

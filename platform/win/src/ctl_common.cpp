@@ -44,6 +44,7 @@ void RegisterControlClasses() {
       {"Edit", ctl::EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM},
       {"ListBox", ctl::ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
       {"ComboBox", ctl::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
+      {"ComboLBox", ctl::ComboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
       {"ScrollBar", ctl::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
   };
   for (const Entry& e : entries) {

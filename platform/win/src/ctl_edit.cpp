@@ -1,10 +1,13 @@
 // The "Edit" class: single-line and multi-line edits, typing, the
 // selection, replacing, the limit, read-only and password edits, the line
-// calls of multi-line edits and the change notifications.
+// calls of multi-line edits (their lines wrapped at the formatting
+// rectangle unless they scroll horizontally), the caret, horizontal
+// scrolling, the edit's own scroll bars and the change notifications.
 #include <algorithm>
 #include <cstring>
 
 #include "ctl_internal.h"
+#include "win/caret.h"
 #include "win/ui.h"
 
 namespace qv::win::ctl {
@@ -23,6 +26,9 @@ struct Edit {
   bool format_set = false;
   std::string undo;
   bool can_undo = false;
+  int x_offset = 0;  // pixels scrolled off at the left
+  bool caret_shown = false;
+  POINT caret_at{0, 0};  // where the caret was last drawn (client coordinates)
 };
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
@@ -31,22 +37,60 @@ bool Multi(HWND h) { return (Style(h) & ES_MULTILINE) != 0; }
 size_t SelStart(const Edit* e) { return std::min(e->anchor, e->caret); }
 size_t SelEnd(const Edit* e) { return std::max(e->anchor, e->caret); }
 
-// The starts of the lines ("\r\n" ends a line).
-std::vector<size_t> LineStarts(const std::string& t) {
-  std::vector<size_t> starts{0};
-  for (size_t i = 0; i + 1 < t.size(); ++i)
-    if (t[i] == '\r' && t[i + 1] == '\n') starts.push_back(i + 2);
+// One line as shown: where it starts in the text and how many characters
+// it shows (a hard line end, "\r\n", is not counted).
+struct Line {
+  size_t start, length;
+};
+
+RECT FormatRect(HWND h, const Edit* e);
+
+// A multi-line edit wraps its lines at the formatting rectangle unless it
+// scrolls horizontally (ES_AUTOHSCROLL or WS_HSCROLL).  Lines break after
+// the last blank that fits, or inside a word longer than the line; the
+// width counts the fixed character width of the headless controls.
+bool Wraps(HWND h) {
+  const auto st = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  return (st & ES_MULTILINE) && !(st & ES_AUTOHSCROLL) && !(st & WS_HSCROLL);
+}
+
+std::vector<Line> Lines(HWND h, const Edit* e) {
+  const std::string& t = e->text;
+  std::vector<Line> out;
+  size_t per_line = 0;
+  if (Wraps(h)) {
+    const RECT r = FormatRect(h, e);
+    per_line = static_cast<size_t>(std::max<LONG>(1, (r.right - r.left - 2) / kCharWidth));
+  }
+  size_t at = 0;
+  for (;;) {
+    size_t end = t.find("\r\n", at);
+    if (end == std::string::npos) end = t.size();
+    size_t s = at;
+    while (per_line && end - s > per_line) {
+      size_t cut = s + per_line;
+      size_t blank = t.find_last_of(" \t", cut - 1);
+      if (blank != std::string::npos && blank >= s && blank + 1 > s) cut = blank + 1;
+      out.push_back({s, cut - s});
+      s = cut;
+    }
+    out.push_back({s, end - s});
+    if (end >= t.size()) break;
+    at = end + 2;
+  }
+  return out;
+}
+std::vector<size_t> LineStarts(HWND h, const Edit* e) {
+  std::vector<size_t> starts;
+  for (const Line& l : Lines(h, e)) starts.push_back(l.start);
   return starts;
 }
-int LineOf(const std::string& t, size_t pos) {
-  auto starts = LineStarts(t);
-  auto it = std::upper_bound(starts.begin(), starts.end(), pos);
-  return static_cast<int>(it - starts.begin()) - 1;
+// The line of a position: the last line starting at or before it.
+int LineOf(const std::vector<Line>& lines, size_t pos) {
+  auto it = std::upper_bound(lines.begin(), lines.end(), pos, [](size_t p, const Line& l) { return p < l.start; });
+  return std::max(0, static_cast<int>(it - lines.begin()) - 1);
 }
-size_t LineLength(const std::string& t, size_t start) {
-  size_t end = t.find("\r\n", start);
-  return (end == std::string::npos ? t.size() : end) - start;
-}
+int LineOf(HWND h, const Edit* e, size_t pos) { return LineOf(Lines(h, e), pos); }
 
 RECT FormatRect(HWND h, const Edit* e) {
   if (e->format_set) return e->format;
@@ -59,9 +103,31 @@ int VisibleLines(HWND h, const Edit* e) {
   return std::max(1, static_cast<int>((r.bottom - r.top) / kLineHeight));
 }
 
+// The edit's own scroll bars follow the lines and the first one shown
+// (vertical) and the width scrolled (horizontal).
+void UpdateBars(HWND h, Edit* e) {
+  const auto st = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  if (!Multi(h) || !(st & (WS_VSCROLL | WS_HSCROLL))) return;
+  if (st & WS_VSCROLL) {
+    const int lines = static_cast<int>(Lines(h, e).size());
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, lines - 1),
+                  static_cast<UINT>(VisibleLines(h, e)), e->first_line, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+  }
+  if (st & WS_HSCROLL) {
+    const RECT r = FormatRect(h, e);
+    size_t longest = 0;
+    for (const Line& l : Lines(h, e)) longest = std::max(longest, l.length);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0,
+                  static_cast<int>(std::min<size_t>(longest + 1, 0x10000)) * kCharWidth,
+                  static_cast<UINT>(std::max<LONG>(1, r.right - r.left)), e->x_offset, 0};
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+  }
+}
+
 void ScrollCaretIntoView(HWND h, Edit* e) {
   if (!Multi(h)) return;
-  int line = LineOf(e->text, e->caret);
+  int line = LineOf(h, e, e->caret);
   int first = e->first_line;
   if (line < first) first = line;
   if (line >= first + VisibleLines(h, e)) first = line - VisibleLines(h, e) + 1;
@@ -69,6 +135,7 @@ void ScrollCaretIntoView(HWND h, Edit* e) {
     e->first_line = first;
     Notify(h, EN_VSCROLL);
   }
+  UpdateBars(h, e);
 }
 
 // Applies a text change: EN_UPDATE before the new text is shown, EN_CHANGE after.
@@ -139,24 +206,25 @@ void KeyDown(HWND h, Edit* e, WPARAM key) {
       if (t.compare(c, 2, "\r\n") == 0) return MoveCaret(e, c + 2, shift);
       return MoveCaret(e, std::min(t.size(), c + 1), shift);
     case VK_HOME: {
-      auto starts = LineStarts(t);
-      return MoveCaret(e, Multi(h) ? starts[LineOf(t, c)] : 0, shift);
+      if (!Multi(h)) return MoveCaret(e, 0, shift);
+      const auto lines = Lines(h, e);
+      return MoveCaret(e, lines[LineOf(lines, c)].start, shift);
     }
     case VK_END: {
       if (!Multi(h)) return MoveCaret(e, t.size(), shift);
-      auto starts = LineStarts(t);
-      size_t s = starts[LineOf(t, c)];
-      return MoveCaret(e, s + LineLength(t, s), shift);
+      const auto lines = Lines(h, e);
+      const Line& l = lines[LineOf(lines, c)];
+      return MoveCaret(e, l.start + l.length, shift);
     }
     case VK_UP:
     case VK_DOWN: {
       if (!Multi(h)) return;
-      auto starts = LineStarts(t);
-      int line = LineOf(t, c);
-      size_t column = c - starts[line];
+      const auto lines = Lines(h, e);
+      int line = LineOf(lines, c);
+      size_t column = c - lines[line].start;
       int to = key == VK_UP ? line - 1 : line + 1;
-      if (to < 0 || to >= static_cast<int>(starts.size())) return;
-      MoveCaret(e, starts[to] + std::min(column, LineLength(t, starts[to])), shift);
+      if (to < 0 || to >= static_cast<int>(lines.size())) return;
+      MoveCaret(e, lines[to].start + std::min(column, lines[to].length), shift);
       ScrollCaretIntoView(h, e);
       return;
     }
@@ -205,6 +273,15 @@ void Char(HWND h, Edit* e, WPARAM w) {
 // highlight colours while focused (or with ES_NOHIDESEL), password
 // characters in place of the text; single lines aligned by ES_CENTER and
 // ES_RIGHT.
+// Whether the thread's caret is this edit's (another window may have made
+// its own since).
+bool TheCaretIsMine(HWND h) {
+  // HideCaret succeeds only for the owner; ShowCaret undoes it.
+  if (!HideCaret(h)) return false;
+  ShowCaret(h);
+  return true;
+}
+
 void PaintFace(HWND h, Edit* e, HDC dc) {
   const DWORD style = Style(h);
   const bool grey = (style & ES_READONLY) || !IsWindowEnabled(h);
@@ -216,20 +293,45 @@ void PaintFace(HWND h, Edit* e, HDC dc) {
   const RECT fr = FormatRect(h, e);
   const int line_height = p.LineHeight();
   const std::string& t = e->text;
-  const auto starts = LineStarts(t);
+  const auto lines = Lines(h, e);
   const bool show_sel = e->focus || (style & ES_NOHIDESEL);
   const size_t a = SelStart(e), b = SelEnd(e);
   const int text_colour = IsWindowEnabled(h) ? -1 : COLOR_GRAYTEXT;
-  int y = fr.top;
-  for (size_t line = Multi(h) ? static_cast<size_t>(e->first_line) : 0; line < starts.size() && y < fr.bottom; ++line) {
-    const size_t from = starts[line], len = LineLength(t, from);
-    std::string shown = t.substr(from, len);
+  auto shown_of = [&](size_t line) {
+    std::string shown = t.substr(lines[line].start, lines[line].length);
     if (e->password && !Multi(h)) shown.assign(shown.size(), e->password);
-    int x = fr.left + 1;
-    if (!Multi(h)) {
+    return shown;
+  };
+  // Horizontal scrolling keeps the caret inside the rectangle, moving by a
+  // third of its width at a time.
+  const bool left_aligned = Multi(h) || !(style & (ES_CENTER | ES_RIGHT));
+  if ((style & ES_AUTOHSCROLL) && left_aligned) {
+    const size_t cl = static_cast<size_t>(LineOf(lines, e->caret));
+    const int cx = static_cast<int>(p.Extent(shown_of(cl).substr(0, e->caret - lines[cl].start)).cx);
+    const int width = std::max<LONG>(1, fr.right - fr.left - 2);
+    if (cx - e->x_offset > width) e->x_offset = cx - width + width / 3;
+    if (cx < e->x_offset) e->x_offset = std::max(0, cx - width / 3);
+  } else if (!(style & WS_HSCROLL)) {
+    e->x_offset = 0;
+  }
+  e->caret_shown = false;
+  int y = fr.top;
+  for (size_t line = Multi(h) ? static_cast<size_t>(e->first_line) : 0; line < lines.size() && y < fr.bottom; ++line) {
+    const size_t from = lines[line].start, len = lines[line].length;
+    const std::string shown = shown_of(line);
+    int x = fr.left + 1 - (left_aligned ? e->x_offset : 0);
+    if (!left_aligned) {
       const int width = static_cast<int>(p.Extent(shown).cx);
       if (style & ES_CENTER) x = fr.left + (fr.right - fr.left - width) / 2;
-      else if (style & ES_RIGHT) x = fr.right - 1 - width;
+      else x = fr.right - 1 - width;
+    }
+    // The caret: a line of the text's height before its character, while
+    // focused and nothing is selected.
+    if (e->focus && a == b && e->caret >= from && e->caret <= from + len &&
+        (line + 1 >= lines.size() || e->caret < lines[line + 1].start || lines[line + 1].start > from + len)) {
+      const int cx = x + static_cast<int>(p.Extent(shown.substr(0, e->caret - from)).cx);
+      e->caret_at = POINT{cx, y};
+      e->caret_shown = true;
     }
     // Three runs: before, inside and after the selection.
     const size_t s0 = show_sel ? std::clamp(a, from, from + len) - from : len;
@@ -245,6 +347,12 @@ void PaintFace(HWND h, Edit* e, HDC dc) {
     }
     y += line_height;
   }
+  // What scrolled or ran past the formatting rectangle's sides is not shown.
+  if (fr.left > client.left) p.Fill(RECT{client.left, client.top, fr.left, client.bottom}, p.background());
+  if (fr.right < client.right) p.Fill(RECT{fr.right, client.top, client.right, client.bottom}, p.background());
+  if (e->caret_shown && e->caret_at.x >= fr.left && e->caret_at.x < fr.right)
+    p.Fill(RECT{e->caret_at.x, e->caret_at.y, e->caret_at.x + 1, e->caret_at.y + line_height}, COLOR_WINDOWTEXT);
+  if (e->caret_shown) SetCaretPos(e->caret_at.x, e->caret_at.y);
 }
 
 }  // namespace
@@ -265,6 +373,7 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return r;
     }
     case WM_NCDESTROY:
+      if (e && TheCaretIsMine(h)) DestroyCaret();
       Free<Edit>(h);
       return DefWindowProc(h, m, w, l);
     default: break;
@@ -289,6 +398,8 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       e->first_line = 0;
       e->modified = false;
       e->can_undo = false;
+      e->x_offset = 0;
+      UpdateBars(h, e);
       InvalidateRect(h, nullptr, TRUE);
       // A single-line edit tells its parent; a multi-line one does not.
       if (!Multi(h)) {
@@ -306,17 +417,23 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e->text.size());
     case WM_CHAR: Char(h, e, w); return 0;
-    case WM_KEYDOWN: KeyDown(h, e, w); return 0;
+    case WM_KEYDOWN:
+      KeyDown(h, e, w);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
     case WM_LBUTTONDOWN:
       if (GetFocus() != h) SetFocus(h);
       return 0;
     case WM_SETFOCUS:
       e->focus = true;
+      CreateCaret(h, nullptr, 1, kLineHeight);
+      ShowCaret(h);
       InvalidateRect(h, nullptr, TRUE);
       Notify(h, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       e->focus = false;
+      if (TheCaretIsMine(h)) DestroyCaret();
       InvalidateRect(h, nullptr, TRUE);
       Notify(h, EN_KILLFOCUS);
       return 0;
@@ -377,10 +494,10 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_CLEAR:
       if (!(Style(h) & ES_READONLY)) Replace(h, e, "", true);
       return 0;
-    case EM_GETLINECOUNT: return Multi(h) ? static_cast<LRESULT>(LineStarts(e->text).size()) : 1;
+    case EM_GETLINECOUNT: return Multi(h) ? static_cast<LRESULT>(Lines(h, e).size()) : 1;
     case EM_LINEINDEX: {
-      auto starts = LineStarts(e->text);
-      int line = static_cast<int>(w) < 0 ? LineOf(e->text, e->caret) : static_cast<int>(w);
+      auto starts = LineStarts(h, e);
+      int line = static_cast<int>(w) < 0 ? LineOf(h, e, e->caret) : static_cast<int>(w);
       if (!Multi(h)) return line == 0 ? 0 : -1;
       if (line >= static_cast<int>(starts.size())) return -1;
       return static_cast<LRESULT>(starts[line]);
@@ -388,44 +505,45 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case EM_LINEFROMCHAR: {
       if (!Multi(h)) return 0;
       auto c = static_cast<intptr_t>(static_cast<int>(w));
-      if (c < 0) return LineOf(e->text, SelStart(e));
-      return LineOf(e->text, std::min(static_cast<size_t>(c), e->text.size()));
+      if (c < 0) return LineOf(h, e, SelStart(e));
+      return LineOf(h, e, std::min(static_cast<size_t>(c), e->text.size()));
     }
     case EM_LINELENGTH: {
       auto c = static_cast<intptr_t>(static_cast<int>(w));
       if (!Multi(h)) return static_cast<LRESULT>(e->text.size());
-      auto starts = LineStarts(e->text);
+      const auto lines = Lines(h, e);
       if (c < 0) {
         // The unselected characters of the selection's lines.
-        if (e->anchor == e->caret) return static_cast<LRESULT>(LineLength(e->text, starts[LineOf(e->text, e->caret)]));
+        if (e->anchor == e->caret) return static_cast<LRESULT>(lines[LineOf(lines, e->caret)].length);
         size_t a = SelStart(e), b = SelEnd(e);
-        size_t sa = starts[LineOf(e->text, a)], sb = starts[LineOf(e->text, b)];
-        return static_cast<LRESULT>((a - sa) + (sb + LineLength(e->text, sb) - b));
+        const Line& la = lines[LineOf(lines, a)];
+        const Line& lb = lines[LineOf(lines, b)];
+        return static_cast<LRESULT>((a - la.start) + (lb.start + lb.length - std::min(b, lb.start + lb.length)));
       }
-      size_t s = starts[LineOf(e->text, std::min(static_cast<size_t>(c), e->text.size()))];
-      return static_cast<LRESULT>(LineLength(e->text, s));
+      return static_cast<LRESULT>(lines[LineOf(lines, std::min(static_cast<size_t>(c), e->text.size()))].length);
     }
     case EM_GETLINE: {
       char* out = reinterpret_cast<char*>(l);
       if (!out) return 0;
       WORD room = 0;
       std::memcpy(&room, out, sizeof room);
-      auto starts = LineStarts(e->text);
+      const auto lines = Lines(h, e);
       size_t line = Multi(h) ? static_cast<size_t>(w) : 0;
-      if (line >= starts.size()) return 0;
-      size_t n = std::min<size_t>(room, LineLength(e->text, starts[line]));
-      std::memcpy(out, e->text.data() + starts[line], n);
+      if (line >= lines.size()) return 0;
+      size_t n = std::min<size_t>(room, lines[line].length);
+      std::memcpy(out, e->text.data() + lines[line].start, n);
       return static_cast<LRESULT>(n);  // not terminated
     }
     case EM_GETFIRSTVISIBLELINE: return Multi(h) ? e->first_line : 0;
     case EM_LINESCROLL: {
       if (!Multi(h)) return FALSE;
-      int lines = static_cast<int>(LineStarts(e->text).size());
+      int lines = static_cast<int>(Lines(h, e).size());
       int first = std::clamp(e->first_line + static_cast<int>(l), 0, std::max(0, lines - 1));
       if (first != e->first_line) {
         e->first_line = first;
         InvalidateRect(h, nullptr, TRUE);
       }
+      UpdateBars(h, e);
       return TRUE;
     }
     case EM_SCROLL: {
@@ -456,9 +574,51 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       if (m == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_VSCROLL:
-      if (Multi(h)) SendMessage(h, EM_SCROLL, LOWORD(w), 0);
+    case WM_VSCROLL: {
+      if (!Multi(h)) return 0;
+      const int lines = static_cast<int>(Lines(h, e).size());
+      int first = e->first_line;
+      switch (LOWORD(w)) {
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: first = static_cast<int>(HIWORD(w)); break;
+        case SB_TOP: first = 0; break;
+        case SB_BOTTOM: first = lines - VisibleLines(h, e); break;
+        case SB_ENDSCROLL: return 0;
+        default: SendMessage(h, EM_SCROLL, LOWORD(w), 0); return 0;
+      }
+      first = std::clamp(first, 0, std::max(0, lines - 1));
+      if (first != e->first_line) {
+        e->first_line = first;
+        InvalidateRect(h, nullptr, TRUE);
+        UpdateBars(h, e);
+      }
       return 0;
+    }
+    case WM_HSCROLL: {
+      if (!Multi(h) && !(Style(h) & ES_AUTOHSCROLL)) return 0;
+      const RECT r = FormatRect(h, e);
+      const int page = std::max<LONG>(1, r.right - r.left);
+      int x = e->x_offset;
+      switch (LOWORD(w)) {
+        case SB_LINELEFT: x -= kCharWidth; break;
+        case SB_LINERIGHT: x += kCharWidth; break;
+        case SB_PAGELEFT: x -= page; break;
+        case SB_PAGERIGHT: x += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: x = static_cast<int>(HIWORD(w)); break;
+        case SB_LEFT: x = 0; break;
+        default: return 0;
+      }
+      x = std::clamp(x, 0, 0x7FFF * kCharWidth);
+      if (x != e->x_offset) {
+        e->x_offset = x;
+        InvalidateRect(h, nullptr, TRUE);
+        UpdateBars(h, e);
+        Notify(h, EN_HSCROLL);
+      }
+      return 0;
+    }
+    case WM_SIZE: UpdateBars(h, e); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);

@@ -58,9 +58,18 @@ class FacePainter {
   // Text in a system colour (-1 keeps the DC's own, the parent's choice),
   // transparent unless a background colour is given.
   int Text(const std::string& text, RECT r, UINT format, int colour = -1, int background = -1);
+  // Text greyed the way a disabled label is: embossed, the highlight
+  // colour one pixel down and right under the shadow colour.
+  int DisabledText(const std::string& text, RECT r, UINT format);
+  // A label: in the colour when enabled, embossed when not.
+  int Label(const std::string& text, RECT r, UINT format, bool enabled, int colour);
   SIZE Extent(const std::string& text);
   int LineHeight();
   void Icon(int x, int y, HICON icon);
+  void Bitmap(int x, int y, HBITMAP bitmap);
+  // A bitmap's or an icon's size ({0, 0} for none).
+  SIZE BitmapSize(HBITMAP bitmap);
+  static SIZE IconSize(HICON icon);
   static HBRUSH Sys(int colour) { return reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(colour + 1)); }
 
  private:
@@ -76,6 +85,8 @@ LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+// The pop-up window that shows a combo box's open list.
+LRESULT ComboListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
 
 }  // namespace qv::win::ctl

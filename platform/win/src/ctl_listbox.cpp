@@ -18,6 +18,7 @@ struct ListBox {
   UINT item_height = kLineHeight;
   bool focus = false;
   bool tracking = false;
+  bool cancelled = false;  // the press took the selection away (LBN_SELCANCEL)
 };
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
@@ -28,13 +29,16 @@ bool Extended(HWND h) { return (Style(h) & LBS_EXTENDEDSEL) != 0; }
 RECT ItemRect(HWND h, const ListBox* lb, int i) {
   RECT c;
   GetClientRect(h, &c);
-  int y = 0;
   if (Style(h) & LBS_OWNERDRAWVARIABLE) {
+    // Each item has its own height: items above the top one lie above 0.
+    int y = 0;
     for (int k = lb->top; k < i && k < lb->list.Count(); ++k) y += static_cast<int>(lb->list.items[k].height);
+    for (int k = i; k < lb->top; ++k)
+      if (lb->list.Valid(k)) y -= static_cast<int>(lb->list.items[k].height);
     int height = lb->list.Valid(i) ? static_cast<int>(lb->list.items[i].height) : static_cast<int>(lb->item_height);
     return RECT{0, y, c.right, y + height};
   }
-  y = (i - lb->top) * static_cast<int>(lb->item_height);
+  const int y = (i - lb->top) * static_cast<int>(lb->item_height);
   return RECT{0, y, c.right, y + static_cast<int>(lb->item_height)};
 }
 
@@ -42,8 +46,21 @@ int ItemAt(HWND h, const ListBox* lb, int y) {
   for (int i = lb->top; i < lb->list.Count(); ++i) {
     RECT r = ItemRect(h, lb, i);
     if (y >= r.top && y < r.bottom) return i;
+    if (r.top > y) break;
   }
   return -1;
+}
+
+// Scrolls so that item i is wholly visible (or at the top when taller
+// than the list).
+void EnsureVisible(HWND h, ListBox* lb, int i) {
+  if (!lb->list.Valid(i)) return;
+  RECT c;
+  GetClientRect(h, &c);
+  const int old = lb->top;
+  if (i < lb->top) lb->top = i;
+  while (lb->top < i && ItemRect(h, lb, i).bottom > c.bottom) ++lb->top;
+  if (lb->top != old) InvalidateRect(h, nullptr, TRUE);
 }
 
 bool Selected(const ListBox* lb, HWND h, int i) {
@@ -72,6 +89,7 @@ void DrawOne(HWND h, ListBox* lb, int i, UINT action) {
 void Select(HWND h, ListBox* lb, int i) {
   const int old = lb->cur, old_caret = lb->caret;
   if (old == i && old_caret == i) return;
+  EnsureVisible(h, lb, i);
   if (lb->focus && old_caret >= 0 && old_caret != i) {
     lb->caret = -1;
     DrawOne(h, lb, old_caret, ODA_FOCUS);
@@ -257,6 +275,18 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       *reinterpret_cast<RECT*>(l) = ItemRect(h, lb, static_cast<int>(index));
       return 1;
     case LB_GETTOPINDEX: return lb->top;
+    case LB_ITEMFROMPOINT: {
+      // The item nearest the point (client coordinates) and, in the high
+      // word, 1 when the point lies outside the client area.
+      const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      RECT c;
+      GetClientRect(h, &c);
+      const int n = lb->list.Count();
+      if (!n) return MAKELONG(0, 1);
+      int i = ItemAt(h, lb, p.y);
+      if (i < 0) i = p.y < 0 ? lb->top : n - 1;
+      return MAKELONG(i, PtInRect(&c, p) && ItemAt(h, lb, p.y) >= 0 ? 0 : 1);
+    }
     case LB_SETTOPINDEX:
       if (!lb->list.Valid(index)) return LB_ERR;
       lb->top = static_cast<int>(index);
@@ -329,6 +359,11 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         lb->list.items[i].selected = !lb->list.items[i].selected;
         DrawOne(h, lb, i, ODA_SELECT);
         lb->caret = i;
+      } else if ((GetKeyState(VK_CONTROL) & 0x8000) && lb->cur == i) {
+        // Ctrl and a press on the selected item take the selection away.
+        lb->cur = -1;
+        DrawOne(h, lb, i, ODA_SELECT);
+        lb->cancelled = true;
       } else {
         Select(h, lb, i);
       }
@@ -340,7 +375,8 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (!lb->tracking) return 0;
       lb->tracking = false;
       if (GetCapture() == h) ReleaseCapture();
-      NotifyIf(h, LBN_SELCHANGE);
+      NotifyIf(h, lb->cancelled ? LBN_SELCANCEL : LBN_SELCHANGE);
+      lb->cancelled = false;
       return 0;
     case WM_LBUTTONDBLCLK:
       NotifyIf(h, LBN_DBLCLK);
@@ -357,6 +393,7 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         case VK_END: to = n - 1; break;
         default: return 0;
       }
+      EnsureVisible(h, lb, to);
       if (Extended(h)) {
         // Arrows select the item reached; with Shift the range from the anchor.
         if ((GetKeyState(VK_SHIFT) & 0x8000) == 0) lb->anchor = to;

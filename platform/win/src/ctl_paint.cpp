@@ -4,6 +4,7 @@
 
 #include "ctl_internal.h"
 #include "win/metrics.h"
+#include "win/ui.h"
 
 namespace qv::win::ctl {
 
@@ -59,6 +60,17 @@ int FacePainter::Text(const std::string& text, RECT r, UINT format, int colour, 
   return height;
 }
 
+int FacePainter::DisabledText(const std::string& text, RECT r, UINT format) {
+  RECT under = r;
+  OffsetRect(&under, 1, 1);
+  Text(text, under, format, COLOR_3DHILIGHT);
+  return Text(text, r, format, COLOR_3DSHADOW);
+}
+
+int FacePainter::Label(const std::string& text, RECT r, UINT format, bool enabled, int colour) {
+  return enabled ? Text(text, r, format, colour) : DisabledText(text, r, format);
+}
+
 SIZE FacePainter::Extent(const std::string& text) {
   SIZE s{0, kLineHeight};
   if (*this) {
@@ -76,6 +88,21 @@ int FacePainter::LineHeight() { return static_cast<int>(Extent("").cy); }
 
 void FacePainter::Icon(int x, int y, HICON icon) {
   if (*this && icon) p_->draw_icon(dc_, x, y, icon);
+}
+
+void FacePainter::Bitmap(int x, int y, HBITMAP bitmap) {
+  if (*this && bitmap && p_->draw_bitmap) p_->draw_bitmap(dc_, x, y, bitmap, nullptr);
+}
+
+SIZE FacePainter::BitmapSize(HBITMAP bitmap) {
+  SIZE s{0, 0};
+  if (*this && bitmap && p_->draw_bitmap && !p_->draw_bitmap(nullptr, 0, 0, bitmap, &s)) s = SIZE{0, 0};
+  return s;
+}
+
+SIZE FacePainter::IconSize(HICON icon) {
+  const CursorImage* image = icon ? FindCursor(reinterpret_cast<HCURSOR>(icon)) : nullptr;
+  return image ? SIZE{image->width, image->height} : SIZE{0, 0};
 }
 
 }  // namespace qv::win::ctl

@@ -1,11 +1,13 @@
 // The dialog manager: the dialog class, dialogs and their controls made
 // from templates, DefDlgProc, EndDialog and the modal loop.  Keyboard
 // navigation and the item helpers are in dlg_keys.cpp.
+#include <algorithm>
 #include <cstring>
 #include <map>
 
 #include "win/dialog.h"
 #include "win/menu.h"
+#include "win/metrics.h"
 #include "win/module.h"
 #include "win/resource.h"
 #include "win/system.h"
@@ -59,6 +61,27 @@ bool DirectAnswer(UINT m) {
          m == 0x0039 /*WM_COMPAREITEM*/ || m == 0x002E /*WM_VKEYTOITEM*/ || m == 0x002F /*WM_CHARTOITEM*/;
 }
 
+// Where a DS_CENTER dialog goes: centred over its owner's window (the
+// work area without one); DS_CENTERMOUSE: centred on the pointer.  Either
+// way kept inside the work area.
+POINT CentredAt(DWORD style, HWND parent, const RECT& size) {
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const int w = size.right - size.left, h = size.bottom - size.top;
+  POINT centre{(work.left + work.right) / 2, (work.top + work.bottom) / 2};
+  if (style & DS_CENTERMOUSE) {
+    GetCursorPos(&centre);
+  } else if (parent) {
+    RECT o;
+    GetWindowRect(GetAncestor(parent, GA_ROOT), &o);
+    centre = POINT{(o.left + o.right) / 2, (o.top + o.bottom) / 2};
+  }
+  POINT at{centre.x - w / 2, centre.y - h / 2};
+  at.x = std::max(work.left, std::min(at.x, static_cast<LONG>(work.right - w)));
+  at.y = std::max(work.top, std::min(at.y, static_cast<LONG>(work.bottom - h)));
+  return at;
+}
+
 HWND Create(HINSTANCE module, const void* bytes, size_t size, HWND parent, DLGPROC proc, LPARAM param,
             bool modal) {
   DialogTemplate t;
@@ -74,6 +97,7 @@ HWND Create(HINSTANCE module, const void* bytes, size_t size, HWND parent, DLGPR
   AdjustWindowRectEx(&r, style, !t.menu.empty(), t.ex_style);
   POINT at{Scale(t.x, u.x, 4), Scale(t.y, u.y, 8)};
   if (!child && parent && !(t.style & DS_ABSALIGN)) ClientToScreen(parent, &at);
+  if (!child && (t.style & (DS_CENTER | DS_CENTERMOUSE))) at = CentredAt(t.style, parent, r);
   const std::string cls = t.class_name.empty() ? std::string(kDialogClass) : t.class_name;
   DLGPROC saved = g_pending;
   g_pending = proc;

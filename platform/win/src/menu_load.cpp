@@ -140,6 +140,8 @@ BOOL SetMenu(HWND window, HMENU menu) {
     return FALSE;
   }
   SetWindowLongPtr(window, GWLP_ID, reinterpret_cast<LONG_PTR>(menu));
+  // The bar takes its place above the client area (or gives it back).
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return TRUE;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "wnd_internal.h"
+#include "win/menu.h"
+#include "win/metrics.h"
 #include "win/system.h"
 
 namespace qv::win::detail {
@@ -57,6 +59,9 @@ void Free(HWND h) {
   Deliver(h, WM_NCDESTROY, 0, 0);
   w = Find(h);
   if (!w) return;
+  // The class's menu goes with the window (unless it was replaced).
+  if (w->class_menu && !(w->style & WS_CHILD) && reinterpret_cast<HMENU>(w->id) == w->class_menu && IsMenu(w->class_menu))
+    DestroyMenu(w->class_menu);
   DropTimers(h);
   DropQueued(h);
   if (WindowSurface* s = Surface()) s->Destroyed(h);
@@ -116,6 +121,11 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
   width = std::clamp(width, 0, 32767);
   height = std::clamp(height, 0, 32767);
 
+  // A top-level window made without a menu gets its class's (loaded from
+  // the class's module).
+  HMENU class_menu = nullptr;
+  if (!(style & WS_CHILD) && !menu && !cls->menu.empty()) menu = class_menu = LoadMenu(cls->module, cls->menu.c_str());
+
   auto wp = std::make_unique<Wnd>();
   Wnd& w = *wp;
   w.handle = reinterpret_cast<HWND>(qv::win::NewHandleValue());
@@ -126,6 +136,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
   w.parent = parent;
   w.owner = owner;
   w.id = reinterpret_cast<LONG_PTR>(menu);
+  w.class_menu = class_menu;
   w.instance = instance;
   w.window = RECT{x, y, x + width, y + height};
   w.client = w.window;

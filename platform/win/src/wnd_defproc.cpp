@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "wnd_internal.h"
+#include "win/menu.h"
+#include "win/metrics.h"
 #include "win/ui.h"
 
 using namespace qv::win::detail;
@@ -62,6 +64,9 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
         // wParam TRUE passes NCCALCSIZE_PARAMS, whose first rectangle is the window's.
         RECT* r = wparam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0] : reinterpret_cast<RECT*>(lparam);
         Frame(w->style, w->ex_style, r);
+        // A top-level window's menu bar lies above its client area.
+        if (!(w->style & WS_CHILD) && w->id && IsMenu(reinterpret_cast<HMENU>(w->id)))
+          r->top = std::min(r->bottom, r->top + GetSystemMetrics(SM_CYMENU));
       }
       return 0;
     case WM_NCHITTEST: return HitTest(*w, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});

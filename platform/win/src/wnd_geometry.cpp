@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wnd_internal.h"
+#include "win/metrics.h"
 #include "win/system.h"
 
 namespace qv::win::detail {
@@ -214,7 +215,7 @@ BOOL ClientToScreen(HWND h, POINT* p) {
   return TRUE;
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD ex_style) {
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style) {
   if (!rect) return FALSE;
   // The frame of a large window, taken off a rectangle of the frame's own.
   RECT probe{0, 0, 10000, 10000};
@@ -223,6 +224,7 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD ex_style) {
   rect->top -= probe.top;
   rect->right += 10000 - probe.right;
   rect->bottom += 10000 - probe.bottom;
+  if (menu && !(style & WS_CHILD)) rect->top -= GetSystemMetrics(SM_CYMENU);
   return TRUE;
 }
 

@@ -38,6 +38,7 @@ struct Wnd {
   HWND owner = nullptr;
   std::vector<HWND> children;  // z-order, topmost first
   LONG_PTR id = 0;             // the menu handle of top-level windows
+  HMENU class_menu = nullptr;  // the class's menu, loaded for it at creation
   HINSTANCE instance = nullptr;
   LONG_PTR user_data = 0;
   std::string text;

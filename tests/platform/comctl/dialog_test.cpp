@@ -2,8 +2,8 @@
 // control, an up-down with its buddy edit, a trackbar, a tree view with an
 // image list and an owner-drawn report list, driven by messages; then its
 // picture (the dialog and its controls' pixel buffers put together)
-// against the reference in reference/ (QV_WRITE_REFERENCES=1 writes a
-// missing or differing one).  Also the registration calls and the layout
+// against the reference in reference/ (QV_WRITE_REFERENCES=1 writes it
+// anew).  Also the registration calls and the layout
 // of the notification header.
 #include <cstdlib>
 #include <cstring>
@@ -265,7 +265,7 @@ TEST_F(DialogTest, ADialogOfCommonControlsDrivenByMessages) {
   const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
   const bool same_size = !want.empty() && rw == w && rh == h;
   const size_t allowed = static_cast<size_t>(w) * static_cast<size_t>(h) / 500;
-  if ((!same_size || Differing(got, want) > allowed) && std::getenv("QV_WRITE_REFERENCES")) {
+  if (std::getenv("QV_WRITE_REFERENCES")) {
     EXPECT_TRUE(qv::gdi::SavePng(out, path));
   } else {
     ASSERT_TRUE(same_size) << path;

@@ -231,3 +231,19 @@ TEST_F(ToolbarTest, BadParametersAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(ToolbarTest, AStripFromTheModulesBitmapResource) {
+  HWND bar = Control(TOOLBARCLASSNAME, 0, 17831, "", RECT{0, 0, 300, 26});
+  SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBADDBITMAP ab{Self(), 213};
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 6, reinterpret_cast<LPARAM>(&ab)), 0);
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 6, reinterpret_cast<LPARAM>(&ab)), 6);  // appended
+  auto list = reinterpret_cast<HIMAGELIST>(SendMessage(bar, TB_GETIMAGELIST, 0, 0));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(list), 12);
+  TBADDBITMAP missing{Self(), 4321};
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 6, reinterpret_cast<LPARAM>(&missing)), -1);
+  TBADDBITMAP standard{reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(-1)), 0};
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 15, reinterpret_cast<LPARAM>(&standard)), -1);
+  EXPECT_EQ(ImageList_GetImageCount(list), 12);
+}

@@ -12,6 +12,7 @@
 #include "gdi/gdi.h"
 #include "gdi/headless.h"
 #include "gdi/icon.h"
+#include "win/caret.h"
 #include "support/test_env.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -301,4 +302,137 @@ TEST(ControlPaintTest, EveryControlMatchesTheReferencePicture) {
   }
   EXPECT_LE(differ, static_cast<int>(px.size() / 2000)) << "see " << written;
   DestroyWindow(d);
+}
+
+TEST(ControlPaintTest, AnOpenComboListShowsBelowTheFaceInThePicture) {
+  HWND parent = Parent();
+  HWND cb = Child(parent, "ComboBox", "", CBS_DROPDOWNLIST, 80, 100);
+  for (const char* s : {"one", "two", "three"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(cb, CB_SETCURSEL, 1, 0);
+  RECT face;
+  GetWindowRect(cb, &face);
+  const int list_top = 10 + (face.bottom - face.top);  // in the parent's picture
+  auto tree_px = [&](int x, int y) {
+    int32_t w = 0, h = 0;
+    std::vector<uint32_t> px = qv::gdi::CopyWindowTreePixels(parent, &w, &h);
+    return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+  };
+  const uint32_t closed = tree_px(40, list_top + 1 + 16 + 8);
+  // The parent under the list's bottom edge: a colour no item has there.
+  ShowWindow(cb, SW_HIDE);
+  InvalidateRect(parent, nullptr, TRUE);
+  const uint32_t below = tree_px(40, list_top + 1 + 3 * 16 + 1 + 5);
+  ShowWindow(cb, SW_SHOW);
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  // The list's border, the first item on the window colour, the chosen
+  // second item in the highlight colour, then the parent again below the
+  // three items.
+  EXPECT_EQ(tree_px(40, list_top), kBlack);
+  EXPECT_EQ(tree_px(60, list_top + 1 + 8), kWhite);
+  EXPECT_EQ(tree_px(60, list_top + 1 + 16 + 8), kHighlight);
+  EXPECT_NE(closed, kHighlight);
+  EXPECT_EQ(tree_px(40, list_top + 1 + 3 * 16), kBlack);  // the bottom border
+  EXPECT_EQ(tree_px(40, list_top + 1 + 3 * 16 + 1 + 5), below);
+  SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_EQ(tree_px(60, list_top + 1 + 16 + 8), closed);
+  DestroyWindow(parent);
+}
+
+namespace {
+INT_PTR PlainProc(HWND, UINT m, WPARAM, LPARAM) { return m == WM_INITDIALOG; }
+}  // namespace
+
+TEST(ControlPaintTest, PictureStaticsLoadWhatTheirTemplateTextNames) {
+  HWND d = CreateDialogParam(Self(), MAKEINTRESOURCE(101), nullptr, PlainProc, 0);
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d, SW_SHOW);
+  // Bitmap 7 (5 by 3, a placeholder) by its ordinal, the icon by its name;
+  // each static takes its picture's size.
+  HWND bitmap = GetDlgItem(d, 26), icon = GetDlgItem(d, 27);
+  ASSERT_NE(SendMessage(bitmap, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+  ASSERT_NE(SendMessage(icon, STM_GETIMAGE, IMAGE_ICON, 0), 0);
+  RECT r;
+  GetClientRect(bitmap, &r);
+  EXPECT_EQ(r.right, 5);
+  EXPECT_EQ(r.bottom, 3);
+  GetClientRect(icon, &r);
+  EXPECT_GE(r.right, 16);  // the file's image nearest the icon size
+  EXPECT_EQ(r.right, r.bottom);
+  UpdateWindow(bitmap);
+  EXPECT_EQ(Px(bitmap, 0, 0), kBlack);                 // the placeholder's black border
+  // A disabled label is embossed: the shadow colour over the highlight, no black.
+  HWND off = GetDlgItem(d, 28);
+  UpdateWindow(off);
+  EXPECT_GT(Count(off, kShadow), 5);
+  EXPECT_GT(Count(off, kWhite), 5);
+  EXPECT_EQ(Count(off, kBlack), 0);
+  DestroyWindow(d);
+}
+
+TEST(ControlPaintTest, ImageButtonsShowTheirPictureInPlaceOfTheText) {
+  HWND parent = Parent();
+  // A 6 by 4 bitmap of one colour, centred on a 40 by 20 button.
+  std::vector<uint32_t> px(24, 0x00FF00);
+  HBITMAP bm = CreateBitmap(6, 4, 1, 32, px.data());
+  HWND b = Child(parent, "Button", "Text", BS_PUSHBUTTON | BS_BITMAP, 40, 20);
+  EXPECT_EQ(SendMessage(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bm)), 0);
+  EXPECT_EQ(SendMessage(b, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(bm));
+  UpdateWindow(b);
+  EXPECT_EQ(Count(b, 0x00FF00), 24);
+  EXPECT_EQ(Px(b, 17, 8), 0x00FF00u);
+  EXPECT_EQ(Count(b, kBlack), 0);  // no text
+  // The same button without BS_BITMAP shows its text.
+  HWND t = Child(parent, "Button", "Text", BS_PUSHBUTTON, 40, 20);
+  SendMessage(t, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bm));
+  UpdateWindow(t);
+  EXPECT_EQ(Count(t, 0x00FF00), 0);
+  EXPECT_GT(Count(t, kBlack), 5);
+  // Disabled: the text embossed.
+  EnableWindow(t, FALSE);
+  UpdateWindow(t);
+  EXPECT_EQ(Count(t, kBlack), 0);
+  EXPECT_GT(Count(t, kShadow), 40);
+  DestroyWindow(parent);
+  DeleteObject(bm);
+}
+
+namespace {
+// Whether the column x is black through the rows [top, top + rows).
+bool BlackColumn(HWND h, int x, int top, int rows) {
+  for (int y = top; y < top + rows; ++y)
+    if (Px(h, x, y) != kBlack) return false;
+  return true;
+}
+}  // namespace
+
+TEST(ControlPaintTest, ASingleLineEditScrollsToKeepItsCaretInView) {
+  HWND parent = Parent();
+  HWND e = Child(parent, "Edit", "", ES_AUTOHSCROLL, 60, 20);
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+  SetWindowText(e, text.c_str());
+  SetFocus(e);
+  auto caret_at = [&](size_t pos) {
+    SendMessage(e, EM_SETSEL, pos, pos);
+    UpdateWindow(e);
+    POINT p{-1, -1};
+    EXPECT_TRUE(GetCaretPos(&p));
+    EXPECT_TRUE(BlackColumn(e, p.x, p.y, 4)) << pos;  // drawn where it is said to be
+    return p.x;
+  };
+  const int one = caret_at(1);
+  EXPECT_GT(one, 1);
+  EXPECT_LT(one, 15);
+  // At the end of the text, far past the 60 pixels: scrolled into view.
+  const int end = caret_at(text.size());
+  EXPECT_GT(end, 20);
+  EXPECT_LT(end, 60);
+  EXPECT_EQ(caret_at(0), 1);  // and back
+  // Without the focus there is no caret.
+  SetFocus(parent);
+  POINT p{-1, -1};
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 0);
+  UpdateWindow(e);
+  EXPECT_FALSE(BlackColumn(e, 1, 0, 4));
+  DestroyWindow(parent);
 }

@@ -39,6 +39,11 @@ inline UINT& FaceHeight() {
   static UINT h = 20;
   return h;
 }
+// When set, answers WM_MEASUREITEM's height in place of the two above.
+inline std::function<UINT(const MEASUREITEMSTRUCT&)>& MeasureFor() {
+  static std::function<UINT(const MEASUREITEMSTRUCT&)> f;
+  return f;
+}
 
 // Called for each WM_COMMAND the parent gets, while it is sent.
 inline std::function<void(int id, int code, HWND control)>& OnCommand() {
@@ -52,7 +57,9 @@ inline LRESULT ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_DELETEITEM) Deletes().push_back(*reinterpret_cast<DELETEITEMSTRUCT*>(l));
   if (m == WM_MEASUREITEM) {
     auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
-    mi->itemHeight = mi->itemID == static_cast<UINT>(-1) ? FaceHeight() : MeasureHeight();
+    mi->itemHeight = MeasureFor()                            ? MeasureFor()(*mi)
+                     : mi->itemID == static_cast<UINT>(-1) ? FaceHeight()
+                                                           : MeasureHeight();
     Measures().push_back(*mi);
     LoggingProc(h, m, w, l);
     return TRUE;
@@ -78,6 +85,7 @@ class ControlTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     OnCommand() = nullptr;
+    MeasureFor() = nullptr;
     Draws().clear();
     Measures().clear();
     Deletes().clear();
@@ -107,6 +115,7 @@ class ControlTest : public WindowTest {
   }
   void TearDown() override {
     OnCommand() = nullptr;
+    MeasureFor() = nullptr;
     WindowTest::TearDown();
   }
   // Delivers the queued input.

@@ -204,3 +204,71 @@ TEST_F(EditInputTest, ScriptedKeysTypeIntoTheFocusedEdit) {
 }
 
 }  // namespace
+
+TEST_F(EditTest, AMultiLineEditWrapsUnlessItScrollsSideways) {
+  // 72 pixels hold (72 - 2) / 7 = 10 characters a line.
+  const char* text = "one two three fourteen\r\nabcdefghijklmno";
+  struct Case {
+    DWORD style;
+    std::vector<LRESULT> starts;  // EM_LINEINDEX of each line
+  } cases[] = {
+      {ES_MULTILINE, {0, 8, 14, 24, 34}},  // "one two ", "three ", "fourteen", "abcdefghij", "klmno"
+      {ES_MULTILINE | ES_AUTOHSCROLL, {0, 24}},
+      {ES_MULTILINE | WS_HSCROLL, {0, 24}},
+  };
+  for (const Case& c : cases) {
+    HWND e = Control("Edit", c.style, 3, text, RECT{0, 0, 72, 80});
+    SCOPED_TRACE(c.style);
+    ASSERT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(c.starts.size()));
+    for (size_t i = 0; i < c.starts.size(); ++i) EXPECT_EQ(SendMessage(e, EM_LINEINDEX, i, 0), c.starts[i]) << i;
+    DestroyWindow(e);
+  }
+  HWND e = Control("Edit", ES_MULTILINE, 3, text, RECT{0, 0, 72, 80});
+  EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 8, 0), 1);   // a wrapped line's first character
+  EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 7, 0), 0);   // the blank ending the line above
+  EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 14, 0), 8);    // "fourteen"
+  EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 36, 0), 5);    // "klmno"
+  // Down from the start moves into the wrapped line; End stops before the wrap.
+  SendMessage(e, EM_SETSEL, 2, 2);
+  SendMessage(e, WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{10, 10}));
+  SendMessage(e, WM_KEYDOWN, VK_END, 1);
+  EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{14, 14}));
+  // A narrower rectangle wraps again.
+  RECT narrow{0, 0, 44, 80};  // 6 characters
+  SendMessage(e, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&narrow));
+  EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 8);
+}
+
+TEST_F(EditTest, TheEditsOwnScrollBarsFollowItsLines) {
+  // Four lines of 16 pixels show; ten lines in all.
+  HWND e = Control("Edit", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 3, "", RECT{0, 0, 120, 64});
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += (i ? "\r\n" : "") + std::to_string(i);
+  SetWindowText(e, text.c_str());
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 9);
+  EXPECT_EQ(si.nPage, 4u);
+  EXPECT_EQ(si.nPos, 0);
+  // The bar's messages scroll the text; the text's scrolling moves the bar.
+  SendMessage(e, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5), 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
+  SendMessage(e, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 6);
+  GetScrollInfo(e, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 6);
+  SendMessage(e, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessage(e, EM_SETSEL, text.size(), text.size());
+  GetScrollInfo(e, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 6);  // the caret's last line kept in view
+  // Sideways, by characters and pages.
+  HWND w = Control("Edit", ES_MULTILINE | WS_HSCROLL, 4, "a rather long line of text here", RECT{0, 0, 72, 64});
+  SendMessage(w, WM_HSCROLL, SB_LINERIGHT, 0);
+  SendMessage(w, WM_HSCROLL, SB_LINERIGHT, 0);
+  GetScrollInfo(w, SB_HORZ, &si);
+  EXPECT_EQ(si.nPos, 14);
+  EXPECT_EQ(si.nPage, 72u);
+}

@@ -341,3 +341,96 @@ TEST_F(ListKeysTest, ExtendedSelectionTakesShiftRangesAndCtrlToggles) {
   SendMessage(lb, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(Selected(lb), (std::vector<int>{3}));
 }
+
+namespace {
+
+class VariableTest : public ListTest {
+ protected:
+  // Items 10, 20, 30 and 40 pixels high (item i: 10 * (i + 1)); the face 20.
+  void SetUp() override {
+    ListTest::SetUp();
+    wintest::MeasureFor() = [](const MEASUREITEMSTRUCT& mi) {
+      return mi.itemID == static_cast<UINT>(-1) ? 20u : 10u * (mi.itemID + 1);
+    };
+  }
+  static LONG Top(HWND lb, UINT message, int i) {
+    RECT r{};
+    SendMessage(lb, message, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r.top;
+  }
+};
+
+}  // namespace
+
+TEST_F(VariableTest, AListBoxMeasuresEachItemAndLaysThemOutByTheirHeights) {
+  HWND lb = Control("ListBox", LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 8, "",
+                    RECT{10, 10, 110, 90});
+  EXPECT_TRUE(wintest::Measures().empty());  // nothing to measure at creation
+  Fill(lb, LB_ADDSTRING, {"a", "b", "c", "d"});
+  ASSERT_EQ(wintest::Measures().size(), 4u);
+  for (UINT i = 0; i < 4; ++i) {
+    EXPECT_EQ(wintest::Measures()[i].itemID, i);
+    EXPECT_EQ(SendMessage(lb, LB_GETITEMHEIGHT, i, 0), static_cast<LRESULT>(10 * (i + 1)));
+  }
+  const LONG tops[] = {0, 10, 30, 60};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Top(lb, LB_GETITEMRECT, i), tops[i]) << i;
+  EXPECT_EQ(SendMessage(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 35)), MAKELONG(2, 0));
+  EXPECT_EQ(SendMessage(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 65)), MAKELONG(3, 0));
+  // A press at y 35 falls on the third item.
+  Mouse(WM_LBUTTONDOWN, POINT{20, 10 + 35});
+  Mouse(WM_LBUTTONUP, POINT{20, 10 + 35});
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);
+  // The last item does not fit the 80 pixels below the first two: moving to
+  // it scrolls until it does, and the items above the top lie above 0.
+  SendMessage(lb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 2);
+  EXPECT_EQ(Top(lb, LB_GETITEMRECT, 3), 30);
+  EXPECT_EQ(Top(lb, LB_GETITEMRECT, 0), -30);
+  // The paint draws each visible item in its own rectangle.
+  wintest::Draws().clear();
+  InvalidateRect(lb, nullptr, TRUE);
+  UpdateWindow(lb);
+  ASSERT_EQ(wintest::Draws().size(), 2u);
+  EXPECT_EQ(wintest::Draws()[0].itemID, 2u);
+  EXPECT_EQ(wintest::Draws()[0].rcItem.bottom - wintest::Draws()[0].rcItem.top, 30);
+  EXPECT_EQ(wintest::Draws()[1].rcItem.top, 30);
+  EXPECT_EQ(wintest::Draws()[1].rcItem.bottom, 70);
+}
+
+TEST_F(VariableTest, AComboMeasuresItsFaceAndEachItemAndDrawsTheOpenListByThem) {
+  HWND cb = Control("ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, 9, "",
+                    RECT{10, 10, 110, 200});
+  ASSERT_EQ(wintest::Measures().size(), 1u);  // the face only
+  EXPECT_EQ(wintest::Measures()[0].itemID, static_cast<UINT>(-1));
+  Fill(cb, CB_ADDSTRING, {"a", "b", "c"});
+  ASSERT_EQ(wintest::Measures().size(), 4u);
+  EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, 2, 0), 30);
+  EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 20);
+  wintest::Draws().clear();
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_EQ(wintest::Draws().size(), 3u);
+  const LONG tops[] = {0, 10, 30}, bottoms[] = {10, 30, 60};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(wintest::Draws()[i].rcItem.left, 0) << i;
+    EXPECT_EQ(wintest::Draws()[i].rcItem.top, tops[i]) << i;
+    EXPECT_EQ(wintest::Draws()[i].rcItem.bottom, bottoms[i]) << i;
+  }
+  // A press 35 pixels into the open list (below the face and the list's
+  // border) chooses the third item.
+  RECT face;
+  GetWindowRect(cb, &face);
+  Mouse(WM_LBUTTONDOWN, POINT{20, 10 + (face.bottom - face.top) + 1 + 35});
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+TEST_F(ListKeysTest, CtrlPressOnTheSelectedItemCancelsTheSelection) {
+  HWND lb = List(0);
+  Click(lb, 2);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);
+  Commands();
+  Click(lb, 1, false, true);  // Ctrl on another item: chosen as usual
+  Click(lb, 1, false, true);  // Ctrl on the chosen item: taken away
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(Commands(), (std::vector<wintest::Command>{{7, LBN_SELCHANGE}, {7, LBN_SELCANCEL}}));
+}

@@ -42,6 +42,12 @@ TEST(DialogTemplateTest, ScriptCompilesToTheBinaryLayout) {
         0x09, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x50, 0x05, 0x00, 0x06, 0x00,
         0x07, 0x00, 0x08, 0x00, 0x01, 0x00, 0x01, 0x00, 0x46, 0x00, 0x78, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00}},
+      {MAKEINTRESOURCE(306),
+       {0x00, 0x00, 0x00, 0x80, 0, 0, 0, 0, 0x01, 0x00, 0, 0, 0, 0, 0x0A, 0x00, 0x0A, 0x00, 0, 0, 0, 0, 0, 0,
+        0x03, 0x00, 0x00, 0x50, 0, 0, 0, 0, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x08, 0x00,
+        0xFF, 0xFF, 0x82, 0x00,  // "Static"
+        0xFF, 0xFF, 0x05, 0x00,  // the text as ordinal 5
+        0x00, 0x00}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Bytes(c.name), c.want) << reinterpret_cast<uintptr_t>(c.name);
@@ -399,3 +405,45 @@ TEST_F(DialogTest, HandledMessagesAnswerThroughMsgResult) {
 }
 
 }  // namespace
+
+namespace {
+INT_PTR PlainDialogProc(HWND, UINT m, WPARAM, LPARAM) { return m == WM_INITDIALOG; }
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+}  // namespace
+
+TEST_F(DialogTest, CentredDialogsGoOverTheirOwnerTheScreenOrThePointer) {
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  RECT r;
+  // No owner: the middle of the work area (within a pixel of rounding).
+  HWND a = CreateDialogParam(Self(), MAKEINTRESOURCE(304), nullptr, PlainDialogProc, 0);
+  ASSERT_NE(a, nullptr);
+  GetWindowRect(a, &r);
+  EXPECT_NEAR(Centre(r).x, Centre(work).x, 1);
+  EXPECT_NEAR(Centre(r).y, Centre(work).y, 1);
+  DestroyWindow(a);
+  // Over the owner's window.
+  HWND owner = CreateWindowEx(0, wintest::LoggingClass(), "", WS_POPUP | WS_VISIBLE, 100, 80, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  windows_.push_back(owner);
+  HWND b = CreateDialogParam(Self(), MAKEINTRESOURCE(304), owner, PlainDialogProc, 0);
+  ASSERT_NE(b, nullptr);
+  GetWindowRect(b, &r);
+  EXPECT_NEAR(Centre(r).x, 250, 1);
+  EXPECT_NEAR(Centre(r).y, 180, 1);
+  DestroyWindow(b);
+  // On the pointer, kept inside the work area.
+  SetCursorPos(400, 300);
+  HWND c = CreateDialogParam(Self(), MAKEINTRESOURCE(305), owner, PlainDialogProc, 0);
+  ASSERT_NE(c, nullptr);
+  GetWindowRect(c, &r);
+  EXPECT_NEAR(Centre(r).x, 400, 1);
+  EXPECT_NEAR(Centre(r).y, 300, 1);
+  DestroyWindow(c);
+  SetCursorPos(work.left, work.top);
+  HWND d = CreateDialogParam(Self(), MAKEINTRESOURCE(305), owner, PlainDialogProc, 0);
+  GetWindowRect(d, &r);
+  EXPECT_EQ(r.left, work.left);
+  EXPECT_EQ(r.top, work.top);
+  DestroyWindow(d);
+}

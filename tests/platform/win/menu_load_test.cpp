@@ -228,3 +228,35 @@ TEST_F(MenuLoadTest, ShortcutMenusAreChosenByTheDriver) {
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 0, 0, 0, w, nullptr), 0);
   DestroyMenu(bar);
 }
+
+TEST_F(MenuLoadTest, AClassMenuComesWithTheWindowAndTheBarTakesItsHeight) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hInstance = Self();
+  wc.lpszMenuName = "MAINMENU";
+  wc.lpszClassName = "WinTestMenuClass";
+  ASSERT_TRUE(RegisterClass(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+  HWND w = CreateWindowEx(0, "WinTestMenuClass", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, Self(), nullptr);
+  ASSERT_NE(w, nullptr);
+  HMENU bar = GetMenu(w);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(GetMenuItemCount(bar), 3);
+  RECT c;
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.bottom, 100 - GetSystemMetrics(SM_CYMENU));
+  // The bar's height is the window's to give: AdjustWindowRectEx counts it.
+  RECT want{0, 0, 200, c.bottom};
+  AdjustWindowRectEx(&want, WS_POPUP, TRUE, 0);
+  EXPECT_EQ(want.bottom - want.top, 100);
+  // Without a bar the client area takes the whole window again.
+  SetMenu(w, nullptr);
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.bottom, 100);
+  SetMenu(w, bar);
+  // A child never has one; the window's class menu goes with it.
+  HWND child = CreateWindowEx(0, "WinTestMenuClass", "", WS_CHILD, 0, 0, 10, 10, w, nullptr, Self(), nullptr);
+  EXPECT_EQ(GetMenu(child), nullptr);
+  DestroyWindow(w);
+  EXPECT_FALSE(IsMenu(bar));
+  UnregisterClass("WinTestMenuClass", Self());
+}

@@ -120,6 +120,12 @@ struct UiPainter {
   // font), freed with delete_font.
   HFONT (*create_font)(LPCSTR face, int points, int weight, BOOL italic, BYTE charset);
   void (*delete_font)(HFONT font);
+  // Draws a bitmap with its top-left corner at (x, y) (nothing without a
+  // DC) and answers its size; FALSE when it is no bitmap.
+  BOOL (*draw_bitmap)(HDC dc, int x, int y, HBITMAP bitmap, SIZE* size);
+  // A module's BITMAP resource (LoadBitmap), freed with delete_bitmap.
+  HBITMAP (*load_bitmap)(HINSTANCE module, LPCSTR name);
+  void (*delete_bitmap)(HBITMAP bitmap);
 };
 // Installs the painter (null removes it); returns the previous one.
 const UiPainter* SetUiPainter(const UiPainter* painter);
