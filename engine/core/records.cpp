@@ -58,6 +58,15 @@ MODLX_API AppRecord* MODLX_CALL AppSetActiveDrawing(AppRecord* app, DrawingRecor
   return app;
 }
 
+MODLX_API HPALETTE MODLX_CALL AppGetPalette(const AppRecord* app) {
+  return app ? static_cast<HPALETTE>(app->palette) : nullptr;
+}
+
+MODLX_API AppRecord* MODLX_CALL AppSetPalette(AppRecord* app, HPALETTE palette) {
+  if (app) app->palette = palette;
+  return app;
+}
+
 // --- Drawing ------------------------------------------------------------------
 
 MODLX_API AppRecord* MODLX_CALL DrawingGetApp(const DrawingRecord* drawing) {

@@ -166,6 +166,10 @@ Window& ScreenWindow();
 // default palette without one) and back.
 uint32_t ColorToPixel(COLORREF c, const Palette* palette = nullptr);
 COLORREF PixelToColor(uint32_t p);
+// The pixel a DC draws for a colour: as ColorToPixel with the DC's palette,
+// palette-relative colours of palette devices by the nearest palette entry
+// (palette_colors.cpp).
+uint32_t DcColorToPixel(Dc& dc, COLORREF c);
 // Black or white, whichever is nearer, for monochrome surfaces.
 uint32_t ToMono(uint32_t pixel);
 

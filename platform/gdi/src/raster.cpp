@@ -200,7 +200,7 @@ struct Paint {
   }
 
   uint32_t Px(COLORREF c) const {
-    uint32_t v = ColorToPixel(c, static_cast<const Palette*>(dc.state.palette.get()));
+    uint32_t v = DcColorToPixel(dc, c);
     return s && s->mono ? ToMono(v) : v;
   }
   bool Drawable() const {

@@ -129,7 +129,7 @@ void Fill(Dc& dc, const std::vector<PathFigure>& figs, COLORREF colour, int rop)
   cairo_surface_flush(a1);
   const unsigned char* data = cairo_image_surface_get_data(a1);
   int stride = cairo_image_surface_get_stride(a1);
-  uint32_t px = ColorToPixel(colour, static_cast<const Palette*>(dc.state.palette.get()));
+  uint32_t px = DcColorToPixel(dc, colour);
   if (s->mono) px = ToMono(px);
   for (int32_t y = y0; y < y1; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y - y0) * stride);

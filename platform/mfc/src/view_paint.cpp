@@ -1,11 +1,7 @@
 // The one place where a view's painting meets the device-context classes.
 #include "view_paint.h"
 
-#if __has_include("mfc/dc.h")
 #include "mfc/dc.h"
-#else
-#include "mfc/dc_minimal.h"
-#endif
 #include "mfc/docview.h"
 
 void qv::mfc::PaintThroughOnDraw(CView* view) {

@@ -2,11 +2,6 @@
 #include "skeleton.h"
 
 #include "comctl/toolbar.h"
-#if __has_include("mfc/dc.h")
-#include "mfc/dc.h"
-#else
-#include "mfc/dc_minimal.h"
-#endif
 
 namespace skel {
 

@@ -290,7 +290,8 @@ int GetObject(HGDIOBJ object, int size, void* out);
 DWORD GetObjectType(HGDIOBJ object);
 
 // Palettes.  A colour with 0x1000000 set names an entry of the DC's
-// selected palette; 0x2000000 (palette-relative) is taken as plain RGB.
+// selected palette; 0x2000000 (palette-relative) is the nearest entry of
+// that palette on palette devices, plain RGB elsewhere ("gdi/palette_colors.h").
 // The system palette exists on DCs that report RC_PALETTE: its first and
 // last ten entries are the static colours, the entries between them those
 // of the palette last realised in the foreground.
@@ -523,3 +524,6 @@ int AbortDoc(HDC dc);
 
 // ---- user-interface drawing (FillRect, DrawText, DrawEdge ...) ----
 #include "gdi/uidraw.h"
+
+// ---- the colours a device shows (GetNearestColor ...) ----
+#include "gdi/palette_colors.h"
