@@ -180,19 +180,23 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   return CWnd::PreTranslateMessage(msg);
 }
 
-BOOL CFrameWnd::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
+bool qv::mfc::AnswerToolTip(LPARAM lparam) {
   auto* hdr = reinterpret_cast<NMHDR*>(lparam);
-  if (hdr && hdr->code == TTN_NEEDTEXT) {
-    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lparam);
-    CString tip = StringPart(static_cast<UINT>(hdr->idFrom), true);
-    size_t n = std::min<size_t>(static_cast<size_t>(tip.GetLength()), sizeof info->szText - 1);
-    std::memcpy(info->szText, static_cast<LPCTSTR>(tip), n);
-    info->szText[n] = '\0';
-    info->lpszText = info->szText;
-    if (result) *result = 0;
-    return TRUE;
-  }
-  return CWnd::OnNotify(wparam, lparam, result);
+  if (!hdr || hdr->code != TTN_NEEDTEXT) return false;
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lparam);
+  CString tip = StringPart(static_cast<UINT>(hdr->idFrom), true);
+  size_t n = std::min<size_t>(static_cast<size_t>(tip.GetLength()), sizeof info->szText - 1);
+  std::memcpy(info->szText, static_cast<LPCTSTR>(tip), n);
+  info->szText[n] = '\0';
+  info->lpszText = info->szText;
+  return true;
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  if (CWnd::OnNotify(wparam, lparam, result)) return TRUE;  // a handler of the maps first
+  if (!qv::mfc::AnswerToolTip(lparam)) return FALSE;
+  if (result) *result = 0;
+  return TRUE;
 }
 
 void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL system_menu) {

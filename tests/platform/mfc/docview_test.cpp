@@ -292,6 +292,106 @@ TEST_F(SkeletonTest, RecentFilesAndBarStateWrittenToTheIniAndReadBack) {
   EXPECT_STREQ(doc_->GetTitle(), "a.skl");
 }
 
+TEST_F(SkeletonTest, FileOpenAsksTheDocumentFirstThenTheFileDialog) {
+  Start();
+  std::string dir = qvtest::NewTempDir("open");
+  std::string b = qvtest::WriteFile(dir + "/b.skl", "y");
+  qv::win::AnswerQueue answers(true);
+  doc_->SetModifiedFlag(TRUE);
+  answers.Push(IDCANCEL);  // the question cancelled: no file dialog
+  Command(ID_FILE_OPEN);
+  EXPECT_TRUE(qv::win::RecordedFileDialogs().empty());
+  answers.Push(IDNO);
+  answers.PushFile({b});
+  Command(ID_FILE_OPEN);
+  ASSERT_EQ(qv::win::RecordedFileDialogs().size(), 1u);
+  const auto& filters = qv::win::RecordedFileDialogs()[0].filters;
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].first, "Skeleton files (*.skl)");
+  EXPECT_EQ(filters[0].second, "*.skl");
+  EXPECT_EQ(qv::mfc::RecordedAfxMessageBoxes().size(), 2u);  // asked once each time
+  EXPECT_STREQ(doc_->GetTitle(), "b.skl");
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_EQ(answers.Pending(), 0u);
+  EXPECT_EQ(answers.PendingFiles(), 0u);
+  qv::win::ClearRecordedFileDialogs();
+}
+
+TEST_F(SkeletonTest, TheStatusBarsFontGoesToAPanesControl) {
+  Start();
+  CFont* font = frame_->m_wndStatusBar.GetFont();
+  CStatic coords;
+  ASSERT_TRUE(coords.Create("", WS_VISIBLE | WS_CLIPSIBLINGS, {0, 0, 1, 1}, &frame_->m_wndStatusBar, skel::kCoordsPane));
+  CFont own;
+  ASSERT_TRUE(own.CreatePointFont(80, "MS Sans Serif"));
+  coords.SetFont(&own);
+  EXPECT_EQ(coords.GetFontHandle(), static_cast<HFONT>(own));
+  coords.SetFont(font);
+  EXPECT_EQ(coords.GetFontHandle(), frame_->m_wndStatusBar.GetFontHandle());
+  RECT pane{};
+  frame_->m_wndStatusBar.GetItemRect(2, &pane);
+  coords.MoveWindow(pane.left + 1, pane.top + 1, pane.right - pane.left - 2, pane.bottom - pane.top - 2);
+  RECT r{};
+  coords.GetWindowRect(&r);
+  EXPECT_EQ(r.right - r.left, 104);
+}
+
+// A toolbar in a dialog: laid out at the top, its buttons updated at idle
+// through the dialog, its tooltips answered by the dialog.
+class BarDialog : public CDialog {
+ public:
+  BarDialog() : CDialog(500) {}
+  CToolBar bar;
+  void OnNew() { Log().push_back("dialog new"); }
+  void OnUpdateOpen(CCmdUI* ui) { ui->Enable(FALSE); }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (!bar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY) ||
+        !bar.LoadToolBar(128))
+      return FALSE;
+    RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(BarDialog, CDialog)
+  ON_COMMAND(ID_FILE_NEW, OnNew)
+  ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateOpen)
+END_MESSAGE_MAP()
+
+TEST_F(SkeletonTest, AToolbarInADialogUpdatedThroughTheDialog) {
+  BarDialog dialog;
+  ASSERT_TRUE(dialog.Create(500u));
+  dialog.ShowWindow(SW_SHOW);
+  RECT bar{}, client{};
+  dialog.bar.GetWindowRect(&bar);
+  dialog.GetClientRect(&client);
+  POINT corner{0, 0};
+  ClientToScreen(dialog.m_hWnd, &corner);
+  EXPECT_EQ(bar.top, corner.y);
+  EXPECT_EQ(bar.right - bar.left, client.right);
+  app_->OnIdle(0);
+  EXPECT_TRUE(dialog.bar.SendMessage(TB_ISBUTTONENABLED, ID_FILE_NEW));
+  EXPECT_FALSE(dialog.bar.SendMessage(TB_ISBUTTONENABLED, ID_FILE_OPEN));
+  EXPECT_FALSE(dialog.bar.SendMessage(TB_ISBUTTONENABLED, skel::kZoom));  // no handler in the dialog
+  Log().clear();
+  // The template's controls lie over the bar here: the click goes to the
+  // bar itself.
+  RECT button{};
+  dialog.bar.GetItemRect(dialog.bar.CommandToIndex(ID_FILE_NEW), &button);
+  LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  dialog.bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  dialog.bar.SendMessage(WM_LBUTTONUP, 0, at);
+  Pump(*app_);
+  EXPECT_EQ(Log(), std::vector<std::string>{"dialog new"});
+  NMTTDISPINFOA tip{};
+  tip.hdr.idFrom = ID_FILE_NEW;
+  tip.hdr.code = TTN_NEEDTEXT;
+  dialog.SendMessage(WM_NOTIFY, ID_FILE_NEW, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(tip.lpszText, "New");
+  dialog.DestroyWindow();
+}
+
 class DialogApp : public CWinApp {
  public:
   DialogApp() : CWinApp("Dialog program") {}

@@ -27,6 +27,7 @@
 #define WM_SETMESSAGESTRING 0x0362u
 #define WM_IDLEUPDATECMDUI 0x0363u
 
+class CFont;
 class CFrameWnd;
 
 class QV_MFC_API CWnd : public CCmdTarget {
@@ -89,6 +90,9 @@ class QV_MFC_API CWnd : public CCmdTarget {
   void RepositionBars(UINT first, UINT last, UINT left_over);
   void SetFont(HFONT font, BOOL redraw = TRUE);
   HFONT GetFontHandle() const;
+  // The window's font as a (temporary) font object; null for the system font.
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
   CWnd* SetFocus();
