@@ -319,21 +319,25 @@ TEST_F(SkeletonTest, FileOpenAsksTheDocumentFirstThenTheFileDialog) {
 
 TEST_F(SkeletonTest, TheStatusBarsFontGoesToAPanesControl) {
   Start();
-  CFont* font = frame_->m_wndStatusBar.GetFont();
   CStatic coords;
   ASSERT_TRUE(coords.Create("", WS_VISIBLE | WS_CLIPSIBLINGS, {0, 0, 1, 1}, &frame_->m_wndStatusBar, skel::kCoordsPane));
   CFont own;
   ASSERT_TRUE(own.CreatePointFont(80, "MS Sans Serif"));
-  coords.SetFont(&own);
-  EXPECT_EQ(coords.GetFontHandle(), static_cast<HFONT>(own));
+  frame_->m_wndStatusBar.SetFont(&own);
+  CFont* font = frame_->m_wndStatusBar.GetFont();
+  ASSERT_TRUE(font);
+  EXPECT_EQ(static_cast<HFONT>(*font), static_cast<HFONT>(own));
   coords.SetFont(font);
-  EXPECT_EQ(coords.GetFontHandle(), frame_->m_wndStatusBar.GetFontHandle());
+  EXPECT_EQ(coords.GetFontHandle(), static_cast<HFONT>(own));
+  EXPECT_EQ(coords.GetFont()->m_hObject, own.m_hObject);
   RECT pane{};
   frame_->m_wndStatusBar.GetItemRect(2, &pane);
   coords.MoveWindow(pane.left + 1, pane.top + 1, pane.right - pane.left - 2, pane.bottom - pane.top - 2);
   RECT r{};
   coords.GetWindowRect(&r);
   EXPECT_EQ(r.right - r.left, 104);
+  coords.DestroyWindow();
+  frame_->m_wndStatusBar.SetFont(static_cast<HFONT>(nullptr));
 }
 
 // A toolbar in a dialog: laid out at the top, its buttons updated at idle
