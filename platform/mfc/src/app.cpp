@@ -7,6 +7,8 @@
 #include <string>
 
 #include "internal.h"
+#include "mfc/docview.h"
+#include "mfc/wnd.h"
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/resource_registry.h"
@@ -49,13 +51,14 @@ int WaitCursorDepth() { return g_wait_depth; }
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
-CWinThread::CWinThread() : m_pMainWnd(nullptr) {}
+CWinThread::CWinThread() : m_pMainWnd(nullptr), m_msgCur{} {}
 CWinThread::~CWinThread() = default;
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 CWinApp::CWinApp(LPCTSTR app_name)
-    : m_pszAppName(nullptr), m_pszExeName(nullptr), m_pszProfileName(nullptr), m_hInstance(nullptr), previous_(g_app) {
+    : m_pRecentFileList(nullptr), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL), m_pszAppName(nullptr),
+      m_pszExeName(nullptr), m_pszProfileName(nullptr), m_hInstance(nullptr), previous_(g_app) {
   std::string exe = ProgramStem();
   m_hInstance = GetModuleHandle(nullptr);
   std::string name;
@@ -73,6 +76,10 @@ CWinApp::CWinApp(LPCTSTR app_name)
 }
 
 CWinApp::~CWinApp() {
+  for (CDocTemplate* t : m_templates) delete t;
+  m_templates.clear();
+  delete m_pRecentFileList;
+  std::free(m_lpCmdLine);
   if (g_app == this) g_app = previous_;
   std::free(const_cast<char*>(m_pszAppName));
   std::free(const_cast<char*>(m_pszExeName));

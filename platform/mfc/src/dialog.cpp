@@ -2,6 +2,7 @@
 // modeless dialogs, and attaching the object to the dialog window.
 #include "mfc/dialog.h"
 
+#include "internal.h"
 #include "mfc/module.h"
 #include "win/resource.h"
 
@@ -163,4 +164,11 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* resu
     return TRUE;
   }
   return CWnd::OnWndMsg(message, wparam, lparam, result);
+}
+
+BOOL CDialog::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  if (CWnd::OnNotify(wparam, lparam, result)) return TRUE;
+  if (!qv::mfc::AnswerToolTip(lparam)) return FALSE;
+  if (result) *result = 0;
+  return TRUE;
 }

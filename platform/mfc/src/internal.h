@@ -36,6 +36,10 @@ void SetResourceHandle(HMODULE module);
 std::vector<HMODULE> ChainModules();
 HMODULE FindResourceInChain(LPCSTR name, LPCSTR type);
 
+// Fills a TTN_NEEDTEXT request (lparam) with the tooltip of its command:
+// the command string after '\n'.  False for any other notification.
+bool AnswerToolTip(LPARAM lparam);
+
 // The class library's own module.
 HMODULE LibraryModule();
 

@@ -25,13 +25,18 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UI
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, void* handler_info) {
-  UINT message = extra ? WM_NOTIFY : WM_COMMAND;
+  bool update = static_cast<UINT>(code) == CN_UPDATE_COMMAND_UI;
+  UINT message = extra && !update ? WM_NOTIFY : WM_COMMAND;
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message, static_cast<UINT>(code), id);
   if (!e) return FALSE;
   if (handler_info) return TRUE;  // only asked whether a handler exists
   switch (e->nSig) {
     case AfxSig_vv: (this->*e->pfn)(); return TRUE;
     case AfxSig_vw: (this->*QvAfxFromPmsg<void(UINT)>(e->pfn))(id); return TRUE;
+    case AfxSig_cmdui:
+      if (!update || !extra) return FALSE;
+      (this->*QvAfxFromPmsg<void(CCmdUI*)>(e->pfn))(static_cast<CCmdUI*>(extra));
+      return TRUE;
     case AfxSig_vNMHDRpl: {
       auto* n = static_cast<AFX_NOTIFY*>(extra);
       (this->*QvAfxFromPmsg<void(NMHDR*, LRESULT*)>(e->pfn))(n->pNMHDR, n->pResult);

@@ -163,7 +163,7 @@ BOOL CPropertySheet::BuildTemplate() {
   int cy = row_y + kButtonHeight + kMargin;
   std::vector<WORD>& t = m_template;
   t.clear();
-  PutDword(t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
+  PutDword(t, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
   PutDword(t, 0);
   t.push_back(5);
   for (int v : {0, 0, cx, cy}) t.push_back(static_cast<WORD>(v));

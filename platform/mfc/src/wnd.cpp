@@ -295,9 +295,51 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result)
       (this->*e->pfn)();
       *result = 0;
       return TRUE;
+    case AfxSig_is:
+      *result = (this->*QvAfxFromPmsg<int(CREATESTRUCTA*)>(e->pfn))(reinterpret_cast<CREATESTRUCTA*>(lparam));
+      return TRUE;
+    case AfxSig_vwii:
+      (this->*QvAfxFromPmsg<void(UINT, int, int)>(e->pfn))(static_cast<UINT>(wparam),
+                                                            static_cast<short>(LOWORD(lparam)),
+                                                            static_cast<short>(HIWORD(lparam)));
+      *result = 0;
+      return TRUE;
+    case AfxSig_vbw:
+      (this->*QvAfxFromPmsg<void(BOOL, UINT)>(e->pfn))(static_cast<BOOL>(wparam), static_cast<UINT>(lparam));
+      *result = 0;
+      return TRUE;
+    case AfxSig_vwwh:
+      (this->*QvAfxFromPmsg<void(HMENU, UINT, BOOL)>(e->pfn))(reinterpret_cast<HMENU>(wparam),
+                                                               LOWORD(lparam), HIWORD(lparam));
+      *result = 0;
+      return TRUE;
+    case AfxSig_vwwx:
+      (this->*QvAfxFromPmsg<void(UINT, UINT, HMENU)>(e->pfn))(LOWORD(wparam), HIWORD(wparam),
+                                                               reinterpret_cast<HMENU>(lparam));
+      *result = 0;
+      return TRUE;
+    case AfxSig_vh:
+      (this->*QvAfxFromPmsg<void(HMENU)>(e->pfn))(reinterpret_cast<HMENU>(wparam));
+      *result = 0;
+      return TRUE;
     default: return FALSE;
   }
 }
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+int CWnd::OnCreate(CREATESTRUCTA*) { return static_cast<int>(Default()); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnInitMenu(HMENU) { Default(); }
+void CWnd::OnInitMenuPopup(HMENU, UINT, BOOL) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+void CWnd::OnSetFocus() { Default(); }
+
+void CWnd::SetFont(HFONT font, BOOL redraw) {
+  ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+HFONT CWnd::GetFontHandle() const { return reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)); }
 
 BOOL CWnd::OnCommand(WPARAM wparam, LPARAM lparam) {
   UINT id = LOWORD(wparam);

@@ -4,6 +4,7 @@
 // resource template driven by messages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -292,6 +293,45 @@ TEST_F(DialogTest, ModalWithoutDriverIsCancelledAndAMissingTemplateFails) {
   CDialog none(777u);
   EXPECT_EQ(none.DoModal(), -1);
   EXPECT_FALSE(none.Create(777u));
+}
+
+}  // namespace
+
+namespace {
+
+// GotoDlgCtrl moves the focus through the dialog manager; CenterWindow
+// centres a dialog on its owner and a child on its parent.
+TEST_F(DialogTest, GotoDlgCtrlAndCenterWindow) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 600, 400, nullptr,
+                             nullptr));
+  ExchangeDialog d;
+  ASSERT_TRUE(d.Create(500u, &owner));
+  d.ShowWindow(SW_SHOW);
+  d.SetDlgItemText(11, "abc");
+  CWnd* edit = d.GetDlgItem(11);
+  d.GotoDlgCtrl(edit);
+  EXPECT_EQ(::GetFocus(), edit->m_hWnd);
+  d.GotoDlgCtrl(d.GetDlgItem(2));
+  EXPECT_EQ(::GetFocus(), ::GetDlgItem(d.m_hWnd, 2));
+
+  d.CenterWindow();
+  RECT o{}, w{};
+  owner.GetWindowRect(&o);
+  d.GetWindowRect(&w);
+  EXPECT_LE(std::abs((o.left + o.right) / 2 - (w.left + w.right) / 2), 1);
+  EXPECT_LE(std::abs((o.top + o.bottom) / 2 - (w.top + w.bottom) / 2), 1);
+  CWnd* button = d.GetDlgItem(40);
+  button->CenterWindow();
+  RECT client{}, b{};
+  d.GetClientRect(&client);
+  button->GetWindowRect(&b);
+  POINT centre{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  ScreenToClient(d.m_hWnd, &centre);
+  EXPECT_LE(std::abs(centre.x - client.right / 2), 1);
+  EXPECT_LE(std::abs(centre.y - client.bottom / 2), 1);
+  d.DestroyWindow();
+  owner.DestroyWindow();
 }
 
 }  // namespace

@@ -20,9 +20,14 @@ class ExtPage : public CPropertyPage {
   ExtPage() : CPropertyPage(610, 611) {}
   CString text = "abc";
   std::vector<std::string> events;
+  int applied = 0;
   BOOL OnSetActive() override {
     events.push_back(m_bFirstSetActive ? "first" : "again");
     return CPropertyPage::OnSetActive();
+  }
+  BOOL OnApply() override {
+    ++applied;
+    return CPropertyPage::OnApply();
   }
 
  protected:
@@ -63,6 +68,19 @@ class PropertySheetTest : public ::testing::Test {
     char buffer[64] = {};
     GetDlgItemText(page, id, buffer, sizeof buffer);
     return buffer;
+  }
+  // A click on the tab of page `index`, as the user gives it.
+  static void ClickTab(HWND sheet, int index) {
+    HWND tab = GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
+    RECT r{};
+    ASSERT_TRUE(SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tab, &at);
+    EXPECT_EQ(qv::win::MouseInput(WM_LBUTTONDOWN, at), tab);
+    qv::win::MouseInput(WM_LBUTTONUP, at);
+  }
+  static int TabCount(HWND sheet) {
+    return static_cast<int>(SendDlgItemMessage(sheet, AFX_IDC_TAB_CONTROL, TCM_GETITEMCOUNT, 0, 0));
   }
   qv::win::DialogDriver old_driver_;
   size_t live_ = 0;
@@ -146,6 +164,65 @@ TEST_F(PropertySheetTest, PagesOfTwoLibrariesSwitchedValidatedAndConfirmed) {
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(lib->m_nCreated, 2);
   EXPECT_EQ(value, 7);
+  PageLibFree(lib);
+}
+
+TEST_F(PropertySheetTest, TabClicksApplyAndAPageAddedWhileOpen) {
+  int value = 2;
+  CPropertyPage* lib = PageLibMake(&value);
+  ExtPage ext, late;
+  CPropertySheet sheet("Clicks");
+  sheet.AddPage(lib);
+  sheet.AddPage(&ext);
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    switch (step++) {
+      case 0:
+        SetDlgItemText(lib->m_hWnd, 10, "4");
+        ClickTab(d, 1);
+        break;
+      case 1:
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);  // the click switched the page
+        EXPECT_EQ(value, 4);                   // after saving the one left
+        EXPECT_EQ(SendDlgItemMessage(d, AFX_IDC_TAB_CONTROL, TCM_GETCURSEL, 0, 0), 1);
+        ASSERT_TRUE(ext.m_hWnd);
+        EXPECT_TRUE(IsWindowVisible(ext.m_hWnd));
+        SetDlgItemText(ext.m_hWnd, 20, "toolong");
+        ClickTab(d, 0);
+        break;
+      case 2:
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);  // refused by the validation
+        EXPECT_EQ(SendDlgItemMessage(d, AFX_IDC_TAB_CONTROL, TCM_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(qv::mfc::RecordedAfxMessageBoxes().size(), 1u);
+        SetDlgItemText(ext.m_hWnd, 20, "fine");
+        ext.SetModified();
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, ID_APPLY_NOW)));
+        PostMessage(d, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+        break;
+      case 3:
+        EXPECT_EQ(ext.applied, 1);
+        EXPECT_STREQ(ext.text, "fine");  // saved before applying
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, ID_APPLY_NOW)));
+        EXPECT_TRUE(IsWindow(d));  // Apply keeps the sheet open
+        sheet.AddPage(&late);
+        EXPECT_EQ(sheet.GetPageCount(), 3);
+        EXPECT_EQ(TabCount(d), 3);
+        EXPECT_EQ(TabText(d, 2), "Extension caption");
+        EXPECT_EQ(late.m_hWnd, nullptr);
+        ClickTab(d, 2);
+        break;
+      case 4:
+        EXPECT_EQ(sheet.GetActivePage(), &late);
+        ASSERT_TRUE(late.m_hWnd);
+        EXPECT_FALSE(IsWindowVisible(ext.m_hWnd));
+        PostMessage(d, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        break;
+      default: ADD_FAILURE() << "still running"; EndDialog(d, -5);
+    }
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(step, 5);
+  EXPECT_EQ(ext.applied, 1);  // OK applies nothing that was not changed again
   PageLibFree(lib);
 }
 

@@ -1,12 +1,33 @@
-// The application object without its windows: one is current per process,
-// made current by its constructor; its name, profile (the program's own INI
-// file) and the wait cursor.
+// The application object: one is current per process, made current by its
+// constructor; its name, profile (the program's own INI file) and the wait
+// cursor; and its run: InitInstance, the message loop with
+// PreTranslateMessage and the idle command-update pass, ExitInstance, the
+// document templates, the shell command, the recent-file list, the file
+// commands and the help commands.
 #pragma once
+
+#include <vector>
 
 #include "mfc/cstring.h"
 #include "mfc/object.h"
+#include "win/message.h"
 
 class CWnd;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+
+// What the command line asks for (ParseCommandLine): a new file unless a
+// file name is given.
+class QV_MFC_API CCommandLineInfo {
+ public:
+  enum { FileNew, FileOpen, FileNothing = -1 };
+  CCommandLineInfo();
+  virtual ~CCommandLineInfo();
+  int m_nShellCommand;
+  CString m_strFileName;
+  BOOL m_bShowSplash;
+};
 
 class QV_MFC_API CWinThread : public CCmdTarget {
   DECLARE_DYNAMIC(CWinThread)
@@ -14,6 +35,25 @@ class QV_MFC_API CWinThread : public CCmdTarget {
   CWinThread();
   ~CWinThread() override;
   CWnd* m_pMainWnd;  // null until a window becomes the main window
+
+  // FALSE ends the program at once (a dialog program after its dialog).
+  virtual BOOL InitInstance();
+  // The message loop: idle passes while the queue is empty, then each
+  // message through PreTranslateMessage and dispatch; at WM_QUIT
+  // ExitInstance's code.
+  virtual int Run();
+  // Offers the message to the windows from its own up to the main window
+  // (their PreTranslateMessage: accelerators, dialog keys); TRUE when one
+  // took it.
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  // Count 0: the command-update pass over the main window and its bars;
+  // TRUE asks for more idle time.
+  virtual BOOL OnIdle(LONG count);
+  virtual int ExitInstance();
+  // Messages dispatched and idle passes run by Run (tests).
+  long m_nMessagesRun = 0;
+  long m_nIdlePasses = 0;
+  MSG m_msgCur;
 };
 
 class QV_MFC_API CWinApp : public CWinThread {
@@ -38,6 +78,51 @@ class QV_MFC_API CWinApp : public CWinThread {
   // the call is only counted (qv::mfc::ThreeDControlsRequests).  TRUE.
   BOOL Enable3dControls();
 
+  int ExitInstance() override;
+  BOOL OnIdle(LONG count) override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handler_info) override;
+
+  // ---- documents ----
+  // The application owns the template from now on.
+  void AddDocTemplate(CDocTemplate* tmpl);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  // A file name on the command line is a file to open, else a new file.
+  void ParseCommandLine(CCommandLineInfo& info);
+  // FALSE when the new or opened document could not be made.
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
+  virtual CDocument* OpenDocumentFile(LPCTSTR path);
+  // The recent-file list ("Recent File List", "File1".. in the profile)
+  // with `max_mru` entries, read now and written at ExitInstance.
+  void LoadStdProfileSettings(UINT max_mru = 4);
+  void SaveStdProfileSettings();
+  virtual void AddToRecentFileList(LPCTSTR path);
+  CRecentFileList* m_pRecentFileList;
+  // Asks the file dialog for a name (open or save); FALSE when cancelled.
+  BOOL DoPromptFileName(CString& name, UINT title_id, DWORD flags, BOOL open, CDocTemplate* tmpl);
+  BOOL SaveAllModified();
+
+  // ---- commands ----
+  void OnFileNew();   // asks SaveModified first (the single document's template)
+  void OnFileOpen();  // asks SaveModified, then the file dialog
+  void OnAppExit();   // closes the main window
+  void OnOpenRecentFile(UINT id);
+  // The help commands: help index, contents, help on help, context help
+  // (the active window's context), the current context (F1), default.
+  void OnHelpIndex();
+  void OnHelpFinder();
+  void OnHelpUsing();
+  void OnContextHelp();
+  void OnHelp();
+  void WinHelp(DWORD_PTR data, UINT command);
+
+  LPTSTR m_lpCmdLine;  // the whole command line, unsplit
+  int m_nCmdShow;
+
+ protected:
+  std::vector<CDocTemplate*> m_templates;
+  DECLARE_MESSAGE_MAP()
+
   LPCTSTR m_pszAppName;
   LPCTSTR m_pszExeName;      // the program's file name without extension
   LPCTSTR m_pszProfileName;  // "<exe name>.INI", in the settings folder
@@ -51,6 +136,33 @@ class QV_MFC_API CWinApp : public CWinThread {
 QV_MFC_API CWinApp* AfxGetApp();
 // The application's main window; null while it has none.
 QV_MFC_API CWnd* AfxGetMainWnd();
+// The program's start: the application's command line (copied, unsplit),
+// InitInstance, then Run or, when InitInstance answered FALSE, at once
+// ExitInstance.  -1 without an application object.
+QV_MFC_API int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPTSTR command_line, int show);
+// OLE for the application (platform/ole); FALSE when it fails.
+QV_MFC_API BOOL AfxOleInit();
+
+// The recent files, newest first, unique (compared without case).
+class QV_MFC_API CRecentFileList {
+ public:
+  CRecentFileList(UINT start_id, LPCTSTR section, LPCTSTR entry_format, int size);
+  virtual ~CRecentFileList();
+  int GetSize() const { return m_nSize; }
+  int GetCount() const { return static_cast<int>(m_names.size()); }
+  const CString& operator[](int index) const;
+  virtual void Add(LPCTSTR path);
+  virtual void Remove(int index);
+  virtual void ReadList();
+  virtual void WriteList();
+  UINT m_nStart;
+  CString m_strSection;
+  CString m_strEntryFormat;
+
+ protected:
+  int m_nSize;
+  std::vector<CString> m_names;
+};
 
 // Shows the wait cursor for its lifetime.
 class QV_MFC_API CWaitCursor {

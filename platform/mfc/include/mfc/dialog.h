@@ -42,6 +42,9 @@ class QV_MFC_API CDialog : public CWnd {
   virtual void OnCancel();
 
   BOOL OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  // Tooltips of a toolbar in the dialog are its command strings (after
+  // '\n') unless a handler answers them.
+  BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   WNDPROC* GetSuperWndProcAddr() override;
 
   LPCTSTR m_lpszTemplateName;  // a name, or MAKEINTRESOURCE of the id

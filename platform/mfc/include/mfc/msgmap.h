@@ -8,7 +8,9 @@
 #include "mfc/defs.h"
 
 class CCmdTarget;
+class CCmdUI;
 struct NMHDR;
+struct CREATESTRUCTA;
 using AFX_PMSG = void (CCmdTarget::*)();
 
 // The signatures a map entry's handler may have.
@@ -18,6 +20,13 @@ enum AfxSig : UINT {
   AfxSig_vv,        // void (): commands, control notifications, plain messages
   AfxSig_vw,        // void (UINT id): command ranges
   AfxSig_vNMHDRpl,  // void (NMHDR*, LRESULT*): ON_NOTIFY
+  AfxSig_cmdui,     // void (CCmdUI*): ON_UPDATE_COMMAND_UI
+  AfxSig_is,        // int (CREATESTRUCT*): WM_CREATE
+  AfxSig_vwii,      // void (UINT, int, int): WM_SIZE
+  AfxSig_vbw,       // void (BOOL, UINT): WM_SHOWWINDOW
+  AfxSig_vwwh,      // void (HMENU, UINT, BOOL): WM_INITMENUPOPUP
+  AfxSig_vwwx,      // void (UINT, UINT, HMENU): WM_MENUSELECT
+  AfxSig_vh,        // void (HMENU): WM_INITMENU
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -75,6 +84,13 @@ using QvAfxSig_lwl = LRESULT(WPARAM, LPARAM);
 using QvAfxSig_vv = void();
 using QvAfxSig_vw = void(UINT);
 using QvAfxSig_vNMHDRpl = void(NMHDR*, LRESULT*);
+using QvAfxSig_cmdui = void(CCmdUI*);
+using QvAfxSig_is = int(CREATESTRUCTA*);
+using QvAfxSig_vwii = void(UINT, int, int);
+using QvAfxSig_vbw = void(BOOL, UINT);
+using QvAfxSig_vwwh = void(HMENU, UINT, BOOL);
+using QvAfxSig_vwwx = void(UINT, UINT, HMENU);
+using QvAfxSig_vh = void(HMENU);
 
 #define ON_MESSAGE(message, fn) {message, 0, 0, 0, AfxSig_lwl, QV_AFX_PMSG(QvAfxSig_lwl, &ThisClass::fn)},
 // A plain message handled by a void() member.
@@ -98,3 +114,19 @@ using QvAfxSig_vNMHDRpl = void(NMHDR*, LRESULT*);
 #define ON_CBN_EDITCHANGE(id, fn) ON_CONTROL(5, id, fn)
 #define ON_WM_DESTROY() QV_ON_MESSAGE_VOID(WM_DESTROY, OnDestroy)
 #define ON_WM_PAINT() QV_ON_MESSAGE_VOID(WM_PAINT, OnPaint)
+
+// The command-update pass: OnCmdMsg with this code and a CCmdUI.
+#define CN_UPDATE_COMMAND_UI (static_cast<UINT>(-1))
+#define ON_UPDATE_COMMAND_UI(id, fn) {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id), \
+                                      AfxSig_cmdui, QV_AFX_PMSG(QvAfxSig_cmdui, &ThisClass::fn)},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, last, fn) {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), \
+                                      static_cast<UINT>(last), AfxSig_cmdui, QV_AFX_PMSG(QvAfxSig_cmdui, &ThisClass::fn)},
+// Window messages with their own handler signatures.
+#define ON_WM_CREATE() {0x0001u, 0, 0, 0, AfxSig_is, QV_AFX_PMSG(QvAfxSig_is, &ThisClass::OnCreate)},
+#define ON_WM_CLOSE() QV_ON_MESSAGE_VOID(0x0010u, OnClose)
+#define ON_WM_SIZE() {0x0005u, 0, 0, 0, AfxSig_vwii, QV_AFX_PMSG(QvAfxSig_vwii, &ThisClass::OnSize)},
+#define ON_WM_SHOWWINDOW() {0x0018u, 0, 0, 0, AfxSig_vbw, QV_AFX_PMSG(QvAfxSig_vbw, &ThisClass::OnShowWindow)},
+#define ON_WM_INITMENU() {0x0116u, 0, 0, 0, AfxSig_vh, QV_AFX_PMSG(QvAfxSig_vh, &ThisClass::OnInitMenu)},
+#define ON_WM_INITMENUPOPUP() {0x0117u, 0, 0, 0, AfxSig_vwwh, QV_AFX_PMSG(QvAfxSig_vwwh, &ThisClass::OnInitMenuPopup)},
+#define ON_WM_MENUSELECT() {0x011Fu, 0, 0, 0, AfxSig_vwwx, QV_AFX_PMSG(QvAfxSig_vwwx, &ThisClass::OnMenuSelect)},
+#define ON_WM_SETFOCUS() QV_ON_MESSAGE_VOID(0x0007u, OnSetFocus)

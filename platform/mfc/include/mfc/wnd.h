@@ -21,6 +21,14 @@
 #define WM_INITIALUPDATE 0x0364u
 // Asks a window for the help of the current context; TRUE when it gave it.
 #define WM_COMMANDHELP 0x0365u
+// The framework's own messages: a bar's layout request, a status text
+// (wParam a string id, or lParam the text), the idle command-update pass.
+#define WM_SIZEPARENT 0x0361u
+#define WM_SETMESSAGESTRING 0x0362u
+#define WM_IDLEUPDATECMDUI 0x0363u
+
+class CFont;
+class CFrameWnd;
 
 class QV_MFC_API CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
@@ -72,6 +80,19 @@ class QV_MFC_API CWnd : public CCmdTarget {
   CWnd* GetOwner() const;
   void SetOwner(CWnd* owner);
   CWnd* GetTopLevelParent() const;
+  // The frame window this window lies in (not itself), and the outermost
+  // frame; null when there is none.
+  CFrameWnd* GetParentFrame() const;
+  CFrameWnd* GetTopLevelFrame() const;
+  // Lays the control bars among the children with ids first..last along
+  // the client area's edges (each asked for its size) and gives what is
+  // left to child `left_over`.
+  void RepositionBars(UINT first, UINT last, UINT left_over);
+  void SetFont(HFONT font, BOOL redraw = TRUE);
+  HFONT GetFontHandle() const;
+  // The window's font as a (temporary) font object; null for the system font.
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
   CWnd* SetFocus();
@@ -106,6 +127,18 @@ class QV_MFC_API CWnd : public CCmdTarget {
   void OnHelp();
 
   // ---- handling ----
+  // A message taken from the queue before it is dispatched; TRUE when it
+  // was dealt with (an accelerator, a dialog's keys).
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  // Handlers of the message maps' window-message entries: default handling.
+  int OnCreate(CREATESTRUCTA* create);
+  void OnClose();
+  void OnSize(UINT type, int cx, int cy);
+  void OnShowWindow(BOOL show, UINT status);
+  void OnInitMenu(HMENU menu);
+  void OnInitMenuPopup(HMENU popup, UINT index, BOOL system_menu);
+  void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+  void OnSetFocus();
   virtual LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   virtual BOOL OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);

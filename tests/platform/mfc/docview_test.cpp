@@ -1,0 +1,509 @@
+// The application's run, document, view and frame, the command-update pass
+// and the control bars, on the skeleton single-document program of
+// skeleton.rcs: command routing as a table, buttons and menu items
+// disabled and checked, accelerators, panes and their texts, the recent
+// files and the bar state in the INI, a dialog program that ends after
+// its dialog, and the whole program run and driven by posted messages.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "comctl/toolbar.h"
+#include "gdi/headless.h"
+#include "mfc/mfc.h"
+#include "skeleton.h"
+#include "support/test_env.h"
+#include "win/answers.h"
+#include "win/dialog.h"
+#include "win/profile.h"
+
+namespace {
+
+using skel::Log;
+
+std::string IniValue(const CWinApp& app, const char* section, const char* key) {
+  char buffer[512] = {};
+  GetPrivateProfileString(section, key, "", buffer, sizeof buffer, app.m_pszProfileName);
+  return buffer;
+}
+
+// Dispatches what is queued as the application's loop would.
+void Pump(CWinApp& app) {
+  MSG m{};
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) break;
+    if (!app.PreTranslateMessage(&m)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+}
+
+POINT ButtonCentre(const CToolBar& bar, UINT id) {
+  RECT r{};
+  bar.GetItemRect(bar.CommandToIndex(id), &r);
+  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(bar.m_hWnd, &at);
+  return at;
+}
+
+class SkeletonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log().clear();
+    qv::win::ClearRecorded();
+    qv::win::ResetInput();
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    live_ = qv::win::LiveWindowCount();
+    app_ = new skel::App;
+    std::remove((qv::win::SettingsFolder() + "/" + app_->m_pszProfileName).c_str());
+  }
+  void TearDown() override {
+    if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+    MSG m{};
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    delete app_;
+    CWnd::DeleteTempMap();
+    qv::win::ResetInput();
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    EXPECT_EQ(qv::win::LiveWindowCount(), live_);
+  }
+  void Start() {
+    ASSERT_TRUE(app_->InitInstance());
+    frame_ = dynamic_cast<skel::Frame*>(app_->m_pMainWnd);
+    ASSERT_TRUE(frame_);
+    frame_->MoveWindow(0, 0, 480, 320);
+    view_ = dynamic_cast<skel::View*>(frame_->GetActiveView());
+    doc_ = dynamic_cast<skel::Doc*>(frame_->GetActiveDocument());
+    ASSERT_TRUE(view_ && doc_);
+  }
+  LRESULT Command(UINT id) { return frame_->SendMessage(WM_COMMAND, id, 0); }
+  BOOL ButtonEnabled(UINT id) { return static_cast<BOOL>(frame_->m_wndToolBar.SendMessage(TB_ISBUTTONENABLED, id)); }
+  BOOL ButtonChecked(UINT id) { return static_cast<BOOL>(frame_->m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, id)); }
+
+  skel::App* app_ = nullptr;
+  skel::Frame* frame_ = nullptr;
+  skel::View* view_ = nullptr;
+  skel::Doc* doc_ = nullptr;
+  size_t live_ = 0;
+};
+
+TEST_F(SkeletonTest, StartMakesTheFrameViewAndDocumentOfTheTemplate) {
+  Start();
+  CString caption;
+  frame_->GetWindowText(caption);
+  EXPECT_STREQ(caption, "Untitled - Skeleton");  // the template string's first field
+  EXPECT_TRUE(GetMenu(frame_->m_hWnd));
+  EXPECT_TRUE(frame_->m_hAccelTable);
+  EXPECT_EQ(doc_->news, 1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"new document", "initial update"}));
+  EXPECT_EQ(view_->GetParentFrame(), frame_);
+  EXPECT_EQ(view_->GetTopLevelFrame(), frame_);
+  EXPECT_EQ(frame_->m_wndToolBar.GetTopLevelFrame(), frame_);
+  EXPECT_EQ(frame_->GetTopLevelFrame(), frame_);
+  EXPECT_TRUE(frame_->IsWindowVisible());
+  EXPECT_EQ(frame_->m_wndToolBar.GetCount(), 8);
+  EXPECT_EQ(frame_->m_wndToolBar.GetItemID(2), static_cast<UINT>(ID_SEPARATOR));
+  EXPECT_EQ(frame_->m_wndToolBar.GetItemID(6), static_cast<UINT>(skel::kZoom));
+  CString bar_caption;
+  frame_->m_wndToolBar.GetWindowText(bar_caption);
+  EXPECT_STREQ(bar_caption, "Main");
+  EXPECT_EQ(frame_->m_wndStatusBar.GetCount(), 3);
+  // The bars along the edges, the view between them.
+  RECT client{}, tool{}, status{}, pane{};
+  frame_->GetClientRect(&client);
+  frame_->m_wndToolBar.GetWindowRect(&tool);
+  frame_->m_wndStatusBar.GetWindowRect(&status);
+  view_->GetWindowRect(&pane);
+  EXPECT_EQ(tool.bottom, pane.top);
+  EXPECT_EQ(pane.bottom, status.top);
+  EXPECT_EQ(status.right - status.left, client.right);
+  EXPECT_GE(tool.bottom - tool.top, 15);
+  EXPECT_GT(view_->draws, 0);
+}
+
+TEST_F(SkeletonTest, CommandsRouteViewDocumentFrameApplication) {
+  Start();
+  struct Row {
+    UINT id;
+    const char* first;
+  };
+  const Row rows[] = {{skel::kAll, "view"}, {skel::kDocDown, "doc"}, {skel::kFrameDown, "frame"},
+                      {skel::kAppOnly, "app"}};
+  for (const Row& row : rows) {
+    Log().clear();
+    Command(row.id);
+    EXPECT_EQ(Log(), std::vector<std::string>{row.first}) << row.id;
+  }
+  Log().clear();
+  Command(skel::kNothing);  // no one
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(SkeletonTest, UpdatePassDisablesAndChecksButtonsAndMenuItems) {
+  Start();
+  app_->OnIdle(0);
+  EXPECT_FALSE(ButtonEnabled(skel::kNothing));  // no handler anywhere
+  EXPECT_TRUE(ButtonEnabled(ID_FILE_NEW));      // the application's
+  EXPECT_TRUE(ButtonEnabled(skel::kShowGrid));
+  EXPECT_TRUE(ButtonChecked(skel::kShowGrid));
+  EXPECT_FALSE(ButtonChecked(skel::kZoom));
+  Command(skel::kShowGrid);
+  Command(skel::kZoom);
+  app_->OnIdle(0);
+  EXPECT_FALSE(ButtonChecked(skel::kShowGrid));
+  EXPECT_TRUE(ButtonChecked(skel::kZoom));
+
+  HMENU view_menu = GetSubMenu(GetMenu(frame_->m_hWnd), 1);
+  frame_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view_menu), MAKELPARAM(1, FALSE));
+  EXPECT_TRUE(GetMenuState(view_menu, skel::kNothing, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(GetMenuState(view_menu, skel::kShowGrid, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(GetMenuState(view_menu, skel::kZoom, MF_BYCOMMAND) & MF_CHECKED);
+  // Chosen as a user would: the pass runs on the way, the disabled item
+  // does nothing, the other toggles.
+  Log().clear();
+  EXPECT_FALSE(qv::win::ChooseMenuItem(frame_->m_hWnd, GetMenu(frame_->m_hWnd), skel::kNothing));
+  EXPECT_TRUE(qv::win::ChooseMenuItem(frame_->m_hWnd, GetMenu(frame_->m_hWnd), skel::kShowGrid));
+  EXPECT_EQ(Log(), std::vector<std::string>{"grid"});
+  frame_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view_menu), MAKELPARAM(1, FALSE));
+  EXPECT_TRUE(GetMenuState(view_menu, skel::kShowGrid, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+TEST_F(SkeletonTest, CtrlAndAltAcceleratorsReachTheirHandlers) {
+  Start();
+  view_->SetFocus();
+  Log().clear();
+  auto chord = [&](int modifier, int key) {
+    qv::win::PressKey(modifier);
+    qv::win::PressKey(key);
+    qv::win::ReleaseKey(key);
+    qv::win::ReleaseKey(modifier);
+    Pump(*app_);
+  };
+  chord(VK_CONTROL, 'N');
+  EXPECT_EQ(doc_->news, 2);
+  chord(VK_MENU, VK_BACK);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"new document", "initial update", "undo"}));
+  qv::win::ClearRecorded();
+  qv::win::PressKey(VK_F1);
+  qv::win::ReleaseKey(VK_F1);
+  Pump(*app_);
+  chord(VK_SHIFT, VK_F1);
+  ASSERT_EQ(qv::win::RecordedWinHelp().size(), 2u);
+  EXPECT_EQ(qv::win::RecordedWinHelp()[0].command, static_cast<UINT>(HELP_FINDER));  // F1: no context answered
+  EXPECT_EQ(qv::win::RecordedWinHelp()[1].command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(qv::win::RecordedWinHelp()[1].data, 0x20000u + 128u);
+}
+
+TEST_F(SkeletonTest, PanesAfterSetPaneInfoAndTheIdleAndFlyByTexts) {
+  Start();
+  CStatusBar& bar = frame_->m_wndStatusBar;
+  UINT id = 0, style = 0;
+  int width = 0;
+  bar.GetPaneInfo(2, id, style, width);
+  EXPECT_EQ(id, static_cast<UINT>(skel::kCoordsPane));
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(bar.CommandToIndex(skel::kProgressPane), 1);
+  RECT client{}, r0{}, r1{}, r2{};
+  bar.GetClientRect(&client);
+  bar.GetItemRect(0, &r0);
+  bar.GetItemRect(1, &r1);
+  bar.GetItemRect(2, &r2);
+  EXPECT_EQ(r2.right - r2.left, 106);  // the width and its borders
+  EXPECT_EQ(r1.right - r1.left, 6);
+  EXPECT_GT(r1.left, r0.right - 1);
+  EXPECT_GT(r2.left, r1.right - 1);
+  EXPECT_GT(r0.right - r0.left, 300);  // the first pane stretches
+  EXPECT_LE(r2.right, client.right);
+  bar.SetPaneInfo(1, skel::kProgressPane, SBPS_NOBORDERS, 195);
+  bar.SetPaneInfo(2, skel::kCoordsPane, SBPS_NORMAL, 0);
+  bar.GetItemRect(1, &r1);
+  bar.GetItemRect(2, &r2);
+  EXPECT_EQ(r1.right - r1.left, 201);
+  EXPECT_EQ(r2.right - r2.left, 6);
+  EXPECT_TRUE(bar.SetPaneText(2, "1.00,0.50 inch"));
+  EXPECT_STREQ(bar.GetPaneText(2), "1.00,0.50 inch");
+
+  app_->OnIdle(0);
+  EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  // Fly-by: a button under the pointer, then a place without one.
+  qv::win::MouseInput(WM_MOUSEMOVE, ButtonCentre(frame_->m_wndToolBar, skel::kZoom));
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "Zoom in on an area");
+  RECT tool{};
+  frame_->m_wndToolBar.GetWindowRect(&tool);
+  qv::win::MouseInput(WM_MOUSEMOVE, POINT{tool.right - 3, tool.top + 3});
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  // A menu item while the menu is open, and the menu closed.
+  HMENU file_menu = GetSubMenu(GetMenu(frame_->m_hWnd), 0);
+  frame_->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_OPEN, 0), reinterpret_cast<LPARAM>(file_menu));
+  EXPECT_STREQ(bar.GetPaneText(0), "Open an existing work");
+  frame_->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  // A tooltip: the second line of the command's string.
+  NMTTDISPINFOA tip{};
+  tip.hdr.hwndFrom = reinterpret_cast<HWND>(frame_->m_wndToolBar.SendMessage(TB_GETTOOLTIPS));
+  tip.hdr.idFrom = skel::kZoom;
+  tip.hdr.code = TTN_NEEDTEXT;
+  frame_->SendMessage(WM_NOTIFY, skel::kZoom, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(tip.lpszText, "Zoom in");
+}
+
+TEST_F(SkeletonTest, RecentFilesAndBarStateWrittenToTheIniAndReadBack) {
+  Start();
+  std::string dir = qvtest::NewTempDir("skel");
+  std::string a = qvtest::WriteFile(dir + "/a.skl", "x");
+  std::string b = qvtest::WriteFile(dir + "/b.skl", "y");
+  ASSERT_TRUE(app_->OpenDocumentFile(a.c_str()));
+  ASSERT_TRUE(app_->OpenDocumentFile(b.c_str()));
+  EXPECT_STREQ(doc_->GetTitle(), "b.skl");
+  CString caption;
+  frame_->GetWindowText(caption);
+  EXPECT_STREQ(caption, "b.skl - Skeleton");
+  EXPECT_FALSE(app_->OpenDocumentFile((dir + "/missing.skl").c_str()));
+  ASSERT_EQ(qv::mfc::RecordedAfxMessageBoxes().size(), 1u);
+  EXPECT_EQ(qv::mfc::RecordedAfxMessageBoxes()[0].text, "Failed to open document.");
+  ASSERT_EQ(app_->m_pRecentFileList->GetCount(), 2);
+  frame_->ShowControlBar(&frame_->m_wndToolBar, FALSE, FALSE);
+  frame_->SaveBarState("General");
+  app_->ExitInstance();
+  EXPECT_EQ(IniValue(*app_, "Recent File List", "File1"), b);
+  EXPECT_EQ(IniValue(*app_, "Recent File List", "File2"), a);
+  EXPECT_EQ(IniValue(*app_, "General-Summary", "Bars"), "2");
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "BarID"), std::to_string(skel::kToolbarId));
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "Visible"), "0");
+  EXPECT_EQ(IniValue(*app_, "General-Bar1", "Visible"), "1");
+
+  app_->LoadStdProfileSettings(4);
+  ASSERT_EQ(app_->m_pRecentFileList->GetCount(), 2);
+  EXPECT_STREQ((*app_->m_pRecentFileList)[0], b.c_str());
+  EXPECT_STREQ((*app_->m_pRecentFileList)[1], a.c_str());
+  frame_->ShowControlBar(&frame_->m_wndToolBar, TRUE, FALSE);
+  EXPECT_TRUE(frame_->m_wndToolBar.IsWindowVisible());
+  frame_->LoadBarState("General");
+  EXPECT_FALSE(frame_->m_wndToolBar.IsWindowVisible());
+  // The recent file's command opens it again.
+  Command(ID_FILE_MRU_FILE1 + 1);
+  EXPECT_STREQ(doc_->GetTitle(), "a.skl");
+}
+
+TEST_F(SkeletonTest, FileOpenAsksTheDocumentFirstThenTheFileDialog) {
+  Start();
+  std::string dir = qvtest::NewTempDir("open");
+  std::string b = qvtest::WriteFile(dir + "/b.skl", "y");
+  qv::win::AnswerQueue answers(true);
+  doc_->SetModifiedFlag(TRUE);
+  answers.Push(IDCANCEL);  // the question cancelled: no file dialog
+  Command(ID_FILE_OPEN);
+  EXPECT_TRUE(qv::win::RecordedFileDialogs().empty());
+  answers.Push(IDNO);
+  answers.PushFile({b});
+  Command(ID_FILE_OPEN);
+  ASSERT_EQ(qv::win::RecordedFileDialogs().size(), 1u);
+  const auto& filters = qv::win::RecordedFileDialogs()[0].filters;
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].first, "Skeleton files (*.skl)");
+  EXPECT_EQ(filters[0].second, "*.skl");
+  EXPECT_EQ(qv::mfc::RecordedAfxMessageBoxes().size(), 2u);  // asked once each time
+  EXPECT_STREQ(doc_->GetTitle(), "b.skl");
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_EQ(answers.Pending(), 0u);
+  EXPECT_EQ(answers.PendingFiles(), 0u);
+  qv::win::ClearRecordedFileDialogs();
+}
+
+TEST_F(SkeletonTest, TheStatusBarsFontGoesToAPanesControl) {
+  Start();
+  CStatic coords;
+  ASSERT_TRUE(coords.Create("", WS_VISIBLE | WS_CLIPSIBLINGS, {0, 0, 1, 1}, &frame_->m_wndStatusBar, skel::kCoordsPane));
+  CFont own;
+  ASSERT_TRUE(own.CreatePointFont(80, "MS Sans Serif"));
+  frame_->m_wndStatusBar.SetFont(&own);
+  CFont* font = frame_->m_wndStatusBar.GetFont();
+  ASSERT_TRUE(font);
+  EXPECT_EQ(static_cast<HFONT>(*font), static_cast<HFONT>(own));
+  coords.SetFont(font);
+  EXPECT_EQ(coords.GetFontHandle(), static_cast<HFONT>(own));
+  EXPECT_EQ(coords.GetFont()->m_hObject, own.m_hObject);
+  RECT pane{};
+  frame_->m_wndStatusBar.GetItemRect(2, &pane);
+  coords.MoveWindow(pane.left + 1, pane.top + 1, pane.right - pane.left - 2, pane.bottom - pane.top - 2);
+  RECT r{};
+  coords.GetWindowRect(&r);
+  EXPECT_EQ(r.right - r.left, 104);
+  coords.DestroyWindow();
+  frame_->m_wndStatusBar.SetFont(static_cast<HFONT>(nullptr));
+}
+
+// A toolbar in a dialog: laid out at the top, its buttons updated at idle
+// through the dialog, its tooltips answered by the dialog.
+class BarDialog : public CDialog {
+ public:
+  BarDialog() : CDialog(500) {}
+  CToolBar bar;
+  void OnNew() { Log().push_back("dialog new"); }
+  void OnUpdateOpen(CCmdUI* ui) { ui->Enable(FALSE); }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (!bar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY) ||
+        !bar.LoadToolBar(128))
+      return FALSE;
+    RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(BarDialog, CDialog)
+  ON_COMMAND(ID_FILE_NEW, OnNew)
+  ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateOpen)
+END_MESSAGE_MAP()
+
+TEST_F(SkeletonTest, AToolbarInADialogUpdatedThroughTheDialog) {
+  BarDialog dialog;
+  ASSERT_TRUE(dialog.Create(500u));
+  dialog.ShowWindow(SW_SHOW);
+  RECT bar{}, client{};
+  dialog.bar.GetWindowRect(&bar);
+  dialog.GetClientRect(&client);
+  POINT corner{0, 0};
+  ClientToScreen(dialog.m_hWnd, &corner);
+  EXPECT_EQ(bar.top, corner.y);
+  EXPECT_EQ(bar.right - bar.left, client.right);
+  app_->OnIdle(0);
+  EXPECT_TRUE(dialog.bar.SendMessage(TB_ISBUTTONENABLED, ID_FILE_NEW));
+  EXPECT_FALSE(dialog.bar.SendMessage(TB_ISBUTTONENABLED, ID_FILE_OPEN));
+  EXPECT_FALSE(dialog.bar.SendMessage(TB_ISBUTTONENABLED, skel::kZoom));  // no handler in the dialog
+  Log().clear();
+  // The template's controls lie over the bar here: the click goes to the
+  // bar itself.
+  RECT button{};
+  dialog.bar.GetItemRect(dialog.bar.CommandToIndex(ID_FILE_NEW), &button);
+  LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  dialog.bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  dialog.bar.SendMessage(WM_LBUTTONUP, 0, at);
+  Pump(*app_);
+  EXPECT_EQ(Log(), std::vector<std::string>{"dialog new"});
+  NMTTDISPINFOA tip{};
+  tip.hdr.idFrom = ID_FILE_NEW;
+  tip.hdr.code = TTN_NEEDTEXT;
+  dialog.SendMessage(WM_NOTIFY, ID_FILE_NEW, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(tip.lpszText, "New");
+  dialog.DestroyWindow();
+}
+
+class DialogApp : public CWinApp {
+ public:
+  DialogApp() : CWinApp("Dialog program") {}
+  INT_PTR answer = 0;
+  BOOL InitInstance() override {
+    Enable3dControls();
+    CDialog dialog(500);
+    m_pMainWnd = &dialog;
+    answer = dialog.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;
+  }
+  int ExitInstance() override { return 7; }
+};
+
+TEST(DialogProgramTest, InitInstanceAnswersZeroAfterItsModalDialog) {
+  qv::win::DialogDriver old = qv::win::SetDialogDriver([](HWND d) { PostMessage(d, WM_COMMAND, IDOK, 0); });
+  {
+    DialogApp app;
+    EXPECT_EQ(AfxWinMain(nullptr, nullptr, const_cast<char*>(""), SW_SHOWNORMAL), 7);
+    EXPECT_EQ(app.answer, IDOK);
+    EXPECT_EQ(app.m_nMessagesRun, 0);  // no loop of the application ran
+    EXPECT_EQ(app.m_nIdlePasses, 0);
+  }
+  qv::win::SetDialogDriver(old);
+}
+
+// The whole program: started as a program is, driven by posted messages
+// (a menu command, an accelerator, a toolbar click, a registered message),
+// pictured, and closed with the document's question answered Cancel, then
+// No.
+TEST_F(SkeletonTest, RunDrivenByPostedMessages) {
+  qv::win::AnswerQueue answers(true);
+  answers.Push(IDCANCEL);
+  answers.Push(IDNO);
+  int step = 0;
+  std::string picture;
+  skel::Frame* frame = nullptr;
+  qv::win::IdleHandler old = qv::win::SetIdleHandler([&] {
+    frame = dynamic_cast<skel::Frame*>(app_->m_pMainWnd);
+    if (!frame) return;
+    switch (step++) {
+      case 0:
+        frame->MoveWindow(0, 0, 480, 320);
+        PostMessage(frame->m_hWnd, WM_COMMAND, skel::kShowGrid, 0);  // as the menu sends it
+        break;
+      case 1:
+        frame->GetActiveView()->SetFocus();
+        qv::win::PressKey(VK_MENU);
+        qv::win::PressKey(VK_BACK);
+        qv::win::ReleaseKey(VK_BACK);
+        qv::win::ReleaseKey(VK_MENU);
+        break;
+      case 2: {
+        POINT at = ButtonCentre(frame->m_wndToolBar, skel::kZoom);
+        qv::win::MouseInput(WM_LBUTTONDOWN, at);
+        qv::win::MouseInput(WM_LBUTTONUP, at);
+        PostMessage(frame->m_hWnd, app_->registered, 3, 0);
+        break;
+      }
+      case 3: {
+        frame->GetActiveDocument()->SetModifiedFlag(TRUE);
+        frame->m_wndStatusBar.SetPaneText(2, " 1.00,0.50 inch");
+        UpdateWindow(frame->m_hWnd);
+        const std::string reference = std::string(QV_TEST_SOURCE_DIR) + "/reference/skeleton_frame.png";
+        if (std::getenv("QV_UPDATE_REFERENCE")) qv::gdi::SaveWindowTreePng(frame->m_hWnd, reference);
+        picture = qvtest::NewTempDir("skeleton") + "/frame.png";
+        EXPECT_TRUE(qv::gdi::SaveWindowTreePng(frame->m_hWnd, picture));
+        PostMessage(frame->m_hWnd, WM_CLOSE, 0, 0);  // answered Cancel: stays
+        break;
+      }
+      case 4:
+        EXPECT_TRUE(IsWindow(frame->m_hWnd));
+        PostMessage(frame->m_hWnd, WM_CLOSE, 0, 0);  // answered No: closes
+        break;
+      default: ADD_FAILURE() << "still running"; PostQuitMessage(5);
+    }
+  });
+  int code = AfxWinMain(nullptr, nullptr, const_cast<char*>("C:\\Work\\plan \"one\" two"), SW_SHOWNORMAL);
+  qv::win::SetIdleHandler(old);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(step, 5);
+  EXPECT_STREQ(app_->m_lpCmdLine, "C:\\Work\\plan \"one\" two");  // unsplit
+  EXPECT_EQ(app_->m_pMainWnd, nullptr);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"new document", "initial update", "grid", "undo", "ping 3", "zoom"}));  // posted before input
+  const auto boxes = qv::mfc::RecordedAfxMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Save changes to Untitled?");
+  EXPECT_EQ(answers.Pending(), 0u);
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "Visible"), "1");  // the bar state saved on closing
+
+  // The frame as pictured: against the reference a person has looked at.
+  int32_t w = 0, h = 0, rw = 0, rh = 0;
+  std::vector<uint32_t> got = qv::gdi::ReadPng(picture, &w, &h);
+  std::vector<uint32_t> want =
+      qv::gdi::ReadPng(std::string(QV_TEST_SOURCE_DIR) + "/reference/skeleton_frame.png", &rw, &rh);
+  ASSERT_FALSE(got.empty());
+  ASSERT_EQ(w, rw);
+  ASSERT_EQ(h, rh);
+  int differ = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    auto channel = [](uint32_t a, uint32_t b, int shift) {
+      return std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    };
+    if (channel(got[i], want[i], 16) > 48 || channel(got[i], want[i], 8) > 48 || channel(got[i], want[i], 0) > 48)
+      ++differ;
+  }
+  EXPECT_LT(differ, 200);  // font versions move a few pixels; a lost bar or view moves thousands
+}
+
+}  // namespace
