@@ -190,6 +190,24 @@ TEST_F(HostTest, VariableChangesReachTheDragger) {
   EXPECT_NE(Log().find("0:GetFieldText"), std::string::npos);  // the unit notice was walked
 }
 
+TEST_F(HostTest, SentNoticesAreDecodedDuringTheSend) {
+  host->StartTool(plugin, 0);
+  const size_t before = host->log.size();
+  const std::string out = Run("key shift down\nkey ctrl down");
+  ASSERT_EQ(host->log.size(), before + 3) << out;
+  EXPECT_EQ(host->log[before].message, 4525u);
+  EXPECT_EQ(host->log[before].wparam, 11u);
+  EXPECT_TRUE(host->log[before].sent);
+  EXPECT_EQ(host->log[before + 1].message, 4526u);
+  EXPECT_EQ(host->log[before + 1].wparam, 4364u);
+  const qv::toolhost::LoggedMessage& m = host->log[before + 2];
+  EXPECT_EQ(m.message, 4519u);
+  EXPECT_EQ(m.drawing, host->drawing);
+  EXPECT_EQ(m.matrix, reinterpret_cast<const void*>(m.lparam));  // the fixture reports its record's own address
+  EXPECT_NE(out.find("message 4525/11 sent"), std::string::npos) << out;
+  EXPECT_NE(out.find("message 4519/0 sent"), std::string::npos) << out;
+}
+
 TEST_F(HostTest, StrictBoxesFailWithoutAnAnswer) {
   host->StartTool(plugin, 0);
   EXPECT_EQ(Run("answer no\ndblclk").find("error"), std::string::npos);
