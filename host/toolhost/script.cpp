@@ -194,6 +194,13 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
     } else if (v == "set") {
       if (n < 2 || s.args[0][0] != '$') return fail(number, "set takes a $variable and a value");
       s.rest = After(raw, 2);
+    } else if (v == "dialog") {
+      int id = 0;
+      if (n >= 2 && s.args[0] == "type" && Integer(s.args[1], &id)) {
+        s.rest = After(raw, 3);
+      } else if (!(n == 2 && s.args[0] == "press" && Integer(s.args[1], &id)) && !(n == 1 && s.args[0] == "close")) {
+        return fail(number, "dialog takes type <id> <text>, press <id> or close");
+      }
     } else if (v == "answer") {
       if (n != 1 || !ButtonId(s.args[0])) return fail(number, "answer takes a button");
     } else if (v == "progress") {
@@ -417,6 +424,14 @@ class Runner {
       }
       MODLXResult(1);
       if (!ok) return Fail("unknown variable " + s.args[0]);
+      return true;
+    }
+    if (v == "dialog") {
+      ToolHost::DialogStep step{ToolHost::DialogStep::kClose, 0, ""};
+      if (s.args[0] != "close") Integer(s.args[1], &step.id);
+      if (s.args[0] == "type") step.kind = ToolHost::DialogStep::kType, step.text = s.rest;
+      if (s.args[0] == "press") step.kind = ToolHost::DialogStep::kPress;
+      h_.dialog_steps.push_back(step);
       return true;
     }
     if (v == "answer") {

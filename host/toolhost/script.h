@@ -1,6 +1,9 @@
 // The tool script: one command a line that drives tool plug-ins through a
 // ToolHost (load, tool, pointer steps, keys, fields, menus, accelerators,
-// variables, scripted answers, dump, undo and redo).  A script is outside
+// variables, scripted answers of boxes, progress and dialogs (`dialog type
+// <id> <text>`, `dialog press <id>`, `dialog close`, queued for the next
+// modal dialog, whose caption and controls are shown when it opens), dump,
+// undo and redo).  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
 // that names an unknown tool, field, item or accelerator, stops the run with
 // the line number.

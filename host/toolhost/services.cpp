@@ -17,6 +17,8 @@
 #include <cstring>
 
 #include "toolhost.h"
+#include "win/controls.h"
+#include "win/dialog.h"
 
 namespace qv::toolhost {
 
@@ -177,6 +179,61 @@ int32_t ToolHost::ChooseAccelerator(const ACCEL& accel) {
   for (size_t k = 0; k < items.size(); ++k)
     if (items[k].command == accel.cmd) position = static_cast<int32_t>(k);
   return ChooseMenu(position, accel.cmd);
+}
+
+// A modal dialog's loop found its queue empty: shows the dialog once (its
+// caption and controls), then carries out the queued steps up to the press
+// or close that ends it.  A dialog
+// meeting an empty queue is closed; in strict mode that fails the run.
+void ToolHost::DriveDialog(HWND dialog) {
+  if (dialog != dialog_) {
+    dialog_ = dialog;
+    char text[256] = "";
+    GetWindowText(dialog, text, sizeof text);
+    notes.push_back(std::string("dialog \"") + text + "\"");
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      text[0] = 0;
+      GetWindowText(c, text, sizeof text);
+      char line[400];
+      std::snprintf(line, sizeof line, "  control %d \"%s\" %s", GetDlgCtrlID(c), text,
+                    IsWindowEnabled(c) ? "enabled" : "disabled");
+      std::string entry = line;
+      char cls[64] = "";
+      GetClassName(c, cls, sizeof cls);
+      if (std::strcmp(cls, "Edit") == 0 || std::strcmp(cls, "EDIT") == 0) {
+        DWORD from = 0, to = 0;
+        SendMessage(c, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        entry += " selection " + std::to_string(from) + "-" + std::to_string(to);
+      }
+      notes.push_back(entry);
+    }
+  }
+  if (dialog_steps.empty()) {
+    if (options_.strict) {
+      failed = true;
+      notes.push_back("unanswered dialog");
+    }
+    dialog_ = nullptr;
+    SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return;
+  }
+  // The typed texts, then the press or close that ends the dialog, in one
+  // turn: the loop finds nothing new to wait for after a bare text change.
+  while (!dialog_steps.empty()) {
+    const DialogStep step = dialog_steps.front();
+    dialog_steps.pop_front();
+    if (step.kind == DialogStep::kType) {
+      SetDlgItemText(dialog, step.id, step.text.c_str());
+      continue;
+    }
+    dialog_ = nullptr;
+    if (step.kind == DialogStep::kPress)
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(step.id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, step.id)));
+    else
+      SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return;
+  }
 }
 
 std::string ToolHost::Dump() const {

@@ -11,6 +11,7 @@
 #include "gdi/headless.h"
 #include "mfc/cstring.h"
 #include "win/answers.h"
+#include "win/dialog.h"
 #include "win/metrics.h"
 #include "win/module.h"
 #include "win/profile.h"
@@ -167,6 +168,7 @@ ToolHost::ToolHost(const HostOptions& options) : options_(options) {
   main_frame = CreateWindowEx(0, "QvToolHostFrame", "Tool host", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
                               nullptr);
   InstallCallbacks();
+  previous_driver_ = qv::win::SetDialogDriver([this](HWND dialog) { DriveDialog(dialog); });
 }
 
 ToolHost::~ToolHost() {
@@ -190,6 +192,7 @@ ToolHost::~ToolHost() {
   }
   for (ToolPlugin& p : loaded_) dlclose(p.handle);
   answers_.reset();
+  qv::win::SetDialogDriver(previous_driver_);
   qv::win::SetTickCountSource(nullptr);
   qv::win::SetSystemMetric(SM_CXSCREEN, previous_screen_width_);
   WriteProfileString("intl", "sDecimal", previous_decimal_.c_str());

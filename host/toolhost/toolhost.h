@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -145,6 +146,13 @@ class ToolHost {
   // The scripted answers of message boxes (strict by the options).
   qv::win::AnswerQueue& answers() { return *answers_; }
   std::deque<int32_t> progress_answers;  // progress steps; empty: go on
+  // Steps for the next modal dialogs: type (control id, text), press (button id), close (SC_CLOSE).
+  struct DialogStep {
+    enum Kind { kType, kPress, kClose } kind;
+    int32_t id = 0;
+    std::string text;
+  };
+  std::deque<DialogStep> dialog_steps;
   std::vector<std::string> notes;        // what the callbacks and the policy report, in order
   bool failed = false;                   // a strict modal call met an empty queue
 
@@ -176,6 +184,8 @@ class ToolHost {
   };
   void Activate(const Running& r);
   void InstallCallbacks();
+  void DriveDialog(HWND dialog);
+  HWND dialog_ = nullptr;
   void SwitchByName(const std::string& name);
   int32_t next_first_id_ = 1000;
   bool pumping_ = false;
@@ -188,6 +198,7 @@ class ToolHost {
   int previous_screen_width_ = 0;
   std::string previous_decimal_;
   std::string ini_folder_;
+  std::function<void(HWND)> previous_driver_;
 };
 
 // The protocol's exports, in the plug-ins' export list order.

@@ -208,6 +208,24 @@ TEST_F(HostTest, SentNoticesAreDecodedDuringTheSend) {
   EXPECT_NE(out.find("message 4519/0 sent"), std::string::npos) << out;
 }
 
+TEST_F(HostTest, ModalDialogEndedByOkCancelAndClose) {
+  host->StartTool(plugin, 0);
+  const std::string ok = Run("dialog type 100 12\ndialog press 1\nctrlenter");
+  EXPECT_NE(Log().find("0:dialog=1(12)"), std::string::npos) << Log() << ok;
+  // Shown when it opens: its caption and controls (id, text, enabled state, an edit's selection).
+  EXPECT_NE(ok.find("dialog \"Divide\""), std::string::npos) << ok;
+  EXPECT_NE(ok.find("control 100 \"4\" enabled selection"), std::string::npos) << ok;
+  EXPECT_NE(ok.find("control 101 \"Keep\" disabled"), std::string::npos) << ok;
+  ClearLog();
+  Run("dialog type 100 9\ndialog press 2\nctrlenter");
+  EXPECT_NE(Log().find("0:dialog=2(9)"), std::string::npos) << Log();
+  ClearLog();
+  Run("dialog close\nctrlenter");
+  EXPECT_NE(Log().find("0:dialog=2(4)"), std::string::npos) << Log();  // SC_CLOSE cancels
+  EXPECT_FALSE(host->failed);
+  EXPECT_EQ(Run("ctrlenter"), "error: line 1: a modal call met an empty queue");
+}
+
 TEST_F(HostTest, StrictBoxesFailWithoutAnAnswer) {
   host->StartTool(plugin, 0);
   EXPECT_EQ(Run("answer no\ndblclk").find("error"), std::string::npos);
