@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "script.h"
 #include "toolhost.h"
 #include "win/module.h"
@@ -95,8 +97,9 @@ TEST(ToolPluginLoad, LibraryLackingTheProtocolIsRefused) {
 }
 
 TEST(ToolsMain, BadScriptExitsNonZeroWithoutPicture) {
-  const std::string dir = testing::TempDir();
-  const std::string script = dir + "bad_tools.qvs", png = dir + "bad_tools.png";
+  // Names of this process alone: ctest runs the program whole and shuffled side by side.
+  const std::string dir = testing::TempDir() + "tools_main_" + std::to_string(getpid()) + "_";
+  const std::string script = dir + "script.qvs", png = dir + "picture.png";
   std::remove(png.c_str());
   {
     std::ofstream(script) << "load STROKETOOLS40\ntool STROKETOOLS40 0\nclick 1 1\nfly 2 2\n";
