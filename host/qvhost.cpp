@@ -17,7 +17,9 @@
 // diameter and a radial dimension.  It also lists the regen kinds the engine bound
 // and a new dimension's properties.  With `--open <drawing> [<png>]` it
 // opens the file through the engine's filters instead and writes the
-// picture of it, fitted to its extents.
+// picture of it, fitted to its extents.  With `--tools <script> [<png>]`
+// it runs a tool script (host/toolhost/script.h) and writes the drawing's
+// picture after it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@
 
 #include "gdi/headless.h"
 #include "modlx40.h"
+#include "script.h"
 #include "win/win.h"
 
 namespace {
@@ -763,6 +766,8 @@ int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const s
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
+  // `--tools <script> [<png>]` drives tool plug-ins from a script instead.
+  if (argc > 1 && std::strcmp(argv[1], "--tools") == 0) return qv::toolhost::ToolsMain(argc, argv);
   HMODULE engine = LoadLibrary("MODLX40.DLL");
   if (!engine) {
     std::fprintf(stderr, "qvhost: cannot load MODLX40.DLL\n");

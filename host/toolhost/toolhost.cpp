@@ -1,14 +1,21 @@
-// The tool host's plug-in loading, main frame, view and dump.
+// The tool host's plug-in loading, main frame, views, dragger calls and dump.
 #include "toolhost.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gdi/headless.h"
 #include "mfc/cstring.h"
+#include "win/answers.h"
+#include "win/dialog.h"
+#include "win/metrics.h"
 #include "win/module.h"
+#include "win/profile.h"
+#include "win/system.h"
 
 namespace qv::toolhost {
 
@@ -24,7 +31,8 @@ using ChangeFn = int32_t (*)(void*, int32_t, const char*);
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == 4525 || message == 4519 || message == 4522 || message == 4526) {
-    if (ToolHost::current) ToolHost::current->Handle(message, wparam, lparam, InSendMessage() != 0);
+    // Posted messages arrive through the pump; the others were sent.
+    if (ToolHost::current) ToolHost::current->Handle(message, wparam, lparam, !ToolHost::current->pumping());
     return 0;
   }
   return DefWindowProc(window, message, wparam, lparam);
@@ -32,58 +40,221 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 std::string ToolsFolder() { return qv::win::ModuleFolder(GetModuleHandle("MODLX40.DLL")) + "Tools/"; }
 
+// The memory DC the glyphs save their backing pixels into.
+HDC g_glyph_dc = nullptr;
+void* GlyphDC() { return g_glyph_dc; }
+
+std::string Owned(char* text) {
+  std::string s = text ? text : "";
+  std::free(text);
+  return s;
+}
+
+// Copies the tool table the plug-in handed over and frees it (texts,
+// requirements and array come from the shared run time's allocator).
+void ReadToolTable(ToolPlugin& p) {
+  struct Registration {
+    char* texts[4];
+    int32_t zero1, own_objects;
+    uint8_t reserved1[8];
+    int32_t zero2;
+    uint8_t reserved2[4];
+    int32_t requirement_size;
+    uint8_t* requirement;
+  };
+  auto reg = p.Get<int32_t (*)(Registration**, int32_t*)>("ETRegisterTools");
+  Registration* table = nullptr;
+  int32_t flag = 0;
+  const int32_t n = reg(&table, &flag);
+  for (int32_t i = 0; table && i < n; ++i) {
+    Registration& r = table[i];
+    ToolInfo t;
+    t.menu_path = Owned(r.texts[0]);
+    t.caption = Owned(r.texts[1]);
+    t.status = Owned(r.texts[2]);
+    t.tooltip = Owned(r.texts[3]);
+    t.own_objects = r.own_objects;
+    if (r.requirement && r.requirement_size == 28) {
+      std::memcpy(&t.help_id, r.requirement, 4);
+      std::memcpy(&t.flags, r.requirement + 8, 2);
+      std::memcpy(&t.walk_flags, r.requirement + 12, 4);
+      std::memcpy(&t.regen_id, r.requirement + 16, 2);
+      std::memcpy(&t.min_count, r.requirement + 20, 4);
+      t.kind_mask = r.requirement[24];
+    }
+    std::free(r.requirement);
+    p.tools.push_back(std::move(t));
+  }
+  std::free(table);
+  const int32_t length = p.Get<int32_t (*)()>("EDDGetTBResourceLength")();
+  if (length > 0 && length < (1 << 20)) {
+    p.toolbar.resize(static_cast<size_t>(length));
+    if (!p.Get<int32_t (*)(void*, int32_t)>("EDDGetTBResource")(p.toolbar.data(), length)) p.toolbar.clear();
+  }
+}
+
 }  // namespace
 
 void* ToolPlugin::Symbol(const char* export_name) const { return handle ? dlsym(handle, export_name) : nullptr; }
 
-ToolHost::ToolHost() {
+ToolHost::ToolHost(const HostOptions& options) : options_(options) {
   current = this;
-  app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "ToolHost", 0, nullptr, nullptr);
-  drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
+  // The knobs the plug-ins read when they load.
+  previous_screen_width_ = qv::win::SetSystemMetric(SM_CXSCREEN, options.screen_width);
+  char old_decimal[8] = ".";
+  GetProfileString("intl", "sDecimal", ".", old_decimal, sizeof old_decimal);
+  previous_decimal_ = old_decimal;
+  auto tick = std::make_shared<uint32_t>(options.tick_start);
+  const uint32_t step = options.tick_step;
+  qv::win::SetTickCountSource([tick, step] { return *tick += step; });
+  const char decimal[2] = {options.decimal, 0};
+  WriteProfileString("intl", "sDecimal", decimal);
+  MODLXWinIniChanged();
+  answers_ = std::make_unique<qv::win::AnswerQueue>(options.strict);
+  answers_->SetMissHandler([this](const std::string& text) {
+    failed = true;
+    notes.push_back("unanswered box \"" + text + "\"");
+  });
+
+  // The application over a private INI file: its units, colours, styles and
+  // the property style the tools give their graphics.
+  char folder[] = "/tmp/qvtoolhost.XXXXXX";
+  if (mkdtemp(folder)) {
+    ini_folder_ = folder;
+    std::FILE* f = std::fopen((ini_folder_ + "/toolhost.ini").c_str(), "wb");
+    if (f) {
+      static const char kIni[] =
+#include "toolhost_ini.inc"
+          ;
+      std::fwrite(kIni, 1, sizeof kIni - 1, f);
+      std::fclose(f);
+    }
+  }
+  const std::string ini = ini_folder_.empty() ? std::string() : ini_folder_ + "/toolhost.ini";
+  app = AppNewEx(nullptr, nullptr, ini.empty() ? nullptr : ini.c_str(), nullptr, "ToolHost", 0, nullptr, nullptr);
+  drawing = AppDrawingNewEx(app, ini.empty() ? 0 : 1, nullptr, nullptr);
   root = GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
   DrawingSetGraphic(drawing, root);
   UndoEngineNew(drawing);
+  AppSetActiveDrawing(app, drawing);
   view_window = qv::gdi::NewWindow(800, 600);
-  view = ViewportNewEx();
+  second_window = qv::gdi::NewWindow(400, 300);
   RECT r{0, 0, 800, 600};
+  view = ViewportNewEx();
   ViewportSetRect(view, &r);
-  ViewportSetExtentsEx(view, 0, 0, 0, 80, 60, 0, 0);
+  ViewportSetExtentsEx(view, 0, 0, 0, 80, 60, 0, VIEWPORT_FIT_ASPECT);
   ViewportSetGDIStuff(view, view_window, nullptr, MM_TEXT, 0);
   ViewportSetDrawing(view, drawing);
   ViewportSetMultiView(view, 0);
+  RECT r2{0, 0, 400, 300};
+  second_view = ViewportNewEx();
+  ViewportSetRect(second_view, &r2);
+  ViewportSetExtentsEx(second_view, 0, 0, 0, 80, 60, 0, VIEWPORT_FIT_ASPECT);
+  ViewportSetGDIStuff(second_view, second_window, nullptr, MM_TEXT, 0);
+  ViewportSetDrawing(second_view, drawing);
+  ViewportSetMultiView(second_view, 0);
+  // The drawing's viewports, the first one active.
+  DrawingViewportAdd(drawing, view);
+  DrawingViewportAdd(drawing, second_view);
   DrawingSetActiveViewport(drawing, view);
+  HDC window_dc = GetDC(view_window);
+  glyph_dc_ = CreateCompatibleDC(window_dc);
+  ReleaseDC(view_window, window_dc);
+  g_glyph_dc = glyph_dc_;
   WNDCLASSA wc{};
   wc.lpfnWndProc = FrameProc;
   wc.lpszClassName = "QvToolHostFrame";
   RegisterClass(&wc);
   main_frame = CreateWindowEx(0, "QvToolHostFrame", "Tool host", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
                               nullptr);
+  InstallCallbacks();
+  previous_driver_ = qv::win::SetDialogDriver([this](HWND dialog) { DriveDialog(dialog); });
 }
 
 ToolHost::~ToolHost() {
   End();
+  HostCallbacks none{};
+  AppSetHostCallbacks(app, &none);
   DrawingSetActiveViewport(drawing, nullptr);
+  DrawingViewportDelete(drawing, view);
+  DrawingViewportDelete(drawing, second_view);
   ViewportDispose(&view);
+  ViewportDispose(&second_view);
   DrawingDispose(&drawing);
   AppDispose(&app);
   if (main_frame) DestroyWindow(main_frame);
+  if (g_glyph_dc == glyph_dc_) g_glyph_dc = nullptr;
+  DeleteDC(glyph_dc_);
   qv::gdi::DisposeWindow(view_window);
+  qv::gdi::DisposeWindow(second_window);
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
   }
   for (ToolPlugin& p : loaded_) dlclose(p.handle);
+  answers_.reset();
+  qv::win::SetDialogDriver(previous_driver_);
+  qv::win::SetTickCountSource(nullptr);
+  qv::win::SetSystemMetric(SM_CXSCREEN, previous_screen_width_);
+  WriteProfileString("intl", "sDecimal", previous_decimal_.c_str());
+  MODLXWinIniChanged();
+  if (!ini_folder_.empty()) {
+    std::remove((ini_folder_ + "/toolhost.ini").c_str());
+    rmdir(ini_folder_.c_str());
+  }
   if (current == this) current = nullptr;
 }
 
-ToolPlugin ToolHost::LoadPath(const std::string& path) {
+namespace {
+// Plug-ins linked into the program itself (the fuzz target), by name.
+std::vector<std::string>& Builtins() {
+  static std::vector<std::string> names;
+  return names;
+}
+}  // namespace
+
+void ToolHost::RegisterBuiltin(const std::string& name) { Builtins().push_back(name); }
+
+ToolPlugin ToolHost::LoadPath(const std::string& path, std::string* error) {
   ToolPlugin p;
   p.name = path;
-  p.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (p.handle) loaded_.push_back(p);
+  p.handle = dlopen(path.empty() ? nullptr : path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!p.handle) {
+    if (error) *error = "cannot load " + path;
+    return p;
+  }
+  for (int i = 0; i < kProtocolExportCount; ++i) {
+    if (!dlsym(p.handle, kProtocolExports[i])) {
+      if (error) *error = path + " lacks " + kProtocolExports[i];
+      dlclose(p.handle);
+      p.handle = nullptr;
+      return p;
+    }
+  }
+  p.first_id = next_first_id_;
+  ReadToolTable(p);
+  next_first_id_ += 100;
+  loaded_.push_back(p);
   return p;
 }
 
-ToolPlugin ToolHost::Load(const std::string& name) { return LoadPath(ToolsFolder() + "lib" + name + ".so"); }
+ToolPlugin ToolHost::Load(const std::string& name, std::string* error) {
+  if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos) {
+    if (error) *error = "a plug-in is named without folder: " + name;
+    return ToolPlugin{};
+  }
+  if (const ToolPlugin* p = Find(name)) return *p;
+  bool builtin = false;
+  for (const std::string& b : Builtins()) builtin = builtin || b == name;
+  ToolPlugin p = LoadPath(builtin ? std::string() : ToolsFolder() + "lib" + name + ".so", error);
+  if (p.handle) loaded_.back().name = p.name = name;
+  return p;
+}
+
+const ToolPlugin* ToolHost::Find(const std::string& name) const {
+  for (const ToolPlugin& p : loaded_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
 
 void* ToolHost::Start(const ToolPlugin& plugin, int32_t index, int32_t* reset_result, int32_t first_id,
                       int32_t first_field_id, void* previous) {
@@ -93,8 +264,10 @@ void* ToolHost::Start(const ToolPlugin& plugin, int32_t index, int32_t* reset_re
   if (!d) return nullptr;
   active = plugin;
   dragger = d;
+  active_tool_id = first_id + index;
+  running_.push_back({plugin, d, active_tool_id});
   plugin.Get<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(d, main_frame);
-  plugin.Get<void (*)(void*, void* (*)())>("EDDAccessToGlyphDC")(d, nullptr);
+  plugin.Get<void (*)(void*, void* (*)())>("EDDAccessToGlyphDC")(d, GlyphDC);
   plugin.Get<void (*)(void*, void*)>("EDDSaveServerItemPointer")(d, nullptr);
   if (previous) plugin.Get<void (*)(void*, void*)>("EDDSetPrevDragger")(d, previous);
   plugin.Get<void (*)(void*, int32_t)>("EDDyourfirstIDis")(d, first_field_id);
@@ -104,13 +277,39 @@ void* ToolHost::Start(const ToolPlugin& plugin, int32_t index, int32_t* reset_re
   return d;
 }
 
+int32_t ToolHost::StartTool(const ToolPlugin& plugin, int32_t index) {
+  void* previous = dragger;
+  if (previous) active.Get<void (*)(void*)>("EDDsleep")(previous);
+  // Field ids follow the interrupted dragger's, so that its fields stay its own.
+  const int32_t first_field = 500 + 20 * static_cast<int32_t>(running_.size());
+  int32_t r = 0;
+  if (!Start(plugin, index, &r, plugin.first_id ? plugin.first_id : 1000, first_field, previous)) {
+    if (previous) active.Get<void (*)(void*, void*)>("EDDwakeup")(previous, nullptr);
+    return 0;
+  }
+  return r;
+}
+
+void ToolHost::Activate(const Running& r) {
+  active = r.plugin;
+  dragger = r.dragger;
+  active_tool_id = r.tool_id;
+}
+
 void ToolHost::End(int32_t keep_tree) {
-  if (!dragger) return;
-  active.Get<void (*)(void*, int32_t)>("EDDDDragger")(dragger, keep_tree);
+  // The active dragger first; those it interrupted are deleted after it.
+  while (!running_.empty()) {
+    Running r = running_.back();
+    running_.pop_back();
+    r.plugin.Get<void (*)(void*, int32_t)>("EDDDDragger")(r.dragger, keep_tree);
+  }
   dragger = nullptr;
+  active = ToolPlugin{};
 }
 
 int32_t ToolHost::Point(double x, double y, int32_t flags) {
+  if (!dragger) return 0;
+  pointer[0] = x, pointer[1] = y;
   VertexRecord* v = VertexNewEx(x, y, 0);
   active.Get<void (*)(void*, VertexRecord*)>("EDDSaveLastMousePos")(dragger, v);
   const int32_t r = active.Get<PointFn>("EDDnextpoint")(dragger, v, flags);
@@ -119,6 +318,8 @@ int32_t ToolHost::Point(double x, double y, int32_t flags) {
 }
 
 int32_t ToolHost::Drag(double x, double y, int32_t flags) {
+  if (!dragger) return 0;
+  pointer[0] = x, pointer[1] = y;
   VertexRecord* v = VertexNewEx(x, y, 0);
   active.Get<void (*)(void*, VertexRecord*)>("EDDSaveLastMousePos")(dragger, v);
   const int32_t r = active.Get<PointFn>("EDDdrag")(dragger, v, flags);
@@ -126,18 +327,34 @@ int32_t ToolHost::Drag(double x, double y, int32_t flags) {
   return r;
 }
 
-int32_t ToolHost::Enter() { return active.Get<VoidFn>("EDDonenter")(dragger); }
-int32_t ToolHost::Cancel() { return active.Get<VoidFn>("EDDcancel")(dragger); }
+int32_t ToolHost::Enter() { return dragger ? active.Get<VoidFn>("EDDonenter")(dragger) : 0; }
+int32_t ToolHost::CtrlEnter() { return dragger ? active.Get<VoidFn>("EDDonctrlenter")(dragger) : 0; }
+int32_t ToolHost::Cancel() { return dragger ? active.Get<VoidFn>("EDDcancel")(dragger) : 0; }
+int32_t ToolHost::DoubleClick() { return dragger ? active.Get<VoidFn>("EDDondblclk")(dragger) : 0; }
+int32_t ToolHost::Shift(int32_t key, bool down) {
+  if (!dragger) return 0;
+  return active.Get<int32_t (*)(void*, int32_t)>(down ? "EDDshiftdown" : "EDDshiftup")(dragger, key);
+}
 int32_t ToolHost::Lock(int32_t id, int32_t lock) {
+  if (!dragger) return 0;
   return active.Get<int32_t (*)(void*, int32_t, int32_t)>("EDDOnEditFieldLock")(dragger, id, lock);
 }
 int32_t ToolHost::Type(int32_t id, const char* text) {
+  if (!dragger) return 0;
   fields[id] = text;
   return active.Get<ChangeFn>("EDDOnEditFieldChange")(dragger, id, text);
 }
 
+void ToolHost::PixelToWorld(double px, double py, double* x, double* y) const {
+  VertexRecord* v = VertexNewEx(px, py, 0);
+  ViewportWVtoEV(view, v, v, 0);
+  *x = VertexGetX(v), *y = VertexGetY(v);
+  VertexDispose(&v);
+}
+
 void ToolHost::Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent) {
-  LoggedMessage m{message, wparam, lparam, sent};
+  LoggedMessage m;
+  m.message = message, m.wparam = wparam, m.lparam = lparam, m.sent = sent;
   if (message == 4525 && wparam == 0 && lparam) {
     const auto* rec = reinterpret_cast<const uint8_t*>(lparam);
     std::memcpy(&m.drawing, rec, sizeof m.drawing);
@@ -145,7 +362,20 @@ void ToolHost::Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent)
     std::memcpy(&m.y, rec + 16, 8);
     std::memcpy(&m.z, rec + 24, 8);
   }
+  if (message == 4519 && lparam) {
+    const auto* rec = reinterpret_cast<const uint8_t*>(lparam);
+    std::memcpy(&m.drawing, rec, sizeof m.drawing);
+    std::memcpy(&m.matrix, rec + sizeof(void*), sizeof m.matrix);
+  }
+  if (message == 4522 && lparam) {
+    // The block is the host's: copied, then freed with the shared allocator.
+    char* block = reinterpret_cast<char*>(lparam);
+    m.text.assign(block, strnlen(block, 256));
+    std::free(block);
+  }
   log.push_back(m);
+  if (message == 4525 && wparam == 7) active_tool_id = static_cast<int32_t>(lparam & 0xFFFF);
+  if (message == 4522 && !m.text.empty() && m.text[0] == '#') SwitchByName(m.text.substr(1));
   if (message == 4525 && wparam == 8 && dragger) {
     CString text;
     auto first = active.Get<TextFn>("EDDgetfirstchangedcontents");
@@ -160,7 +390,9 @@ void ToolHost::Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent)
 
 void ToolHost::Pump() {
   MSG m;
+  pumping_ = true;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  pumping_ = false;
 }
 
 void ToolHost::UpdateWindow() {
@@ -169,28 +401,5 @@ void ToolHost::UpdateWindow() {
 }
 
 std::vector<uint32_t> ToolHost::Pixels() const { return qv::gdi::CopyWindowPixels(view_window); }
-
-std::string ToolHost::Dump() const {
-  std::string out;
-  char line[160];
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(root, &it, 0, 1); g; g = GraphicNext(root, &it, 0, 1)) {
-    std::snprintf(line, sizeof line, "graphic kind %d regen %d\n", GraphicGetKind(g), GraphicGetRegenMethod(g));
-    out += line;
-    uintptr_t vi = 0;
-    for (VertexRecord* v = GraphicVertexFirst(g, &vi, 0, 0xFFFF); v; v = GraphicVertexNext(g, &vi, 0, 0xFFFF)) {
-      std::snprintf(line, sizeof line, "  vertex %.9g %.9g %.9g flags %u\n", VertexGetX(v), VertexGetY(v),
-                    VertexGetZ(v), VertexGetFlags(v));
-      out += line;
-    }
-  }
-  char title[64] = "";
-  UndoEngineUndoPrompt(drawing, title, sizeof title);
-  out += std::string("undo \"") + title + "\"\n";
-  title[0] = 0;
-  UndoEngineRedoPrompt(drawing, title, sizeof title);
-  out += std::string("redo \"") + title + "\"\n";
-  return out;
-}
 
 }  // namespace qv::toolhost

@@ -81,14 +81,26 @@ TEST_F(FrameTest, Conversions) {
   EXPECT_STREQ(s, want);
 }
 
-TEST_F(FrameTest, ConversionsWithCommaSeparator) {
+TEST(ConversionSeparator, CommaIsTheDecimalSeparatorWhenSet) {
+  qv::toolhost::HostOptions options;
+  options.decimal = ',';
+  {
+    qv::toolhost::ToolHost host(options);
+    Probe p;
+    p.reset(host.drawing);
+    EXPECT_EQ(p.OldD("12,5", 0), 12.5);
+    EXPECT_EQ(p.Old("32699,9", 0), 32699);
+    EXPECT_EQ(p.OldD("1,5e400", 1), 1);  // out of range: the old value
+    EXPECT_EQ(p.Old(",,,", 3), 0);
+    CString s;
+    p.DoubleToText(2.5, &s);
+    EXPECT_STREQ(s, "2,5");
+  }
+  // The host put the full stop back.
+  qv::toolhost::ToolHost host;
   Probe p;
   p.reset(host.drawing);
-  // Plain numbers use the engine's decimal separator: a comma ends the number.
-  const int32_t v = p.Old("12,5", 0);
-  EXPECT_TRUE(v == 12 || v == 0) << v;
-  EXPECT_EQ(p.Old(",,,", 3), 0);
-  EXPECT_EQ(p.OldD("1,5e400", 1), 1);
+  EXPECT_EQ(p.OldD("12.5", 0), 12.5);
 }
 
 TEST_F(FrameTest, ResetResultsOfTheBase) {

@@ -133,7 +133,18 @@ TEST_F(ToolTest, ExtInquiry) {
   VertexRecord* back = VertexNewEx(0, 0, 0);
   Fn<void (*)(void*, VertexRecord*)>("EDDGetLastMousePos")(host->dragger, back);
   EXPECT_EQ(VertexGetZ(back), 5);
+  const size_t before = host->log.size();
   EXPECT_EQ(Call1("EDDExtInquiry", 13), 1);
+  // The record was sent (read during the send): the drawing, the mouse's x and y, a zero z.
+  ASSERT_EQ(host->log.size(), before + 1);
+  const qv::toolhost::LoggedMessage& m = host->log.back();
+  EXPECT_EQ(m.message, 4525u);
+  EXPECT_EQ(m.wparam, 0u);
+  EXPECT_TRUE(m.sent);  // not delivered by the pump
+  EXPECT_EQ(m.drawing, host->drawing);
+  EXPECT_DOUBLE_EQ(m.x, 12);
+  EXPECT_DOUBLE_EQ(m.y, 34);
+  EXPECT_EQ(m.z, 0);
   EXPECT_EQ(Call1("EDDExtInquiry", 0), 1);
   EXPECT_EQ(Call1("EDDExtInquiry", 14), 0);
   EXPECT_EQ(Call1("EDDExtInquiry", 15), 1);

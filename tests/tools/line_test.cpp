@@ -73,7 +73,7 @@ TEST_F(LineTest, ByPointsCommittedByClick) {
   EXPECT_NE(one.find("undo \"Line\""), std::string::npos) << one;
   ASSERT_TRUE(UndoEngineUndo(host->drawing));
   EXPECT_EQ(host->Dump().substr(0, 0), "");
-  EXPECT_EQ(host->Dump().find("graphic kind"), std::string::npos);
+  EXPECT_EQ(host->Dump().find(" kind "), std::string::npos);
   ASSERT_TRUE(UndoEngineRedo(host->drawing));
   EXPECT_EQ(host->Dump(), one);
   EXPECT_NE(empty, one);
@@ -117,6 +117,100 @@ TEST_F(LineTest, AngleLockedProjectsAndClampsNegativeLength) {
   EXPECT_NEAR(e[2], 6, 1e-6); EXPECT_NEAR(e[3], 0, 1e-6);
 }
 
+// Typed lengths go through the drawing's units (inches here): plain numbers
+// are drawing units, a unit name converts; an unreadable text gives 0.
+TEST_F(LineTest, TypedLengths) {
+  struct Row {
+    const char* text;
+    double length;
+  };
+  const Row rows[] = {{"10", 10}, {"2.5", 2.5}, {"5 in", 5}, {"1 ft", 12}, {"2.54cm", 1},
+                      {"not a length", 0}, {"", 0}};
+  for (const Row& r : rows) {
+    host->Cancel();
+    host->Point(0, 0);
+    host->Drag(3, 4);
+    Field(500);
+    host->Type(500, r.text);
+    ASSERT_EQ(host->Enter(), 0x1052) << r.text;
+    double e[4] = {};
+    Ends(Added(), e);
+    EXPECT_NEAR(std::hypot(e[2], e[3]), r.length, 1e-9) << r.text;
+  }
+}
+
+TEST_F(LineTest, LockedLengthFollowsTheCursorsDirection) {
+  host->Type(500, "10");
+  host->Lock(500, 1);
+  host->Point(0, 0);
+  EXPECT_EQ(host->Drag(3, 4), 4);
+  EXPECT_EQ(Field(501), Ang(std::atan2(4, 3)));
+  EXPECT_EQ(host->Point(3, 4), 0x1052);
+  double e[4] = {};
+  Ends(Added(), e);
+  EXPECT_NEAR(e[2], 6, 1e-9);
+  EXPECT_NEAR(e[3], 8, 1e-9);
+  // The lock survives the reset: the next line has the same length.
+  host->Point(1, 1);
+  host->Drag(1, 5);
+  host->Enter();
+  Ends(Added(), e);
+  EXPECT_NEAR(e[2], 1, 1e-9);
+  EXPECT_NEAR(e[3], 11, 1e-9);
+}
+
+TEST_F(LineTest, BothLockedPutTheLineDownAtTheFirstClick) {
+  host->Type(500, "10");
+  host->Lock(500, 1);
+  host->Type(501, Ang(kPi / 2).c_str());
+  host->Lock(501, 1);
+  EXPECT_EQ(host->Point(1, 1), 0x1001);
+  host->Drag(30, 2);  // the end does not follow
+  EXPECT_EQ(host->Point(50, 50), 0x1052);
+  double e[4] = {};
+  Ends(Added(), e);
+  EXPECT_NEAR(e[0], 1, 1e-9);
+  EXPECT_NEAR(e[1], 1, 1e-9);
+  EXPECT_NEAR(e[2], 1, 1e-9);
+  EXPECT_NEAR(e[3], 11, 1e-9);
+}
+
+TEST_F(LineTest, TypedAngleTurnsTheRubberBand) {
+  host->Point(10, 10);
+  host->Drag(14, 10);
+  Field(500);
+  EXPECT_EQ(host->Type(501, Ang(kPi).c_str()), 0);
+  EXPECT_EQ(host->Type(501, Ang(kPi).c_str()), 0);  // the same value again changes nothing
+  EXPECT_EQ(host->Enter(), 0x1052);
+  double e[4] = {};
+  Ends(Added(), e);
+  EXPECT_NEAR(e[2], 6, 1e-9);
+  EXPECT_NEAR(e[3], 10, 1e-9);
+}
+
+TEST_F(LineTest, RubberBandIsDrawnInTheView) {
+  host->UpdateWindow();
+  const std::vector<uint32_t> fresh = host->Pixels();
+  host->Point(10, 10);
+  host->Drag(40, 30);
+  int differing = 0;
+  const std::vector<uint32_t> band = host->Pixels();
+  for (size_t i = 0; i < band.size(); ++i) differing += band[i] != fresh[i];
+  EXPECT_GT(differing, 100);  // a line of some 36 units at 10 pixels a unit
+  host->Cancel();
+  const std::vector<uint32_t> after = host->Pixels();
+  int left = 0, first = -1;
+  for (size_t i = 0; i < after.size(); ++i)
+    if (after[i] != fresh[i]) {
+      if (first < 0) first = static_cast<int>(i);
+      ++left;
+    }
+  // The engine leaves the start pixel of the zero-length band drawn at the
+  // first point (its first and second exclusive-or draw of a zero-length
+  // line differ); the band itself is gone.
+  EXPECT_LE(left, 1) << "first at " << first % 800 << "," << first / 800 << " value " << std::hex << after[first];
+}
+
 TEST_F(LineTest, IndeterminateLengthRefused) {
   host->Point(0, 0);
   host->Drag(3, 4);
@@ -139,7 +233,7 @@ TEST_F(LineTest, CancelAtStepOneLeavesAFreshRender) {
   const std::vector<uint32_t> after = host->Pixels();
   DrawingRedraw(host->drawing, host->view, nullptr, 0);
   EXPECT_EQ(after, host->Pixels());
-  EXPECT_EQ(host->Dump().find("graphic kind"), std::string::npos);
+  EXPECT_EQ(host->Dump().find(" kind "), std::string::npos);
 }
 
 // Each engine allocation of a line's steps failed in turn.

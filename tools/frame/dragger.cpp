@@ -330,6 +330,12 @@ GraphicRecord* CDragger::GetPropertyStyleTree(DrawingRecord* drawing, const char
   const intptr_t key = TableEntryGetData(DrawingGetPropertyStyles(drawing), style);
   GraphicRecord* tree =
       key > 0 && key <= 0xFFFF ? BlockGetGraphic(trees, static_cast<uint16_t>(key)) : nullptr;
+  // A style whose datum is no tree id (its text, as read from the INI file)
+  // finds its tree by the name it was registered under.
+  if (!tree) {
+    const uint16_t named = BlocksFindBlock(trees, style_name);
+    tree = named ? BlockGetGraphic(trees, named) : nullptr;
+  }
   MODLXResult(1);
   if (!tree) {
     tree = DrawingNewDefaultTree(drawing, kind, regen_id, 1);

@@ -3,6 +3,7 @@
 #include "graphic_dragger.h"
 
 #include "frame.h"
+#include "utilities.h"
 
 namespace qv::tools {
 
@@ -16,50 +17,16 @@ CGraphicDragger::~CGraphicDragger() {
   if (temp_) GraphicDispose(&temp_);
 }
 
-uint16_t CGraphicDragger::CurrentStyleTreeId() {
-  if (!drawing_) return 0;
-  GraphicRecord* tree = DrawingGetDefaultTree(drawing_);
-  if (!tree) return 0;
-  TableRecord* trees = DrawingGetPropertyTrees(drawing_);
-  uintptr_t it = 0;
-  for (uint16_t id = TableEntryFirst(trees, &it); id; id = TableEntryNext(trees, &it))
-    if (reinterpret_cast<GraphicRecord*>(TableEntryGetData(trees, id)) == tree) return id;
-  return 0;
-}
+uint16_t CGraphicDragger::CurrentStyleTreeId() { return DefaultStyleTreeId(drawing_); }
 
-void CGraphicDragger::ApplyStyleTree() {
-  if (!temp_) return;
-  const uint16_t id = CurrentStyleTreeId();
-  if (!GraphicGetDrawing(temp_) && drawing_) {
-    GraphicAttach(temp_, drawing_);
-    GraphicSetStyleTree(temp_, id);
-    GraphicAttach(temp_, nullptr);
-  } else {
-    GraphicSetStyleTree(temp_, id);
-  }
-}
+void CGraphicDragger::ApplyStyleTree() { ApplyDefaultStyleTree(temp_, drawing_); }
 
 int32_t CGraphicDragger::CreateTempGraphic() {
-  if (!temp_) {
-    temp_ = GraphicNewEx(nullptr, 0xFFFF, kind_, nullptr, 1);
-    if (!temp_) return 0;
-  }
-  if (drawing_) GraphicAttach(temp_, drawing_);
-  GraphicSetRegenMethod(temp_, regen_id_);
-  if (drawing_) {
-    ApplyStyleTree();
-    GraphicSetMatrix(temp_, WorkPlaneGetMatrix(drawing_));
-  }
-  return 1;
+  temp_ = PrepareToolGraphic(temp_, drawing_, kind_, regen_id_);
+  return temp_ ? 1 : 0;
 }
 
-void CGraphicDragger::RecordUndo(GraphicRecord* added) {
-  char title[256];
-  ToolTitle(tool_index(), title, sizeof title);
-  UndoEngineStartRecord(drawing_, title);
-  UndoEngineAddGraphic(drawing_, added);
-  UndoEngineEndRecord(drawing_);
-}
+void CGraphicDragger::RecordUndo(GraphicRecord* added) { AddGraphicUndoRecord(drawing_, added, tool_index(), 0); }
 
 int32_t CGraphicDragger::CommitGraphic(int32_t recreate) {
   if (!temp_ || !drawing_) return 0;

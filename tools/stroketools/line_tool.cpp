@@ -11,6 +11,12 @@ CLineDragger::CLineDragger(const LineToolDescriptor& descriptor) : descriptor_(d
 }
 
 int32_t CLineDragger::reset(DrawingRecord* drawing) {
+  // The regen method named by the descriptor, looked up in the drawing's application.
+  if (drawing && descriptor_.regen_method) {
+    AppRecord* app = DrawingGetApp(drawing);
+    regen_id_ = static_cast<uint16_t>(RegenMethodFromName(app ? app : AppGetCurrentApp(), descriptor_.regen_method));
+    MODLXResult(1);
+  }
   const int32_t r = CGraphicDragger::reset(drawing);
   if (r & (kStatusFailed | kStatusNotReady)) return r;
   if (!locked_[0]) changed_[0] = 1, length_ = 0;

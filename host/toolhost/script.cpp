@@ -1,0 +1,521 @@
+// The tool script's reader and driver and `qvhost --tools`.
+#include "script.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "gdi/headless.h"
+#include "win/answers.h"
+
+namespace qv::toolhost {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  std::string s;
+  while (in >> s) w.push_back(s);
+  return w;
+}
+
+bool Number(const std::string& s, double* v) {
+  if (s.empty() || s.size() > 64) return false;
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  if (!end || *end || !std::isfinite(d) || std::fabs(d) > kMaxCoordinate) return false;
+  *v = d;
+  return true;
+}
+
+bool Integer(const std::string& s, int* v) {
+  if (s.empty() || s.size() > 12) return false;
+  char* end = nullptr;
+  const long n = std::strtol(s.c_str(), &end, 0);
+  if (!end || *end || n < -2147483647L || n > 2147483647L) return false;
+  *v = static_cast<int>(n);
+  return true;
+}
+
+// The text after the first `skip` words of the line.
+std::string After(const std::string& line, int skip) {
+  size_t at = 0;
+  for (int k = 0; k < skip; ++k) {
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string::npos) return "";
+    at = line.find_first_of(" \t", at);
+    if (at == std::string::npos) return "";
+  }
+  at = line.find_first_not_of(" \t", at);
+  if (at == std::string::npos) return "";
+  std::string s = line.substr(at);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+bool IsPointerVerb(const std::string& v) {
+  return v == "press" || v == "move" || v == "drag" || v == "click" || v == "release";
+}
+
+int ButtonId(const std::string& s) {
+  static const char* const names[] = {"ok", "cancel", "abort", "retry", "ignore", "yes", "no"};
+  for (int k = 0; k < 7; ++k)
+    if (s == names[k]) return k + 1;
+  int n = 0;
+  return Integer(s, &n) && n > 0 && n < 100 ? n : 0;
+}
+
+// An accelerator key: [alt+][ctrl+][shift+]<letter, digit or key name>.
+bool ParseKey(const std::string& text, ACCEL* out) {
+  std::string s;
+  for (char c : text) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  BYTE virt = FVIRTKEY;
+  for (;;) {
+    if (s.rfind("alt+", 0) == 0) virt |= FALT, s = s.substr(4);
+    else if (s.rfind("ctrl+", 0) == 0) virt |= FCONTROL, s = s.substr(5);
+    else if (s.rfind("shift+", 0) == 0) virt |= FSHIFT, s = s.substr(6);
+    else break;
+  }
+  WORD key = 0;
+  static const struct { const char* name; WORD key; } named[] = {
+      {"backspace", 8}, {"tab", 9}, {"enter", 13}, {"esc", 27}, {"space", 32}, {"delete", 46}, {"insert", 45},
+      {"home", 36}, {"end", 35}, {"left", 37}, {"up", 38}, {"right", 39}, {"down", 40}};
+  if (s.size() == 1 && std::isalnum(static_cast<unsigned char>(s[0]))) {
+    key = static_cast<WORD>(std::toupper(static_cast<unsigned char>(s[0])));
+  } else if (s.size() >= 2 && s.size() <= 3 && s[0] == 'f') {
+    int n = 0;
+    if (!Integer(s.substr(1), &n) || n < 1 || n > 12) return false;
+    key = static_cast<WORD>(0x70 + n - 1);
+  } else {
+    for (const auto& k : named)
+      if (s == k.name) key = k.key;
+  }
+  if (!key) return false;
+  out->fVirt = virt;
+  out->key = key;
+  out->cmd = 0;
+  return true;
+}
+
+std::string StripMnemonic(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != '&') out += c;
+  return out;
+}
+
+std::string Hex(int32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%X", static_cast<unsigned>(v));
+  return b;
+}
+
+}  // namespace
+
+bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
+  steps->clear();
+  auto fail = [&](int line, const std::string& why) {
+    *error = "line " + std::to_string(line) + ": " + why;
+    steps->clear();
+    return false;
+  };
+  if (text.size() > kMaxScriptBytes) return fail(0, "the script is too long");
+  if (text.find('\0') != std::string::npos) return fail(0, "the script holds a zero byte");
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    if (raw.size() > kMaxScriptLine) return fail(number, "the line is too long");
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    const std::vector<std::string> w = Words(raw);
+    if (w.empty() || w[0][0] == '#') continue;
+    if (steps->size() >= kMaxScriptSteps) return fail(number, "too many commands");
+    ScriptStep s;
+    s.line = number;
+    s.verb = w[0];
+    s.args.assign(w.begin() + 1, w.end());
+    const size_t n = s.args.size();
+    const std::string& v = s.verb;
+    if (v == "load") {
+      if (n != 1) return fail(number, "load takes a plug-in name");
+    } else if (v == "tool") {
+      int i = 0;
+      if (n != 2 || !Integer(s.args[1], &i) || i < 0) return fail(number, "tool takes a plug-in and an index");
+    } else if (IsPointerVerb(v)) {
+      size_t k = 0;
+      if (n >= 1 && s.args[0].size() > 1 && s.args[0][0] == '@') {
+        s.pixel = true;
+        if (n < 2 || !Number(s.args[0].substr(1), &s.x) || !Number(s.args[1], &s.y))
+          return fail(number, v + " takes a point x y or @px py");
+        k = 2;
+      } else {
+        if (n < 2 || !Number(s.args[0], &s.x) || !Number(s.args[1], &s.y))
+          return fail(number, v + " takes a point x y or @px py");
+        k = 2;
+      }
+      for (; k < n; ++k) {
+        if (s.args[k] == "shift") s.flags |= 4;
+        else if (s.args[k] == "ctrl") s.flags |= 8;
+        else return fail(number, "unknown flag " + s.args[k]);
+      }
+    } else if (v == "key") {
+      if (n != 2 || (s.args[0] != "shift" && s.args[0] != "ctrl") || (s.args[1] != "down" && s.args[1] != "up"))
+        return fail(number, "key takes shift|ctrl down|up");
+    } else if (v == "type") {
+      if (n < 1) return fail(number, "type takes a field and a text");
+      s.rest = After(raw, 2);
+    } else if (v == "lock") {
+      if (n != 2 || (s.args[1] != "on" && s.args[1] != "off")) return fail(number, "lock takes a field and on|off");
+    } else if (v == "menu") {
+      if (n < 1) return fail(number, "menu takes a caption or an id");
+      // A trailing number after a caption is the first value.
+      int first = 0;
+      if (n >= 2 && Integer(s.args[n - 1], &first)) {
+        s.rest = After(raw, 1);
+        s.rest = s.rest.substr(0, s.rest.find_last_of(" \t"));
+        while (!s.rest.empty() && (s.rest.back() == ' ' || s.rest.back() == '\t')) s.rest.pop_back();
+        s.flags = 1;
+        s.x = first;
+      } else {
+        s.rest = After(raw, 1);
+      }
+    } else if (v == "accel") {
+      ACCEL a{};
+      if (n != 1 || !ParseKey(s.args[0], &a)) return fail(number, "accel takes a key");
+    } else if (v == "enter" || v == "ctrlenter" || v == "esc" || v == "dblclk" || v == "dump" || v == "undo" ||
+               v == "redo") {
+      if (n != 0) return fail(number, v + " takes nothing");
+    } else if (v == "set") {
+      if (n < 2 || s.args[0][0] != '$') return fail(number, "set takes a $variable and a value");
+      s.rest = After(raw, 2);
+    } else if (v == "dialog") {
+      int id = 0;
+      if (n >= 2 && s.args[0] == "type" && Integer(s.args[1], &id)) {
+        s.rest = After(raw, 3);
+      } else if (!(n == 2 && s.args[0] == "press" && Integer(s.args[1], &id)) && !(n == 1 && s.args[0] == "close")) {
+        return fail(number, "dialog takes type <id> <text>, press <id> or close");
+      }
+    } else if (v == "answer") {
+      if (n != 1 || !ButtonId(s.args[0])) return fail(number, "answer takes a button");
+    } else if (v == "progress") {
+      int a = 0;
+      if (n < 1) return fail(number, "progress takes answers");
+      for (const std::string& t : s.args)
+        if (!Integer(t, &a)) return fail(number, "progress answers are numbers");
+    } else {
+      return fail(number, "unknown command " + v);
+    }
+    steps->push_back(std::move(s));
+  }
+  return true;
+}
+
+namespace {
+
+class Runner {
+ public:
+  Runner(ToolHost& host, std::string* out) : h_(host), out_(*out) {}
+
+  bool Run(const std::vector<ScriptStep>& steps, std::string* error) {
+    for (const ScriptStep& s : steps) {
+      line_ = s.line;
+      log_mark_ = h_.log.size();
+      note_mark_ = h_.notes.size();
+      out_ += std::to_string(s.line) + ": " + s.verb;
+      for (const std::string& a : s.args) out_ += " " + a;
+      out_ += "\n";
+      if (!Step(s)) {
+        *error = "line " + std::to_string(s.line) + ": " + why_;
+        return false;
+      }
+      h_.Pump();
+      Report();
+      if (h_.failed) {
+        *error = "line " + std::to_string(s.line) + ": a modal call met an empty queue";
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(const std::string& why) {
+    why_ = why;
+    return false;
+  }
+
+  bool NeedTool() {
+    if (h_.dragger) return true;
+    return Fail("no tool is active");
+  }
+
+  void Answered(const char* what, int32_t answer) {
+    out_ += "  " + std::string(what) + " " + Hex(answer) + "\n";
+    h_.ApplyAnswer(answer);
+  }
+
+  // The active dragger's state after a call, then the messages and notes it caused.
+  void Report() {
+    if (h_.dragger) {
+      const ToolPlugin& p = h_.active;
+      const int32_t prompt = p.Get<int32_t (*)(void*)>("EDDgetpromptID")(h_.dragger);
+      char text[256] = "";
+      p.Get<int32_t (*)(char*, int32_t, int32_t)>("EDDLoadPromptString")(text, prompt, sizeof text);
+      out_ += "  prompt " + std::to_string(prompt) + " \"" + text + "\" help " +
+              std::to_string(p.Get<int32_t (*)(void*)>("EDDgetHelpID")(h_.dragger)) + " cursor " +
+              std::to_string(p.Get<int32_t (*)(void*)>("EDDcurrentcursor")(h_.dragger)) + "\n";
+    } else {
+      out_ += "  no tool\n";
+    }
+    for (size_t k = log_mark_; k < h_.log.size(); ++k) {
+      const LoggedMessage& m = h_.log[k];
+      char b[200];
+      std::snprintf(b, sizeof b, "  message %u/%ld %s", m.message, static_cast<long>(m.wparam),
+                    m.sent ? "sent" : "posted");
+      out_ += b;
+      if (m.message == 4525 && m.wparam == 0) {
+        std::snprintf(b, sizeof b, " at %.6g %.6g %.6g", m.x, m.y, m.z);
+        out_ += b;
+      } else if (m.message == 4525 && m.wparam == 7) {
+        std::snprintf(b, sizeof b, " tool %ld -> %ld", static_cast<long>((m.lparam >> 16) & 0xFFFF),
+                      static_cast<long>(m.lparam & 0xFFFF));
+        out_ += b;
+      } else if (m.message == 4522) {
+        out_ += " \"" + m.text + "\"";
+      }
+      out_ += "\n";
+    }
+    for (size_t k = note_mark_; k < h_.notes.size(); ++k) out_ += "  " + h_.notes[k] + "\n";
+    for (const auto& f : h_.fields)
+      if (shown_[f.first] != f.second) {
+        out_ += "  field " + std::to_string(f.first) + " \"" + f.second + "\"\n";
+        shown_[f.first] = f.second;
+      }
+  }
+
+  // A field by index (0 ..) or by its label (length, angle).
+  bool Field(const std::string& name, int32_t* id) {
+    const ToolPlugin& p = h_.active;
+    const int32_t count = p.Get<int32_t (*)(void*)>("EDDvarnumber")(h_.dragger);
+    const int32_t first = p.Get<int32_t (*)(void*)>("EDDmyfirstIDis")(h_.dragger);
+    int index = -1;
+    if (!Integer(name, &index)) {
+      const int32_t label = name == "length" ? 1001 : name == "angle" ? 1002 : name == "radius" ? 1050 : 0;
+      for (int32_t k = 0; label && k < count && index < 0; ++k)
+        if (p.Get<int32_t (*)(void*, int32_t)>("EDDpredefined")(h_.dragger, k) == label) index = k;
+    }
+    if (index < 0 || index >= count || count > 8) return Fail("unknown field " + name);
+    *id = first + index;
+    return true;
+  }
+
+  bool Step(const ScriptStep& s) {
+    const std::string& v = s.verb;
+    if (v == "load") {
+      std::string error;
+      ToolPlugin p = h_.Load(s.args[0], &error);
+      if (!p.handle) return Fail(error.empty() ? "cannot load " + s.args[0] : error);
+      for (size_t i = 0; i < p.tools.size(); ++i) {
+        const ToolInfo& t = p.tools[i];
+        char b[160];
+        std::snprintf(b, sizeof b, " own %d help %d flags %u walk %d regen %u count %d kinds 0x%X", t.own_objects,
+                      t.help_id, t.flags, t.walk_flags, t.regen_id, t.min_count, t.kind_mask);
+        std::string path = t.menu_path;
+        for (char& c : path)
+          if (c == '\n') c = '/';
+        out_ += "  tool " + std::to_string(i) + " id " + std::to_string(p.first_id + static_cast<int>(i)) + " \"" +
+                path + "\" \"" + t.caption + "\" \"" + t.status + "\" \"" + t.tooltip + "\"" + b + "\n";
+      }
+      out_ += "  toolbar";
+      for (uint8_t byte : p.toolbar) out_ += " " + Hex(byte).substr(2);
+      out_ += "\n";
+      return true;
+    }
+    if (v == "tool") {
+      const ToolPlugin* p = h_.Find(s.args[0]);
+      if (!p) return Fail("plug-in " + s.args[0] + " is not loaded");
+      int index = 0;
+      Integer(s.args[1], &index);
+      if (index >= static_cast<int>(p->tools.size())) return Fail("unknown tool index " + s.args[1]);
+      const ToolPlugin plugin = *p;
+      const int32_t r = h_.StartTool(plugin, index);
+      if (!h_.dragger || h_.active.handle != plugin.handle) return Fail("tool " + s.args[1] + " has no dragger");
+      Answered("reset", r);
+      return true;
+    }
+    if (IsPointerVerb(v)) {
+      if (!NeedTool()) return false;
+      double x = s.x, y = s.y;
+      if (s.pixel) h_.PixelToWorld(s.x, s.y, &x, &y);
+      if (v == "press") Answered("nextpoint", h_.Point(x, y, 1 | s.flags));
+      else if (v == "move") Answered("drag", h_.Drag(x, y, s.flags));
+      else if (v == "drag") Answered("drag", h_.Drag(x, y, 1 | s.flags));
+      else if (v == "release") Answered("nextpoint", h_.Point(x, y, s.flags));
+      else {
+        Answered("drag", h_.Drag(x, y, s.flags));
+        if (h_.dragger) Answered("nextpoint", h_.Point(x, y, 1 | s.flags));
+      }
+      return true;
+    }
+    if (v == "key") {
+      if (!NeedTool()) return false;
+      Answered(s.args[1] == "down" ? "shiftdown" : "shiftup", h_.Shift(s.args[0] == "shift" ? 16 : 17,
+                                                                        s.args[1] == "down"));
+      return true;
+    }
+    if (v == "type" || v == "lock") {
+      if (!NeedTool()) return false;
+      int32_t id = 0;
+      if (!Field(s.args[0], &id)) return false;
+      if (v == "type") Answered("change", h_.Type(id, s.rest.c_str()));
+      else Answered("lock", h_.Lock(id, s.args[1] == "on"));
+      return true;
+    }
+    if (v == "menu") {
+      if (!NeedTool()) return false;
+      const std::vector<MenuItem> items = h_.LocalMenu();
+      int id = 0;
+      const bool by_id = Integer(s.rest, &id);
+      for (size_t k = 0; k < items.size(); ++k) {
+        if (by_id ? items[k].command != id : StripMnemonic(items[k].caption) != StripMnemonic(s.rest)) continue;
+        const int32_t first = s.flags ? static_cast<int32_t>(s.x) : static_cast<int32_t>(k);
+        out_ += "  item " + std::to_string(k) + " command " + std::to_string(items[k].command) + " \"" +
+                items[k].caption + "\" state " + Hex(items[k].state) + "\n";
+        Answered("menu", h_.ChooseMenu(first, items[k].command));
+        return true;
+      }
+      return Fail("unknown item " + s.rest);
+    }
+    if (v == "accel") {
+      if (!NeedTool()) return false;
+      ACCEL want{};
+      ParseKey(s.args[0], &want);
+      for (const ACCEL& a : h_.Accelerators())
+        if (a.key == want.key && (a.fVirt | FNOINVERT) == (want.fVirt | FNOINVERT)) {
+          out_ += "  command " + std::to_string(a.cmd) + "\n";
+          Answered("menu", h_.ChooseAccelerator(a));
+          return true;
+        }
+      return Fail("unknown accelerator " + s.args[0]);
+    }
+    if (v == "enter" || v == "ctrlenter" || v == "esc" || v == "dblclk") {
+      if (!NeedTool()) return false;
+      if (v == "enter") Answered("enter", h_.Enter());
+      else if (v == "ctrlenter") Answered("ctrlenter", h_.CtrlEnter());
+      else if (v == "esc") Answered("cancel", h_.Cancel());
+      else Answered("dblclk", h_.DoubleClick());
+      return true;
+    }
+    if (v == "set") {
+      // Only the variables the engine knows (those with a default).
+      int32_t size = 0, type = 0, count = 0;
+      if (!TableGetProperty(s.args[0].c_str(), &size, &type, &count)) return Fail("unknown variable " + s.args[0]);
+      TableRecord* vars = DrawingGetTable(h_.drawing, "_DrawingDefaults_");
+      int32_t ok = vars ? TableSetStringVarEx(vars, s.args[0].c_str(), s.rest.c_str()) : 0;
+      if (!ok) {
+        TableRecord* system = AppGetTable(h_.app, "_SystemDefaults_");
+        ok = system ? TableSetStringVarEx(system, s.args[0].c_str(), s.rest.c_str()) : 0;
+      }
+      MODLXResult(1);
+      if (!ok) return Fail("unknown variable " + s.args[0]);
+      return true;
+    }
+    if (v == "dialog") {
+      ToolHost::DialogStep step{ToolHost::DialogStep::kClose, 0, ""};
+      if (s.args[0] != "close") Integer(s.args[1], &step.id);
+      if (s.args[0] == "type") step.kind = ToolHost::DialogStep::kType, step.text = s.rest;
+      if (s.args[0] == "press") step.kind = ToolHost::DialogStep::kPress;
+      h_.dialog_steps.push_back(step);
+      return true;
+    }
+    if (v == "answer") {
+      h_.answers().Push(ButtonId(s.args[0]));
+      return true;
+    }
+    if (v == "progress") {
+      for (const std::string& t : s.args) {
+        int a = 0;
+        Integer(t, &a);
+        h_.progress_answers.push_back(a);
+      }
+      return true;
+    }
+    if (v == "dump") {
+      out_ += h_.Dump();
+      return true;
+    }
+    if (v == "undo" || v == "redo") {
+      const int32_t r = v == "undo" ? UndoEngineUndo(h_.drawing) : UndoEngineRedo(h_.drawing);
+      out_ += "  " + v + " " + std::to_string(r) + "\n";
+      MODLXResult(1);
+      return true;
+    }
+    return Fail("unknown command " + v);
+  }
+
+  ToolHost& h_;
+  std::string& out_;
+  std::string why_;
+  int line_ = 0;
+  size_t log_mark_ = 0, note_mark_ = 0;
+  std::map<int32_t, std::string> shown_;
+};
+
+}  // namespace
+
+bool RunToolScript(ToolHost& host, const std::vector<ScriptStep>& steps, std::string* transcript,
+                   std::string* error) {
+  Runner r(host, transcript);
+  return r.Run(steps, error);
+}
+
+int ToolsMain(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: qvhost --tools <script> [<png>]\n");
+    return 2;
+  }
+  const std::string png = argc > 3 ? argv[3] : "qvhost.png";
+  std::ifstream in(argv[2], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "qvhost: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) break;
+  }
+  std::vector<ScriptStep> steps;
+  std::string error;
+  if (!ParseToolScript(text, &steps, &error)) {
+    std::fprintf(stderr, "qvhost: %s: %s\n", argv[2], error.c_str());
+    return 1;
+  }
+  std::string transcript;
+  bool ok;
+  {
+    ToolHost host;
+    ok = RunToolScript(host, steps, &transcript, &error);
+    std::fwrite(transcript.data(), 1, transcript.size(), stdout);
+    if (ok) {
+      host.UpdateWindow();
+      ok = qv::gdi::SaveWindowPng(host.view_window, png) != FALSE;
+      if (!ok) error = "cannot write " + png;
+      else std::printf("picture: %s\n", png.c_str());
+    }
+  }
+  if (!ok) {
+    std::fprintf(stderr, "qvhost: %s: %s\n", argv[2], error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qv::toolhost

@@ -1,0 +1,46 @@
+// The tool script: one command a line that drives tool plug-ins through a
+// ToolHost (load, tool, pointer steps, keys, fields, menus, accelerators,
+// variables, scripted answers of boxes, progress and dialogs (`dialog type
+// <id> <text>`, `dialog press <id>`, `dialog close`, queued for the next
+// modal dialog, whose caption and controls are shown when it opens), dump,
+// undo and redo).  A script is outside
+// input: it is read whole first, and a line that does not parse, or a step
+// that names an unknown tool, field, item or accelerator, stops the run with
+// the line number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolhost.h"
+
+namespace qv::toolhost {
+
+struct ScriptStep {
+  int line = 0;
+  std::string verb;
+  std::vector<std::string> args;  // the words after the verb
+  std::string rest;               // the text after the verb's fixed words (type's text)
+  // Pointer steps: the point, whether it is a window point, the key flags.
+  double x = 0, y = 0;
+  bool pixel = false;
+  int flags = 0;
+};
+
+// The limits of a script.
+constexpr size_t kMaxScriptBytes = 1 << 20;
+constexpr size_t kMaxScriptSteps = 10000;
+constexpr size_t kMaxScriptLine = 4096;
+constexpr double kMaxCoordinate = 1e9;
+
+// Reads the whole script; false with "line N: ..." in error.
+bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error);
+
+// Runs the steps, appending the transcript; false with "line N: ..." in error.
+bool RunToolScript(ToolHost& host, const std::vector<ScriptStep>& steps, std::string* transcript,
+                   std::string* error);
+
+// `qvhost --tools <script> [<png>]`: the exit code (0 when the whole script ran and the PNG was written).
+int ToolsMain(int argc, char** argv);
+
+}  // namespace qv::toolhost

@@ -1,0 +1,65 @@
+// Every example script of host/examples is a test: its transcript equals
+// the one kept beside it and its picture the kept picture within the pixel
+// tolerance.  QV_WRITE_REFERENCES=1 writes both afresh (look at them once).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "gdi/headless.h"
+#include "script.h"
+#include "toolhost.h"
+
+namespace hosttest {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > tolerance) {
+        ++n;
+        break;
+      }
+  return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+class ExampleTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ExampleTest, TranscriptAndPictureAsKept) {
+  const std::string base = std::string(QV_EXAMPLES_DIR) + "/" + GetParam();
+  std::vector<qv::toolhost::ScriptStep> steps;
+  std::string error, transcript;
+  ASSERT_TRUE(qv::toolhost::ParseToolScript(ReadFile(base + ".qvs"), &steps, &error)) << error;
+  qv::toolhost::ToolHost host;
+  ASSERT_TRUE(qv::toolhost::RunToolScript(host, steps, &transcript, &error)) << error << "\n" << transcript;
+  host.UpdateWindow();
+  int32_t w = 0, h = 0, rw = 0, rh = 0;
+  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(host.view_window, &w, &h);
+  const std::vector<uint32_t> want = qv::gdi::ReadPng(base + ".png", &rw, &rh);
+  const std::string kept = ReadFile(base + ".transcript");
+  const size_t allowed = static_cast<size_t>(w) * h / 500;
+  if (std::getenv("QV_WRITE_REFERENCES") && (kept != transcript || rw != w || Differing(got, want, 8) > allowed)) {
+    std::ofstream(base + ".transcript", std::ios::binary) << transcript;
+    EXPECT_TRUE(qv::gdi::SaveWindowPng(host.view_window, base + ".png"));
+    return;
+  }
+  EXPECT_EQ(transcript, kept);
+  ASSERT_EQ(rw, w);
+  ASSERT_EQ(rh, h);
+  EXPECT_LE(Differing(got, want, 8), allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, testing::Values("lines"));
+
+}  // namespace
+}  // namespace hosttest

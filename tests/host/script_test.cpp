@@ -1,0 +1,124 @@
+// The tool script as outside input: lines that do not parse, unknown tools,
+// fields, items and plug-ins stop the run with the line number, and
+// `qvhost --tools` then exits non-zero without writing its picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "script.h"
+#include "toolhost.h"
+#include "win/module.h"
+
+namespace hosttest {
+namespace {
+
+using qv::toolhost::ScriptStep;
+
+struct BadScript {
+  const char* script;
+  const char* error;  // the start of the error
+};
+
+class ParseErrorTest : public testing::TestWithParam<BadScript> {};
+
+TEST_P(ParseErrorTest, StopsWithTheLineNumber) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  EXPECT_FALSE(qv::toolhost::ParseToolScript(GetParam().script, &steps, &error));
+  EXPECT_EQ(error.substr(0, std::string(GetParam().error).size()), GetParam().error) << error;
+  EXPECT_TRUE(steps.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseErrorTest,
+    testing::Values(BadScript{"jump 1 2", "line 1: unknown command jump"},
+                    BadScript{"# comment\n\nload STROKETOOLS40\npress 1", "line 4: press takes a point"},
+                    BadScript{"press 1 nan", "line 1: press takes a point"},
+                    BadScript{"move 1e300 0", "line 1: move takes a point"},
+                    BadScript{"click @x 3", "line 1: click takes a point"},
+                    BadScript{"press 1 2 alt", "line 1: unknown flag alt"},
+                    BadScript{"lock 0 maybe", "line 1: lock takes"},
+                    BadScript{"key alt down", "line 1: key takes"},
+                    BadScript{"accel ctrl+", "line 1: accel takes a key"},
+                    BadScript{"tool STROKETOOLS40 -1", "line 1: tool takes"},
+                    BadScript{"set LUNITS 2", "line 1: set takes"},
+                    BadScript{"answer maybe", "line 1: answer takes"},
+                    BadScript{"progress 1 x", "line 1: progress answers"},
+                    BadScript{"dump now", "line 1: dump takes nothing"}));
+
+TEST(ToolScriptParse, ZeroByteAndOverlongInputRefused) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  EXPECT_FALSE(qv::toolhost::ParseToolScript(std::string("press 1 2\n\0", 11), &steps, &error));
+  EXPECT_EQ(error, "line 0: the script holds a zero byte");
+  EXPECT_FALSE(qv::toolhost::ParseToolScript("dump\n" + std::string(5000, 'x'), &steps, &error));
+  EXPECT_EQ(error, "line 2: the line is too long");
+}
+
+class RunErrorTest : public testing::TestWithParam<BadScript> {};
+
+TEST_P(RunErrorTest, StopsWithTheLineNumber) {
+  qv::toolhost::ToolHost host;
+  std::vector<ScriptStep> steps;
+  std::string error, out;
+  ASSERT_TRUE(qv::toolhost::ParseToolScript(GetParam().script, &steps, &error)) << error;
+  EXPECT_FALSE(qv::toolhost::RunToolScript(host, steps, &out, &error));
+  EXPECT_EQ(error.substr(0, std::string(GetParam().error).size()), GetParam().error) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RunErrorTest,
+    testing::Values(BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 12", "line 2: unknown tool index 12"},
+                    BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 1", "line 2: tool 1 has no dragger"},
+                    BadScript{"tool STROKETOOLS40 0", "line 1: plug-in STROKETOOLS40 is not loaded"},
+                    BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 0\ntype width 3", "line 3: unknown field width"},
+                    BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 0\nlock 2 on", "line 3: unknown field 2"},
+                    BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 0\nmenu Close", "line 3: unknown item Close"},
+                    BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 0\naccel alt+c",
+                              "line 3: unknown accelerator"},
+                    BadScript{"load ../Tools/STROKETOOLS40", "line 1: a plug-in is named without folder"},
+                    BadScript{"load lib/STROKETOOLS40", "line 1: a plug-in is named without folder"},
+                    BadScript{"load NOSUCHTOOLS40", "line 1: cannot load"},
+                    BadScript{"press 1 1", "line 1: no tool is active"},
+                    BadScript{"set $NOSUCHVARIABLE 1", "line 1: unknown variable"}));
+
+TEST(ToolPluginLoad, LibraryLackingTheProtocolIsRefused) {
+  qv::toolhost::ToolHost host;
+  const std::string engine = qv::win::ModuleFolder(GetModuleHandle("MODLX40.DLL")) + "libMODLX40.so";
+  std::string error;
+  const qv::toolhost::ToolPlugin p = host.LoadPath(engine, &error);
+  EXPECT_EQ(p.handle, nullptr);
+  EXPECT_NE(error.find("lacks EDD"), std::string::npos) << error;
+}
+
+TEST(ToolsMain, BadScriptExitsNonZeroWithoutPicture) {
+  // Names of this process alone: ctest runs the program whole and shuffled side by side.
+  const std::string dir = testing::TempDir() + "tools_main_" + std::to_string(getpid()) + "_";
+  const std::string script = dir + "script.qvs", png = dir + "picture.png";
+  std::remove(png.c_str());
+  {
+    std::ofstream(script) << "load STROKETOOLS40\ntool STROKETOOLS40 0\nclick 1 1\nfly 2 2\n";
+  }
+  const char* argv[] = {"qvhost", "--tools", script.c_str(), png.c_str()};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qv::toolhost::ToolsMain(4, const_cast<char**>(argv)), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("line 4: unknown command fly"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(png).good());
+  {
+    std::ofstream(script) << "load STROKETOOLS40\ntool STROKETOOLS40 0\nclick 1 1\nclick 2 2\n";
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(qv::toolhost::ToolsMain(4, const_cast<char**>(argv)), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::ifstream(png).good());
+  std::remove(png.c_str());
+  std::remove(script.c_str());
+}
+
+}  // namespace
+}  // namespace hosttest
