@@ -55,7 +55,9 @@ TEST(ModelBadValuesTest, EveryCreateOperationHasADefinedResult) {
       GraphicRecord* g = nullptr;
       const int32_t code = modeltest::RaisedCode([&] { g = object->CreateGraphic(d.app, d.Root(), d.drawing); });
       EXPECT_TRUE(code == 0 || code == -32760) << code;
-      if (g) EXPECT_EQ(GraphicGetParent(g), d.Root());
+      if (g) {
+        EXPECT_EQ(GraphicGetParent(g), d.Root());
+      }
     }
   }
 }

@@ -189,7 +189,9 @@ TEST(WmfBadInput, EachFixtureEndsWithItsCodeAndAFailureAddsNothing) {
     const int32_t before = d.Count();
     const int32_t result = ReadMetafile(c.bytes.data(), c.bytes.size(), "bad.wmf", d.Root(), d.drawing, d.app);
     EXPECT_EQ(result, c.result);
-    if (result < 0) EXPECT_EQ(d.Count(), before);
+    if (result < 0) {
+      EXPECT_EQ(d.Count(), before);
+    }
   }
 }
 
@@ -204,7 +206,9 @@ TEST(WmfBadInput, EveryTruncationOfAFullFileIsSafe) {
     const int32_t before = d.Count();
     const int32_t r = ReadMetafile(full.data(), n, "cut.wmf", d.Root(), d.drawing, d.app);
     EXPECT_LE(r, 0) << n;
-    if (r < 0) EXPECT_EQ(d.Count(), before) << n;
+    if (r < 0) {
+      EXPECT_EQ(d.Count(), before) << n;
+    }
   }
   EXPECT_EQ(ReadMetafile(full.data(), full.size(), "full.wmf", d.Root(), d.drawing, d.app), 0);
 }

@@ -284,7 +284,9 @@ TEST(ControlPaintTest, EveryControlMatchesTheReferencePicture) {
   std::vector<uint32_t> px = qv::gdi::CopyWindowTreePixels(d, &w, &h);
   ASSERT_FALSE(px.empty());
   const std::string reference = std::string(QV_TEST_SOURCE_DIR) + "/reference/every_control.png";
-  if (std::getenv("QV_UPDATE_REFERENCE")) ASSERT_TRUE(qv::gdi::SaveWindowTreePng(d, reference));
+  if (std::getenv("QV_UPDATE_REFERENCE")) {
+    ASSERT_TRUE(qv::gdi::SaveWindowTreePng(d, reference));
+  }
   const std::string written = qvtest::NewTempDir("paint") + "/every_control.png";
   ASSERT_TRUE(qv::gdi::SaveWindowTreePng(d, written));
   int32_t rw = 0, rh = 0;

@@ -23,7 +23,7 @@ struct Pt {
 // A pattern line: angle in degrees, origin, offset, dashes.
 struct Line {
   double angle = 0, ox = 0, oy = 0, dx = 0, dy = 1;
-  std::vector<double> dashes;
+  std::vector<double> dashes = {};
 };
 
 // One dash of a hatch child: a pen-up vertex and the pen-down one after it.
