@@ -10,6 +10,7 @@
 
 #include "dim_fixture.h"
 #include "gdi/headless.h"
+#include "support/picture.h"
 
 namespace dimtest {
 
@@ -127,56 +128,10 @@ class LinTest : public DimTest {
   }
 };
 
-// A viewport over the world window (0, 0) to (40, 30) on a headless window.
-struct View {
-  HWND window = nullptr;
-  Viewport* view = nullptr;
-  View(DrawingRecord* d, int32_t w, int32_t h) {
-    window = qv::gdi::NewWindow(w, h);
-    view = ViewportNewEx();
-    RECT r{0, 0, w, h};
-    ViewportSetRect(view, &r);
-    ViewportSetExtentsEx(view, 0, 0, 0, 40, 30, 0, 0);
-    ViewportSetGDIStuff(view, window, nullptr, MM_TEXT, 0);
-    ViewportSetDrawing(view, d);
-    ViewportSetMultiView(view, 0);
-  }
-  ~View() {
-    ViewportDispose(&view);
-    qv::gdi::DisposeWindow(window);
-  }
-};
-
-// Pixels that differ by more than the tolerance in some channel.
-inline size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift : {0, 8, 16}) {
-      const int ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
-      if (std::abs(ca - cb) > tolerance) {
-        ++n;
-        break;
-      }
-    }
-  return n;
-}
-
-// Compares the window's pixels with the reference PNG (written instead with
-// QV_WRITE_REFERENCES when missing or different).
+// The shared headless view (world (0, 0) to (40, 30)) and reference-picture check.
+using qvtest::View;
 inline void ExpectPicture(HWND window, const std::string& name) {
-  int32_t w = 0, h = 0;
-  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(window, &w, &h);
-  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/" + name;
-  int32_t rw = 0, rh = 0;
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
-  const bool same_size = rw == w && rh == h && !want.empty();
-  const size_t allowed = static_cast<size_t>(w) * h / 500;
-  if ((!same_size || Differing(got, want, 8) > allowed) && std::getenv("QV_WRITE_REFERENCES")) {
-    EXPECT_TRUE(qv::gdi::SaveWindowPng(window, path));
-    return;
-  }
-  ASSERT_TRUE(same_size) << path;
-  EXPECT_LE(Differing(got, want, 8), allowed) << path;
+  qvtest::ExpectWindowPicture(window, qvtest::ReferencePicture(name));
 }
 
 }  // namespace dimtest
