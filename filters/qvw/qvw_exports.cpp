@@ -29,7 +29,7 @@ namespace qvw {
 
 namespace {
 
-constexpr uint32_t kDescriptorIds[kDescriptorCount] = {12544, 12546, 12547, 12548, 12545, 12549, 12550};
+constexpr UINT kDescriptorIds[kDescriptorCount] = {12544, 12546, 12547, 12548, 12545, 12549, 12550};
 constexpr uint32_t kWriteFlagSymbol = 0x80000000u;
 constexpr uint32_t kExtraSettingsApply = 0x8000;
 constexpr uint32_t kSymbolExtra = 0x8010;
@@ -216,13 +216,8 @@ uint32_t AdjustWriteSettings(uint32_t settings, const char* path, uint32_t* flag
 using namespace qvw;
 
 QVW_EXPORT int32_t FilterInit(SAFEARRAY** out) {
-  if (!out) return 0;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, kDescriptorCount);
-  *out = array;
-  if (!array) return 0;
   HMODULE module = qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&FilterInit));
-  for (LONG i = 0; i < kDescriptorCount; ++i) qv::filters::AddFilterDescriptor(module, array, i, kDescriptorIds[i]);
-  return kDescriptorCount;
+  return qv::filters::DescriptorsFilterInit(out, module, kDescriptorIds, kDescriptorCount);
 }
 
 QVW_EXPORT int32_t QVWCHECK(const char* path, IStream* stream) {

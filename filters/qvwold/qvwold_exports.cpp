@@ -60,13 +60,8 @@ int32_t ReadOldDrawing(const uint8_t* data, size_t size, GraphicRecord* containe
 using namespace qvwold;
 
 QVWOLD_EXPORT int32_t FilterInit(SAFEARRAY** out) {
-  if (!out) return 0;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, kDescriptorCount);
-  *out = array;
-  if (!array) return 0;
   HMODULE module = qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&FilterInit));
-  for (LONG i = 0; i < kDescriptorCount; ++i) qv::filters::AddFilterDescriptor(module, array, i, kDescriptorIds[i]);
-  return kDescriptorCount;
+  return qv::filters::DescriptorsFilterInit(out, module, kDescriptorIds, kDescriptorCount);
 }
 
 QVWOLD_EXPORT int32_t QVW20CHECK(const char* path, IStream*) {

@@ -23,14 +23,16 @@ void AddFilterDescriptor(HMODULE module, SAFEARRAY* array, LONG index, UINT stri
   SysFreeString(element);
 }
 
-int32_t SingleDescriptorFilterInit(SAFEARRAY** out, HMODULE module, UINT string_id) {
+int32_t DescriptorsFilterInit(SAFEARRAY** out, HMODULE module, const UINT* string_ids, LONG count) {
   try {
     if (!out) return 0;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 1);
+    *out = nullptr;
+    if (!string_ids || count < 1) return 0;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(count));
     *out = array;
     if (!array) return 0;
-    AddFilterDescriptor(module, array, 0, string_id);
-    return 1;
+    for (LONG i = 0; i < count; ++i) AddFilterDescriptor(module, array, i, string_ids[i]);
+    return count;
   } catch (...) {
     return 0;
   }

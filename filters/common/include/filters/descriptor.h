@@ -21,9 +21,15 @@ void AddFilterDescriptor(HMODULE module, SAFEARRAY* array, LONG index, UINT stri
 // `address` (pass a function of the filter itself).
 inline HMODULE FilterModuleOf(const void* address) { return qv::win::ModuleFromAddress(address); }
 
-// The whole FilterInit of a filter with one descriptor: a new vector of one
-// BSTR in `*out` holding string `string_id` of `module`.  Answers 1, or 0
-// when `out` is null or nothing could be made; no exception leaves it.
-int32_t SingleDescriptorFilterInit(SAFEARRAY** out, HMODULE module, UINT string_id);
+// The whole FilterInit of a filter: a new vector in `*out` of one BSTR per
+// id of `string_ids` (`count` of them), each holding that string of
+// `module`.  Answers the count, or 0 when `out` is null or nothing could be
+// made; no exception leaves it.
+int32_t DescriptorsFilterInit(SAFEARRAY** out, HMODULE module, const UINT* string_ids, LONG count);
+
+// The same for a filter with one descriptor.
+inline int32_t SingleDescriptorFilterInit(SAFEARRAY** out, HMODULE module, UINT string_id) {
+  return DescriptorsFilterInit(out, module, &string_id, 1);
+}
 
 }  // namespace qv::filters
