@@ -42,15 +42,17 @@ int32_t Read(const char* path, GraphicRecord* container, DrawingRecord* drawing,
   ProgressText(path, text, sizeof text);
   std::unique_ptr<DxfImportContext> context;
   DxfReader reader;
-  // However the reader ends: the line count is kept, the file closed, the
-  // records freed and the context finished (then freed with `context`).
+  // However the reader ends: the line count is kept, the context finished
+  // while the reader's tables (the active view port, the multiline styles)
+  // are still there, then the file closed and the records freed (the
+  // context is freed with `context`).
   struct CleanUp {
     DxfReader& r;
     std::unique_ptr<DxfImportContext>& c;
     ~CleanUp() {
       g_line_counter = r.lines_read();
-      r.Close();
       if (c) c->Finish();
+      r.Close();
     }
   } clean_up{reader, context};
   if (reader.OpenFile(path)) {

@@ -161,6 +161,8 @@ class DxfImportContext : public DxfImportContextOps {
   void PlaceModelSpace();
   void MergeBlocks();
   void FitViewAndPaper();
+  // Copies the limits of the reader's header into the context.
+  void KeepLimits();
   // Moves every child of the block into the container (through the matrix
   // when one is given); disposes the block unless asked to keep it.
   void MoveBlockIntoContainer(uint16_t id, const Matrix* matrix, bool keep);
@@ -193,7 +195,15 @@ class DxfImportContext : public DxfImportContextOps {
   std::vector<DxfPoint3> arc_;
   TableRecord* variables_ = nullptr;
   TableRecord* line_styles_ = nullptr;
+  // The reader's header while it reads (entities take point and fill modes from it).
   DxfHeaderRecord* header_ = nullptr;
+  // The file's limits, kept for the finish (the reader may be closed by then).
+  bool have_limits_ = false;
+  DxfPoint2 limmin_ = {}, limmax_ = {};
+  // The active view port: a copy of the reader's record (the reader frees its
+  // tables when it closes, possibly before the import is finished); its name
+  // is not kept.
+  DxfVportRecord active_vport_ = {};
   DxfVportRecord* vport_ = nullptr;
   const DxfTableArray* styles_table_ = nullptr;
   // The block being read (its name and graphic; empty in the ENTITIES

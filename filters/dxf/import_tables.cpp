@@ -60,8 +60,16 @@ bool In(const char* const (&list)[N], const char* name) {
 
 }  // namespace
 
+void DxfImportContext::KeepLimits() {
+  if (!header_) return;
+  have_limits_ = true;
+  limmin_ = header_->limmin;
+  limmax_ = header_->limmax;
+}
+
 void DxfImportContext::ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* tables) {
   header_ = header;
+  KeepLimits();
   if (!tables || !drawing_ || failure_) return;
   styles_table_ = &tables->table[3];
   last_layer_id_ = 0;  // the tables change what names give
@@ -112,7 +120,11 @@ void DxfImportContext::ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* t
   const DxfTableArray& vports = tables->table[0];
   for (int32_t i = 0; vports.entries && i < vports.count && !vport_; ++i) {
     auto* v = static_cast<DxfVportRecord*>(vports.entries[i]);
-    if (v && SameNoCase(v->name, "*ACTIVE")) vport_ = v;
+    if (v && SameNoCase(v->name, "*ACTIVE")) {
+      active_vport_ = *v;
+      active_vport_.name = nullptr;
+      vport_ = &active_vport_;
+    }
   }
   if (!vport_ || vport_->flags == -1 || !variables_) return;
   DxfVportRecord& v = *vport_;
@@ -146,6 +158,7 @@ void DxfImportContext::ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* t
 
 void DxfImportContext::ApplyDxfHeader(DxfHeaderRecord* header, const uint8_t* seen) {
   header_ = header;
+  KeepLimits();
   if (!variables_ || !header || !seen || !(options_ & kOptionOverwriteSysVars)) return;
   const char* base = reinterpret_cast<const char*>(header);
   for (int i = 0; i < kDxfHeaderVariableCount; ++i) {
@@ -200,8 +213,8 @@ void DxfImportContext::FitViewAndPaper() {
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) || x2 < x1 || y2 < y1)
     return;
   // The file's limits, when they enclose the graphics, are the box.
-  if (header_) {
-    const DxfPoint2 lo = header_->limmin, hi = header_->limmax;
+  if (have_limits_) {
+    const DxfPoint2 lo = limmin_, hi = limmax_;
     if (std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y) && lo.x <= x1 &&
         lo.y <= y1 && hi.x >= x2 && hi.y >= y2) {
       x1 = lo.x;

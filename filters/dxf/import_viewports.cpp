@@ -57,8 +57,10 @@ bool DxfImportContext::ConvertViewport(const DxfEntityHead& head) {
     return true;  // no attributes for the data graphic
   }
   view_defined_ = true;
-  Matrix* m = BuildPlacementMatrix(v.centre, {v.view_centre_x, v.view_centre_y}, v.height, v.view_height,
-                                   v.view_target, direction, twist);
+  // The record is packed: its points are copied out before they are passed by reference.
+  const DxfPoint3 at = v.centre, looked_at = v.view_target;
+  Matrix* m = BuildPlacementMatrix(at, {v.view_centre_x, v.view_centre_y}, v.height, v.view_height, looked_at,
+                                   direction, twist);
   if (!m) {
     failure_ |= kContextOutOfMemory;
     return false;
