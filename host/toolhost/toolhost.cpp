@@ -171,6 +171,17 @@ ToolHost::ToolHost(const HostOptions& options) : options_(options) {
   previous_driver_ = qv::win::SetDialogDriver([this](HWND dialog) { DriveDialog(dialog); });
 }
 
+// Posted "#..." requests (4522) still waiting are dropped; their blocks
+// belong to the host, which frees them even when they are never delivered.
+// (Only those are taken: a window that needs painting would answer
+// WM_PAINT for ever.)
+void ToolHost::DropPostedMessages() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 4522, 4522, PM_REMOVE)) {
+    if (m.lParam) std::free(reinterpret_cast<void*>(m.lParam));
+  }
+}
+
 ToolHost::~ToolHost() {
   End();
   HostCallbacks none{};
@@ -182,6 +193,8 @@ ToolHost::~ToolHost() {
   ViewportDispose(&second_view);
   DrawingDispose(&drawing);
   AppDispose(&app);
+  // Before the frame goes (its posted messages go with it).
+  DropPostedMessages();
   if (main_frame) DestroyWindow(main_frame);
   if (g_glyph_dc == glyph_dc_) g_glyph_dc = nullptr;
   DeleteDC(glyph_dc_);

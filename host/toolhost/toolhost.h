@@ -177,6 +177,7 @@ class ToolHost {
   void Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent);
 
  private:
+  void DropPostedMessages();
   struct Running {
     ToolPlugin plugin;
     void* dragger;
