@@ -5,6 +5,7 @@
 // end, and a failed save that keeps the old file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -222,8 +223,8 @@ TEST_F(EntryPointsTest, CheckTakesAnyCompoundFileWithContents) {
   ASSERT_EQ(QVWWRITE(nullptr, w, nullptr, drawing_, app_, 1), 0);
   Bytes b = w->Bytes();
   w->Release();
-  Bytes padded(3, 0x55);
-  padded.insert(padded.end(), b.begin(), b.end());
+  Bytes padded(3 + b.size(), 0x55);
+  std::copy(b.begin(), b.end(), padded.begin() + 3);
   qv::ole::MemoryStream* in = qv::ole::MemoryStream::Create(padded.data(), padded.size());
   LARGE_INTEGER at{};
   at.QuadPart = 3;

@@ -111,7 +111,9 @@ TEST_F(CurveTest, TheFrameRunsThroughTheKnotsOnly) {
   EXPECT_TRUE(SamePoints(f, {{0, 0}, {1, 1}, {2, 0}, {3, 1}}));
   EXPECT_FALSE(f[0].down());
   for (size_t i = 0; i < f.size(); ++i) {
-    if (i) EXPECT_TRUE(f[i].down());
+    if (i) {
+      EXPECT_TRUE(f[i].down());
+    }
     EXPECT_EQ(f[i].flags & 0xF0u, 0x30u);
   }
   EXPECT_EQ(GraphicGetPenColor(frame), 0);
