@@ -14,13 +14,6 @@ namespace dxf {
 
 namespace {
 
-bool SameNoCase(const char* a, const char* b) {
-  if (!a || !b) return false;
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
 bool SetPoint(TableRecord* vars, const char* name, double x, double y, double z) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return true;
   VertexRecord* v = VertexNewEx(x, y, z);
@@ -79,7 +72,7 @@ void DxfImportContext::ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* t
   for (int32_t i = 0; line_styles_ && ltypes.entries && i < ltypes.count; ++i) {
     const auto* l = static_cast<const DxfLtypeRecord*>(ltypes.entries[i]);
     if (!l || !l->name || !*l->name) continue;
-    if (SameNoCase(l->name, "CONTINUOUS")) {
+    if (SameNoCaseText(l->name, "CONTINUOUS")) {
       if (continuous_seen) continue;
       continuous_seen = true;
     }
@@ -120,7 +113,7 @@ void DxfImportContext::ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* t
   const DxfTableArray& vports = tables->table[0];
   for (int32_t i = 0; vports.entries && i < vports.count && !vport_; ++i) {
     auto* v = static_cast<DxfVportRecord*>(vports.entries[i]);
-    if (v && SameNoCase(v->name, "*ACTIVE")) {
+    if (v && SameNoCaseText(v->name, "*ACTIVE")) {
       active_vport_ = *v;
       active_vport_.name = nullptr;
       vport_ = &active_vport_;

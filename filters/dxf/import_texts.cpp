@@ -14,13 +14,6 @@ namespace {
 
 bool Finite(const DxfPoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-bool SameNoCase(const char* a, const char* b) {
-  if (!a || !b) return false;
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
 // The engine's alignment code by vertical (rows) and horizontal code.
 constexpr int16_t kAlignment[4][6] = {
     {8, 9, 10, 8, 8, 8}, {8, 9, 10, 8, 8, 8}, {4, 5, 6, 8, 8, 8}, {0, 1, 2, 8, 8, 8}};
@@ -50,7 +43,7 @@ const DxfStyleRecord* DxfImportContext::FindStyle(const char* name) const {
   const char* wanted = name && *name ? name : "STANDARD";
   for (int32_t i = 0; i < styles_table_->count; ++i) {
     const auto* s = static_cast<const DxfStyleRecord*>(styles_table_->entries[i]);
-    if (s && SameNoCase(s->name, wanted)) return s;
+    if (s && SameNoCaseText(s->name, wanted)) return s;
   }
   return nullptr;
 }
