@@ -15,7 +15,7 @@ namespace {
 constexpr int kAsz = 2, kBlk1 = 4, kBlk2 = 5, kClrd = 6, kClre = 7, kClrt = 8, kExo = 11, kScale = 13, kSe1 = 16,
               kSe2 = 17, kTih = 22, kToh = 27, kTvp = 30, kTxt = 31, kRnd = 36;
 
-struct DimSpec {
+struct DimRecordValues {
   int kind;
   std::vector<std::pair<double, double>> points;
   int arrow = 0, text_position = 2, se1 = 1, se2 = 0;
@@ -36,7 +36,7 @@ Bytes Child(int precision) {
   return r.Done();
 }
 
-Bytes DimensionRecord(const DimSpec& s) {
+Bytes DimensionRecord(const DimRecordValues& s) {
   Record r(10114);
   r.WithHead({});
   r.S16(s.kind);
@@ -98,7 +98,7 @@ TEST_F(GraphicsTest, DimensionsOfTheSevenRecords) {
   const std::vector<std::pair<double, double>> p3 = {{1, 1}, {4, 1}, {2, 3}};
   const std::vector<std::pair<double, double>> p5 = {{1, 1}, {4, 1}, {2, 3}, {5, 5}, {6, 6}};
   struct Row {
-    DimSpec spec;
+    DimRecordValues values;
     const char* method;
     std::vector<std::pair<double, double>> vertices;
     uint16_t arrow;
@@ -116,11 +116,11 @@ TEST_F(GraphicsTest, DimensionsOfTheSevenRecords) {
       {{10109, {{1, 1}, {4, 1}}}, "QVW25DimLead", {{4, 1}, {4, 1}, {1, 1}, {4, 1}}, 5, 0, 0, 0},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.spec.kind);
+    SCOPED_TRACE(row.values.kind);
     DrawingDispose(&drawing_);
     drawing_ = NewDrawing();
     File f;
-    f.Add(Page({DimensionRecord(row.spec)}, Table({}), Table({})));
+    f.Add(Page({DimensionRecord(row.values)}, Table({}), Table({})));
     ASSERT_EQ(Read(f), 0);
     ASSERT_EQ(Top().size(), 1u);
     GraphicRecord* g = Top()[0];
@@ -130,7 +130,7 @@ TEST_F(GraphicsTest, DimensionsOfTheSevenRecords) {
     for (size_t i = 0; i < row.vertices.size(); ++i) {
       EXPECT_DOUBLE_EQ(v[i].x, row.vertices[i].first) << i;
       EXPECT_DOUBLE_EQ(v[i].y, row.vertices[i].second) << i;
-      const bool linear = row.spec.kind <= 10107;
+      const bool linear = row.values.kind <= 10107;
       EXPECT_EQ(v[i].flags & 0xFF, linear && i == 0 ? 0x32u : 0xF2u) << i;
     }
     EXPECT_EQ(U2(g, kBlk1), row.arrow);
@@ -145,7 +145,7 @@ TEST_F(GraphicsTest, DimensionsOfTheSevenRecords) {
     EXPECT_DOUBLE_EQ(R8(g, kScale), 1.0);
     // Rounding from the precision of the child that carries it (the
     // leader's is always 2).
-    EXPECT_NEAR(R8(g, kRnd), row.spec.kind == 10109 ? 0.01 : 0.001, 1e-12);
+    EXPECT_NEAR(R8(g, kRnd), row.values.kind == 10109 ? 0.01 : 0.001, 1e-12);
     // Height mode 0: the style's height x 1.204.
     EXPECT_NEAR(R8(g, kTxt), 0.25 * 1.204, 1e-12);
     EXPECT_NEAR(R8(g, kAsz), 2.0 * 0.25 * 1.204 * 0.5, 1e-12);
@@ -157,7 +157,7 @@ TEST_F(GraphicsTest, DimensionTextHeightArrowSizeAndDegenerateCases) {
   const std::vector<std::pair<double, double>> p3 = {{1, 1}, {4, 1}, {2, 3}};
   // Height mode 1: points / (paper inches x paper scale x 72) x drawing scale.
   {
-    DimSpec s{10105, p3};
+    DimRecordValues s{10105, p3};
     s.height_mode = 1;
     File f;
     f.PaperScale(2);
@@ -172,7 +172,7 @@ TEST_F(GraphicsTest, DimensionTextHeightArrowSizeAndDegenerateCases) {
   {
     DrawingDispose(&drawing_);
     drawing_ = NewDrawing();
-    DimSpec s{10105, p3};
+    DimRecordValues s{10105, p3};
     s.style = false;
     File f;
     f.Add(Page({DimensionRecord(s)}, Table({}), Table({})));
@@ -185,7 +185,7 @@ TEST_F(GraphicsTest, DimensionTextHeightArrowSizeAndDegenerateCases) {
   {
     DrawingDispose(&drawing_);
     drawing_ = NewDrawing();
-    DimSpec s{10105, p3};
+    DimRecordValues s{10105, p3};
     s.children = 4;
     File f;
     f.Add(Page({DimensionRecord(s)}, Table({}), Table({})));
@@ -197,8 +197,8 @@ TEST_F(GraphicsTest, DimensionTextHeightArrowSizeAndDegenerateCases) {
   {
     DrawingDispose(&drawing_);
     drawing_ = NewDrawing();
-    DimSpec aligned{10107, {{1, 1}, {1, 1}, {2, 3}}};
-    DimSpec other{10112, {}};
+    DimRecordValues aligned{10107, {{1, 1}, {1, 1}, {2, 3}}};
+    DimRecordValues other{10112, {}};
     other.children = 0;
     File f;
     f.Add(Page({DimensionRecord(aligned), DimensionRecord(other), Line(0, 0, 1, 1)}, Table({}), Table({})));
@@ -210,7 +210,7 @@ TEST_F(GraphicsTest, DimensionTextHeightArrowSizeAndDegenerateCases) {
   {
     DrawingDispose(&drawing_);
     drawing_ = NewDrawing();
-    DimSpec s{10105, p3};
+    DimRecordValues s{10105, p3};
     s.pen = 0;
     File f;
     f.Add(Page({DimensionRecord(s)}, Table({TablePen(0x00FF00, 1, 0)}), Table({})));
