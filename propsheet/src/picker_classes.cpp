@@ -6,6 +6,7 @@
 #include "mfc/app.h"
 #include "picker_internal.h"
 #include "picker_startup.h"
+#include "propsheet/text_pickers.h"
 
 namespace qv::propsheet {
 
@@ -124,8 +125,10 @@ CWnd* CreatePickerForWindow(HWND window, bool list_class, int id) {
     case 32018: case 32019: case 32023: case 32025: case 32027: return new CColorControl(window, 1);
     case 32007: return new CBrushStyleControlC(window);
     case 32008: return new CLayerControl(window);
-    // 32000, 32022 font faces, 32001 font sizes, 32015 style names and
-    // 32028 pen widths come with their pickers.
+    case 32000: case 32022: return new CFontFaceControl(window);
+    case 32001: return new CFontSizeControl(window);
+    case 32015: return new CStyleNameControl(window);
+    case 32028: return new CPenWidthControl(window, 1);
     default: return nullptr;
   }
 }

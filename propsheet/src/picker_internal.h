@@ -61,3 +61,30 @@ void DrawSample(GraphicRecord* sample, Viewport* viewport, HDC dc, const RECT& i
 void FrameOutline(CDC& dc, const RECT& r, int width, COLORREF color);
 
 }  // namespace qv::propsheet
+
+namespace qv::propsheet {
+
+// ---- the text pickers (font faces and sizes, pen widths) ----
+// How a blank item (the face without a selection while the flag is 0 or
+// 0xFFFF, an item whose text cannot be read) is painted.
+enum class BlankPaint { kNothing, kWhite };
+// Paints an item of a text picker: a blank as told; otherwise the item
+// filled with the highlight or window colour, its text at (left + 4,
+// top + 1) clipped to the item, and the focus rectangle by the state.  The
+// face without a selection is not drawn at all while the flag shows a value.
+void PaintTextItem(CComboBox& picker, const DRAWITEMSTRUCT& draw, uint32_t flag, BlankPaint blank);
+// Whether a paint request is for the combo box's face.
+inline bool IsFace(const DRAWITEMSTRUCT& draw) {
+  return (draw.itemState & ODS_COMBOBOXEDIT) != 0 || draw.rcItem.left > 0;
+}
+// Whether a fill's flag word asks to show a value (neither 0 nor 0xFFFF).
+inline bool ShowsValue(uint32_t flag) { return flag != 0 && flag != 0xFFFF; }
+// The text of a list item of a combo box, read whole; false when it cannot be read.
+bool ComboItemText(HWND combo, int index, std::string* text);
+// The module whose resource `name` of `type` is found along the resource
+// chain; before PropPageInit linked the library, its own module.
+HINSTANCE LibraryResourceModule(LPCSTR name, LPCSTR type);
+// The library's own module.
+HINSTANCE LibraryModule();
+
+}  // namespace qv::propsheet

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "font_internal.h"
 #include "win/system.h"
@@ -405,41 +404,150 @@ int GetTextFaceA(HDC dc, int size, LPSTR out) {
 
 namespace {
 
+// A UTF-8 family name as a code page 1252 face name; false when it has a
+// character outside the code page or does not fit LF_FACESIZE.
+bool FaceName1252(const char* utf8, char* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  int n = 0;
+  while (*p) {
+    char32_t u;
+    int extra;
+    if (*p < 0x80) { u = *p; extra = 0; }
+    else if ((*p & 0xE0) == 0xC0) { u = *p & 0x1F; extra = 1; }
+    else if ((*p & 0xF0) == 0xE0) { u = *p & 0x0F; extra = 2; }
+    else if ((*p & 0xF8) == 0xF0) { u = *p & 0x07; extra = 3; }
+    else return false;
+    ++p;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+      u = (u << 6) | (*p & 0x3F);
+    }
+    const int c = qv::win::UnicodeToCp1252(u);
+    if (c <= 0 || n >= LF_FACESIZE - 1) return false;
+    out[n++] = static_cast<char>(c);
+  }
+  out[n] = 0;
+  return n > 0;
+}
+
+// What fontconfig says of one installed face.
+struct FaceInfo {
+  std::string family;
+  bool outline = true;
+  bool truetype = false;  // TrueType outlines, which the font services draw
+  int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+  std::string file;
+  int index = 0;
+};
+
+FaceInfo Describe(FcPattern* font) {
+  FaceInfo f;
+  FcChar8* text = nullptr;
+  if (FcPatternGetString(font, FC_FAMILY, 0, &text) == FcResultMatch && text)
+    f.family = reinterpret_cast<const char*>(text);
+  FcBool outline = FcTrue;
+  if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch) f.outline = outline != FcFalse;
+  text = nullptr;
+  f.truetype = f.outline && FcPatternGetString(font, FC_FONTFORMAT, 0, &text) == FcResultMatch && text &&
+               std::strcmp(reinterpret_cast<const char*>(text), "TrueType") == 0;
+  FcPatternGetInteger(font, FC_WEIGHT, 0, &f.weight);
+  FcPatternGetInteger(font, FC_SLANT, 0, &f.slant);
+  text = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &text) == FcResultMatch && text) f.file = reinterpret_cast<const char*>(text);
+  FcPatternGetInteger(font, FC_INDEX, 0, &f.index);
+  return f;
+}
+
+// The faces fontconfig lists for a pattern (every face for null).
+std::vector<FaceInfo> ListFaces(const char* family) {
+  std::vector<FaceInfo> out;
+  FcConfig* config = Config();
+  if (!config) return out;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return out;
+  if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, FC_WEIGHT, FC_SLANT, FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* set = objects ? FcFontList(config, pattern, objects) : nullptr;
+  for (int i = 0; set && i < set->nfont; ++i) out.push_back(Describe(set->fonts[i]));
+  if (set) FcFontSetDestroy(set);
+  if (objects) FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return out;
+}
+
+LOGFONTA FaceLogFont(const FaceInfo& f, const char* face_name) {
+  LOGFONTA lf{};
+  lf.lfWeight = f.weight >= FC_WEIGHT_BOLD ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = f.slant != FC_SLANT_ROMAN ? 1 : 0;
+  lf.lfCharSet = ANSI_CHARSET;
+  std::strncpy(lf.lfFaceName, face_name, LF_FACESIZE - 1);
+  return lf;
+}
+
+// The metrics of one fixed size of a bitmap face: the cell height and the
+// internal leading (the cell less the pixel size).
+TEXTMETRICA StrikeMetrics(FT_Face face, int strike) {
+  TEXTMETRICA tm{};
+  const FT_Bitmap_Size& size = face->available_sizes[strike];
+  const int ppem = static_cast<int>((size.y_ppem + 32) >> 6);
+  tm.tmHeight = size.height;
+  tm.tmInternalLeading = std::max(0, size.height - ppem);
+  tm.tmAscent = tm.tmHeight;
+  if (FT_Select_Size(face, strike) == 0) {
+    tm.tmAscent = std::clamp(static_cast<LONG>(face->size->metrics.ascender >> 6), LONG{0}, tm.tmHeight);
+  }
+  tm.tmDescent = tm.tmHeight - tm.tmAscent;
+  tm.tmAveCharWidth = size.width;
+  tm.tmMaxCharWidth = size.width;
+  tm.tmWeight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
+  tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFF;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  tm.tmItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) ? 0xFF : 0;
+  tm.tmPitchAndFamily = FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH;
+  tm.tmCharSet = ANSI_CHARSET;
+  return tm;
+}
+
+// Calls proc for one face: an outline face once (its metrics at 16
+// pixels), a bitmap face once per fixed size.  -1 when nothing was called.
+int VisitFace(const FaceInfo& f, const char* face_name, FONTENUMPROCA proc, LPARAM data) {
+  LOGFONTA lf = FaceLogFont(f, face_name);
+  if (f.outline) {
+    TEXTMETRICA tm{};
+    lf.lfHeight = -16;
+    if (const RealFont* r = Realise(lf)) tm = r->tm;
+    return proc(&lf, &tm, f.truetype ? TRUETYPE_FONTTYPE : 0, data);
+  }
+  FT_Face face = f.file.empty() ? nullptr : OpenFace(f.file, f.index);
+  if (!face || face->num_fixed_sizes <= 0) return -1;
+  int result = -1;
+  for (int i = 0; i < face->num_fixed_sizes; ++i) {
+    TEXTMETRICA tm = StrikeMetrics(face, i);
+    lf.lfHeight = tm.tmHeight;
+    lf.lfWidth = tm.tmAveCharWidth;
+    lf.lfWeight = tm.tmWeight;
+    result = proc(&lf, &tm, RASTER_FONTTYPE, data);
+    if (!result) break;
+  }
+  return result;
+}
+
 // Calls proc for each installed face of the family (exact family name,
 // ignoring ASCII case); -1 when the family has no face, else the last
 // result of proc.
 int EnumerateExact(const char* listed, const char* family, FONTENUMPROCA proc, LPARAM data) {
-  FcConfig* config = Config();
-  if (!config || !family || !*family) return -1;
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return -1;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_WEIGHT, FC_SLANT, nullptr);
-  FcFontSet* set = objects ? FcFontList(config, pattern, objects) : nullptr;
+  if (!family || !*family) return -1;
   int result = -1;
-  for (int i = 0; set && i < set->nfont; ++i) {
-    FcChar8* format = nullptr;
-    DWORD type = 0;
-    if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
-        std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0)
-      type = TRUETYPE_FONTTYPE;
-    LOGFONTA lf{};
-    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
-    lf.lfWeight = weight >= FC_WEIGHT_BOLD ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = slant != FC_SLANT_ROMAN ? 1 : 0;
-    lf.lfCharSet = ANSI_CHARSET;
-    std::strncpy(lf.lfFaceName, listed, LF_FACESIZE - 1);
-    TEXTMETRICA tm{};
-    lf.lfHeight = -16;
-    if (const RealFont* f = Realise(lf)) tm = f->tm;
-    result = proc(&lf, &tm, type, data);
+  for (const FaceInfo& f : ListFaces(family)) {
+    const int r = VisitFace(f, listed, proc, data);
+    if (r == -1) continue;
+    result = r;
     if (!result) break;
   }
-  if (set) FcFontSetDestroy(set);
-  if (objects) FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
   return result;
 }
 
@@ -454,26 +562,21 @@ int EnumFontFamiliesA(HDC, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
     }
     return r == -1 ? 1 : r;
   }
-  // Every family once, under its own name.
-  FcConfig* config = Config();
-  if (!config) return 1;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* set = pattern && objects ? FcFontList(config, pattern, objects) : nullptr;
-  std::set<std::string> names;
-  for (int i = 0; set && i < set->nfont; ++i) {
-    FcChar8* name = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch && name)
-      names.insert(reinterpret_cast<const char*>(name));
+  // Every family once, under its code page 1252 name, in name order: one
+  // face standing for it (a TrueType face when it has one).
+  std::map<std::string, FaceInfo> families;
+  for (FaceInfo& f : ListFaces(nullptr)) {
+    char name[LF_FACESIZE];
+    if (!FaceName1252(f.family.c_str(), name)) continue;
+    auto [it, added] = families.try_emplace(name, f);
+    if (!added && f.truetype && !it->second.truetype) it->second = f;
   }
-  if (set) FcFontSetDestroy(set);
-  if (objects) FcObjectSetDestroy(objects);
-  if (pattern) FcPatternDestroy(pattern);
   int r = 1;
-  for (const std::string& n : names) {
-    int k = EnumerateExact(n.c_str(), n.c_str(), proc, data);
-    if (k != -1) r = k;
-    if (k == 0) break;
+  for (const auto& [name, f] : families) {
+    const int k = VisitFace(f, name.c_str(), proc, data);
+    if (k == -1) continue;
+    r = k;
+    if (!r) break;
   }
   return r;
 }

@@ -37,6 +37,8 @@
 #define TMPF_VECTOR 0x02
 #define TMPF_TRUETYPE 0x04
 #define TMPF_DEVICE 0x08
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
 #define TRUETYPE_FONTTYPE 0x0004
 #define LF_FACESIZE 32
 
@@ -168,10 +170,16 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* out);
 DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD size,
                        void* buffer, const MAT2* transform);
 int GetTextFaceA(HDC dc, int size, LPSTR out);
-// Calls the procedure once per installed face of the family (every family
-// once when the family is null), with the family's name as the caller gave
-// it; stops when the procedure returns 0.  Returns the last value the
-// procedure returned, 1 when it was not called.
+// Calls the procedure once per installed face of the family, with the
+// family's name as the caller gave it: an outline face once (its metrics at
+// a 16-pixel em; TRUETYPE_FONTTYPE for TrueType outlines, 0 for other
+// outline formats), a bitmap face once per fixed size with RASTER_FONTTYPE
+// and that size's cell height and internal leading.  With a null family
+// every family once, under its code page 1252 name (families whose names
+// do not convert or do not fit LF_FACESIZE are left out), in name order,
+// with TRUETYPE_FONTTYPE when the family has a TrueType face.  Stops when
+// the procedure returns 0.  Returns the last value the procedure returned,
+// 1 when it was not called.
 int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data);
 
 namespace qv::gdi {
