@@ -54,9 +54,9 @@ class TextPickerTest : public PickerTest {
     SendMessage(window, WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&request));
   }
   static std::string EditText(HWND window) {
-    char text[256] = "";
-    GetWindowText(window, text, sizeof text);
-    return text;
+    std::string text(static_cast<size_t>(GetWindowTextLength(window)) + 1, '\0');
+    GetWindowText(window, text.data(), static_cast<int>(text.size()));
+    return text.c_str();
   }
   static int Selected(HWND window) { return static_cast<int>(SendMessage(window, CB_GETCURSEL, 0, 0)); }
   // The log of one paint of an item on a fresh recording DC.
