@@ -458,7 +458,8 @@ FaceInfo Describe(FcPattern* font) {
   return f;
 }
 
-// The faces fontconfig lists for a pattern (every face for null).
+// The faces fontconfig lists for a family; for null one entry per family
+// and format (without styles and files).
 std::vector<FaceInfo> ListFaces(const char* family) {
   std::vector<FaceInfo> out;
   FcConfig* config = Config();
@@ -467,7 +468,8 @@ std::vector<FaceInfo> ListFaces(const char* family) {
   if (!pattern) return out;
   if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcObjectSet* objects =
-      FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, FC_WEIGHT, FC_SLANT, FC_FILE, FC_INDEX, nullptr);
+      family ? FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, FC_WEIGHT, FC_SLANT, FC_FILE, FC_INDEX, nullptr)
+             : FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, nullptr);
   FcFontSet* set = objects ? FcFontList(config, pattern, objects) : nullptr;
   for (int i = 0; set && i < set->nfont; ++i) out.push_back(Describe(set->fonts[i]));
   if (set) FcFontSetDestroy(set);
@@ -513,8 +515,9 @@ TEXTMETRICA StrikeMetrics(FT_Face face, int strike) {
 }
 
 // Calls proc for one face: an outline face once (its metrics at 16
-// pixels), a bitmap face once per fixed size.  -1 when nothing was called.
-int VisitFace(const FaceInfo& f, const char* face_name, FONTENUMPROCA proc, LPARAM data) {
+// pixels), a bitmap face once per fixed size (only its first with
+// `first_size`).  -1 when nothing was called.
+int VisitFace(const FaceInfo& f, const char* face_name, FONTENUMPROCA proc, LPARAM data, bool first_size = false) {
   LOGFONTA lf = FaceLogFont(f, face_name);
   if (f.outline) {
     TEXTMETRICA tm{};
@@ -531,7 +534,7 @@ int VisitFace(const FaceInfo& f, const char* face_name, FONTENUMPROCA proc, LPAR
     lf.lfWidth = tm.tmAveCharWidth;
     lf.lfWeight = tm.tmWeight;
     result = proc(&lf, &tm, RASTER_FONTTYPE, data);
-    if (!result) break;
+    if (!result || first_size) break;
   }
   return result;
 }
@@ -572,8 +575,14 @@ int EnumFontFamiliesA(HDC, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
     if (!added && f.truetype && !it->second.truetype) it->second = f;
   }
   int r = 1;
-  for (const auto& [name, f] : families) {
-    const int k = VisitFace(f, name.c_str(), proc, data);
+  for (auto& [name, f] : families) {
+    // A bitmap family is told with its first face's first size.
+    if (!f.outline) {
+      const std::vector<FaceInfo> faces = ListFaces(f.family.c_str());
+      if (faces.empty()) continue;
+      f = faces.front();
+    }
+    const int k = VisitFace(f, name.c_str(), proc, data, true);
     if (k == -1) continue;
     r = k;
     if (!r) break;
