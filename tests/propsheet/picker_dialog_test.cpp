@@ -2,24 +2,11 @@
 // becomes the picker of its id (one without a picker stays a plain combo
 // box), the dialog reflects the owner-draw messages to them, and the filled
 // dialog matches its reference picture (drawn headless).
-#include <cstdlib>
-
 #include "mfc/dialog.h"
 #include "picker_fixture.h"
 
 namespace pickertest {
 namespace {
-
-size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > tolerance) {
-        ++n;
-        break;
-      }
-  return n;
-}
 
 using PickerDialog = PickerTest;
 
@@ -49,19 +36,7 @@ TEST_F(PickerDialog, TemplateControlsBecomePickersAndMatchTheReference) {
   Fill(GetDlgItem(dialog.m_hWnd, 32021), LineStyleGetHandle(drawing), static_cast<uint32_t>(dashed));
   Fill(GetDlgItem(dialog.m_hWnd, 32024), BrushStyleGetHandle(drawing), 0xFFFF);
   InvalidateRect(dialog.m_hWnd, nullptr, TRUE);
-  int32_t w = 0, h = 0;
-  const std::vector<uint32_t> got = qv::gdi::CopyWindowTreePixels(dialog.m_hWnd, &w, &h);
-  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/picker_dialog.png";
-  int32_t rw = 0, rh = 0;
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
-  const bool same_size = rw == w && rh == h && !want.empty();
-  const size_t allowed = static_cast<size_t>(w) * h / 500;
-  if (!(same_size && Differing(got, want, 8) <= allowed) && std::getenv("QV_WRITE_REFERENCES")) {
-    EXPECT_TRUE(qv::gdi::SaveWindowTreePng(dialog.m_hWnd, path));
-  } else {
-    ASSERT_TRUE(same_size) << path;
-    EXPECT_LE(Differing(got, want, 8), allowed) << path;
-  }
+  ExpectReferencePicture(dialog.m_hWnd, "picker_dialog.png");
   dialog.DestroyWindow();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,38 @@ inline bool Logged(const std::vector<std::string>& log, const std::string& prefi
 inline int CountLogged(const std::vector<std::string>& log, const std::string& prefix) {
   return static_cast<int>(
       std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+// Pixels of two pictures differing by more than the tolerance in a channel.
+inline size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > tolerance) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+// Compares the window (with its children) with the reference picture
+// reference/<name> of the test folder: the same size, at most one pixel in
+// 500 off by more than 8.  With QV_WRITE_REFERENCES set a missing or
+// differing picture is written instead.
+inline void ExpectReferencePicture(HWND window, const std::string& name) {
+  int32_t w = 0, h = 0;
+  const std::vector<uint32_t> got = qv::gdi::CopyWindowTreePixels(window, &w, &h);
+  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/" + name;
+  int32_t rw = 0, rh = 0;
+  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
+  const bool same_size = rw == w && rh == h && !want.empty();
+  const size_t allowed = static_cast<size_t>(w) * h / 500;
+  if (!(same_size && Differing(got, want, 8) <= allowed) && std::getenv("QV_WRITE_REFERENCES")) {
+    EXPECT_TRUE(qv::gdi::SaveWindowTreePng(window, path));
+    return;
+  }
+  ASSERT_TRUE(same_size) << path;
+  EXPECT_LE(Differing(got, want, 8), allowed) << path;
 }
 
 // A parent window that records the commands and mouse messages it gets.

@@ -3,24 +3,12 @@
 // sample), layers (icons by state, text colours, no owner), the paint
 // actions of list items, and reference pictures of both style lists.
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "picker_fixture.h"
 
 namespace pickertest {
 namespace {
-
-size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > tolerance) {
-        ++n;
-        break;
-      }
-  return n;
-}
 
 class TablePicker : public PickerTest {
  protected:
@@ -267,19 +255,7 @@ TEST_F(TablePicker, StyleListsMatchTheirReferencePicture) {
   Fill(lines, LineStyleGetHandle(drawing), 0xFFFE);
   Fill(brushes, styles, static_cast<uint32_t>(hatch));
   UpdateWindow(parent->m_hWnd);
-  int32_t w = 0, h = 0;
-  const std::vector<uint32_t> got = qv::gdi::CopyWindowTreePixels(parent->m_hWnd, &w, &h);
-  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/style_lists.png";
-  int32_t rw = 0, rh = 0;
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
-  const bool same_size = rw == w && rh == h && !want.empty();
-  const size_t allowed = static_cast<size_t>(w) * h / 500;
-  if (!(same_size && Differing(got, want, 8) <= allowed) && std::getenv("QV_WRITE_REFERENCES")) {
-    EXPECT_TRUE(qv::gdi::SaveWindowTreePng(parent->m_hWnd, path));
-    return;
-  }
-  ASSERT_TRUE(same_size) << path;
-  EXPECT_LE(Differing(got, want, 8), allowed) << path;
+  ExpectReferencePicture(parent->m_hWnd, "style_lists.png");
   DestroyWindow(lines);
   DestroyWindow(brushes);
 }

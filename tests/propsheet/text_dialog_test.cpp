@@ -1,25 +1,12 @@
 // A dialog template with the four text pickers, a check list box and an
 // angle spin with its buddy: the controls become their classes, fill, and
 // the dialog matches its reference picture (drawn headless).
-#include <cstdlib>
-
 #include "mfc/dialog.h"
 #include "propsheet/controls.h"
 #include "text_fixture.h"
 
 namespace pickertest {
 namespace {
-
-size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > tolerance) {
-        ++n;
-        break;
-      }
-  return n;
-}
 
 using TextDialog = TextPickerTest;
 
@@ -68,19 +55,7 @@ TEST_F(TextDialog, TemplateControlsFillAndMatchTheReference) {
   EXPECT_EQ(EditText(GetDlgItem(dialog.m_hWnd, 201)), "N 46\xB0" "00'0\" E");
 
   InvalidateRect(dialog.m_hWnd, nullptr, TRUE);
-  int32_t w = 0, h = 0;
-  const std::vector<uint32_t> got = qv::gdi::CopyWindowTreePixels(dialog.m_hWnd, &w, &h);
-  const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/reference/text_picker_dialog.png";
-  int32_t rw = 0, rh = 0;
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(path, &rw, &rh);
-  const bool same_size = rw == w && rh == h && !want.empty();
-  const size_t allowed = static_cast<size_t>(w) * h / 500;
-  if (!(same_size && Differing(got, want, 8) <= allowed) && std::getenv("QV_WRITE_REFERENCES")) {
-    EXPECT_TRUE(qv::gdi::SaveWindowTreePng(dialog.m_hWnd, path));
-  } else {
-    ASSERT_TRUE(same_size) << path;
-    EXPECT_LE(Differing(got, want, 8), allowed) << path;
-  }
+  ExpectReferencePicture(dialog.m_hWnd, "text_picker_dialog.png");
   spin.UnsubclassWindow();
   checks.UnsubclassWindow();
   dialog.DestroyWindow();
