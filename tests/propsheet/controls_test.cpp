@@ -4,6 +4,7 @@
 // the drawing's format).
 #include "comctl/updown.h"
 #include "propsheet/controls.h"
+#include "sample_combo.h"
 #include "text_fixture.h"
 
 namespace pickertest {
@@ -151,6 +152,41 @@ TEST_F(CheckList, CheckSquareAndPainting) {
   box.DrawItem(&none);
   EXPECT_TRUE(qv::gdi::RecordedCalls(dc).empty());
   DeleteDC(dc);
+}
+
+using SampleCombo = PickerTest;
+
+TEST_F(SampleCombo, LinesOwnTheirTextsAndDrawARedMark) {
+  HWND window = MakeControl("ComboBox", 300, 200, 120, CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS);
+  CKaldrovexCBox box;
+  ASSERT_TRUE(box.SubclassWindow(window));
+  EXPECT_EQ(box.AddLine(new CString("Thin")), 0);
+  EXPECT_EQ(box.AddLine(new CString("Thick")), 1);
+  EXPECT_EQ(Items(window), (std::vector<std::string>{"line", "line"}));
+  MEASUREITEMSTRUCT m{};
+  m.itemData = box.GetItemData(0);
+  box.MeasureItem(&m);
+  EXPECT_EQ(m.itemHeight, 30u);
+  m.itemData = 0;
+  box.MeasureItem(&m);
+  EXPECT_EQ(static_cast<int>(m.itemHeight), GetOwnerDrawFixedTextHeight(window));
+  HDC dc = qv::gdi::CreateRecordingDC(220, 40);
+  DRAWITEMSTRUCT d = Item(window, 1, {0, 0, 200, 30});
+  d.itemData = box.GetItemData(1);
+  d.hDC = dc;
+  box.DrawItem(&d);
+  const std::vector<std::string> log = qv::gdi::RecordedCalls(dc);
+  EXPECT_TRUE(Logged(log, "SetBkColor RGB(255,0,0)")) << testing::PrintToString(log);
+  EXPECT_TRUE(Logged(log, "PatBlt 0 15 15 5")) << testing::PrintToString(log);
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("Thick") != std::string::npos; }));
+  qv::gdi::ClearRecordedCalls(dc);
+  d.itemID = static_cast<UINT>(-1);
+  box.DrawItem(&d);
+  EXPECT_TRUE(qv::gdi::RecordedCalls(dc).empty());
+  DeleteDC(dc);
+  // Deleting the items deletes their texts (the leak check of the asan build).
+  box.ResetContent();
+  box.DestroyWindow();
 }
 
 class AngleSpin : public TextPickerTest {
