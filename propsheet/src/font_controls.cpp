@@ -122,8 +122,12 @@ BEGIN_MESSAGE_MAP(CEnterEdit, CWnd)
   ON_MESSAGE(WM_KEYUP, OnKeyUp)
 END_MESSAGE_MAP()
 
+WNDPROC CEnterEdit::lpfnSuperWndProc = nullptr;
+
 CEnterEdit::CEnterEdit() = default;
 CEnterEdit::~CEnterEdit() = default;
+
+WNDPROC* CEnterEdit::GetSuperWndProcAddr() { return &lpfnSuperWndProc; }
 
 LRESULT CEnterEdit::OnKeyUp(WPARAM wparam, LPARAM) {
   const LRESULT result = Default();

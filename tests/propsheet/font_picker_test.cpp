@@ -216,6 +216,10 @@ TEST_F(FontPickers, EnterInTheSizeEditChoosesForTheMainWindow) {
   ASSERT_NE(edit, nullptr);
   auto* picker = Picker<CFontSizeControl>(w);
   ASSERT_EQ(picker->GetEdit().m_hWnd, edit);
+  // The edit keeps its class's procedure to itself: plain windows' default
+  // handling stays their own.
+  CWnd plain;
+  EXPECT_EQ(*plain.GetSuperWndProcAddr(), nullptr);
   // Without a main window nothing is sent and the focus stays.
   SetFocus(edit);
   SendMessage(edit, WM_KEYUP, VK_RETURN, 0);

@@ -30,6 +30,9 @@ class ATTRSHEET_CLASS CEnterEdit : public CWnd {
  public:
   CEnterEdit();
   ~CEnterEdit() override;
+  // The edit class's procedure, kept apart from plain windows' own.
+  WNDPROC* GetSuperWndProcAddr() override;
+  static WNDPROC lpfnSuperWndProc;
 
  protected:
   LRESULT OnKeyUp(WPARAM wparam, LPARAM lparam);
