@@ -196,6 +196,11 @@ TEST_F(FontPickers, BitmapFontSizesAndTheFlags) {
   }
   FillNumber(w, table, 0.0f, 1);
   EXPECT_EQ(Selected(w), -1);
+  // A face name longer than the picker keeps is cut to 255 characters; no such face lists nothing.
+  SetVar(20668, std::string(300, 'x').c_str());
+  FillNumber(w, table, 0.0f, 1);
+  EXPECT_TRUE(Items(w).empty());
+  EXPECT_EQ(std::string(Picker<CFontSizeControl>(w)->GetFaceName()), std::string(255, 'x'));
   // $TEXTFONT empty: an empty list; no table: an empty list.
   SetVar(20668, "");
   FillNumber(w, table, 3.5f, 1);
