@@ -3,7 +3,8 @@
 // chooses the paper-unit keys; the rest follows a unit table and a
 // "[PenWidths]" header as the INI file's text (so a bare input is that
 // section's keys; it may open others).  Every item of both lists goes
-// through the pen-width conversions of both unit kinds and back.
+// through the pen-width conversions of both unit kinds and back (one
+// application and drawing for the process; the keys are set per input).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,15 +15,23 @@
 
 using namespace qv::propsheet;
 
+namespace {
+constexpr char kUnits[] = "[LUnit_Table]\nmm=1\ncm=10\nin=25.4\n";
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const qvfuzz::TempFile ini("preset_lists_fuzz", "host.ini");
-  if (size < 1) return 0;
+  // One application over the unit table; the lists are read from the file
+  // at every walk, so each input only rewrites it.
+  static AppRecord* app = [] {
+    ini.Write(kUnits, nullptr, 0);
+    return AppNewEx(nullptr, nullptr, ini.path().c_str(), nullptr, "fuzz", 0, nullptr, nullptr);
+  }();
+  if (size < 1 || !app) return 0;
   static const char* const kKeys[] = {"mm", "in", "cm", "k0", "", "furlongs", "0123456789012345678901234567890123"};
   const char* key = kKeys[data[0] % (sizeof kKeys / sizeof kKeys[0])];
-  if (!ini.Write("[LUnit_Table]\nmm=1\ncm=10\nin=25.4\n[PenWidths]\n", data + 1, size - 1)) return 0;
-  AppRecord* app = AppNewEx(nullptr, nullptr, ini.path().c_str(), nullptr, "fuzz", 0, nullptr, nullptr);
-  if (!app) return 0;
-  DrawingRecord* drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
+  if (!ini.Write(std::string(kUnits) + "[PenWidths]\n", data + 1, size - 1)) return 0;
+  static DrawingRecord* drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
   TableRecord* variables = DrawingVariables(drawing);
   if (variables) {
     TableSetStringVar(variables, kVarWorldUnit, "mm");
@@ -43,8 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (next_other) next_other = other.Next();
       }
     }
-    DrawingDispose(&drawing);
   }
-  AppDispose(&app);
   return 0;
 }
