@@ -1,0 +1,128 @@
+// The command library CMDLIB40: the placement context and the error record
+// of the drawing commands, and the commands' exported prototypes.
+//
+// Every drawing command takes the context (may be null), its values (a
+// point is three doubles x, y, z; angles in radians), an in/out graphic
+// (a pointer to null receives the new graphic; a graphic on entry is built
+// on) and the caller's error record (never null).  It returns 0, or E_FAIL
+// after filling the record.
+#pragma once
+
+#include <cstdint>
+
+#include "modlx40.h"
+#include "ole/types.h"
+
+#define CMDLIB_CALL
+#define CMDLIB_API extern "C" __attribute__((visibility("default")))
+
+// Where a command puts its graphic.
+struct DwgContext {
+  DrawingRecord* drawing;  // receives the undo record; its styles and defaults apply
+  GraphicRecord* parent;   // the new graphic goes under it; null: the drawing's root
+  uint16_t layer;          // 0 keeps the layer the defaults give
+  int32_t reserved;        // copied, never read
+};
+
+// A failure: category 1, 2, 3 or 10 with the message of the library's string
+// table; failed while result is negative.
+struct ApiErrorRecord {
+  int32_t category;
+  int32_t error_number;  // the message id in every drawing command
+  HINSTANCE module_instance;
+  int32_t message_id;    // 1 to 28
+  void* text_buffer;     // engine block owning the text copy, or null
+  char* text;            // the copied text, or null
+  int32_t text_length;
+  int32_t value;
+  int32_t result;
+};
+
+// --- Lines ------------------------------------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineSingle(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                             double y2, double z2, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineRectangle(const DwgContext* context, double x1, double y1, double z1,
+                                                double x2, double y2, double z2, GraphicRecord** graphic,
+                                                ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineRotatedRectangle(const DwgContext* context, double x1, double y1, double z1,
+                                                       double x2, double y2, double z2, double width,
+                                                       GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLinePolygon(const DwgContext* context, double cx, double cy, double cz, double px,
+                                              double py, double pz, int32_t sides, GraphicRecord** graphic,
+                                              ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineParallel(const DwgContext* context, GraphicRecord* reference, double x,
+                                               double y, double z, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLinePerpendicular(const DwgContext* context, GraphicRecord* reference, double x,
+                                                    double y, double z, GraphicRecord** graphic,
+                                                    ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineMultiline(const DwgContext* context, double x, double y, double z,
+                                                GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineIrregularPolygon(const DwgContext* context, double x, double y, double z,
+                                                       GraphicRecord** graphic, ApiErrorRecord* error);
+
+// --- Circles, arcs and ellipses --------------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgCircleCenterAndPoint(const DwgContext* context, double cx, double cy, double cz,
+                                                       double px, double py, double pz, GraphicRecord** graphic,
+                                                       ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCircleDoublePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                    double x2, double y2, double z2, GraphicRecord** graphic,
+                                                    ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCircleTriplePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                    double x2, double y2, double z2, double x3, double y3,
+                                                    double z3, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcCenterAndPoint(const DwgContext* context, double cx, double cy, double cz,
+                                                    double px, double py, double pz, double start, double end,
+                                                    GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcDoublePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                 double x2, double y2, double z2, double start, double end,
+                                                 GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcTriplePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                 double x2, double y2, double z2, double x3, double y3, double z3,
+                                                 GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseDoublePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                     double x2, double y2, double z2, GraphicRecord** graphic,
+                                                     ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseRotated(const DwgContext* context, double cx, double cy, double cz,
+                                                 double mx, double my, double mz, double nx, double ny, double nz,
+                                                 GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseFixedRatio(const DwgContext* context, double cx, double cy, double cz,
+                                                    double px, double py, double pz, double ratio,
+                                                    GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcElliptical(const DwgContext* context, double x1, double y1, double z1,
+                                                double x2, double y2, double z2, double start, double end,
+                                                GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcRotatedElliptical(const DwgContext* context, double cx, double cy, double cz,
+                                                       double mx, double my, double mz, double nx, double ny,
+                                                       double nz, double start, double end, GraphicRecord** graphic,
+                                                       ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcEllipticalFixedRatio(const DwgContext* context, double cx, double cy,
+                                                          double cz, double px, double py, double pz, double ratio,
+                                                          double start, double end, GraphicRecord** graphic,
+                                                          ApiErrorRecord* error);
+
+// --- Construction graphics ---------------------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionAngularLine(const DwgContext* context, double x1, double y1,
+                                                          double z1, double x2, double y2, double z2,
+                                                          GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionHorizontalLine(const DwgContext* context, double x, double y, double z,
+                                                             GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionVerticalLine(const DwgContext* context, double x, double y, double z,
+                                                           GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionCenterAndPoint(const DwgContext* context, double cx, double cy,
+                                                             double cz, double px, double py, double pz,
+                                                             GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionDoublePoint(const DwgContext* context, double x1, double y1,
+                                                          double z1, double x2, double y2, double z2,
+                                                          GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionTriplePoint(const DwgContext* context, double x1, double y1,
+                                                          double z1, double x2, double y2, double z2, double x3,
+                                                          double y3, double z3, GraphicRecord** graphic,
+                                                          ApiErrorRecord* error);
+
+// --- The library's error record for scripts ---------------------------------
+// 1 and a new string of the failure's message (ANSI bytes) when the global
+// record is failed, else 0 and the argument left alone.  A string already
+// in the argument is freed first.
+CMDLIB_API int32_t CMDLIB_CALL QVWLastErrorGet(BSTR* message);
+// Clears the failed state; category and message stay.
+CMDLIB_API void CMDLIB_CALL QVWClearError();
