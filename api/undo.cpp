@@ -97,7 +97,10 @@ void CommandRun::Unwind() {
   if (made_) {
     GraphicDispose(&graphic_);  // also unlinks it when it was appended
     if (out_) *out_ = nullptr;
+  } else if (inserted_ && graphic_) {
+    GraphicDelete(context_.parent, graphic_);  // the caller's own goes back out
   }
+  inserted_ = false;
   graphic_ = nullptr;
   made_ = false;
 }

@@ -9,6 +9,9 @@
 namespace cmdlib_test {
 namespace {
 
+// More than any command here makes.
+constexpr int32_t kAllocations = 40;
+
 class AllocationTest : public CommandTest {
  protected:
   void TearDown() override {
@@ -38,7 +41,9 @@ TEST_F(AllocationTest, EachAllocationOfEachCommandFailedInTurn) {
   for (const CommandCase& k : commands) {
     SCOPED_TRACE(k.name);
     int32_t failures = 0;
-    for (int32_t n = 1; n < 100; ++n) {
+    // Some allocations fail quietly (a variable read from its default), so
+    // every allocation of a run is failed, past the first success too.
+    for (int32_t n = 1; n <= kAllocations; ++n) {
       SCOPED_TRACE(testing::Message() << "allocation " << n);
       UndoEngineClear(drawing_);
       GraphicRecord* const tree = DrawingGetDefaultTree(drawing_);
@@ -49,7 +54,10 @@ TEST_F(AllocationTest, EachAllocationOfEachCommandFailedInTurn) {
       MODLXTestFailAllocation(n);
       const HRESULT r = k.run(nullptr, &g, &error_);
       MODLXTestFailAllocation(0);
-      if (r == 0) break;
+      if (r == 0) {
+        EXPECT_NE(g, nullptr);
+        continue;
+      }
       ++failures;
       EXPECT_EQ(r, E_FAIL);
       EXPECT_TRUE(Allowed(k.name).count({error_.category, error_.message_id}))
@@ -69,7 +77,8 @@ TEST_F(AllocationTest, AGraphicTheCallerGaveIsLeftToIt) {
   ASSERT_EQ(DwgArcCenterAndPoint(nullptr, 0, 0, 0, 1, 0, 0, 0, 1, &warm, &error_), 0);
   GraphicRecord* given = GraphicNewEx(host_->app, 0, GRAPHIC_KIND_ARC, nullptr, 1);
   ASSERT_NE(given, nullptr);
-  for (int32_t n = 1; n < 100; ++n) {
+  int32_t failures = 0;
+  for (int32_t n = 1; n <= kAllocations; ++n) {
     SCOPED_TRACE(testing::Message() << "allocation " << n);
     UndoEngineClear(drawing_);
     const int64_t live = MODLXTestLiveBlocks();
@@ -79,30 +88,35 @@ TEST_F(AllocationTest, AGraphicTheCallerGaveIsLeftToIt) {
     MODLXTestFailAllocation(0);
     EXPECT_EQ(g, given);
     if (r == 0) {
+      // Built on: in the drawing now; taken out again for the next round.
       EXPECT_EQ(GraphicGetParent(given), root_);
       EXPECT_NEAR(Arc(given).major, 2, 1e-12);
-      return;
+      UndoEngineClear(drawing_);
+      GraphicDelete(root_, given);
+      continue;
     }
+    ++failures;
     EXPECT_EQ(GraphicGetParent(given), nullptr);
     EXPECT_FALSE(RecordOpen());
     EXPECT_EQ(MODLXTestLiveBlocks(), live);
   }
+  EXPECT_GT(failures, 0);
   GraphicDispose(&given);
-  FAIL() << "never succeeded";
 }
 
 TEST_F(AllocationTest, FirstUseInANewDrawingFailsCleanly) {
   // The style tree, the construction layer and its line style made on first
   // use: a failure at any of their allocations still leaves no record open,
-  // no graphic and the drawing's default tree.
+  // no graphic and the drawing's default tree, and nothing outlives the drawing.
   for (auto run : {+[](GraphicRecord** g, ApiErrorRecord* e) {
                      return DwgConstructionCenterAndPoint(nullptr, 0, 0, 0, 1, 0, 0, g, e);
                    },
                    +[](GraphicRecord** g, ApiErrorRecord* e) {
                      return DwgLinePolygon(nullptr, 0, 0, 0, 1, 0, 0, 0, g, e);
                    }}) {
-    for (int32_t n = 1; n < 200; ++n) {
+    for (int32_t n = 1; n <= 3 * kAllocations; ++n) {
       SCOPED_TRACE(testing::Message() << "allocation " << n);
+      const int64_t live = MODLXTestLiveBlocks();
       DrawingRecord* d = AppDrawingNewEx(host_->app, 0, nullptr, nullptr);
       GraphicRecord* root = GraphicNewEx(host_->app, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
       DrawingSetGraphic(d, root);
@@ -122,7 +136,8 @@ TEST_F(AllocationTest, FirstUseInANewDrawingFailsCleanly) {
       }
       AppSetActiveDrawing(host_->app, drawing_);
       DrawingDispose(&d);
-      if (r == 0) break;
+      // Whatever the run made went with the drawing.
+      EXPECT_EQ(MODLXTestLiveBlocks(), live);
     }
   }
 }
