@@ -17,28 +17,31 @@ constexpr double kTooSmall = 1e-7;
 // The engine's largest block.
 constexpr int64_t kLargestBlock = 0x40000000;
 
-// A two-vertex line from P1 to P2.
-HRESULT MakeTwoPointLine(const double p1[3], const double p2[3], const DwgContext* context, GraphicRecord** out,
-                         uint32_t undo_id, ApiErrorRecord* error) {
+}  // namespace
+
+HRESULT MakeTwoPointLine(const double p1[3], const double p2[3], const PolylineStyle& style,
+                         const DwgContext* context, GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error) {
   CommandRun run(context, out, error);
   if (!run.Begin() || !run.Finite({p1[0], p1[1], p1[2], p2[0], p2[1], p2[2]})) return E_FAIL;
-  if (!run.OpenUndo(undo_id) || !run.Create(kLineKind, 0, kGenericStyle, 11)) return E_FAIL;
+  if (!run.OpenUndo(undo_id) || !run.Create(kLineKind, style.regen_method, style.style, style.tree_kind))
+    return E_FAIL;
   if (!run.AddVertex(p1[0], p1[1], p1[2], 1, kMsgOutOfMemory) ||
       !run.AddVertex(p2[0], p2[1], p2[2], 1, kMsgOutOfMemory))
     return E_FAIL;
   return run.Finish();
 }
 
-// The one-vertex start of an open polyline.
-HRESULT StartOpenGraphic(double x, double y, double z, const DwgContext* context, GraphicRecord** out,
-                         uint32_t undo_id, ApiErrorRecord* error) {
+HRESULT StartOpenGraphic(const double point[3], const PolylineStyle& style, const DwgContext* context,
+                         GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error) {
   CommandRun run(context, out, error);
-  if (!run.Begin() || !run.Finite({x, y, z})) return E_FAIL;
+  if (!run.Begin() || !run.Finite({point[0], point[1], point[2]})) return E_FAIL;
   if (!run.OpenUndo(undo_id)) return E_FAIL;
-  if (!run.Create(kLineKind, 0, kGenericStyle, 11)) return run.Fail(2, kMsgOutOfMemory);
-  if (!run.AddVertex(x, y, z, 2, kMsgOutOfMemory)) return E_FAIL;
+  if (!run.Create(kLineKind, style.regen_method, style.style, style.tree_kind)) return run.Fail(2, kMsgOutOfMemory);
+  if (!run.AddVertex(point[0], point[1], point[2], 2, kMsgOutOfMemory)) return E_FAIL;
   return run.Finish();
 }
+
+namespace {
 
 // The reference line of a graphic: its first two vertices, the direction
 // and its length, and the signed distance of P from it.
@@ -60,16 +63,18 @@ bool ReadReference(GraphicRecord* reference, double px, double py, ReferenceLine
   return true;
 }
 
-enum class ReferenceUse { kParallel, kPerpendicular };
+}  // namespace
 
-HRESULT ReferenceCommand(ReferenceUse use, const DwgContext* context, GraphicRecord* reference, double x, double y,
-                         double z, GraphicRecord** out, ApiErrorRecord* error) {
+HRESULT ReferenceLineCommand(ReferenceUse use, const PolylineStyle& style, const DwgContext* context,
+                             GraphicRecord* reference, const double point[3], GraphicRecord** out, uint32_t undo_id,
+                             ApiErrorRecord* error) {
   const bool parallel = use == ReferenceUse::kParallel;
+  const double x = point[0], y = point[1];
   {
     CommandRun checks(context, out, error);
     if (!checks.Begin()) return E_FAIL;
     if (!reference) return checks.Fail(10, kMsgInvalidArguments);
-    if (!checks.Finite({x, y, z})) return E_FAIL;
+    if (!checks.Finite({point[0], point[1], point[2]})) return E_FAIL;
   }
   ReferenceLine line{};
   if (!ReadReference(reference, x, y, &line)) return ReportFailure(error, parallel ? 10 : 2, kMsgOutOfMemory);
@@ -84,11 +89,8 @@ HRESULT ReferenceCommand(ReferenceUse use, const DwgContext* context, GraphicRec
       from[1] = y - line.h * ny;
     }
   }
-  const double to[3] = {x, y, z};
-  return MakeTwoPointLine(from, to, context, out, parallel ? 40983 : 40982, error);
+  return MakeTwoPointLine(from, point, style, context, out, undo_id, error);
 }
-
-}  // namespace
 
 HRESULT BuildPolyline(int32_t count, const double* x, const double* y, const double* z, int32_t close,
                       const PolylineStyle& style, const DwgContext* context, GraphicRecord** out, uint32_t undo_id,
@@ -186,7 +188,7 @@ using namespace cmdlib;
 CMDLIB_API HRESULT CMDLIB_CALL DwgLineSingle(const DwgContext* context, double x1, double y1, double z1, double x2,
                                              double y2, double z2, GraphicRecord** graphic, ApiErrorRecord* error) {
   const double p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2};
-  return MakeTwoPointLine(p1, p2, context, graphic, 40978, error);
+  return MakeTwoPointLine(p1, p2, kPlainLines, context, graphic, 40978, error);
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgLineRectangle(const DwgContext* context, double x1, double y1, double z1,
@@ -212,21 +214,26 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgLinePolygon(const DwgContext* context, double 
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgLineParallel(const DwgContext* context, GraphicRecord* reference, double x,
                                                double y, double z, GraphicRecord** graphic, ApiErrorRecord* error) {
-  return ReferenceCommand(ReferenceUse::kParallel, context, reference, x, y, z, graphic, error);
+  const double p[3] = {x, y, z};
+  return ReferenceLineCommand(ReferenceUse::kParallel, kPlainLines, context, reference, p, graphic, 40983, error);
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgLinePerpendicular(const DwgContext* context, GraphicRecord* reference, double x,
                                                     double y, double z, GraphicRecord** graphic,
                                                     ApiErrorRecord* error) {
-  return ReferenceCommand(ReferenceUse::kPerpendicular, context, reference, x, y, z, graphic, error);
+  const double p[3] = {x, y, z};
+  return ReferenceLineCommand(ReferenceUse::kPerpendicular, kPlainLines, context, reference, p, graphic, 40982,
+                              error);
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgLineMultiline(const DwgContext* context, double x, double y, double z,
                                                 GraphicRecord** graphic, ApiErrorRecord* error) {
-  return StartOpenGraphic(x, y, z, context, graphic, 40986, error);
+  const double p[3] = {x, y, z};
+  return StartOpenGraphic(p, kPlainLines, context, graphic, 40986, error);
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgLineIrregularPolygon(const DwgContext* context, double x, double y, double z,
                                                        GraphicRecord** graphic, ApiErrorRecord* error) {
-  return StartOpenGraphic(x, y, z, context, graphic, 40987, error);
+  const double p[3] = {x, y, z};
+  return StartOpenGraphic(p, kPlainLines, context, graphic, 40987, error);
 }

@@ -33,4 +33,17 @@ HRESULT RegularPolygonPolyline(const double centre[3], const double corner[3], i
                                const PolylineStyle& style, const DwgContext* context, GraphicRecord** out,
                                uint32_t undo_id, ApiErrorRecord* error);
 
+// A two-vertex line from P1 to P2.
+HRESULT MakeTwoPointLine(const double p1[3], const double p2[3], const PolylineStyle& style,
+                         const DwgContext* context, GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error);
+// The one-vertex start of an open polyline, in the drawing and recorded at once.
+HRESULT StartOpenGraphic(const double point[3], const PolylineStyle& style, const DwgContext* context,
+                         GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error);
+// The line from the reference graphic's line (its first two vertices) to
+// the point: parallel to it, or perpendicular.
+enum class ReferenceUse { kParallel, kPerpendicular };
+HRESULT ReferenceLineCommand(ReferenceUse use, const PolylineStyle& style, const DwgContext* context,
+                             GraphicRecord* reference, const double point[3], GraphicRecord** out, uint32_t undo_id,
+                             ApiErrorRecord* error);
+
 }  // namespace cmdlib

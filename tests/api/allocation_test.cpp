@@ -21,9 +21,11 @@ class AllocationTest : public CommandTest {
   // The failures a command may report when memory runs out.
   static std::set<std::pair<int32_t, int32_t>> Allowed(const std::string& name) {
     std::set<std::pair<int32_t, int32_t>> out{{1, 4}};
-    if (name == "DwgLineRectangle" || name == "DwgLineRotatedRectangle" || name == "DwgLinePolygon")
+    if (name.find("Rectangle") != std::string::npos || name.find("LinePolygon") != std::string::npos)
       out.insert({1, 7});
-    if (name == "DwgLineMultiline" || name == "DwgLineIrregularPolygon") out.insert({2, 4});
+    if (name.find("Multiline") != std::string::npos || name.find("IrregularPolygon") != std::string::npos ||
+        name.find("Curve") != std::string::npos)
+      out.insert({2, 4});
     return out;
   }
 };
@@ -32,7 +34,8 @@ TEST_F(AllocationTest, EachAllocationOfEachCommandFailedInTurn) {
   const Commands c = Commands::Linked();
   GraphicRecord* reference = nullptr;
   ASSERT_EQ(DwgLineSingle(nullptr, 0, 10, 0, 20, 10, 0, &reference, &error_), 0);
-  const std::vector<CommandCase> commands = AllCommands(c, &reference);
+  std::vector<CommandCase> commands = AllCommands(c, &reference);
+  for (CommandCase& k : CurveAndDoubleLineCommands(&reference)) commands.push_back(std::move(k));
   // Once each first: style trees, the construction layer and $POLYSIDES exist.
   for (const CommandCase& k : commands) {
     GraphicRecord* g = nullptr;

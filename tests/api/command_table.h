@@ -116,4 +116,31 @@ inline std::vector<CommandCase> AllCommands(const Commands& c, GraphicRecord** r
   };
 }
 
+// The curve and double-line starts and the double-line commands (linked).
+inline std::vector<CommandCase> CurveAndDoubleLineCommands(GraphicRecord** reference) {
+  using C = const DwgContext*;
+  using G = GraphicRecord**;
+  using E = ApiErrorRecord*;
+  return {
+      {"DwgCurveSpline", "Curve Spline", 11, [](C x, G g, E e) { return DwgCurveSpline(x, 1, 1, 0, g, e); }},
+      {"DwgCurveBezier", "Curve Bezier", 11, [](C x, G g, E e) { return DwgCurveBezier(x, 2, 1, 0, g, e); }},
+      {"DwgDblLineSingle", "Double Line Single", 11,
+       [](C x, G g, E e) { return DwgDblLineSingle(x, 2, 2, 0, 12, 8, 0, g, e); }},
+      {"DwgDblLineRectangle", "Double Line Rectangle", 11,
+       [](C x, G g, E e) { return DwgDblLineRectangle(x, 15, 2, 0, 25, 9, 0, g, e); }},
+      {"DwgDblLinePolygon", "Double Line Polygon", 11,
+       [](C x, G g, E e) { return DwgDblLinePolygon(x, 50, 6, 0, 55, 6, 0, 6, g, e); }},
+      {"DwgDblLineRotatedRectangle", "Double Line Rotated Rectangle", 11,
+       [](C x, G g, E e) { return DwgDblLineRotatedRectangle(x, 30, 2, 0, 38, 8, 0, 3, g, e); }},
+      {"DwgDblLinePerpendicular", "Double Line Perdendicular", 11,
+       [reference](C x, G g, E e) { return DwgDblLinePerpendicular(x, *reference, 8, 16, 0, g, e); }},
+      {"DwgDblLineParallel", "Double Line Parallel", 11,
+       [reference](C x, G g, E e) { return DwgDblLineParallel(x, *reference, 10, 14, 0, g, e); }},
+      {"DwgDoubleLineMultiline", "Double Line Multiline", 11,
+       [](C x, G g, E e) { return DwgDoubleLineMultiline(x, 64, 4, 0, g, e); }},
+      {"DwgDoubleLineIrregularPolygon", "Double Line Irregular Polygon", 11,
+       [](C x, G g, E e) { return DwgDoubleLineIrregularPolygon(x, 70, 4, 0, g, e); }},
+  };
+}
+
 }  // namespace cmdlib_test

@@ -90,7 +90,9 @@ TEST_F(FrameTest, ResolveDwgContextKeepsTheDrawingOfItsOwnTree) {
       UndoEngineUndoPrompt(d, title, sizeof title);
       EXPECT_STREQ(title, d == c.drawing ? "Line Single" : "") << (d == drawing_ ? "active" : "other");
       const bool styled = BlocksFindBlock(DrawingGetPropertyTrees(d), "Generic Properties") != 0;
-      if (d == c.drawing) EXPECT_TRUE(styled);
+      if (d == c.drawing) {
+        EXPECT_TRUE(styled);
+      }
     }
     if (c.parent == free_) GraphicDispose(&line);
   }
@@ -164,7 +166,9 @@ TEST_F(FrameTest, EveryCommandNamesItsUndoRecordFromTheStringTable) {
   const Commands c = Commands::Linked();
   GraphicRecord* reference = nullptr;
   ASSERT_EQ(DwgLineSingle(nullptr, 0, 10, 0, 20, 10, 0, &reference, &error_), 0);
-  for (const CommandCase& k : AllCommands(c, &reference)) {
+  std::vector<CommandCase> commands = AllCommands(c, &reference);
+  for (CommandCase& k : CurveAndDoubleLineCommands(&reference)) commands.push_back(std::move(k));
+  for (const CommandCase& k : commands) {
     SCOPED_TRACE(k.name);
     GraphicRecord* g = nullptr;
     ASSERT_EQ(k.run(nullptr, &g, &error_), 0);

@@ -119,6 +119,45 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionTriplePoint(const DwgContext* cont
                                                           double y3, double z3, GraphicRecord** graphic,
                                                           ApiErrorRecord* error);
 
+// --- Curves and point-by-point graphics ---------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgCurveSpline(const DwgContext* context, double x, double y, double z,
+                                              GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCurveBezier(const DwgContext* context, double x, double y, double z,
+                                              GraphicRecord** graphic, ApiErrorRecord* error);
+// The next point of an open graphic (no undo record); the graphic may lie
+// in any drawing.
+CMDLIB_API HRESULT CMDLIB_CALL DwgGraphicNextPoint(const DwgContext* context, GraphicRecord* graphic, double x,
+                                                   double y, double z, ApiErrorRecord* error);
+// Appends the first vertex again and marks the graphic closed; the host is
+// asked to refresh.
+CMDLIB_API HRESULT CMDLIB_CALL DwgGraphicClose(const DwgContext* context, GraphicRecord* graphic,
+                                               ApiErrorRecord* error);
+
+// --- Double lines ---------------------------------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLineSingle(const DwgContext* context, double x1, double y1, double z1,
+                                                double x2, double y2, double z2, GraphicRecord** graphic,
+                                                ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLineRectangle(const DwgContext* context, double x1, double y1, double z1,
+                                                   double x2, double y2, double z2, GraphicRecord** graphic,
+                                                   ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLinePolygon(const DwgContext* context, double cx, double cy, double cz,
+                                                 double px, double py, double pz, int32_t sides,
+                                                 GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLineRotatedRectangle(const DwgContext* context, double x1, double y1,
+                                                          double z1, double x2, double y2, double z2, double width,
+                                                          GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLinePerpendicular(const DwgContext* context, GraphicRecord* reference,
+                                                       double x, double y, double z, GraphicRecord** graphic,
+                                                       ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLineParallel(const DwgContext* context, GraphicRecord* reference, double x,
+                                                  double y, double z, GraphicRecord** graphic,
+                                                  ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDoubleLineMultiline(const DwgContext* context, double x, double y, double z,
+                                                      GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDoubleLineIrregularPolygon(const DwgContext* context, double x, double y,
+                                                             double z, GraphicRecord** graphic,
+                                                             ApiErrorRecord* error);
+
 // --- The library's error record for scripts ---------------------------------
 // 1 and a new string of the failure's message (ANSI bytes) when the global
 // record is failed, else 0 and the argument left alone.  A string already
