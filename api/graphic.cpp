@@ -70,7 +70,8 @@ GraphicRecord* GetPropertyStyleTree(DrawingRecord* drawing, const char* style, i
 }
 
 GraphicRecord* NewCommandGraphic(GraphicRecord* graphic, const DwgContext& context, int32_t kind,
-                                 int32_t regen_method, const char* style, int32_t tree_kind, bool* replaced) {
+                                 int32_t regen_method, const char* style, int32_t tree_kind, bool* replaced,
+                                 const CommandDefaults& defaults) {
   *replaced = false;
   const bool made = !graphic;
   if (made) {
@@ -92,6 +93,7 @@ GraphicRecord* NewCommandGraphic(GraphicRecord* graphic, const DwgContext& conte
     if (!tree) return fail();
     g_previous_tree = DrawingInsertDefaultTree(context.drawing, tree, 1);
     *replaced = true;
+    if (defaults.step) defaults.step(context.drawing, defaults.value);
   }
   GraphicSetRegenMethod(graphic, regen_method);
   if (context.drawing) GraphicSetProperties(graphic, context.drawing);

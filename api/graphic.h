@@ -28,8 +28,16 @@ GraphicRecord* GetPropertyStyleTree(DrawingRecord* drawing, const char* style, i
 // insertion (or the failure path) puts PreviousDefaultTree back.  Null
 // after the global record got category 1, message 4 (a new graphic is then
 // freed again, and the default tree is already back).
+// `defaults`, when given, runs once the style's tree is the default tree and
+// before the graphic takes its regen method and properties (the curve type).
+using DefaultsStep = void (*)(DrawingRecord* drawing, intptr_t value);
+struct CommandDefaults {
+  DefaultsStep step = nullptr;
+  intptr_t value = 0;
+};
 GraphicRecord* NewCommandGraphic(GraphicRecord* graphic, const DwgContext& context, int32_t kind,
-                                 int32_t regen_method, const char* style, int32_t tree_kind, bool* replaced);
+                                 int32_t regen_method, const char* style, int32_t tree_kind, bool* replaced,
+                                 const CommandDefaults& defaults = {});
 // Puts the default tree that the creation replaced back.
 void RestoreDefaultTree(const DwgContext& context);
 

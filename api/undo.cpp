@@ -49,9 +49,10 @@ bool CommandRun::OpenUndo(uint32_t undo_id) {
   return true;
 }
 
-GraphicRecord* CommandRun::Create(int32_t kind, int32_t regen_method, const char* style, int32_t tree_kind) {
+GraphicRecord* CommandRun::Create(int32_t kind, int32_t regen_method, const char* style, int32_t tree_kind,
+                                  const CommandDefaults& defaults) {
   GraphicRecord* given = out_ ? *out_ : nullptr;
-  graphic_ = NewCommandGraphic(given, context_, kind, regen_method, style, tree_kind, &replaced_);
+  graphic_ = NewCommandGraphic(given, context_, kind, regen_method, style, tree_kind, &replaced_, defaults);
   made_ = graphic_ && !given;
   if (!graphic_) Fail(1, kMsgOutOfMemory);
   return graphic_;

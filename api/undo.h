@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "cmdlib/cmdlib40.h"
+#include "graphic.h"
 
 namespace cmdlib {
 
@@ -33,7 +34,8 @@ class CommandRun {
   bool OpenUndo(uint32_t undo_id);
   // The out argument's graphic, or a new one, under the style.  Null after
   // reporting category 1, message 4.
-  GraphicRecord* Create(int32_t kind, int32_t regen_method, const char* style, int32_t tree_kind);
+  GraphicRecord* Create(int32_t kind, int32_t regen_method, const char* style, int32_t tree_kind,
+                        const CommandDefaults& defaults = {});
   GraphicRecord* graphic() const { return graphic_; }
 
   // Appends a vertex at the point through the scratch vertex; false after

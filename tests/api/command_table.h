@@ -116,7 +116,8 @@ inline std::vector<CommandCase> AllCommands(const Commands& c, GraphicRecord** r
   };
 }
 
-// The curve and double-line starts and the double-line commands (linked).
+// The curve and double-line starts, the double-line commands, two markers
+// and a text (linked).
 inline std::vector<CommandCase> CurveAndDoubleLineCommands(GraphicRecord** reference) {
   using C = const DwgContext*;
   using G = GraphicRecord**;
@@ -140,6 +141,9 @@ inline std::vector<CommandCase> CurveAndDoubleLineCommands(GraphicRecord** refer
        [](C x, G g, E e) { return DwgDoubleLineMultiline(x, 64, 4, 0, g, e); }},
       {"DwgDoubleLineIrregularPolygon", "Double Line Irregular Polygon", 11,
        [](C x, G g, E e) { return DwgDoubleLineIrregularPolygon(x, 70, 4, 0, g, e); }},
+      {"DwgDot", "Point Dot", 11, [](C x, G g, E e) { return DwgDot(x, 3, 3, 0, g, e); }},
+      {"DwgCircle", "Point Circle", 11, [](C x, G g, E e) { return DwgCircle(x, 3, 5, 0, g, e); }},
+      {"DwgText", "Text", 6, [](C x, G g, E e) { return DwgText(x, 5, 5, 0, nullptr, 1, 0, g, e, 0); }},
   };
 }
 

@@ -158,6 +158,31 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgDoubleLineIrregularPolygon(const DwgContext* c
                                                              double z, GraphicRecord** graphic,
                                                              ApiErrorRecord* error);
 
+// --- Point markers and text ---------------------------------------------------
+// A marker of the type undo_id - 41020 (0 dot, 1 star, 2 square, 3 cross,
+// 4 circle); the marker text is not read.  Always a new graphic.
+CMDLIB_API HRESULT CMDLIB_CALL DwgPointUserType(const DwgContext* context, double x, double y, double z,
+                                                const char* marker, GraphicRecord** graphic, ApiErrorRecord* error,
+                                                int32_t undo_id);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDot(const DwgContext* context, double x, double y, double z, GraphicRecord** graphic,
+                                      ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgStar(const DwgContext* context, double x, double y, double z,
+                                       GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgSquare(const DwgContext* context, double x, double y, double z,
+                                         GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCross(const DwgContext* context, double x, double y, double z,
+                                        GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCircle(const DwgContext* context, double x, double y, double z,
+                                         GraphicRecord** graphic, ApiErrorRecord* error);
+// A text at the position; a null string (or a pointer to none) keeps the
+// graphic's text.  Wide text is stored in the ANSI code page.
+CMDLIB_API HRESULT CMDLIB_CALL DwgText(const DwgContext* context, double x, double y, double z, const BSTR* text,
+                                       double height, double angle, GraphicRecord** graphic, ApiErrorRecord* error,
+                                       int32_t justification);
+// The line style of hatch outlines: "$INVISIBLE", made on first use (and
+// given to the hatch template), or the hatch template's pen style.
+CMDLIB_API int16_t CMDLIB_CALL DrawingGetHatchStyle(DrawingRecord* drawing);
+
 // --- The library's error record for scripts ---------------------------------
 // 1 and a new string of the failure's message (ANSI bytes) when the global
 // record is failed, else 0 and the argument left alone.  A string already
