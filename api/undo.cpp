@@ -75,11 +75,12 @@ bool CommandRun::AddVertex(double x, double y, double z, int32_t category, int32
   return true;
 }
 
-HRESULT CommandRun::Finish() {
+HRESULT CommandRun::Finish(const std::function<void(GraphicRecord*)>& inserted) {
   VertexDispose(&scratch_);
   inserted_ = InsertCommandGraphic(graphic_, context_, replaced_);
   replaced_ = false;
   if (!inserted_) return Fail(1, kMsgOutOfMemory);
+  if (inserted) inserted(graphic_);
   // Recorded last: a graphic that the undo record holds is never freed here.
   if (record_open_ && !UndoEngineAddGraphic(context_.drawing, graphic_)) return Fail(1, kMsgOutOfMemory);
   if (record_open_) UndoEngineEndRecord(context_.drawing);

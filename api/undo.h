@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "cmdlib/cmdlib40.h"
@@ -46,7 +47,9 @@ class CommandRun {
   // Inserts the graphic, records it in the open undo record and closes the
   // record; the graphic goes to the out argument.  0, or E_FAIL after
   // reporting category 1, message 4.
-  HRESULT Finish();
+  // `inserted`, when given, runs between the insertion and the recording,
+  // while the record is still open (a dimension's links).
+  HRESULT Finish(const std::function<void(GraphicRecord*)>& inserted = {});
   // The failure rule: the record ended, the scratch vertex freed, the
   // default tree back, a graphic this run made freed (the out argument
   // then null); then the report.  Returns E_FAIL.

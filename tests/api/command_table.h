@@ -116,8 +116,8 @@ inline std::vector<CommandCase> AllCommands(const Commands& c, GraphicRecord** r
   };
 }
 
-// The curve and double-line starts, the double-line commands, two markers
-// and a text (linked).
+// The curve and double-line starts, the double-line commands, two markers,
+// a text and a dimension (linked).
 inline std::vector<CommandCase> CurveAndDoubleLineCommands(GraphicRecord** reference) {
   using C = const DwgContext*;
   using G = GraphicRecord**;
@@ -144,6 +144,8 @@ inline std::vector<CommandCase> CurveAndDoubleLineCommands(GraphicRecord** refer
       {"DwgDot", "Point Dot", 11, [](C x, G g, E e) { return DwgDot(x, 3, 3, 0, g, e); }},
       {"DwgCircle", "Point Circle", 11, [](C x, G g, E e) { return DwgCircle(x, 3, 5, 0, g, e); }},
       {"DwgText", "Text", 6, [](C x, G g, E e) { return DwgText(x, 5, 5, 0, nullptr, 1, 0, g, e, 0); }},
+      {"DwgDimLinear", "Linear Dimension", 11,
+       [](C x, G g, E e) { return DwgDimLinear(x, 0, 0, 0, 4, 3, 0, 0, 5, 0, g, e, 3); }},
   };
 }
 

@@ -158,6 +158,18 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgDoubleLineIrregularPolygon(const DwgContext* c
                                                              double z, GraphicRecord** graphic,
                                                              ApiErrorRecord* error);
 
+// --- Linear dimensions ----------------------------------------------------------
+// Between P1 and P2 with the dimension line through P3; kind 1 horizontal,
+// 2 vertical, 3 parallel (another kind fails, the record untouched).  Always
+// a new graphic, linked as an associate to the graphics through P1 and P2.
+CMDLIB_API HRESULT CMDLIB_CALL DwgDimLinear(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                            double y2, double z2, double x3, double y3, double z3,
+                                            GraphicRecord** graphic, ApiErrorRecord* error, int32_t kind);
+// Over a polyline's end points or any other graphic's extents.
+CMDLIB_API HRESULT CMDLIB_CALL DwgDimLinearEntity(const DwgContext* context, GraphicRecord* measured, double x3,
+                                                  double y3, double z3, GraphicRecord** graphic,
+                                                  ApiErrorRecord* error, int32_t kind);
+
 // --- Point markers and text ---------------------------------------------------
 // A marker of the type undo_id - 41020 (0 dot, 1 star, 2 square, 3 cross,
 // 4 circle); the marker text is not read.  Always a new graphic.
