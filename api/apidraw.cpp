@@ -65,8 +65,8 @@ void ClearApiErrorText(ApiErrorRecord* record) {
   record->text_length = 0;
 }
 
-void SetApiError(ApiErrorRecord* record, int32_t category, int32_t error_number, HINSTANCE instance,
-                 int32_t message_id, const char* text, int32_t value, int32_t result) {
+void SetApiError(ApiErrorRecord* record, int32_t category, int32_t error_number, HINSTANCE instance, int32_t message_id,
+                 const char* text, int32_t value, int32_t result) {
   record->category = category;
   record->error_number = error_number;
   record->module_instance = instance;

@@ -42,8 +42,8 @@ void ResolveDwgContext(DwgContext* working, const DwgContext* caller, int32_t ch
 
 // Fills the record's fields in order; a text replaces the old copy (an
 // empty one only clears it); without a text the old copy stays.
-void SetApiError(ApiErrorRecord* record, int32_t category, int32_t error_number, HINSTANCE instance,
-                 int32_t message_id, const char* text, int32_t value, int32_t result);
+void SetApiError(ApiErrorRecord* record, int32_t category, int32_t error_number, HINSTANCE instance, int32_t message_id,
+                 const char* text, int32_t value, int32_t result);
 // A drawing command's failure: the library's instance, no text, E_FAIL.
 HRESULT ReportFailure(ApiErrorRecord* record, int32_t category, int32_t message_id);
 // Frees the record's text copy.

@@ -90,10 +90,10 @@ HRESULT CircleCenterAndPoint(const DwgContext* context, const double c[3], const
 
 // The circle (or arc) whose diameter is P1 P2.
 HRESULT ArcFromDiameterPoints(const double p1[3], const double p2[3], double start, double end,
-                              const DwgContext* context, GraphicRecord** out, uint32_t undo_id,
-                              ApiErrorRecord* error, const ConstructionMark* mark) {
-  return MakeArcGraphic((p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2, PointDistance(p1, p2) / 2,
-                        start, end, context, out, undo_id, error, mark);
+                              const DwgContext* context, GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error,
+                              const ConstructionMark* mark) {
+  return MakeArcGraphic((p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2, PointDistance(p1, p2) / 2, start,
+                        end, context, out, undo_id, error, mark);
 }
 
 HRESULT CircleDoublePoint(const DwgContext* context, const double p1[3], const double p2[3], GraphicRecord** out,
@@ -102,8 +102,7 @@ HRESULT CircleDoublePoint(const DwgContext* context, const double p1[3], const d
 }
 
 HRESULT CircleTriplePoint(const DwgContext* context, const double p1[3], const double p2[3], const double p3[3],
-                          GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error,
-                          const ConstructionMark* mark) {
+                          GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error, const ConstructionMark* mark) {
   if (!Checked(context, out, error, {p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1], p3[2]})) return E_FAIL;
   Circle circle{};
   if (!ThreePointCircle(p1, p2, p3, &circle)) return Collinear(error);
@@ -129,8 +128,8 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgCircleDoublePoint(const DwgContext* context, d
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgCircleTriplePoint(const DwgContext* context, double x1, double y1, double z1,
-                                                    double x2, double y2, double z2, double x3, double y3,
-                                                    double z3, GraphicRecord** graphic, ApiErrorRecord* error) {
+                                                    double x2, double y2, double z2, double x3, double y3, double z3,
+                                                    GraphicRecord** graphic, ApiErrorRecord* error) {
   const double p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2}, p3[3] = {x3, y3, z3};
   return CircleTriplePoint(context, p1, p2, p3, graphic, 40998, error, nullptr);
 }
@@ -142,15 +141,15 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgArcCenterAndPoint(const DwgContext* context, d
   return MakeArcGraphic(cx, cy, cz, PointDistance(c, p), start, end, context, graphic, 41008, error);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgArcDoublePoint(const DwgContext* context, double x1, double y1, double z1,
-                                                 double x2, double y2, double z2, double start, double end,
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcDoublePoint(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                 double y2, double z2, double start, double end,
                                                  GraphicRecord** graphic, ApiErrorRecord* error) {
   const double p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2};
   return ArcFromDiameterPoints(p1, p2, start, end, context, graphic, 41009, error, nullptr);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgArcTriplePoint(const DwgContext* context, double x1, double y1, double z1,
-                                                 double x2, double y2, double z2, double x3, double y3, double z3,
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcTriplePoint(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                 double y2, double z2, double x3, double y3, double z3,
                                                  GraphicRecord** graphic, ApiErrorRecord* error) {
   if (!Checked(context, graphic, error, {x1, y1, z1, x2, y2, z2, x3, y3, z3})) return E_FAIL;
   const double p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2}, p3[3] = {x3, y3, z3};
@@ -181,8 +180,8 @@ HRESULT AxesEllipse(const DwgContext* context, double cx, double cy, double cz, 
                                Angle(my - cy, mx - cx), start, end, context, graphic, 41000, error);
 }
 
-HRESULT RatioEllipse(const DwgContext* context, double cx, double cy, double cz, double py, double ratio,
-                     double start, double end, GraphicRecord** graphic, ApiErrorRecord* error) {
+HRESULT RatioEllipse(const DwgContext* context, double cx, double cy, double cz, double py, double ratio, double start,
+                     double end, GraphicRecord** graphic, ApiErrorRecord* error) {
   const double ry = std::fabs(py - cy);
   const double rx = std::fabs((cx - ratio * ry) - cx);
   return MakeEllipseArcGraphic(cx, cy, cz, rx, ry, 0, start, end, context, graphic, 41001, error);
@@ -196,8 +195,8 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseDoublePoint(const DwgContext* context, 
   return BoxEllipse(context, x1, y1, z1, x2, y2, z2, 0, kFullTurn, graphic, error);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseRotated(const DwgContext* context, double cx, double cy, double cz,
-                                                 double mx, double my, double mz, double nx, double ny, double nz,
+CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseRotated(const DwgContext* context, double cx, double cy, double cz, double mx,
+                                                 double my, double mz, double nx, double ny, double nz,
                                                  GraphicRecord** graphic, ApiErrorRecord* error) {
   if (!Checked(context, graphic, error, {mz, nz})) return E_FAIL;
   return AxesEllipse(context, cx, cy, cz, mx, my, nx, ny, 0, kFullTurn, graphic, error);
@@ -210,24 +209,23 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseFixedRatio(const DwgContext* context, d
   return RatioEllipse(context, cx, cy, cz, py, ratio, 0, kFullTurn, graphic, error);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgArcElliptical(const DwgContext* context, double x1, double y1, double z1,
-                                                double x2, double y2, double z2, double start, double end,
-                                                GraphicRecord** graphic, ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcElliptical(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                double y2, double z2, double start, double end, GraphicRecord** graphic,
+                                                ApiErrorRecord* error) {
   return BoxEllipse(context, x1, y1, z1, x2, y2, z2, start, end, graphic, error);
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgArcRotatedElliptical(const DwgContext* context, double cx, double cy, double cz,
-                                                       double mx, double my, double mz, double nx, double ny,
-                                                       double nz, double start, double end, GraphicRecord** graphic,
+                                                       double mx, double my, double mz, double nx, double ny, double nz,
+                                                       double start, double end, GraphicRecord** graphic,
                                                        ApiErrorRecord* error) {
   if (!Checked(context, graphic, error, {mz, nz})) return E_FAIL;
   return AxesEllipse(context, cx, cy, cz, mx, my, nx, ny, start, end, graphic, error);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgArcEllipticalFixedRatio(const DwgContext* context, double cx, double cy,
-                                                          double cz, double px, double py, double pz, double ratio,
-                                                          double start, double end, GraphicRecord** graphic,
-                                                          ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcEllipticalFixedRatio(const DwgContext* context, double cx, double cy, double cz,
+                                                          double px, double py, double pz, double ratio, double start,
+                                                          double end, GraphicRecord** graphic, ApiErrorRecord* error) {
   if (!Checked(context, graphic, error, {px, pz})) return E_FAIL;
   return RatioEllipse(context, cx, cy, cz, py, ratio, start, end, graphic, error);
 }

@@ -34,7 +34,6 @@ HRESULT CircleCenterAndPoint(const DwgContext* context, const double c[3], const
 HRESULT CircleDoublePoint(const DwgContext* context, const double p1[3], const double p2[3], GraphicRecord** out,
                           uint32_t undo_id, ApiErrorRecord* error, const ConstructionMark* mark);
 HRESULT CircleTriplePoint(const DwgContext* context, const double p1[3], const double p2[3], const double p3[3],
-                          GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error,
-                          const ConstructionMark* mark);
+                          GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error, const ConstructionMark* mark);
 
 }  // namespace cmdlib

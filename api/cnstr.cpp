@@ -78,9 +78,9 @@ HRESULT MakeConstructionLine(const DwgContext* context, const double p1[3], cons
 
 using namespace cmdlib;
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionAngularLine(const DwgContext* context, double x1, double y1,
-                                                          double z1, double x2, double y2, double z2,
-                                                          GraphicRecord** graphic, ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionAngularLine(const DwgContext* context, double x1, double y1, double z1,
+                                                          double x2, double y2, double z2, GraphicRecord** graphic,
+                                                          ApiErrorRecord* error) {
   const double p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2};
   return MakeConstructionLine(context, p1, p2, graphic, error, 41031);
 }
@@ -97,28 +97,27 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionVerticalLine(const DwgContext* con
   return MakeConstructionLine(context, p1, p2, graphic, error, 41033);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionCenterAndPoint(const DwgContext* context, double cx, double cy,
-                                                             double cz, double px, double py, double pz,
-                                                             GraphicRecord** graphic, ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionCenterAndPoint(const DwgContext* context, double cx, double cy, double cz,
+                                                             double px, double py, double pz, GraphicRecord** graphic,
+                                                             ApiErrorRecord* error) {
   ConstructionMark mark;
   if (!PrepareMark(context, {cx, cy, cz, px, py, pz}, error, &mark)) return E_FAIL;
   const double c[3] = {cx, cy, cz}, p[3] = {px, py, pz};
   return CircleCenterAndPoint(context, c, p, graphic, 41028, error, &mark);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionDoublePoint(const DwgContext* context, double x1, double y1,
-                                                          double z1, double x2, double y2, double z2,
-                                                          GraphicRecord** graphic, ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionDoublePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                          double x2, double y2, double z2, GraphicRecord** graphic,
+                                                          ApiErrorRecord* error) {
   ConstructionMark mark;
   if (!PrepareMark(context, {x1, y1, z1, x2, y2, z2}, error, &mark)) return E_FAIL;
   const double p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2};
   return CircleDoublePoint(context, p1, p2, graphic, 41029, error, &mark);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionTriplePoint(const DwgContext* context, double x1, double y1,
-                                                          double z1, double x2, double y2, double z2, double x3,
-                                                          double y3, double z3, GraphicRecord** graphic,
-                                                          ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionTriplePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                          double x2, double y2, double z2, double x3, double y3,
+                                                          double z3, GraphicRecord** graphic, ApiErrorRecord* error) {
   ConstructionMark mark;
   if (!PrepareMark(context, {x1, y1, z1, x2, y2, z2, x3, y3, z3}, error, &mark)) return E_FAIL;
   const double p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2}, p3[3] = {x3, y3, z3};

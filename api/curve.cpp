@@ -18,8 +18,8 @@ void SetSplineType(DrawingRecord* drawing, intptr_t type) {
 // from which the curve kind takes its defaults.  Written first, and again
 // once the style's tree is the default tree (whose templates write their
 // own values back into the variables).
-HRESULT CurveStart(int32_t type, const DwgContext* context, const double p[3], GraphicRecord** out,
-                   uint32_t undo_id, ApiErrorRecord* error) {
+HRESULT CurveStart(int32_t type, const DwgContext* context, const double p[3], GraphicRecord** out, uint32_t undo_id,
+                   ApiErrorRecord* error) {
   CommandRun run(context, out, error);
   if (!run.Begin() || !run.Finite({p[0], p[1], p[2]})) return E_FAIL;
   if (run.drawing()) SetSplineType(run.drawing(), type);

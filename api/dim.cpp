@@ -56,8 +56,8 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgDimLinear(const DwgContext* context, double x1
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgDimLinearEntity(const DwgContext* context, GraphicRecord* measured, double x3,
-                                                  double y3, double z3, GraphicRecord** graphic,
-                                                  ApiErrorRecord* error, int32_t kind) {
+                                                  double y3, double z3, GraphicRecord** graphic, ApiErrorRecord* error,
+                                                  int32_t kind) {
   {
     CommandRun checks(context, nullptr, error);
     if (!checks.Begin()) return E_FAIL;

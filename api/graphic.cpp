@@ -69,8 +69,8 @@ GraphicRecord* GetPropertyStyleTree(DrawingRecord* drawing, const char* style, i
   return tree;
 }
 
-GraphicRecord* NewCommandGraphic(GraphicRecord* graphic, const DwgContext& context, int32_t kind,
-                                 int32_t regen_method, const char* style, int32_t tree_kind, bool* replaced,
+GraphicRecord* NewCommandGraphic(GraphicRecord* graphic, const DwgContext& context, int32_t kind, int32_t regen_method,
+                                 const char* style, int32_t tree_kind, bool* replaced,
                                  const CommandDefaults& defaults) {
   *replaced = false;
   const bool made = !graphic;

@@ -19,8 +19,7 @@ Viewport* LastViewport();
 
 // The style's default tree in the drawing, made on first use (the style
 // name as its data) and found again later; null when it cannot be made.
-GraphicRecord* GetPropertyStyleTree(DrawingRecord* drawing, const char* style, int32_t tree_kind,
-                                    int32_t regen_method);
+GraphicRecord* GetPropertyStyleTree(DrawingRecord* drawing, const char* style, int32_t tree_kind, int32_t regen_method);
 
 // The graphic given (or a new one) attached to the working drawing with
 // the style's defaults, regen method and the context's layer.  A drawing's
@@ -35,8 +34,8 @@ struct CommandDefaults {
   DefaultsStep step = nullptr;
   intptr_t value = 0;
 };
-GraphicRecord* NewCommandGraphic(GraphicRecord* graphic, const DwgContext& context, int32_t kind,
-                                 int32_t regen_method, const char* style, int32_t tree_kind, bool* replaced,
+GraphicRecord* NewCommandGraphic(GraphicRecord* graphic, const DwgContext& context, int32_t kind, int32_t regen_method,
+                                 const char* style, int32_t tree_kind, bool* replaced,
                                  const CommandDefaults& defaults = {});
 // Puts the default tree that the creation replaced back.
 void RestoreDefaultTree(const DwgContext& context);

@@ -19,12 +19,11 @@ constexpr int64_t kLargestBlock = 0x40000000;
 
 }  // namespace
 
-HRESULT MakeTwoPointLine(const double p1[3], const double p2[3], const PolylineStyle& style,
-                         const DwgContext* context, GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error) {
+HRESULT MakeTwoPointLine(const double p1[3], const double p2[3], const PolylineStyle& style, const DwgContext* context,
+                         GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error) {
   CommandRun run(context, out, error);
   if (!run.Begin() || !run.Finite({p1[0], p1[1], p1[2], p2[0], p2[1], p2[2]})) return E_FAIL;
-  if (!run.OpenUndo(undo_id) || !run.Create(kLineKind, style.regen_method, style.style, style.tree_kind))
-    return E_FAIL;
+  if (!run.OpenUndo(undo_id) || !run.Create(kLineKind, style.regen_method, style.style, style.tree_kind)) return E_FAIL;
   if (!run.AddVertex(p1[0], p1[1], p1[2], 1, kMsgOutOfMemory) ||
       !run.AddVertex(p2[0], p2[1], p2[2], 1, kMsgOutOfMemory))
     return E_FAIL;
@@ -57,9 +56,7 @@ bool ReadReference(GraphicRecord* reference, double px, double py, ReferenceLine
   line->dx = VertexGetX(b) - line->ax;
   line->dy = VertexGetY(b) - line->ay;
   line->length = std::hypot(line->dx, line->dy);
-  line->h = line->length == 0
-                ? 0
-                : ((px - line->ax) * line->dy + (line->ay - py) * line->dx) / line->length;
+  line->h = line->length == 0 ? 0 : ((px - line->ax) * line->dy + (line->ay - py) * line->dx) / line->length;
   return true;
 }
 
@@ -100,16 +97,15 @@ HRESULT BuildPolyline(int32_t count, const double* x, const double* y, const dou
   if (count <= 1 || !x || !y || !z) return run.Fail(10, kMsgInvalidArguments);
   for (int32_t i = 0; i < count; ++i)
     if (!run.Finite({x[i], y[i], z[i]})) return E_FAIL;
-  if (!run.OpenUndo(undo_id) || !run.Create(kLineKind, style.regen_method, style.style, style.tree_kind))
-    return E_FAIL;
+  if (!run.OpenUndo(undo_id) || !run.Create(kLineKind, style.regen_method, style.style, style.tree_kind)) return E_FAIL;
   for (int32_t i = 0; i < count; ++i)
     if (!run.AddVertex(x[i], y[i], z[i], 1, kMsgAppendVertex)) return E_FAIL;
   if (close) GraphicSetClosed(run.graphic(), 1);
   return run.Finish();
 }
 
-HRESULT RectanglePolyline(const double p1[3], const double p2[3], const PolylineStyle& style,
-                          const DwgContext* context, GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error) {
+HRESULT RectanglePolyline(const double p1[3], const double p2[3], const PolylineStyle& style, const DwgContext* context,
+                          GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error) {
   const double x[5] = {p1[0], p2[0], p2[0], p1[0], p1[0]};
   const double y[5] = {p1[1], p1[1], p2[1], p2[1], p1[1]};
   const double z[5] = {0, 0, 0, 0, 0};
@@ -142,8 +138,7 @@ HRESULT RegularPolygonPolyline(const double centre[3], const double corner[3], i
     return E_FAIL;
   // The side count: 0 takes the drawing's $POLYSIDES; at least 3; stored
   // back in the drawing.  Without a working drawing the variable is left alone.
-  TableRecord* variables =
-      checks.drawing() ? DrawingGetTable(checks.drawing(), "_DrawingDefaults_") : nullptr;
+  TableRecord* variables = checks.drawing() ? DrawingGetTable(checks.drawing(), "_DrawingDefaults_") : nullptr;
   int32_t s = sides;
   if (s == 0 && variables) TableGetIntVar(variables, kPolySidesVariable, &s);
   if (s < 3) s = 3;
@@ -191,9 +186,8 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgLineSingle(const DwgContext* context, double x
   return MakeTwoPointLine(p1, p2, kPlainLines, context, graphic, 40978, error);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgLineRectangle(const DwgContext* context, double x1, double y1, double z1,
-                                                double x2, double y2, double z2, GraphicRecord** graphic,
-                                                ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineRectangle(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                double y2, double z2, GraphicRecord** graphic, ApiErrorRecord* error) {
   const double p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2};
   return RectanglePolyline(p1, p2, kPlainLines, context, graphic, 40979, error);
 }
@@ -212,8 +206,8 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgLinePolygon(const DwgContext* context, double 
   return RegularPolygonPolyline(c, p, sides, kPlainLines, context, graphic, 40980, error);
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL DwgLineParallel(const DwgContext* context, GraphicRecord* reference, double x,
-                                               double y, double z, GraphicRecord** graphic, ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineParallel(const DwgContext* context, GraphicRecord* reference, double x, double y,
+                                               double z, GraphicRecord** graphic, ApiErrorRecord* error) {
   const double p[3] = {x, y, z};
   return ReferenceLineCommand(ReferenceUse::kParallel, kPlainLines, context, reference, p, graphic, 40983, error);
 }
@@ -222,8 +216,7 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgLinePerpendicular(const DwgContext* context, G
                                                     double y, double z, GraphicRecord** graphic,
                                                     ApiErrorRecord* error) {
   const double p[3] = {x, y, z};
-  return ReferenceLineCommand(ReferenceUse::kPerpendicular, kPlainLines, context, reference, p, graphic, 40982,
-                              error);
+  return ReferenceLineCommand(ReferenceUse::kPerpendicular, kPlainLines, context, reference, p, graphic, 40982, error);
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL DwgLineMultiline(const DwgContext* context, double x, double y, double z,

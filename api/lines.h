@@ -24,8 +24,8 @@ constexpr PolylineStyle kPlainLines{0, "Generic Properties", 11};
 HRESULT BuildPolyline(int32_t count, const double* x, const double* y, const double* z, int32_t close,
                       const PolylineStyle& style, const DwgContext* context, GraphicRecord** out, uint32_t undo_id,
                       ApiErrorRecord* error);
-HRESULT RectanglePolyline(const double p1[3], const double p2[3], const PolylineStyle& style,
-                          const DwgContext* context, GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error);
+HRESULT RectanglePolyline(const double p1[3], const double p2[3], const PolylineStyle& style, const DwgContext* context,
+                          GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error);
 HRESULT RotatedRectanglePolyline(const double p1[3], const double p2[3], double width, const PolylineStyle& style,
                                  const DwgContext* context, GraphicRecord** out, uint32_t undo_id,
                                  ApiErrorRecord* error);
@@ -34,8 +34,8 @@ HRESULT RegularPolygonPolyline(const double centre[3], const double corner[3], i
                                uint32_t undo_id, ApiErrorRecord* error);
 
 // A two-vertex line from P1 to P2.
-HRESULT MakeTwoPointLine(const double p1[3], const double p2[3], const PolylineStyle& style,
-                         const DwgContext* context, GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error);
+HRESULT MakeTwoPointLine(const double p1[3], const double p2[3], const PolylineStyle& style, const DwgContext* context,
+                         GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error);
 // The one-vertex start of an open polyline, in the drawing and recorded at once.
 HRESULT StartOpenGraphic(const double point[3], const PolylineStyle& style, const DwgContext* context,
                          GraphicRecord** out, uint32_t undo_id, ApiErrorRecord* error);

@@ -13,8 +13,8 @@ namespace {
 constexpr uint32_t kFirstPointUndo = 41020;  // "Point Dot"; the marker type counts from it
 constexpr const char* kInvisible = "$INVISIBLE";
 
-HRESULT PointMarker(const DwgContext* context, double x, double y, double z, GraphicRecord** out,
-                    ApiErrorRecord* error, uint32_t undo_id) {
+HRESULT PointMarker(const DwgContext* context, double x, double y, double z, GraphicRecord** out, ApiErrorRecord* error,
+                    uint32_t undo_id) {
   // Always a new graphic, whatever the out argument holds.
   GraphicRecord* made = nullptr;
   CommandRun run(context, &made, error);
@@ -49,8 +49,8 @@ CMDLIB_API HRESULT CMDLIB_CALL DwgDot(const DwgContext* context, double x, doubl
                                       ApiErrorRecord* error) {
   return DwgPointUserType(context, x, y, z, "\x9E", graphic, error, 41020);
 }
-CMDLIB_API HRESULT CMDLIB_CALL DwgStar(const DwgContext* context, double x, double y, double z,
-                                       GraphicRecord** graphic, ApiErrorRecord* error) {
+CMDLIB_API HRESULT CMDLIB_CALL DwgStar(const DwgContext* context, double x, double y, double z, GraphicRecord** graphic,
+                                       ApiErrorRecord* error) {
   return DwgPointUserType(context, x, y, z, "\xAB", graphic, error, 41021);
 }
 CMDLIB_API HRESULT CMDLIB_CALL DwgSquare(const DwgContext* context, double x, double y, double z,

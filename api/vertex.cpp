@@ -26,7 +26,8 @@ bool ContextAndGraphic(const DwgContext* context, GraphicRecord* graphic, ApiErr
 CMDLIB_API HRESULT CMDLIB_CALL DwgGraphicNextPoint(const DwgContext* context, GraphicRecord* graphic, double x,
                                                    double y, double z, ApiErrorRecord* error) {
   if (!ContextAndGraphic(context, graphic, error)) return E_FAIL;
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return ReportFailure(error, 10, kMsgInvalidArguments);
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+    return ReportFailure(error, 10, kMsgInvalidArguments);
   VertexRecord* v = VertexNewEx(x, y, z);
   if (!v) return ReportFailure(error, 2, kMsgOutOfMemory);
   // The engine marks the graphic for regeneration; nothing is redrawn here.
