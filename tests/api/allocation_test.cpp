@@ -34,8 +34,7 @@ TEST_F(AllocationTest, EachAllocationOfEachCommandFailedInTurn) {
   const Commands c = Commands::Linked();
   GraphicRecord* reference = nullptr;
   ASSERT_EQ(DwgLineSingle(nullptr, 0, 10, 0, 20, 10, 0, &reference, &error_), 0);
-  std::vector<CommandCase> commands = AllCommands(c, &reference);
-  for (CommandCase& k : CurveAndDoubleLineCommands(&reference)) commands.push_back(std::move(k));
+  const std::vector<CommandCase> commands = EveryCommand(c, &reference);
   // Once each first: style trees, the construction layer and $POLYSIDES exist.
   for (const CommandCase& k : commands) {
     GraphicRecord* g = nullptr;

@@ -149,4 +149,11 @@ inline std::vector<CommandCase> CurveAndDoubleLineCommands(GraphicRecord** refer
   };
 }
 
+// Both lists: every command of the linked objects.
+inline std::vector<CommandCase> EveryCommand(const Commands& c, GraphicRecord** reference) {
+  std::vector<CommandCase> all = AllCommands(c, reference);
+  for (CommandCase& k : CurveAndDoubleLineCommands(reference)) all.push_back(std::move(k));
+  return all;
+}
+
 }  // namespace cmdlib_test

@@ -166,8 +166,7 @@ TEST_F(FrameTest, EveryCommandNamesItsUndoRecordFromTheStringTable) {
   const Commands c = Commands::Linked();
   GraphicRecord* reference = nullptr;
   ASSERT_EQ(DwgLineSingle(nullptr, 0, 10, 0, 20, 10, 0, &reference, &error_), 0);
-  std::vector<CommandCase> commands = AllCommands(c, &reference);
-  for (CommandCase& k : CurveAndDoubleLineCommands(&reference)) commands.push_back(std::move(k));
+  const std::vector<CommandCase> commands = EveryCommand(c, &reference);
   for (const CommandCase& k : commands) {
     SCOPED_TRACE(k.name);
     GraphicRecord* g = nullptr;
