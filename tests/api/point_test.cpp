@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "cmdlib_fixture.h"
+#include "graphic.h"
 #include "ole/bstr.h"
 
 namespace cmdlib_test {
@@ -107,6 +108,22 @@ TEST_F(PointTest, HatchOutlineStyleIsMadeOnce) {
   EXPECT_EQ(DrawingGetHatchStyle(drawing_), id);
   EXPECT_EQ(TableCount(styles), count);
   EXPECT_EQ(DrawingGetHatchStyle(nullptr), 0);
+}
+
+TEST_F(PointTest, HatchOutlineStyleComesFromTheHatchTemplate) {
+  // A drawing whose property styles know "Hatch Properties": the new style
+  // goes to the hatch template, whose pen style later calls answer.
+  ASSERT_NE(TableEntryNew(DrawingGetPropertyStyles(drawing_), "Hatch Properties", 0), 0);
+  const int16_t id = DrawingGetHatchStyle(drawing_);
+  ASSERT_GT(id, 0);
+  GraphicRecord* tree = cmdlib::GetPropertyStyleTree(drawing_, "Hatch Properties", 11, 0);
+  ASSERT_NE(tree, nullptr);
+  uintptr_t it = 0;
+  GraphicRecord* templ = GraphicFirst(tree, &it, 0, 1);
+  ASSERT_NE(templ, nullptr);
+  EXPECT_EQ(GraphicGetPenStyle(templ), id);
+  GraphicSetPenStyle(templ, 2);
+  EXPECT_EQ(DrawingGetHatchStyle(drawing_), 2);
 }
 
 }  // namespace
