@@ -74,6 +74,8 @@ TEST_F(EndToEndTest, CurvesDoubleLinesDimensionsMarkersAndTextWithTheirKinds) {
   auto text = reinterpret_cast<decltype(&::DwgText)>(get("DwgText"));
   const char* markers[] = {"DwgDot", "DwgStar", "DwgSquare", "DwgCross", "DwgCircle"};
   ASSERT_TRUE(bezier && next && close && walls && dimension && text);
+  for (const char* kind : {"QVW30CURVE", "QVW25DblLine", "QVW25DimLin", "QVW30POINT"})
+    if (!RegenMethodFromName(host_->app, kind)) GTEST_SKIP() << kind << " is not installed in lib/Regens";
 
   GraphicRecord* curve = nullptr;
   ASSERT_EQ(bezier(nullptr, 5, 5, 0, &curve, &error_), 0);
