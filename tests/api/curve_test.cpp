@@ -6,6 +6,7 @@
 
 #include "cmdlib_fixture.h"
 #include "support/fake_host.h"
+#include "win/window.h"
 
 namespace cmdlib_test {
 namespace {
@@ -63,6 +64,19 @@ TEST_F(CurveTest, OneUndoRemovesACurveExtendedLater) {
   ASSERT_EQ(UndoEngineRedo(drawing_), 1);
   ASSERT_EQ(Children().size(), 1u);
   EXPECT_EQ(Vertices(Children()[0]).size(), 4u);
+}
+
+TEST_F(CurveTest, TheStartRedrawsTheNextPointDoesNot) {
+  HWND view = host_->view_window;
+  ValidateRect(view, nullptr);
+  GraphicRecord* g = nullptr;
+  ASSERT_EQ(DwgCurveSpline(nullptr, 10, 10, 0, &g, &error_), 0);
+  ASSERT_EQ(DwgGraphicNextPoint(nullptr, g, 20, 20, 0, &error_), 0);
+  RECT r{};
+  EXPECT_TRUE(GetUpdateRect(view, &r, FALSE)) << "the start invalidates its area";
+  ValidateRect(view, nullptr);
+  ASSERT_EQ(DwgGraphicNextPoint(nullptr, g, 30, 10, 0, &error_), 0);
+  EXPECT_FALSE(GetUpdateRect(view, &r, FALSE)) << "a next point leaves the view alone";
 }
 
 TEST_F(CurveTest, NextPointAndCloseOnEveryOpenGraphic) {
