@@ -44,8 +44,9 @@ Viewport* LastViewport() { return g_last_viewport; }
 
 GraphicRecord* GetPropertyStyleTree(DrawingRecord* drawing, const char* style, int32_t tree_kind,
                                     int32_t regen_method) {
+  if (!drawing || !style) return nullptr;
   TableRecord* trees = DrawingGetPropertyTrees(drawing);
-  if (!drawing || !style || !trees) return nullptr;
+  if (!trees) return nullptr;
   // The style entry's datum names its tree; a style read from an INI file
   // carries text there instead, and its tree is found by its name.
   GraphicRecord* tree = nullptr;
