@@ -16,6 +16,7 @@
 #include "core/linestyle.h"
 #include "core/table_internal.h"
 #include "core/ini_internal.h"
+#include "core/handles.h"
 #include "modlx/units.h"
 #include "modlx/variables.h"
 #include "geometry/region_grid.h"
@@ -131,6 +132,7 @@ void UnlinkViewports(DrawingRecord* d) {
 // Frees the drawing and what it owns, in the documented order.  Works on a
 // drawing that construction left half-made.
 void Destroy(DrawingRecord* d) {
+  HandleDrop(d);
   HCURSOR old_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   KindsForgetOleList(d);
   if (d->host_drawing) {

@@ -16,6 +16,7 @@
 #include "core/pen_brush_text.h"
 #include "core/vertex.h"
 #include "core/wrapper.h"
+#include "core/handles.h"
 #include "geometry/region_grid.h"
 #include "modlx/heap.h"
 #include "modlx/matrix.h"
@@ -182,6 +183,7 @@ void NumberTree(GraphicRecord* g, DrawingRecord* d) {
 }
 
 void DumpTree(GraphicRecord* g) {
+  HandleDrop(g);
   WrapperAttach(g->header.wrapper, nullptr);
   g->header.wrapper = nullptr;
   ReleaseResources(g);
@@ -414,6 +416,7 @@ MODLX_API void MODLX_CALL GraphicDispose(GraphicRecord** graphic) {
   GraphicRecord* g = *graphic;
   CheckGraphic(g);
   if (GraphicRecord* parent = ParentGraphic(g)) GraphicDelete(parent, g);
+  HandleDrop(g);
   WrapperAttach(g->header.wrapper, nullptr);
   g->header.wrapper = nullptr;
   ReleaseResources(g);

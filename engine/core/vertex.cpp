@@ -6,6 +6,7 @@
 
 #include "core/record_header.h"
 #include "core/wrapper.h"
+#include "core/handles.h"
 #include "geometry/matrix.h"
 #include "modlx/heap.h"
 #include "modlx/numeric.h"
@@ -44,6 +45,7 @@ VertexRecord* NewVertex(double x, double y, double z, uint16_t flags) {
 
 void VertexRingDispose(VertexRecord* first) {
   RingForEach(first, [](VertexRecord* v) {
+    HandleDrop(v);
     WrapperAttach(v->wrapper, nullptr);
     MODLXDisposeEx(v);
   });
@@ -71,6 +73,7 @@ MODLX_API VertexRecord* MODLX_CALL VertexNewFromEx(const VertexRecord* from) {
 MODLX_API void MODLX_CALL VertexDispose(VertexRecord** vertex) {
   if (!vertex || !*vertex) return;
   VertexRecord* v = *vertex;
+  qv::engine::HandleDrop(v);
   qv::engine::WrapperAttach(v->wrapper, nullptr);
   if (v->owner && g_owner_hooks.unlink) g_owner_hooks.unlink(v->owner, v);
   MODLXDisposeEx(v);

@@ -48,3 +48,4 @@
 #include "modlx/automation.h"
 #include "modlx/records.h"
 #include "modlx/filter.h"
+#include "modlx/handles.h"

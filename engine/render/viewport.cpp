@@ -9,6 +9,7 @@
 #include "core/extents.h"
 #include "core/heap_internal.h"
 #include "core/wrapper.h"
+#include "core/handles.h"
 #include "geometry/camera.h"
 #include "geometry/matrix.h"
 #include "gdi/gdi.h"
@@ -197,6 +198,7 @@ MODLX_API Viewport* MODLX_CALL ViewportNewEx() {
 MODLX_API void MODLX_CALL ViewportDispose(Viewport** viewport) {
   if (!viewport || !*viewport) return;
   Viewport* v = *viewport;
+  qv::engine::HandleDrop(v);
   qv::engine::WrapperAttach(v->wrapper, nullptr);
   v->wrapper = nullptr;
   // Leaves the list that holds it (a drawing disposed meanwhile has already

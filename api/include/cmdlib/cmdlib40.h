@@ -1,0 +1,259 @@
+// The command library CMDLIB40: the placement context and the error record
+// of the drawing commands, and the commands' exported prototypes.
+//
+// Every drawing command takes the context (may be null), its values (a
+// point is three doubles x, y, z; angles in radians), an in/out graphic
+// (a pointer to null receives the new graphic; a graphic on entry is built
+// on) and the caller's error record (never null).  It returns 0, or E_FAIL
+// after filling the record.
+#pragma once
+
+#include <cstdint>
+
+#include "modlx40.h"
+#include "ole/types.h"
+
+#define CMDLIB_CALL
+#define CMDLIB_API extern "C" __attribute__((visibility("default")))
+
+// Where a command puts its graphic.
+struct DwgContext {
+  DrawingRecord* drawing;  // receives the undo record; its styles and defaults apply
+  GraphicRecord* parent;   // the new graphic goes under it; null: the drawing's root
+  uint16_t layer;          // 0 keeps the layer the defaults give
+  int32_t reserved;        // copied, never read
+};
+
+// A failure: category 1, 2, 3 or 10 with the message of the library's string
+// table; failed while result is negative.
+struct ApiErrorRecord {
+  int32_t category;
+  int32_t error_number;  // the message id in every drawing command
+  HINSTANCE module_instance;
+  int32_t message_id;  // 1 to 28
+  void* text_buffer;   // engine block owning the text copy, or null
+  char* text;          // the copied text, or null
+  int32_t text_length;
+  int32_t value;
+  int32_t result;
+};
+
+// --- Lines ------------------------------------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineSingle(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                             double y2, double z2, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineRectangle(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                double y2, double z2, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineRotatedRectangle(const DwgContext* context, double x1, double y1, double z1,
+                                                       double x2, double y2, double z2, double width,
+                                                       GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLinePolygon(const DwgContext* context, double cx, double cy, double cz, double px,
+                                              double py, double pz, int32_t sides, GraphicRecord** graphic,
+                                              ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineParallel(const DwgContext* context, GraphicRecord* reference, double x, double y,
+                                               double z, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLinePerpendicular(const DwgContext* context, GraphicRecord* reference, double x,
+                                                    double y, double z, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineMultiline(const DwgContext* context, double x, double y, double z,
+                                                GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgLineIrregularPolygon(const DwgContext* context, double x, double y, double z,
+                                                       GraphicRecord** graphic, ApiErrorRecord* error);
+
+// --- Circles, arcs and ellipses --------------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgCircleCenterAndPoint(const DwgContext* context, double cx, double cy, double cz,
+                                                       double px, double py, double pz, GraphicRecord** graphic,
+                                                       ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCircleDoublePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                    double x2, double y2, double z2, GraphicRecord** graphic,
+                                                    ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCircleTriplePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                    double x2, double y2, double z2, double x3, double y3, double z3,
+                                                    GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcCenterAndPoint(const DwgContext* context, double cx, double cy, double cz,
+                                                    double px, double py, double pz, double start, double end,
+                                                    GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcDoublePoint(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                 double y2, double z2, double start, double end,
+                                                 GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcTriplePoint(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                 double y2, double z2, double x3, double y3, double z3,
+                                                 GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseDoublePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                     double x2, double y2, double z2, GraphicRecord** graphic,
+                                                     ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseRotated(const DwgContext* context, double cx, double cy, double cz, double mx,
+                                                 double my, double mz, double nx, double ny, double nz,
+                                                 GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgEllipseFixedRatio(const DwgContext* context, double cx, double cy, double cz,
+                                                    double px, double py, double pz, double ratio,
+                                                    GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcElliptical(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                double y2, double z2, double start, double end, GraphicRecord** graphic,
+                                                ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcRotatedElliptical(const DwgContext* context, double cx, double cy, double cz,
+                                                       double mx, double my, double mz, double nx, double ny, double nz,
+                                                       double start, double end, GraphicRecord** graphic,
+                                                       ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgArcEllipticalFixedRatio(const DwgContext* context, double cx, double cy, double cz,
+                                                          double px, double py, double pz, double ratio, double start,
+                                                          double end, GraphicRecord** graphic, ApiErrorRecord* error);
+
+// --- Construction graphics ---------------------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionAngularLine(const DwgContext* context, double x1, double y1, double z1,
+                                                          double x2, double y2, double z2, GraphicRecord** graphic,
+                                                          ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionHorizontalLine(const DwgContext* context, double x, double y, double z,
+                                                             GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionVerticalLine(const DwgContext* context, double x, double y, double z,
+                                                           GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionCenterAndPoint(const DwgContext* context, double cx, double cy, double cz,
+                                                             double px, double py, double pz, GraphicRecord** graphic,
+                                                             ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionDoublePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                          double x2, double y2, double z2, GraphicRecord** graphic,
+                                                          ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgConstructionTriplePoint(const DwgContext* context, double x1, double y1, double z1,
+                                                          double x2, double y2, double z2, double x3, double y3,
+                                                          double z3, GraphicRecord** graphic, ApiErrorRecord* error);
+
+// --- Curves and point-by-point graphics ---------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgCurveSpline(const DwgContext* context, double x, double y, double z,
+                                              GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCurveBezier(const DwgContext* context, double x, double y, double z,
+                                              GraphicRecord** graphic, ApiErrorRecord* error);
+// The next point of an open graphic (no undo record); the graphic may lie
+// in any drawing.
+CMDLIB_API HRESULT CMDLIB_CALL DwgGraphicNextPoint(const DwgContext* context, GraphicRecord* graphic, double x,
+                                                   double y, double z, ApiErrorRecord* error);
+// Appends the first vertex again and marks the graphic closed; the host is
+// asked to refresh.
+CMDLIB_API HRESULT CMDLIB_CALL DwgGraphicClose(const DwgContext* context, GraphicRecord* graphic,
+                                               ApiErrorRecord* error);
+
+// --- Double lines ---------------------------------------------------------------
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLineSingle(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                                double y2, double z2, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLineRectangle(const DwgContext* context, double x1, double y1, double z1,
+                                                   double x2, double y2, double z2, GraphicRecord** graphic,
+                                                   ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLinePolygon(const DwgContext* context, double cx, double cy, double cz, double px,
+                                                 double py, double pz, int32_t sides, GraphicRecord** graphic,
+                                                 ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLineRotatedRectangle(const DwgContext* context, double x1, double y1, double z1,
+                                                          double x2, double y2, double z2, double width,
+                                                          GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLinePerpendicular(const DwgContext* context, GraphicRecord* reference, double x,
+                                                       double y, double z, GraphicRecord** graphic,
+                                                       ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDblLineParallel(const DwgContext* context, GraphicRecord* reference, double x,
+                                                  double y, double z, GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDoubleLineMultiline(const DwgContext* context, double x, double y, double z,
+                                                      GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDoubleLineIrregularPolygon(const DwgContext* context, double x, double y, double z,
+                                                             GraphicRecord** graphic, ApiErrorRecord* error);
+
+// --- Linear dimensions ----------------------------------------------------------
+// Between P1 and P2 with the dimension line through P3; kind 1 horizontal,
+// 2 vertical, 3 parallel (another kind fails, the record untouched).  Always
+// a new graphic, linked as an associate to the graphics through P1 and P2.
+CMDLIB_API HRESULT CMDLIB_CALL DwgDimLinear(const DwgContext* context, double x1, double y1, double z1, double x2,
+                                            double y2, double z2, double x3, double y3, double z3,
+                                            GraphicRecord** graphic, ApiErrorRecord* error, int32_t kind);
+// Over a polyline's end points or any other graphic's extents.
+CMDLIB_API HRESULT CMDLIB_CALL DwgDimLinearEntity(const DwgContext* context, GraphicRecord* measured, double x3,
+                                                  double y3, double z3, GraphicRecord** graphic, ApiErrorRecord* error,
+                                                  int32_t kind);
+
+// --- Point markers and text ---------------------------------------------------
+// A marker of the type undo_id - 41020 (0 dot, 1 star, 2 square, 3 cross,
+// 4 circle); the marker text is not read.  Always a new graphic.
+CMDLIB_API HRESULT CMDLIB_CALL DwgPointUserType(const DwgContext* context, double x, double y, double z,
+                                                const char* marker, GraphicRecord** graphic, ApiErrorRecord* error,
+                                                int32_t undo_id);
+CMDLIB_API HRESULT CMDLIB_CALL DwgDot(const DwgContext* context, double x, double y, double z, GraphicRecord** graphic,
+                                      ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgStar(const DwgContext* context, double x, double y, double z, GraphicRecord** graphic,
+                                       ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgSquare(const DwgContext* context, double x, double y, double z,
+                                         GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCross(const DwgContext* context, double x, double y, double z,
+                                        GraphicRecord** graphic, ApiErrorRecord* error);
+CMDLIB_API HRESULT CMDLIB_CALL DwgCircle(const DwgContext* context, double x, double y, double z,
+                                         GraphicRecord** graphic, ApiErrorRecord* error);
+// A text at the position; a null string (or a pointer to none) keeps the
+// graphic's text.  Wide text is stored in the ANSI code page.
+CMDLIB_API HRESULT CMDLIB_CALL DwgText(const DwgContext* context, double x, double y, double z, const BSTR* text,
+                                       double height, double angle, GraphicRecord** graphic, ApiErrorRecord* error,
+                                       int32_t justification);
+// The line style of hatch outlines: "$INVISIBLE", made on first use (and
+// given to the hatch template), or the hatch template's pen style.
+CMDLIB_API int16_t CMDLIB_CALL DrawingGetHatchStyle(DrawingRecord* drawing);
+
+// --- Script wrappers ------------------------------------------------------------
+// No context (the active drawing), the global error record (cleared first);
+// graphics in and out as handle-table values (0: none, or the command failed).
+// QVWGraphicXYZAdd and QVWGraphicClose answer the command's result.
+CMDLIB_API uint32_t CMDLIB_CALL QVWCircleCenterAndPoint(double cx, double cy, double cz, double px, double py,
+                                                        double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWCircleDoublePoint(double ax, double ay, double az, double bx, double by, double bz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWCircleTriplePoint(double ax, double ay, double az, double bx, double by, double bz,
+                                                     double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWArcCenterAndPoint(double cx, double cy, double cz, double px, double py, double pz,
+                                                     double start, double end);
+CMDLIB_API uint32_t CMDLIB_CALL QVWArcDoublePoint(double ax, double ay, double az, double bx, double by, double bz,
+                                                  double start, double end);
+CMDLIB_API uint32_t CMDLIB_CALL QVWArcTriplePoint(double ax, double ay, double az, double bx, double by, double bz,
+                                                  double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWArcElliptical(double ax, double ay, double az, double bx, double by, double bz,
+                                                 double start, double end);
+CMDLIB_API uint32_t CMDLIB_CALL QVWArcRotatedElliptical(double cx, double cy, double cz, double mx, double my,
+                                                        double mz, double nx, double ny, double nz, double start,
+                                                        double end);
+CMDLIB_API uint32_t CMDLIB_CALL QVWArcEllipticalFixedRatio(double cx, double cy, double cz, double px, double py,
+                                                           double pz, double ratio, double start, double end);
+CMDLIB_API uint32_t CMDLIB_CALL QVWEllipse(double ax, double ay, double az, double bx, double by, double bz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWEllipseRotatedEllipse(double cx, double cy, double cz, double mx, double my,
+                                                         double mz, double nx, double ny, double nz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWEllipseFixedRatio(double cx, double cy, double cz, double px, double py, double pz,
+                                                     double ratio);
+CMDLIB_API uint32_t CMDLIB_CALL QVWConstructionAngularLine(double ax, double ay, double az, double bx, double by,
+                                                           double bz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWConstructionHorizontalLine(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWConstructionVerticalLine(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWConstructionCenterAndPointCircle(double cx, double cy, double cz, double px,
+                                                                    double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWConstructionDoublePointCircle(double ax, double ay, double az, double bx, double by,
+                                                                 double bz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWConstructionTriplePointCircle(double ax, double ay, double az, double bx, double by,
+                                                                 double bz, double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWCurveBezier(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWCurveSpline(double px, double py, double pz);
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicXYZAdd(uint32_t graphic, double px, double py, double pz);
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicClose(uint32_t graphic);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDimensionHorizontal(double ax, double ay, double az, double bx, double by, double bz,
+                                                       double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDimensionVertical(double ax, double ay, double az, double bx, double by, double bz,
+                                                     double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDimensionParallel(double ax, double ay, double az, double bx, double by, double bz,
+                                                     double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDimensionHorizontalEntity(uint32_t graphic, double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDimensionVerticalEntity(uint32_t graphic, double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDimensionParallelEntity(uint32_t graphic, double cx, double cy, double cz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLineSingle(double ax, double ay, double az, double bx, double by, double bz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLinePolygon(double cx, double cy, double cz, double px, double py, double pz,
+                                                     int32_t sides);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLineRectangle(double ax, double ay, double az, double bx, double by,
+                                                       double bz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLineRotatedRectangle(double ax, double ay, double az, double bx, double by,
+                                                              double bz, double width);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLinePerpendicular(uint32_t reference, double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLineParallel(uint32_t reference, double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLineMultiline(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLineIrregularPolygon(double px, double py, double pz);
+
+// --- The library's error record for scripts ---------------------------------
+// 1 and a new string of the failure's message (ANSI bytes) when the global
+// record is failed, else 0 and the argument left alone.  A string already
+// in the argument is freed first.
+CMDLIB_API int32_t CMDLIB_CALL QVWLastErrorGet(BSTR* message);
+// Clears the failed state; category and message stay.
+CMDLIB_API void CMDLIB_CALL QVWClearError();

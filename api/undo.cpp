@@ -1,0 +1,116 @@
+// The command skeleton and its failure rule.
+#include "undo.h"
+
+#include <cmath>
+
+#include "apidraw.h"
+#include "graphic.h"
+
+namespace cmdlib {
+
+CommandRun::CommandRun(const DwgContext* caller, GraphicRecord** out, ApiErrorRecord* error)
+    : caller_(caller), out_(out), error_(error) {}
+
+CommandRun::~CommandRun() {
+  if (!finished_) Unwind();
+}
+
+bool CommandRun::Begin() {
+  ResolveDwgContext(&context_, caller_, 1);
+  if (!caller_ && !context_.drawing) {
+    ReportFailure(error_, 1, kMsgNoActiveDrawing);
+    return false;
+  }
+  if (!context_.parent) {
+    ReportFailure(error_, 2, kMsgNoRootGraphic);
+    return false;
+  }
+  return true;
+}
+
+bool CommandRun::Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) {
+      Fail(10, kMsgInvalidArguments);
+      return false;
+    }
+  return true;
+}
+
+bool CommandRun::OpenUndo(uint32_t undo_id) {
+  if (!context_.drawing) return true;
+  char name[128];
+  LoadApiString(undo_id, name, sizeof name);
+  if (!UndoEngineStartRecord(context_.drawing, name)) {
+    Fail(1, kMsgOutOfMemory);
+    return false;
+  }
+  record_open_ = true;
+  return true;
+}
+
+GraphicRecord* CommandRun::Create(int32_t kind, int32_t regen_method, const char* style, int32_t tree_kind,
+                                  const CommandDefaults& defaults) {
+  GraphicRecord* given = out_ ? *out_ : nullptr;
+  graphic_ = NewCommandGraphic(given, context_, kind, regen_method, style, tree_kind, &replaced_, defaults);
+  made_ = graphic_ && !given;
+  if (!graphic_) Fail(1, kMsgOutOfMemory);
+  return graphic_;
+}
+
+bool CommandRun::AddVertex(double x, double y, double z, int32_t category, int32_t message) {
+  if (!scratch_) {
+    scratch_ = VertexNewEx(x, y, z);
+    if (!scratch_) {
+      Fail(category, kMsgOutOfMemory);
+      return false;
+    }
+  } else {
+    VertexSet(scratch_, x, y, z);
+  }
+  if (!GraphicVertexAdd(graphic_, scratch_)) {
+    Fail(category, message);
+    return false;
+  }
+  return true;
+}
+
+HRESULT CommandRun::Finish(const std::function<void(GraphicRecord*)>& inserted) {
+  VertexDispose(&scratch_);
+  inserted_ = InsertCommandGraphic(graphic_, context_, replaced_);
+  replaced_ = false;
+  if (!inserted_) return Fail(1, kMsgOutOfMemory);
+  if (inserted) inserted(graphic_);
+  // Recorded last: a graphic that the undo record holds is never freed here.
+  if (record_open_ && !UndoEngineAddGraphic(context_.drawing, graphic_)) return Fail(1, kMsgOutOfMemory);
+  if (record_open_) UndoEngineEndRecord(context_.drawing);
+  record_open_ = false;
+  if (out_) *out_ = graphic_;
+  finished_ = true;
+  return 0;
+}
+
+void CommandRun::Unwind() {
+  if (record_open_) UndoEngineEndRecord(context_.drawing);
+  record_open_ = false;
+  VertexDispose(&scratch_);
+  if (replaced_) RestoreDefaultTree(context_);
+  replaced_ = false;
+  if (made_) {
+    GraphicDispose(&graphic_);  // also unlinks it when it was appended
+    if (out_) *out_ = nullptr;
+  } else if (inserted_ && graphic_) {
+    GraphicDelete(context_.parent, graphic_);  // the caller's own goes back out
+  }
+  inserted_ = false;
+  graphic_ = nullptr;
+  made_ = false;
+}
+
+HRESULT CommandRun::Fail(int32_t category, int32_t message) {
+  Unwind();
+  finished_ = true;
+  return ReportFailure(error_, category, message);
+}
+
+}  // namespace cmdlib
