@@ -302,6 +302,13 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
 UINT RealizePalette(HDC dc);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
+// Palette animation: the entries from `start` (at most to the palette's
+// end) whose current flags have PC_RESERVED take the given colours and
+// flags; FALSE for an unknown palette or a start past its end.
+BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
+// Grows or shrinks the palette to 1 to 256 entries; new entries are black
+// with no flags.  FALSE (nothing changed) for any other size.
+BOOL ResizePalette(HPALETTE palette, UINT count);
 
 // Drawing state.
 int SetROP2(HDC dc, int mode);
