@@ -350,7 +350,8 @@ int32_t WmfReader::FillRegion(uint16_t region) {
   if (!o) return 1;
   CompletePath();
   const Bytes d(o->data.data(), o->data.size());
-  if (d.UWord(4) != o->bytes) return kLoadError;
+  // The region's own size word holds the low 16 bits of its size.
+  if (d.UWord(4) != (o->bytes & 0xFFFFu)) return kLoadError;
   std::vector<Scan> scans;
   size_t most = 0;
   uint64_t at = 22;
