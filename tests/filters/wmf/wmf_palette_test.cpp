@@ -150,6 +150,17 @@ TEST_F(WmfPaletteTest, EveryPaletteRecordChangesThePaletteOnlyWithLoadPalette) {
       DeleteObject(fresh);
     }
   }
+  // Without an application palette a resize still checks its size.
+  AppSetPalette(d_.app, nullptr);
+  struct Resize {
+    int32_t size, result;
+  };
+  for (const Resize& r : {Resize{0, kReadError}, Resize{257, kReadError}, Resize{5, 0}}) {
+    Metafile m;
+    m.Rec(kResizePalette, {r.size});
+    EXPECT_EQ(Play(m, Load(1)), r.result) << r.size;
+  }
+  AppSetPalette(d_.app, palette_);
 }
 
 }  // namespace
