@@ -508,6 +508,10 @@ UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* buffer);
 // with a valid metafile header.
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
 BOOL DeleteMetaFile(HMETAFILE metafile);
+// A copy of the metafile: with a file name its bytes are also written to
+// that file (a disk metafile; nothing is left of a failed write); a null
+// name copies it in memory.  The caller deletes the copy's handle.
+HMETAFILE CopyMetaFile(HMETAFILE metafile, LPCSTR file);
 
 // ---- printers ----
 // A printer DC: the device name is free, the output is the PDF file to
