@@ -4,6 +4,7 @@
 // and a failed write that leaves the existing file alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -217,6 +218,24 @@ TEST_F(WmfWriterTest, TheFileIsTheHeaderThenTheMetafileAndReadsBack) {
   ASSERT_EQ(WMFCHECK(path_.c_str(), nullptr), 0);
   ASSERT_EQ(WMFREAD(path_.c_str(), nullptr, back.Root(), back.drawing, back.app, 0, 0), 0);
   EXPECT_GE(back.Count(), 3);
+  // Within the pixel grid the line still runs corner to corner of the
+  // drawing's box (10 by 5, its height 200 of the 400 pixels across).
+  Extents* box = GraphicGetExtentsSel(back.Root(), 0);
+  ASSERT_NE(box, nullptr);
+  const double bx1 = ExtentsGetX1(box), by1 = ExtentsGetY1(box), bx2 = ExtentsGetX2(box), by2 = ExtentsGetY2(box);
+  const double pixel = (bx2 - bx1) / 266;
+  EXPECT_NEAR((by2 - by1) / (bx2 - bx1), 0.5, 2 * pixel / (bx2 - bx1));
+  bool line = false;
+  for (int32_t i = 0; i < back.Count(); ++i) {
+    GraphicRecord* g = back.At(i);
+    if (GraphicGetKind(g) != GRAPHIC_KIND_VERTEX || GraphicVertexCount(g, 0, -1) != 2) continue;
+    VertexRecord* a = GraphicVertexAt(g, 0);
+    VertexRecord* z = GraphicVertexAt(g, 1);
+    line = std::fabs(VertexGetX(a) - bx1) <= pixel && std::fabs(VertexGetY(a) - by1) <= pixel &&
+           std::fabs(VertexGetX(z) - bx2) <= pixel && std::fabs(VertexGetY(z) - by2) <= pixel;
+    if (line) break;
+  }
+  EXPECT_TRUE(line);
   // The independent converter reads it without errors.
   if (std::system("command -v wmf2svg > /dev/null 2>&1") == 0) {
     const std::string svg = d_.dir + "/out.svg", err = d_.dir + "/err.txt";
