@@ -7,6 +7,7 @@
 
 #include "modlx40.h"
 #include "ole/types.h"
+#include "win/types.h"
 
 #define WMF_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -35,5 +36,8 @@ WMF_EXPORT int32_t WMFCHECK(const char* path, IStream* stream);
 WMF_EXPORT int32_t WMFREAD(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
                            AppRecord* app, intptr_t value, int32_t option);
 WMF_EXPORT int32_t WMFEXPLAIN(int32_t code, char* buffer, int32_t size);
+WMF_EXPORT int32_t WMFSETUP(AppRecord* app, int32_t import);
+WMF_EXPORT INT_PTR ImpDlgP(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+WMF_EXPORT INT_PTR ExpDlgP(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 WMF_EXPORT int32_t WMFWRITE(const char* path, IStream* stream, GraphicRecord* graphic, DrawingRecord* drawing,
                             AppRecord* app, int32_t flags);
