@@ -3,7 +3,9 @@
 // turn), beside making and placing the same graphics through the engine's
 // exports in the same run (target: the import within 2 times that).  Also
 // a region fill of 10 000 intervals on each of 20 scans (target: within a
-// second).
+// second), and WMFWRITE's body for a drawing of 100 000 lines beside
+// redrawing the same drawing into a memory bitmap of the picture's size
+// (target: the export within 2 times that).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_view.h"
+#include "win/metrics.h"
 #include "modlx40.h"
 #include "wmf_exports.h"
 #include "wmf_records.h"
+#include "wmf_writer.h"
 
 namespace {
 
@@ -169,5 +174,51 @@ void BM_WmfRegionFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WmfRegionFill)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 100 000 lines over a 400 by 400 square, in layer 1.
+DrawingRecord* Lines() {
+  DrawingRecord* d = TheApp().NewDrawing();
+  GraphicRecord* root = DrawingGetRootGraphic(d);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < kRecords; ++i) {
+    GraphicRecord* g = GraphicNewEx(TheApp().app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    GraphicSetLayer(g, 1);
+    const double x = (i * 37) % 400, y = (i * 91) % 400;
+    VertexSet(v, x, y, 0);
+    GraphicVertexAdd(g, v);
+    VertexSet(v, 400 - y, x, 0);
+    GraphicVertexAdd(g, v);
+    GraphicAdd(root, g);
+  }
+  VertexDispose(&v);
+  return d;
+}
+
+void BM_WmfWrite(benchmark::State& state) {
+  DrawingRecord* d = Lines();
+  const std::string path = TheApp().ini + ".wmf";
+  for (auto _ : state) {
+    if (wmf::WriteMetafile(path.c_str(), d, TheApp().app, 1) != 0) state.SkipWithError("write failed");
+  }
+  DrawingDispose(&d);
+}
+BENCHMARK(BM_WmfWrite)->Unit(benchmark::kMillisecond);
+
+// The picture's size of the default export on the default screen.
+void BM_RedrawIntoBitmap(benchmark::State& state) {
+  DrawingRecord* d = Lines();
+  const wmf::Fit fit = wmf::FitOutput(wmf::ExportSettings{}, RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                                                  GetSystemMetrics(SM_CYSCREEN)},
+                                      wmf::Area{0, 0, 400, 400}, false, nullptr);
+  qvbench::BitmapView view;
+  view.Open(d, 400);
+  RECT r = fit.rect;
+  ViewportSetRect(view.view, &r);
+  ViewportSetExtentsEx(view.view, -4, -4, 0, 404, 404, 0, VIEWPORT_SAME_SCALE);
+  for (auto _ : state) DrawingRedraw(d, view.view, &r, 1);
+  view.Close();
+  DrawingDispose(&d);
+}
+BENCHMARK(BM_RedrawIntoBitmap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
