@@ -114,10 +114,11 @@ bool ImportOk(HWND d) {
       BOOL ok = FALSE;
       const int16_t v = static_cast<int16_t>(GetDlgItemInt(d, e.id, &ok, e.is_signed ? TRUE : FALSE));
       if (!ok || (!e.is_signed && v <= 0)) {
-        Complain(d, e.caption, e.text);
+        // The store and the edit are put right before the box is shown.
         *e.field = e.reset;
         SetDlgItemInt(d, e.id, static_cast<UINT>(e.reset), e.is_signed ? TRUE : FALSE);
         g_import.insert_to_extents = 0;
+        Complain(d, e.caption, e.text);
         return false;
       }
       *e.field = v;
@@ -146,9 +147,9 @@ bool ExportOk(HWND d) {
       if (!ok || v > 8000) reset = 8000, text = 17;
       else if (v < 50) reset = 50, text = 16;
       if (text) {
-        Complain(d, e.caption, text);
         *e.field = reset;
         SetDlgItemInt(d, e.id, static_cast<UINT>(reset), FALSE);
+        Complain(d, e.caption, text);
         return false;
       }
       *e.field = static_cast<int16_t>(v);
