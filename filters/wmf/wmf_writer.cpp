@@ -20,7 +20,9 @@ namespace {
 
 WriterStepHook g_hook = nullptr;
 
-bool Fails(int32_t step, DrawingRecord* drawing) { return g_hook && g_hook(step, drawing) != 0; }
+bool Fails(int32_t step, DrawingRecord* drawing, Viewport* temporary = nullptr) {
+  return g_hook && g_hook(step, drawing, temporary) != 0;
+}
 
 // A double truncated into 32 bits, saturating.
 int32_t Saturate(double v) {
@@ -182,7 +184,7 @@ int32_t WmfWriter::Produce(const std::string& path, Viewport* temp, HDC referenc
   ViewportSetDrawing(temp, drawing_);
   ViewportSetGDIStuff(temp, nullptr, mf_dc, reference ? GetMapMode(reference) : MM_TEXT, 1);
   DrawingRedraw(drawing_, temp, &fit.rect, flags_);
-  const bool close_fails = Fails(kStepRedraw, drawing_);
+  const bool close_fails = Fails(kStepRedraw, drawing_, temp);
   mf = CloseMetaFile(mf_dc);
   mf_dc = nullptr;
   if (close_fails && mf) DeleteMetaFile(mf), mf = nullptr;

@@ -43,7 +43,8 @@ Fit FitOutput(const ExportSettings& settings, const RECT& rect, const Area& area
 void PlaceableHeader(int32_t right, int32_t bottom, int32_t inch, uint8_t out[22]);
 
 // Steps of a write, for the test seam: the hook is called at each (after
-// the redraw for kStepRedraw) and a non-zero answer fails it.
+// the redraw for kStepRedraw, with the temporary viewport) and a non-zero
+// answer fails it.
 enum WriterStep : int32_t {
   kStepViewport = 1,
   kStepMetafileDc = 5,
@@ -55,7 +56,7 @@ enum WriterStep : int32_t {
   kStepBlock = 16,
   kStepWrite = 17,
 };
-using WriterStepHook = int32_t (*)(int32_t step, DrawingRecord* drawing);
+using WriterStepHook = int32_t (*)(int32_t step, DrawingRecord* drawing, Viewport* temporary);
 void SetWriterStepHook(WriterStepHook hook);
 
 class WmfWriter {

@@ -183,9 +183,27 @@ class WmfWriterTest : public ::testing::Test {
 
 double g_seen_greeking = -1;
 int32_t g_fail_step = 0;
-int32_t Hook(int32_t step, DrawingRecord* drawing) {
+// The temporary viewport as the redraw left it.
+struct SeenViewport {
+  int32_t ppi = 0, map_mode = -1;
+  RECT rect{};
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, scale_ratio = 0;
+} g_seen;
+int32_t Hook(int32_t step, DrawingRecord* drawing, Viewport* temporary) {
   if (step == kStepRedraw) {
     TableGetNumericVarEx(DrawingGetTable(drawing, "_DrawingDefaults_"), "$GREEKINGSIZE", &g_seen_greeking);
+    g_seen.ppi = ViewportGetLOGPIXELSX(temporary);
+    g_seen.map_mode = ViewportGetMapMode(temporary);
+    ViewportGetRect(temporary, &g_seen.rect);
+    if (Extents* w = ViewportGetExtents(temporary))
+      g_seen.x1 = ExtentsGetX1(w), g_seen.y1 = ExtentsGetY1(w), g_seen.x2 = ExtentsGetX2(w), g_seen.y2 = ExtentsGetY2(w);
+    // A square of 4 units as device pixels: as wide as high.
+    Extents* square = ExtentsNewEx();
+    ExtentsSet(square, 0, 0, 0, 4, 4, 0);
+    RECT r{};
+    ViewportExtentsToLP(temporary, square, &r, nullptr);
+    ExtentsDispose(&square);
+    g_seen.scale_ratio = r.top != r.bottom ? std::fabs(double(r.right - r.left) / double(r.bottom - r.top)) : 0;
   }
   return step == g_fail_step ? 1 : 0;
 }
@@ -197,6 +215,18 @@ TEST_F(WmfWriterTest, TheFileIsTheHeaderThenTheMetafileAndReadsBack) {
   ASSERT_EQ(WMFWRITE(path_.c_str(), nullptr, nullptr, d_.drawing, d_.app, 1), 0);
   EXPECT_EQ(g_seen_greeking, 0);
   EXPECT_EQ(Greeking(), 7);
+  // The temporary viewport: 96 x k pixels an inch (k = 266 / (80 x 10)), the
+  // picture's rectangle, the area widened by 1 % each side, one scale on
+  // both axes, the screen's map mode.
+  EXPECT_EQ(g_seen.ppi, 31);
+  EXPECT_EQ(g_seen.rect.right, 266);
+  EXPECT_EQ(g_seen.rect.bottom, 400);
+  EXPECT_EQ(g_seen.map_mode, MM_TEXT);
+  EXPECT_LE(g_seen.x1, -0.1 + 1e-9);
+  EXPECT_GE(g_seen.x2, 10.1 - 1e-9);
+  EXPECT_LE(g_seen.y1, -0.05 + 1e-9);
+  EXPECT_GE(g_seen.y2, 5.05 - 1e-9);
+  EXPECT_NEAR(g_seen.scale_ratio, 1.0, 0.02);
   const std::vector<uint8_t> file = Slurp(path_);
   ASSERT_GT(file.size(), 40u);
   const Bytes b(file.data(), file.size());
