@@ -15,11 +15,15 @@
 // and redrawn, which must give the same pixels.  The drawing also holds a
 // horizontal and an aligned dimension of its lines, and a circle with a
 // diameter and a radial dimension.  It also lists the regen kinds the engine bound
-// and a new dimension's properties.  With `--open <drawing> [<png>]` it
-// opens the file through the engine's filters instead and writes the
+// and a new dimension's properties.  With `--open <drawing> [--save <file>] [<png>]` it
+// opens the file through the engine's filters instead (and saves it through
+// the filter of the other file's extension) and writes the
 // picture of it, fitted to its extents.  With `--tools <script> [<png>]`
 // it runs a tool script (host/toolhost/script.h) and writes the drawing's
 // picture after it.
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -691,7 +695,8 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
 // `qvhost --open <drawing> [<png>]`: opens the file through the engine's
 // filters into a new drawing, fits a 400 by 300 view to the drawing's
 // extents and writes the picture (opened.png when no path is given).
-int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const std::string& path) {
+int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const std::string& path,
+                const std::string& save) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
   auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
   auto set_root = Bind<decltype(&DrawingSetGraphic)>(engine, "DrawingSetGraphic");
@@ -724,6 +729,16 @@ int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const s
     drawing_dispose(&d);
     return 1;
   }
+  if (!save.empty()) {
+    auto save_file = Bind<decltype(&GraphicFileSaveEx)>(engine, "GraphicFileSaveEx");
+    const bool saved = save_file(root, d, app, save.c_str(), nullptr, message, sizeof message,
+                                 FILTER_SELECT_BY_EXTENSION, 0) != 0;
+    std::printf("%s %s%s%s\n", saved ? "saved" : "not saved", save.c_str(), saved ? "" : ": ", saved ? "" : message);
+    if (!saved) {
+      drawing_dispose(&d);
+      return 1;
+    }
+  }
   Extents* box = extents_new();
   if (box) extents_of(box, root, 1, 1);
   double x1 = box ? x1_of(box) : 0, y1 = box ? y1_of(box) : 0, x2 = box ? x2_of(box) : 1, y2 = box ? y2_of(box) : 1;
@@ -731,6 +746,14 @@ int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const s
   if (!(x2 > x1) || !(y2 > y1)) {
     x2 = x1 + 1;
     y2 = y1 + 1;
+  }
+  // A metafile's picture keeps its proportions: its box is widened to the
+  // window's 4 by 3 first (the view's own aspect fit takes its scales from
+  // the box as given, which stretches a box of another shape).
+  if (file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".wmf") == 0) {
+    const double w = x2 - x1, h = y2 - y1, cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    const double fw = std::max(w, h * 4 / 3), fh = fw * 3 / 4;
+    x1 = cx - fw / 2, x2 = cx + fw / 2, y1 = cy - fh / 2, y2 = cy + fh / 2;
   }
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProc;
@@ -835,7 +858,12 @@ int main(int argc, char** argv) {
   }
   std::printf("application over %s\n", ini.c_str());
   if (open_file) {
-    const int rc = OpenPicture(engine, app, argv[2], argc > 3 ? argv[3] : "opened.png");
+    // `--open <drawing> --save <file> [<png>]` also saves it through the
+    // filter of the file's extension.
+    const bool save = argc > 4 && std::strcmp(argv[3], "--save") == 0;
+    const int first_png = save ? 5 : 3;
+    const int rc = OpenPicture(engine, app, argv[2], argc > first_png ? argv[first_png] : "opened.png",
+                               save ? argv[4] : "");
     app_dispose(&app);
     return rc;
   }

@@ -1,6 +1,7 @@
 // The exports of WMFPORT40.  WMFCHECK looks at the headers only; WMFREAD
 // reads the file whole through CFile (only the bytes it really has) and
-// runs one WmfReader over them; WMFEXPLAIN copies a code's text.
+// runs one WmfReader over them; WMFWRITE runs one WmfWriter; WMFEXPLAIN
+// copies a code's text.
 #include "wmf_exports.h"
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "ole/safearray.h"
 #include "win/resource.h"
 #include "wmf_reader.h"
+#include "wmf_writer.h"
 #include "wmf_records.h"
 
 namespace wmf {
@@ -81,6 +83,14 @@ int32_t ReadMetafileWith(const uint8_t* data, size_t size, const char* path, Gra
   return reader->Run(Bytes(data, size));
 }
 
+int32_t WriteMetafile(const char* path, DrawingRecord* drawing, AppRecord* app, int32_t flags) {
+  if (!path || !*path) return -4;
+  char ini[260] = {};
+  if (app) AppGetINIFileName(app, ini, sizeof ini);
+  WmfWriter writer(app, drawing, flags, LoadExportSettings(ini));
+  return writer.Run(path);
+}
+
 }  // namespace wmf
 
 using namespace wmf;
@@ -123,5 +133,15 @@ WMF_EXPORT int32_t WMFEXPLAIN(int32_t code, char* buffer, int32_t size) {
     return LoadString(Module(), ExplainStringId(code), buffer, size);
   } catch (...) {
     return 0;
+  }
+}
+
+WMF_EXPORT int32_t WMFWRITE(const char* path, IStream* stream, GraphicRecord*, DrawingRecord* drawing, AppRecord* app,
+                            int32_t flags) {
+  if (stream) return -1;
+  try {
+    return WriteMetafile(path, drawing, app, flags);
+  } catch (...) {
+    return kNoMemory;
   }
 }

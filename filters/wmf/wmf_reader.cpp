@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "modlx/app_palette.h"
 #include "win/profile.h"
 
 namespace wmf {
@@ -72,6 +73,7 @@ WmfReader::WmfReader(AppRecord* app, GraphicRecord* container, DrawingRecord* dr
   line_styles_ = drawing_ ? DrawingGetTable(drawing_, "_LineStyles_") : nullptr;
   if (!line_styles_) status_ |= 0x02;
   continuous_ = pen_line_style_ = LineStyleGetID(line_styles_, "CONTINUOUS");
+  if (!settings_.load_palette && app_) map_palette_ = AppGetPalette(app_);
 }
 
 WmfReader::~WmfReader() {
@@ -202,7 +204,7 @@ int32_t WmfReader::Select(uint16_t index) {
     case kCreateBrushIndirect:
       return SelectBrush(b);
     case kCreatePalette:
-      return o.bytes < 8 && settings_.load_palette ? kReadError : 1;
+      return SelectPaletteData(o);
     case 0:
     case kDibCreatePatternBrush:
     case kCreatePatternBrush:
@@ -219,8 +221,19 @@ int32_t WmfReader::Play(const Record& r) {
   const Bytes& p = r.params;
   switch (r.function) {
     case kCreatePalette:
-      if (settings_.load_palette && p.size() < 8) return kReadError;
+      if (settings_.load_palette && (p.size() < 8 || !p.Has(4, 4ull * p.UWord(1)))) return kReadError;
       return CreateObject(r, settings_.load_palette != 0);
+    case kSetPalEntries:
+    case kAnimatePalette:
+      return PaletteEntries(p);
+    case kResizePalette:
+      return ResizeAppPalette(p);
+    case kSelectPalette:
+      return SelectPaletteRecord(p.UWord(0));
+    case kPaintRegion:
+      return FillRegion(p.UWord(0));
+    case kFillRegion:
+      return FillRegionWith(p.UWord(0), p.UWord(1));
     case kSetMapMode: {
       const int16_t mode = p.Word(0);
       if (mode < 1 || mode > 8) return kUnexpectedEof;
@@ -319,34 +332,17 @@ int32_t WmfReader::Play(const Record& r) {
     case kDrawText:
       return Text(p, r.function);
     case kDibBitBlt:
-      return CheckDib(p, 16);
+      return DibRecord(r, 16, 8);
     case kDibStretchBlt:
-      return CheckDib(p, 20);
+      return DibRecord(r, 20, 12);
     case kStretchDib:
-      return CheckDib(p, 22);
+      return DibRecord(r, 22, 14);
+    case kStretchBlt:
+      return StretchBlt(r);
     default:
       // Palette, region and every other record: skipped by its size.
       return 1;
   }
-}
-
-// A bitmap record's DIB: a bit count other than 1, 4, 8 or 24 gives -7; a
-// header, colour table or image outside the record, or a width or height
-// outside 1 to 32767, gives -3.  A record in its published form without a
-// bitmap draws nothing.
-int32_t WmfReader::CheckDib(const Bytes& p, size_t at) {
-  if (p.size() <= at) return 1;
-  if (!p.Has(at, 40)) return kReadError;
-  const uint16_t bits = p.U16(at + 14);
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return kUnknown;
-  const int32_t width = static_cast<int32_t>(p.U32(at + 4)), height = static_cast<int32_t>(p.U32(at + 8));
-  if (width <= 0 || width > 32767 || height <= 0 || height > 32767) return kReadError;
-  const uint32_t used = p.U32(at + 32);
-  const uint64_t table = bits == 24 ? 0 : used != 0 ? used : (1ull << bits);
-  if (bits != 24 && table > (1ull << bits)) return kReadError;
-  const uint64_t row = 4 * ((static_cast<uint64_t>(width) * bits + 31) / 32);
-  if (!p.Has(at + 40, 4 * table + row * static_cast<uint64_t>(height))) return kReadError;
-  return 1;  // the bitmap itself is not converted yet
 }
 
 void WmfReader::TakePoint(double x, double y) {
@@ -408,6 +404,18 @@ void WmfReader::UpdateBounds(const Record& r) {
       TakePoint(X(p.Word(7)), Y(p.Word(8)));
       TakePoint(X(p.Word(9)), Y(p.Word(10)));
       break;
+    case kDibBitBlt:
+    case kStretchBlt:
+    case kDibStretchBlt:
+    case kStretchDib: {
+      // The destination (x, y, width, height) as the bitmap records keep it.
+      const size_t dest = r.function == kDibBitBlt ? 4 : r.function == kStretchDib ? 7 : 6;
+      if (r.size_words == (r.function >> 8) + 3u) break;  // no bitmap: nothing drawn
+      const int16_t h = p.Word(dest), w = p.Word(dest + 1), y = p.Word(dest + 2), x = p.Word(dest + 3);
+      TakePoint(X(x), Y(y));
+      TakePoint(X(static_cast<int16_t>(x + w)), Y(static_cast<int16_t>(y + h)));
+      break;
+    }
     default:
       break;
   }

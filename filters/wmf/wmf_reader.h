@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/gdi.h"
 #include "modlx40.h"
 #include "wmf_records.h"
 
@@ -81,7 +82,19 @@ class WmfReader {
   int32_t Play(const Record& r);
   void UpdateBounds(const Record& r);
   void TakePoint(double x, double y);
-  int32_t CheckDib(const Bytes& p, size_t at);
+  // Bitmaps (wmf_bitmap.cpp).
+  int32_t DibRecord(const Record& r, size_t at, size_t dest);
+  int32_t StretchBlt(const Record& r);
+  int32_t PlaceBitmap(HGLOBAL dib, int16_t x, int16_t y, int16_t width, int16_t height);
+  // Palettes (wmf_palette.cpp).
+  int32_t PaletteEntries(const Bytes& p);
+  int32_t ResizeAppPalette(const Bytes& p);
+  int32_t SelectPaletteData(const Object& o);
+  int32_t SelectPaletteRecord(uint16_t index);
+  const Object* ObjectOf(uint16_t index, uint16_t function) const;
+  // Regions (wmf_region.cpp).
+  int32_t FillRegion(uint16_t region);
+  int32_t FillRegionWith(uint16_t region, uint16_t brush);
   int32_t Place();
   int32_t MoveToContainer();
   int32_t Select(uint16_t index);
@@ -89,7 +102,9 @@ class WmfReader {
   int32_t SelectPen(const Object& o);
   int32_t SelectBrush(const Bytes& b);
   void RecomputeSy();
-  int32_t MapColor(uint32_t color) const { return static_cast<int32_t>(color & 0x00FFFFFFu); }
+  // A colour of the file: the nearest entry of the mapping palette when
+  // there is one, else as stored.
+  int32_t MapColor(uint32_t color) const;
   void Progress(size_t position, size_t length);
 
  public:
@@ -115,6 +130,8 @@ class WmfReader {
   int32_t ArcLike(const Bytes& p, uint16_t function);
   int32_t RoundRect(const Bytes& p);
   int32_t Text(const Bytes& p, uint16_t function);
+  // One traced region outline (x, y pairs), every point pen-up, closed.
+  void EmitOutline(const std::vector<int16_t>& points);
 
  private:
   bool ClosingCheck();
@@ -132,6 +149,7 @@ class WmfReader {
   size_t last_progress_ = 0;
   size_t file_length_ = 0;
   HostCallbacks progress_{};
+  HPALETTE map_palette_ = nullptr;  // the application's, when LoadPalette is 0
   uint16_t status_ = 0;
   GraphicRecord* holder_ = nullptr;
   int32_t added_ = 0;

@@ -291,3 +291,22 @@ HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
 BOOL DeleteMetaFile(HMETAFILE metafile) {
   return Metafiles().erase(reinterpret_cast<uintptr_t>(metafile)) ? TRUE : FALSE;
 }
+
+HMETAFILE CopyMetaFile(HMETAFILE metafile, LPCSTR file) {
+  auto it = Metafiles().find(reinterpret_cast<uintptr_t>(metafile));
+  if (it == Metafiles().end()) return nullptr;
+  const std::vector<uint8_t> bytes = it->second;
+  if (file) {
+    // Written whole or not at all: a failed write removes what it began.
+    std::FILE* f = std::fopen(file, "wb");
+    if (!f) return nullptr;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !written) {
+      std::remove(file);
+      return nullptr;
+    }
+  }
+  uintptr_t h = NewHandleValue();
+  Metafiles()[h] = bytes;
+  return reinterpret_cast<HMETAFILE>(h);
+}

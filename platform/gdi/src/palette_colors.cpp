@@ -1,5 +1,6 @@
 // Palette-relative colours and the nearest colour a device shows
-// (GetNearestColor, GetNearestPaletteIndex).
+// (GetNearestColor, GetNearestPaletteIndex); palette animation and resizing.
+#include <algorithm>
 #include <cstdio>
 
 #include "gdi/palette_colors.h"
@@ -55,4 +56,22 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color) {
   auto p = SharedAs<Palette>(palette, Kind::Palette);
   if (!p || p->entries.empty()) return CLR_INVALID;
   return static_cast<UINT>(NearestEntry(p->entries, color));
+}
+
+BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries) {
+  auto p = SharedAs<Palette>(palette, Kind::Palette);
+  if (!p || start >= p->entries.size() || (count && !entries)) return FALSE;
+  const size_t n = std::min<size_t>(count, p->entries.size() - start);
+  for (size_t i = 0; i < n; ++i) {
+    PALETTEENTRY& e = p->entries[start + i];
+    if (e.peFlags & PC_RESERVED) e = entries[i];
+  }
+  return TRUE;
+}
+
+BOOL ResizePalette(HPALETTE palette, UINT count) {
+  auto p = SharedAs<Palette>(palette, Kind::Palette);
+  if (!p || count == 0 || count > 256) return FALSE;
+  p->entries.resize(count, PALETTEENTRY{0, 0, 0, 0});
+  return TRUE;
 }

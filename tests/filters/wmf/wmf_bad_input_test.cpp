@@ -133,8 +133,8 @@ std::vector<Case> Cases() {
     int32_t result;
   };
   static const Dib dibs[] = {
-      {"1-bit bitmap", 8, 2, 1, 0, 0, kOk},
-      {"24-bit bitmap", 3, 3, 24, 0, 0, kOk},
+      {"1-bit bitmap that no OLE handler takes", 8, 2, 1, 0, 0, kOleError},
+      {"24-bit bitmap that no OLE handler takes", 3, 3, 24, 0, 0, kOleError},
       {"bit count 0", 8, 2, 0, 0, 0, kUnknown},
       {"bit count 16", 8, 2, 16, 0, 0, kUnknown},
       {"bit count 32", 8, 2, 32, 0, 0, kUnknown},

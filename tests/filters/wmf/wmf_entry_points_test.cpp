@@ -111,3 +111,26 @@ TEST(WmfEntryPoints, ReadRefusesAWrongChecksumAndMissingFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's filter scan finds the plug-in beside it and records import,
+// import set-up, export and export set-up from its exports.
+TEST(WmfEntryPoints, TheFilterScanRecordsEveryCapability) {
+  wmftest::Drawing d;
+  ASSERT_NE(d.app, nullptr);
+  EXPECT_EQ(AppHasSetupFilter(d.app, 1, "WMF"), 1);
+  EXPECT_EQ(AppHasSetupFilter(d.app, 0, "WMF"), 1);
+  for (int32_t open : {1, 0}) {
+    char* list = AppGetFileFilter(d.app, open, nullptr);
+    ASSERT_NE(list, nullptr);
+    // Entries are NUL-separated: description, then pattern.
+    bool found = false;
+    for (const char* p = list; *p; p += std::strlen(p) + 1)
+      found |= std::strstr(p, "Quovalen for Windows MetaFile") != nullptr;
+    EXPECT_TRUE(found) << open;
+    MODLXDisposeEx(list);
+  }
+}
+
+}  // namespace

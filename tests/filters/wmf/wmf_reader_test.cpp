@@ -13,32 +13,7 @@ namespace {
 using wmftest::Metafile;
 using namespace wmf;
 
-class WmfReaderTest : public ::testing::Test {
- protected:
-  int32_t Play(const Metafile& m, ImportSettings s = {}) {
-    bytes_ = m.Bytes();
-    reader_ = std::make_unique<WmfReader>(d_.app, d_.Root(), d_.drawing, s, "t.wmf");
-    return reader_->Read(Bytes(bytes_.data(), bytes_.size()));
-  }
-  int32_t Count() { return GraphicCount(reader_->holder(), 0, 1); }
-  GraphicRecord* At(int32_t i) {
-    uintptr_t it = 0;
-    GraphicRecord* g = GraphicFirst(reader_->holder(), &it, 0, 1);
-    while (g && i-- > 0) g = GraphicNext(reader_->holder(), &it, 0, 1);
-    return g;
-  }
-  static std::vector<std::pair<double, double>> Points(GraphicRecord* g) {
-    std::vector<std::pair<double, double>> out;
-    for (int32_t i = 0; i < GraphicVertexCount(g, 0, -1); ++i) {
-      VertexRecord* v = GraphicVertexAt(g, i);
-      out.emplace_back(VertexGetX(v), VertexGetY(v));
-    }
-    return out;
-  }
-  wmftest::Drawing d_;
-  std::vector<uint8_t> bytes_;
-  std::unique_ptr<WmfReader> reader_;
-};
+class WmfReaderTest : public wmftest::ReaderTest {};
 
 using P = std::vector<std::pair<double, double>>;
 

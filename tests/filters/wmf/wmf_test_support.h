@@ -2,14 +2,19 @@
 // an application with a drawing to read into, and a reader run over bytes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "modlx/kinds.h"
 #include "modlx40.h"
 #include "support/test_env.h"
+#include "win/memory.h"
 #include "wmf_reader.h"
 
 namespace wmftest {
@@ -102,6 +107,58 @@ struct Drawing {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     return path;
+  }
+};
+
+// A reader played over a metafile without placement, its holder's
+// graphics read back.
+class ReaderTest : public ::testing::Test {
+ protected:
+  int32_t Play(const Metafile& m, wmf::ImportSettings s = {}) {
+    bytes_ = m.Bytes();
+    reader_ = std::make_unique<wmf::WmfReader>(d_.app, d_.Root(), d_.drawing, s, "t.wmf");
+    return reader_->Read(wmf::Bytes(bytes_.data(), bytes_.size()));
+  }
+  int32_t Count() { return GraphicCount(reader_->holder(), 0, 1); }
+  GraphicRecord* At(int32_t i) {
+    uintptr_t it = 0;
+    GraphicRecord* g = GraphicFirst(reader_->holder(), &it, 0, 1);
+    while (g && i-- > 0) g = GraphicNext(reader_->holder(), &it, 0, 1);
+    return g;
+  }
+  static std::vector<std::pair<double, double>> Points(GraphicRecord* g) {
+    std::vector<std::pair<double, double>> out;
+    for (int32_t i = 0; i < GraphicVertexCount(g, 0, -1); ++i) {
+      VertexRecord* v = GraphicVertexAt(g, i);
+      out.emplace_back(VertexGetX(v), VertexGetY(v));
+    }
+    return out;
+  }
+  Drawing d_;
+  std::vector<uint8_t> bytes_;
+  std::unique_ptr<wmf::WmfReader> reader_;
+};
+
+// The application's OLE handler for bitmap tests: keeps a copy of every
+// picture it is given with the frame, answers copies, and takes pictures
+// while `answer` is 1.
+struct RecordingOle : OleHandler {
+  struct Picture {
+    std::vector<uint8_t> bytes;
+  };
+  int32_t answer = 1;
+  std::vector<Picture> pictures;
+  RecordingOle() { request = &Request; }
+  static int32_t Request(OleHandler* self, int32_t code, void* block) {
+    auto* h = static_cast<RecordingOle*>(self);
+    if (code == OLE_REQUEST_COPY) return 1;
+    if (code != OLE_REQUEST_BITMAP) return 0;
+    auto* r = static_cast<OleBitmapRequest*>(block);
+    HGLOBAL m = static_cast<HGLOBAL>(r->picture);
+    const auto* p = static_cast<const uint8_t*>(GlobalLock(m));
+    h->pictures.push_back({std::vector<uint8_t>(p, p + GlobalSize(m))});
+    GlobalUnlock(m);
+    return h->answer;
   }
 };
 

@@ -547,6 +547,45 @@ TEST(PaletteTest, IndexColoursFollowTheSelectedPalette) {
   EXPECT_EQ(CreatePalette(nullptr), nullptr);
 }
 
+TEST(PaletteTest, AnimationChangesReservedEntriesInsideThePalette) {
+  struct {
+    LOGPALETTE head;
+    PALETTEENTRY more[2];
+  } lp{{0x300, 3, {{1, 1, 1, PC_RESERVED}}}, {{2, 2, 2, 0}, {3, 3, 3, PC_RESERVED}}};
+  HPALETTE pal = CreatePalette(&lp.head);
+  ASSERT_NE(pal, nullptr);
+  const PALETTEENTRY colours[4] = {{10, 0, 0, PC_RESERVED}, {20, 0, 0, 0}, {30, 0, 0, 0}, {40, 0, 0, 0}};
+  // From entry 0 for four entries: only the reserved ones change, and the
+  // animation stops at the palette's end.
+  EXPECT_TRUE(AnimatePalette(pal, 0, 4, colours));
+  PALETTEENTRY got[3]{};
+  ASSERT_EQ(GetPaletteEntries(pal, 0, 3, got), 3u);
+  EXPECT_EQ(got[0].peRed, 10);
+  EXPECT_EQ(got[1].peRed, 2);
+  EXPECT_EQ(got[2].peRed, 30);
+  EXPECT_EQ(got[2].peFlags, 0);  // the flags come with the colour
+  EXPECT_FALSE(AnimatePalette(pal, 3, 1, colours));
+  EXPECT_FALSE(AnimatePalette(nullptr, 0, 1, colours));
+  // Resizing: 1 to 256 entries, new ones black.
+  struct Case {
+    UINT size;
+    BOOL ok;
+    UINT entries;
+  };
+  for (const Case& c : {Case{5, TRUE, 5}, Case{0, FALSE, 5}, Case{257, FALSE, 5}, Case{256, TRUE, 256},
+                        Case{1, TRUE, 1}}) {
+    EXPECT_EQ(ResizePalette(pal, c.size), c.ok) << c.size;
+    EXPECT_EQ(GetPaletteEntries(pal, 0, 0, nullptr), c.entries) << c.size;
+  }
+  ASSERT_TRUE(ResizePalette(pal, 4));
+  PALETTEENTRY four[4]{};
+  ASSERT_EQ(GetPaletteEntries(pal, 0, 4, four), 4u);
+  EXPECT_EQ(four[0].peRed, 10);
+  EXPECT_EQ(four[3].peRed, 0);
+  EXPECT_TRUE(DeleteObject(pal));
+  EXPECT_FALSE(ResizePalette(pal, 4));
+}
+
 void CollectPoint(int x, int y, LPARAM data) {
   reinterpret_cast<std::vector<POINT>*>(data)->push_back(POINT{x, y});
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "gdi_test_util.h"
@@ -94,6 +96,35 @@ TEST(MetafileTest, HeaderRecordsAndObjectSlots) {
   EXPECT_EQ(Bytes(copy), b);
   EXPECT_EQ(SetMetaFileBitsEx(10, b.data()), nullptr);
   DeleteMetaFile(copy);
+  DeleteMetaFile(mf);
+}
+
+TEST(MetafileTest, CopiesInMemoryAndToDisk) {
+  HDC dc = CreateMetaFileA(nullptr);
+  ASSERT_NE(dc, nullptr);
+  MoveToEx(dc, 1, 2, nullptr);
+  LineTo(dc, 30, 40);
+  HMETAFILE mf = CloseMetaFile(dc);
+  ASSERT_NE(mf, nullptr);
+  std::vector<uint8_t> bytes(GetMetaFileBitsEx(mf, 0, nullptr));
+  ASSERT_GT(bytes.size(), 18u);
+  GetMetaFileBitsEx(mf, static_cast<UINT>(bytes.size()), bytes.data());
+  const std::string dir = qvtest::NewTempDir("wmfcopy");
+  const std::string file = dir + "/copy.wmf";
+  HMETAFILE disk = CopyMetaFile(mf, file.c_str());
+  ASSERT_NE(disk, nullptr);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, bytes);
+  HMETAFILE memory = CopyMetaFile(mf, nullptr);
+  ASSERT_NE(memory, nullptr);
+  EXPECT_NE(memory, mf);
+  EXPECT_EQ(GetMetaFileBitsEx(memory, 0, nullptr), bytes.size());
+  // A file that cannot be written: no copy.
+  EXPECT_EQ(CopyMetaFile(mf, (dir + "/missing/copy.wmf").c_str()), nullptr);
+  EXPECT_EQ(CopyMetaFile(nullptr, nullptr), nullptr);
+  DeleteMetaFile(disk);
+  DeleteMetaFile(memory);
   DeleteMetaFile(mf);
 }
 

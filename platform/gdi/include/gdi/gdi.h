@@ -302,6 +302,13 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
 UINT RealizePalette(HDC dc);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
+// Palette animation: the entries from `start` (at most to the palette's
+// end) whose current flags have PC_RESERVED take the given colours and
+// flags; FALSE for an unknown palette or a start past its end.
+BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
+// Grows or shrinks the palette to 1 to 256 entries; new entries are black
+// with no flags.  FALSE (nothing changed) for any other size.
+BOOL ResizePalette(HPALETTE palette, UINT count);
 
 // Drawing state.
 int SetROP2(HDC dc, int mode);
@@ -501,6 +508,10 @@ UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* buffer);
 // with a valid metafile header.
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
 BOOL DeleteMetaFile(HMETAFILE metafile);
+// A copy of the metafile: with a file name its bytes are also written to
+// that file (a disk metafile; nothing is left of a failed write); a null
+// name copies it in memory.  The caller deletes the copy's handle.
+HMETAFILE CopyMetaFile(HMETAFILE metafile, LPCSTR file);
 
 // ---- printers ----
 // A printer DC: the device name is free, the output is the PDF file to
