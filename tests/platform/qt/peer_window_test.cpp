@@ -1,0 +1,214 @@
+// The peers' windows: a dialog's peer is a Qt window with the dialog's
+// caption and client size, each control a matching widget at the core's
+// coordinates that follows SetWindowPos, ShowWindow and EnableWindow;
+// painted peers show the window's own pixels (owner-drawn items, a
+// viewport's drawing); the tab control switches through its tab bar; and
+// a screenshot of the dialog against its reference picture.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabBar>
+#include <cstdlib>
+
+#include "gdi/headless.h"
+#include "qt_fixture.h"
+
+namespace {
+
+using qttest::Note;
+using qttest::NotesFrom;
+
+class PeerWindow : public qttest::PeerTest {};
+
+QRect CoreRectInParent(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  POINT o{0, 0};
+  ClientToScreen(GetParent(h), &o);
+  return QRect(r.left - o.x, r.top - o.y, r.right - r.left, r.bottom - r.top);
+}
+
+TEST_F(PeerWindow, DialogAndControlsShownAsMatchingWidgetsInPlace) {
+  HWND d = MakeDialog();
+  QWidget* top = W(d);
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->isWindow());
+  EXPECT_TRUE(top->isVisible());
+  EXPECT_EQ(top->windowTitle(), QString("Peer controls"));
+  RECT client;
+  GetClientRect(d, &client);
+  EXPECT_EQ(top->size(), QSize(client.right, client.bottom));
+  const struct {
+    int id;
+    const char* qt_class;
+  } kinds[] = {{100, "QGroupBox"},  {101, "QCheckBox"},   {102, "QRadioButton"}, {104, "QLabel"},
+               {105, "QLineEdit"},  {106, "QComboBox"},   {107, "QListWidget"},  {109, "QProgressBar"},
+               {110, "QSlider"},    {113, "QScrollBar"},  {IDOK, "QPushButton"}};
+  for (const auto& k : kinds) {
+    HWND c = GetDlgItem(d, k.id);
+    ASSERT_NE(W(c), nullptr) << k.id;
+    EXPECT_STREQ(W(c)->metaObject()->className(), k.qt_class) << k.id;
+    EXPECT_EQ(W(c)->parentWidget(), top) << k.id;
+    EXPECT_EQ(W(c)->geometry(), CoreRectInParent(c)) << k.id;
+  }
+  EXPECT_TRUE(qobject_cast<QPushButton*>(W(GetDlgItem(d, IDOK)))->isDefault());
+  EXPECT_EQ(qobject_cast<QLabel*>(W(GetDlgItem(d, 104)))->text(), QString("Name:"));
+  EXPECT_EQ(qobject_cast<QGroupBox*>(W(GetDlgItem(d, 100)))->title(), QString("Options"));
+}
+
+TEST_F(PeerWindow, ControlsFollowMovesShowsEnablesAndTheDialogItsSize) {
+  HWND d = MakeDialog();
+  HWND ok = GetDlgItem(d, IDOK);
+  HWND apply = GetDlgItem(d, IDCANCEL);
+  SetWindowPos(ok, nullptr, 20, 30, 90, 25, SWP_NOZORDER);
+  EXPECT_EQ(W(ok)->geometry(), QRect(20, 30, 90, 25));
+  ShowWindow(apply, SW_HIDE);
+  EXPECT_FALSE(W(apply)->isVisible());
+  ShowWindow(apply, SW_SHOW);
+  EXPECT_TRUE(W(apply)->isVisible());
+  EnableWindow(apply, FALSE);
+  EXPECT_FALSE(W(apply)->isEnabled());
+  EnableWindow(apply, TRUE);
+  EXPECT_TRUE(W(apply)->isEnabled());
+  // A widened dialog (a sheet making room for its preview).
+  RECT wr;
+  GetWindowRect(d, &wr);
+  SetWindowPos(d, nullptr, 0, 0, wr.right - wr.left + 100, wr.bottom - wr.top, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client;
+  GetClientRect(d, &client);
+  EXPECT_EQ(W(d)->size(), QSize(client.right, client.bottom));
+  SetWindowText(d, "Renamed");
+  EXPECT_EQ(W(d)->windowTitle(), QString("Renamed"));
+  // Disabled controls take no clicks.
+  EnableWindow(ok, FALSE);
+  Click(ok);
+  EXPECT_TRUE(NotesFrom(IDOK).empty());
+}
+
+TEST_F(PeerWindow, RangesAndPositionsMirrored) {
+  HWND d = MakeDialog();
+  HWND progress = GetDlgItem(d, 109), slider = GetDlgItem(d, 110), bar = GetDlgItem(d, 113);
+  SendMessage(progress, PBM_SETRANGE32, 0, 200);
+  SendMessage(progress, PBM_SETPOS, 150, 0);
+  SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 20));
+  SendMessage(slider, TBM_SETPOS, TRUE, 7);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 40, 0};
+  SendMessage(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+  auto* p = qobject_cast<QProgressBar*>(W(progress));
+  auto* s = qobject_cast<QSlider*>(W(slider));
+  auto* b = qobject_cast<QScrollBar*>(W(bar));
+  EXPECT_EQ(p->maximum(), 200);
+  EXPECT_EQ(p->value(), 150);
+  EXPECT_EQ(s->maximum(), 20);
+  EXPECT_EQ(s->value(), 7);
+  EXPECT_EQ(b->maximum(), 91);
+  EXPECT_EQ(b->pageStep(), 10);
+  EXPECT_EQ(b->value(), 40);
+}
+
+// The colour of the peer's picture at a client point of the window.
+QRgb Shown(HWND h, int x, int y) {
+  const QImage grab = qv::qt::PeerWidget(h)->grab().toImage();
+  RECT r;
+  GetWindowRect(h, &r);
+  POINT c{x, y};
+  ClientToScreen(h, &c);
+  return grab.pixel(c.x - r.left, c.y - r.top) & 0xFFFFFF;
+}
+
+TEST_F(PeerWindow, OwnerDrawnItemsShownFromTheirDrawing) {
+  HWND d = MakeDialog();
+  HWND list = GetDlgItem(d, 108);
+  ASSERT_NE(W(list), nullptr);
+  const QRgb colours[] = {0xFF0000, 0x00A000, 0x0000FF};
+  for (int i = 0; i < 3; ++i) {
+    RECT r;
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(Shown(list, r.left + 1, r.top + 1), colours[i]) << i;
+  }
+  // A click selects the second item: the core redraws it and the peer shows it.
+  RECT second;
+  SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+  Click(list, At(list, 30, (second.top + second.bottom) / 2));
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Shown(list, second.left + 2, second.top + 2), 0x000000u);
+}
+
+TEST_F(PeerWindow, ViewportShowsItsDrawing) {
+  HWND view = nullptr;
+  MakeViewportFrame(&view);
+  RECT r;
+  GetClientRect(view, &r);
+  EXPECT_EQ(Shown(view, 10, r.bottom / 2), 0xC80000u);  // the red frame
+  // On the diagonal, half-way.
+  const int mx = 10 + (r.right - 20) / 2, my = 10 + (r.bottom - 20) / 2;
+  bool blue = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) blue |= Shown(view, mx + dx, my + dy) == 0x0000DCu;
+  EXPECT_TRUE(blue);
+  EXPECT_EQ(Shown(view, 60, 30), 0xFFFFFFu);            // the page
+}
+
+TEST_F(PeerWindow, TabControlSwitchesThroughItsTabBar) {
+  HWND frame = CreateWindowEx(0, "#32770", "Sheet", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  Keep(frame);
+  SetWindowLongPtr(frame, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&qttest::PeerDialogProc));
+  HWND tab = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE, 4, 4, 280, 150, frame,
+                            reinterpret_cast<HMENU>(300), nullptr, nullptr);
+  for (const char* t : {"General", "Colours", "Fonts"}) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>(t);
+    SendMessage(tab, TCM_INSERTITEM, 99, reinterpret_cast<LPARAM>(&item));
+  }
+  auto* bar = W(tab)->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->count(), 3);
+  EXPECT_EQ(bar->tabText(1), QString("Colours"));
+  qttest::Notes().clear();
+  const QPoint colours = bar->mapTo(W(tab), bar->tabRect(2).center());
+  Click(tab, colours);
+  EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(bar->currentIndex(), 2);
+  EXPECT_EQ(NotesFrom(300), (std::vector<Note>{{300, TCN_SELCHANGING}, {300, TCN_SELCHANGE}}));
+}
+
+TEST_F(PeerWindow, DialogScreenshotMatchesItsReference) {
+  HWND d = MakeDialog();
+  SendDlgItemMessage(d, 101, BM_SETCHECK, BST_INDETERMINATE, 0);
+  SendDlgItemMessage(d, 106, CB_SETCURSEL, 1, 0);
+  SendDlgItemMessage(d, 107, LB_SETCURSEL, 2, 0);
+  SendDlgItemMessage(d, 109, PBM_SETPOS, 60, 0);
+  SetDlgItemText(d, 105, "Wall");
+  const std::string out = ::testing::TempDir() + "/peer_dialog.png";
+  ASSERT_TRUE(qv::qt::SaveScreenshot(d, out));
+  const std::string ref = std::string(QV_TEST_SOURCE_DIR) + "/reference/peer_dialog.png";
+  if (std::getenv("QV_WRITE_REFERENCES")) {
+    ASSERT_TRUE(qv::qt::SaveScreenshot(d, ref));
+  }
+  // Qt draws with the platform plug-in's fonts: the picture is the
+  // offscreen platform's.
+  if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "reference is of the offscreen platform";
+  int32_t w = 0, h = 0, rw = 0, rh = 0;
+  const std::vector<uint32_t> got = qv::gdi::ReadPng(out, &w, &h), want = qv::gdi::ReadPng(ref, &rw, &rh);
+  ASSERT_FALSE(want.empty());
+  ASSERT_EQ(w, rw);
+  ASSERT_EQ(h, rh);
+  size_t off = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    const int dr = static_cast<int>((got[i] >> 16) & 0xFF) - static_cast<int>((want[i] >> 16) & 0xFF);
+    const int dg = static_cast<int>((got[i] >> 8) & 0xFF) - static_cast<int>((want[i] >> 8) & 0xFF);
+    const int db = static_cast<int>(got[i] & 0xFF) - static_cast<int>(want[i] & 0xFF);
+    off += std::abs(dr) > 48 || std::abs(dg) > 48 || std::abs(db) > 48;
+  }
+  EXPECT_LE(off, got.size() / 200) << "pixels off: " << off;
+}
+
+}  // namespace
