@@ -34,6 +34,33 @@ QRect CoreRectInParent(HWND h) {
   return QRect(r.left - o.x, r.top - o.y, r.right - r.left, r.bottom - r.top);
 }
 
+// The peer's screenshot against the reference picture of that name in
+// reference/ (QV_WRITE_REFERENCES=1 writes it anew): all but one pixel in
+// 200 within a small tolerance.  Qt draws with the platform plug-in's
+// fonts: the references are the offscreen platform's.
+void ExpectPictureLikeReference(HWND top, const std::string& name) {
+  const std::string out = ::testing::TempDir() + "/" + name;
+  ASSERT_TRUE(qv::qt::SaveScreenshot(top, out));
+  const std::string ref = std::string(QV_TEST_SOURCE_DIR) + "/reference/" + name;
+  if (std::getenv("QV_WRITE_REFERENCES")) {
+    ASSERT_TRUE(qv::qt::SaveScreenshot(top, ref));
+  }
+  if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "references are of the offscreen platform";
+  int32_t w = 0, h = 0, rw = 0, rh = 0;
+  const std::vector<uint32_t> got = qv::gdi::ReadPng(out, &w, &h), want = qv::gdi::ReadPng(ref, &rw, &rh);
+  ASSERT_FALSE(want.empty());
+  ASSERT_EQ(w, rw);
+  ASSERT_EQ(h, rh);
+  size_t off = 0;
+  for (size_t i = 0; i < got.size(); ++i)
+    for (int shift : {16, 8, 0})
+      if (std::abs(static_cast<int>((got[i] >> shift) & 0xFF) - static_cast<int>((want[i] >> shift) & 0xFF)) > 48) {
+        ++off;
+        break;
+      }
+  EXPECT_LE(off, got.size() / 200) << name << ": pixels off: " << off;
+}
+
 TEST_F(PeerWindow, DialogAndControlsShownAsMatchingWidgetsInPlace) {
   HWND d = MakeDialog();
   QWidget* top = W(d);
@@ -153,13 +180,14 @@ TEST_F(PeerWindow, ViewportShowsItsDrawing) {
     for (int dx = -1; dx <= 1; ++dx) blue |= Shown(view, mx + dx, my + dy) == 0x0000DCu;
   EXPECT_TRUE(blue);
   EXPECT_EQ(Shown(view, 60, 30), 0xFFFFFFu);            // the page
+  ExpectPictureLikeReference(GetParent(view), "peer_viewport.png");
 }
 
 TEST_F(PeerWindow, TabControlSwitchesThroughItsTabBar) {
-  HWND frame = CreateWindowEx(0, "#32770", "Sheet", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200, nullptr,
-                              nullptr, nullptr, nullptr);
+  HWND frame = CreateWindowEx(0, qttest::ParentClass(), "Sheet", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
   Keep(frame);
-  SetWindowLongPtr(frame, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&qttest::PeerDialogProc));
+  ASSERT_NE(W(frame), nullptr);
   HWND tab = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE, 4, 4, 280, 150, frame,
                             reinterpret_cast<HMENU>(300), nullptr, nullptr);
   for (const char* t : {"General", "Colours", "Fonts"}) {
@@ -168,12 +196,15 @@ TEST_F(PeerWindow, TabControlSwitchesThroughItsTabBar) {
     item.pszText = const_cast<LPSTR>(t);
     SendMessage(tab, TCM_INSERTITEM, 99, reinterpret_cast<LPARAM>(&item));
   }
+  ASSERT_NE(W(tab), nullptr);
   auto* bar = W(tab)->findChild<QTabBar*>();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->count(), 3);
   EXPECT_EQ(bar->tabText(1), QString("Colours"));
   qttest::Notes().clear();
-  const QPoint colours = bar->mapTo(W(tab), bar->tabRect(2).center());
+  // Near the right end of Qt's third tab, which is wider than the core's.
+  const QRect third = bar->tabRect(2);
+  const QPoint colours = bar->mapTo(W(tab), QPoint(third.right() - 3, third.center().y()));
   Click(tab, colours);
   EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(bar->currentIndex(), 2);
@@ -187,28 +218,7 @@ TEST_F(PeerWindow, DialogScreenshotMatchesItsReference) {
   SendDlgItemMessage(d, 107, LB_SETCURSEL, 2, 0);
   SendDlgItemMessage(d, 109, PBM_SETPOS, 60, 0);
   SetDlgItemText(d, 105, "Wall");
-  const std::string out = ::testing::TempDir() + "/peer_dialog.png";
-  ASSERT_TRUE(qv::qt::SaveScreenshot(d, out));
-  const std::string ref = std::string(QV_TEST_SOURCE_DIR) + "/reference/peer_dialog.png";
-  if (std::getenv("QV_WRITE_REFERENCES")) {
-    ASSERT_TRUE(qv::qt::SaveScreenshot(d, ref));
-  }
-  // Qt draws with the platform plug-in's fonts: the picture is the
-  // offscreen platform's.
-  if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "reference is of the offscreen platform";
-  int32_t w = 0, h = 0, rw = 0, rh = 0;
-  const std::vector<uint32_t> got = qv::gdi::ReadPng(out, &w, &h), want = qv::gdi::ReadPng(ref, &rw, &rh);
-  ASSERT_FALSE(want.empty());
-  ASSERT_EQ(w, rw);
-  ASSERT_EQ(h, rh);
-  size_t off = 0;
-  for (size_t i = 0; i < got.size(); ++i) {
-    const int dr = static_cast<int>((got[i] >> 16) & 0xFF) - static_cast<int>((want[i] >> 16) & 0xFF);
-    const int dg = static_cast<int>((got[i] >> 8) & 0xFF) - static_cast<int>((want[i] >> 8) & 0xFF);
-    const int db = static_cast<int>(got[i] & 0xFF) - static_cast<int>(want[i] & 0xFF);
-    off += std::abs(dr) > 48 || std::abs(dg) > 48 || std::abs(db) > 48;
-  }
-  EXPECT_LE(off, got.size() / 200) << "pixels off: " << off;
+  ExpectPictureLikeReference(d, "peer_dialog.png");
 }
 
 }  // namespace

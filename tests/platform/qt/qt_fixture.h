@@ -21,6 +21,7 @@
 #include "win/dialog.h"
 #include "win/message.h"
 #include "win/module.h"
+#include "win/metrics.h"
 #include "win/ui.h"
 
 namespace qttest {
@@ -125,6 +126,24 @@ inline LRESULT CALLBACK ViewportProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+// A plain parent window that records its children's notifications.
+inline LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND || m == WM_NOTIFY) return PeerDialogProc(h, m, w, l);
+  return DefWindowProc(h, m, w, l);
+}
+
+inline const char* ParentClass() {
+  static const char* name = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ParentProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "QtPeerParent";
+    RegisterClass(&wc);
+    return "QtPeerParent";
+  }();
+  return name;
+}
+
 inline const char* ViewportClass() {
   static const char* name = [] {
     WNDCLASSA wc{};
@@ -162,7 +181,7 @@ class PeerTest : public ::testing::Test {
     made_.push_back(d);
     for (const char* s : {"Line", "Arc", "Circle"})
       SendDlgItemMessage(d, 106, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-    for (const char* s : {"Layer 0", "Walls", "Doors", "Windows"})
+    for (const char* s : {"Layer 0", "Walls", "Doors", "Windows", "Roof"})
       SendDlgItemMessage(d, 107, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     for (COLORREF c : {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)})
       SendDlgItemMessage(d, 108, LB_ADDSTRING, 0, static_cast<LPARAM>(c));
