@@ -168,9 +168,10 @@ void Placed(Peer& peer) {
   RECT wr{}, cr{};
   GetWindowRect(peer.hwnd, &wr);
   GetClientRect(peer.hwnd, &cr);
-  const QSize now = peer.widget->size();
-  const bool client_only = QSize(cr.right, cr.bottom) == now || (wr.right - wr.left) != now.width();
-  const int frame_w = (wr.right - wr.left) - cr.right, frame_h = (wr.bottom - wr.top) - cr.bottom;
+  // A captioned window's widget is its client area (with the menu bar).
+  const bool client_only = (GetWindowLongPtr(peer.hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  const int frame_w = (wr.right - wr.left) - cr.right;
+  const int frame_h = (wr.bottom - wr.top) - cr.bottom - MenuBarHeight(peer.hwnd);
   const int dx = g.x() - o.x, dy = g.y() - o.y;
   const int w = client_only ? g.width() + frame_w : g.width();
   const int h = client_only ? g.height() + frame_h : g.height();

@@ -31,6 +31,7 @@ QTimer* g_timer = nullptr;
 qv::win::IdleHandler g_old_idle;
 qv::win::DialogDriver g_old_driver;
 qv::win::KeyPoll g_old_poll;
+qv::win::PopupMenuDriver g_old_popup;
 
 // Runs Qt's loop until the core has a message for the waiting loop.
 void WaitForCore() {
@@ -87,6 +88,8 @@ BOOL CALLBACK Collect(HWND h, LPARAM out) {
 namespace detail {
 
 bool InCoreLoop() { return g_core_loops > 0; }
+HoldInput::HoldInput() { ++g_core_loops; }
+HoldInput::~HoldInput() { --g_core_loops; }
 bool Polling() { return g_polling; }
 
 void RunQueued() {
@@ -122,6 +125,7 @@ bool AttachBackEnd() {
   g_old_idle = qv::win::SetIdleHandler(WaitForCore);
   g_old_driver = qv::win::SetDialogDriver([](HWND) { WaitForCore(); });
   g_old_poll = qv::win::SetKeyPoll(PollKeys);
+  g_old_popup = qv::win::SetPopupMenuDriver(detail::RunPopupMenu);
   g_timer = new QTimer;
   QObject::connect(g_timer, &QTimer::timeout, [] { detail::RunQueued(); });
   g_timer->start(10);
@@ -136,6 +140,7 @@ void DetachBackEnd() {
   qv::win::SetIdleHandler(std::move(g_old_idle));
   qv::win::SetDialogDriver(std::move(g_old_driver));
   qv::win::SetKeyPoll(std::move(g_old_poll));
+  qv::win::SetPopupMenuDriver(std::move(g_old_popup));
   delete g_timer;
   g_timer = nullptr;
   detail::RemoveResponder();

@@ -40,6 +40,7 @@ Peer* FindPeer(HWND window) {
 
 Peer* PeerOfWidget(const QObject* object) {
   for (; object; object = object->parent()) {
+    if (IsQtInput(object)) return nullptr;
     QVariant v = object->property(kHwndProperty);
     if (v.isValid()) {
       Peer* p = FindPeer(reinterpret_cast<HWND>(v.value<qulonglong>()));
@@ -76,6 +77,7 @@ POINT Peer::Origin() const {
   POINT p{0, 0};
   if (top_level && Captioned(hwnd)) {
     ClientToScreen(hwnd, &p);
+    p.y -= MenuBarHeight(hwnd);  // the menu bar's widget is above the client area
     return p;
   }
   RECT r{};
@@ -133,7 +135,7 @@ void Peer::Follow() {
   GetClientRect(hwnd, &cr);
   const bool client_only = top_level && Captioned(hwnd);
   const int width = client_only ? cr.right : wr.right - wr.left;
-  const int height = client_only ? cr.bottom : wr.bottom - wr.top;
+  const int height = client_only ? cr.bottom + MenuBarHeight(hwnd) : wr.bottom - wr.top;
   const POINT o = Origin();
   QPoint at(o.x, o.y);
   if (!top_level) {
@@ -145,7 +147,10 @@ void Peer::Follow() {
     if (top_level && !(style & WS_THICKFRAME)) widget->setFixedSize(width, height);
     widget->setGeometry(at.x(), at.y(), width, height);
   }
-  if (top_level) widget->setWindowTitle(WindowText(hwnd));
+  if (top_level) {
+    widget->setWindowTitle(WindowText(hwnd));
+    if (client_only) FollowMenuBar(*this);
+  }
   widget->setEnabled(!(style & WS_DISABLED));
   const bool visible = (style & WS_VISIBLE) != 0;
   if (shown != static_cast<int>(visible)) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <string>
 
+#include "win/menu.h"
 #include "win/window.h"
 
 namespace qv::qt::detail {
@@ -97,8 +98,21 @@ void RemoveInput();
 // the core queue for it); painting held back while GetAsyncKeyState polls.
 bool InCoreLoop();
 bool Polling();
+// While alive, input from Qt waits in the core queue (a menu's own loop).
+struct HoldInput {
+  HoldInput();
+  ~HoldInput();
+};
 // Runs the input just queued at once unless a core loop is running.
 void RunQueued();
+
+// menus.cpp: the menu bar of a top-level window, shortcut menus.
+int MenuBarHeight(HWND window);
+void FollowMenuBar(Peer& peer);
+UINT RunPopupMenu(HMENU menu, HWND window, POINT at);
+// Widgets of the peers that Qt runs itself (the menu bar): their input is
+// Qt's.
+bool IsQtInput(const QObject* object);
 
 // responder.cpp: message boxes, file dialogs and cursors through Qt.
 void InstallResponder();
