@@ -14,6 +14,8 @@ namespace qv::qt::detail {
 
 namespace {
 
+int g_painting = 0;  // paint events under way
+
 class PaintedWidget : public QWidget {
  public:
   PaintedWidget(Peer& peer, QWidget* parent) : QWidget(parent), hwnd_(peer.hwnd) {
@@ -26,7 +28,11 @@ class PaintedWidget : public QWidget {
     // The window may have gone, leaving this widget to be deleted.
     if (!IsWindow(h) || !FindPeer(h) || FindPeer(h)->widget != this) return;
     // While a long operation polls the keys, only what is there is shown.
-    if (!Polling() && GetUpdateRect(h, nullptr, FALSE)) SendMessage(h, WM_PAINT, 0, 0);
+    if (!Polling() && GetUpdateRect(h, nullptr, FALSE)) {
+      ++g_painting;
+      SendMessage(h, WM_PAINT, 0, 0);
+      --g_painting;
+    }
     Peer* peer = FindPeer(h);
     if (!IsWindow(h) || !peer || peer->widget != this) return;
     int32_t w = 0, hgt = 0;
@@ -59,5 +65,12 @@ class PaintedWidget : public QWidget {
 }  // namespace
 
 QWidget* MakePaintedWidget(Peer& peer, QWidget* parent) { return new PaintedWidget(peer, parent); }
+
+void ShowPainted(QWidget* widget) {
+  // UpdateWindow painted the window: shown at once, unless a paint is
+  // under way (Qt paints no widget inside another's paint event).
+  if (widget->isVisible() && !g_painting && !Polling()) widget->repaint();
+  else widget->update();
+}
 
 }  // namespace qv::qt::detail

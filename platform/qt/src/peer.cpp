@@ -234,9 +234,12 @@ void Peer::Changed(HWND window, PeerChange change) {
     case PeerChange::Deactivated:
     case PeerChange::Capture: break;
     case PeerChange::Invalidated:
-    case PeerChange::Painted:
       if (kind != Kind::Window && kind != Kind::Painted) Mirror();
       if (widget) widget->update();
+      break;
+    case PeerChange::Painted:
+      if (kind != Kind::Window && kind != Kind::Painted) Mirror();
+      else if (widget) ShowPainted(widget);
       break;
     case PeerChange::Parent:
       if (widget && !top_level) {

@@ -89,6 +89,8 @@ QPoint CorePoint(const Peer& peer, QPoint widget_point);
 
 // painted.cpp: the widget of painted windows.
 QWidget* MakePaintedWidget(Peer& peer, QWidget* parent);
+// The window has painted itself: its widget shows the new pixels.
+void ShowPainted(QWidget* widget);
 
 // input.cpp: the event filter that turns Qt's input into core messages.
 void InstallInput();

@@ -183,6 +183,39 @@ TEST_F(PeerWindow, ViewportShowsItsDrawing) {
   ExpectPictureLikeReference(GetParent(view), "peer_viewport.png");
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    count += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+TEST_F(PeerWindow, InvalidateSchedulesAPaintAndUpdateWindowPaintsAtOnce) {
+  HWND view = nullptr;
+  MakeViewportFrame(&view);
+  PaintCounter paints;
+  W(view)->installEventFilter(&paints);
+  QCoreApplication::processEvents();
+  const int settled = paints.count;
+  InvalidateRect(view, nullptr, TRUE);
+  EXPECT_EQ(paints.count, settled);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(view, &pending, FALSE));
+  QCoreApplication::processEvents();
+  EXPECT_GT(paints.count, settled);
+  EXPECT_FALSE(GetUpdateRect(view, &pending, FALSE));  // the paint event ran WM_PAINT
+  const int before = paints.count;
+  InvalidateRect(view, nullptr, TRUE);
+  UpdateWindow(view);
+  EXPECT_GT(paints.count, before);
+  W(view)->removeEventFilter(&paints);
+}
+
 TEST_F(PeerWindow, TabControlSwitchesThroughItsTabBar) {
   HWND frame = CreateWindowEx(0, qttest::ParentClass(), "Sheet", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200,
                               nullptr, nullptr, nullptr, nullptr);
