@@ -1,10 +1,10 @@
 // The widget of windows that paint themselves (top-level windows and
 // dialogs, viewports, owner-drawn and custom controls): its paintEvent
 // lets the core window paint what it has to (WM_ERASEBKGND and WM_PAINT
-// with a DC on the window's Cairo pixel buffer) and blits the buffer;
-// the window's frame (border, client edge) is drawn around it.
+// with a DC on the window's Cairo pixel buffer) and blits the buffer; a
+// window with a frame or scroll bars of its own shows the core's picture
+// of the whole window.
 #include <QPainter>
-#include <qdrawutil.h>
 
 #include "gdi/headless.h"
 #include "peer.h"
@@ -15,6 +15,13 @@ namespace qv::qt::detail {
 namespace {
 
 int g_painting = 0;  // paint events under way
+
+// Whether the client area is the whole widget.
+bool ClientFills(HWND h, QSize size) {
+  RECT c{};
+  GetClientRect(h, &c);
+  return QSize(c.right, c.bottom) == size;
+}
 
 class PaintedWidget : public QWidget {
  public:
@@ -36,22 +43,22 @@ class PaintedWidget : public QWidget {
     Peer* peer = FindPeer(h);
     if (!IsWindow(h) || !peer || peer->widget != this) return;
     int32_t w = 0, hgt = 0;
-    std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(h, &w, &hgt);
-    QPainter p(this);
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
-    const DWORD ex = static_cast<DWORD>(GetWindowLongPtr(h, GWL_EXSTYLE));
-    const QPoint at = peer->ClientOffset();
-    // Where the frame leaves room, the face colour.
-    if (at != QPoint(0, 0) || w < width() || hgt < height()) p.fillRect(rect(), palette().button());
-    if (ex & WS_EX_CLIENTEDGE) {
-      const int edge = 2;
-      qDrawWinPanel(&p, at.x() - edge, at.y() - edge, w + 2 * edge, hgt + 2 * edge, palette(), true);
-    } else if (style & WS_BORDER && !((style & WS_CAPTION) == WS_CAPTION && peer->top_level)) {
-      p.setPen(Qt::black);
-      p.drawRect(0, 0, width() - 1, height() - 1);
-    } else if (peer->top_level && (style & WS_DLGFRAME)) {
-      qDrawWinPanel(&p, rect(), palette(), false);
+    QPoint at = peer->ClientOffset();
+    const bool captioned = peer->top_level && (GetWindowLongPtr(h, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    std::vector<uint32_t> px;
+    if (!captioned && (at != QPoint(0, 0) || !ClientFills(h, size()))) {
+      // A frame, a client edge or scroll bars of its own: the core's picture
+      // of the whole window (its children are widgets of their own on top).
+      ++g_painting;
+      px = qv::gdi::CopyWindowTreePixels(h, &w, &hgt);
+      --g_painting;
+      at = QPoint(0, 0);
+    } else {
+      px = qv::gdi::CopyWindowPixels(h, &w, &hgt);
     }
+    QPainter p(this);
+    // Where the pixels leave room (a menu bar's place), the face colour.
+    if (at != QPoint(0, 0) || w < width() || hgt < height()) p.fillRect(rect(), palette().button());
     if (w <= 0 || hgt <= 0) return;
     for (uint32_t& v : px) v |= 0xFF000000u;
     const QImage image(reinterpret_cast<const uchar*>(px.data()), w, hgt, w * 4, QImage::Format_RGB32);

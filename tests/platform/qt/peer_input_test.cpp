@@ -75,7 +75,9 @@ TEST_F(PeerInput, TypingGivesOneChangePerCharacterAndSetTextNoSecond) {
   auto* peer = qobject_cast<QLineEdit*>(W(edit));
   ASSERT_NE(peer, nullptr);
   Click(edit);
+  // Focus both ways: the core's focus window, and its widget Qt's.
   EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(W(d)->focusWidget(), peer);
   Notes().clear();
   // A shifted letter (QTest presses Shift first), letters, a space, a digit
   // and the keyboard's full stop.

@@ -181,6 +181,20 @@ TEST_F(PeerWindow, ViewportShowsItsDrawing) {
   EXPECT_TRUE(blue);
   EXPECT_EQ(Shown(view, 60, 30), 0xFFFFFFu);            // the page
   ExpectPictureLikeReference(GetParent(view), "peer_viewport.png");
+  // A window with a border and a scroll bar of its own shows them as the
+  // core pictures them, pixel for pixel.
+  HWND bar_view = CreateWindowEx(0, qttest::ViewportClass(), "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 220,
+                                 8, 80, 100, GetParent(view), nullptr, nullptr, nullptr);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 20, 30, 0};
+  SetScrollInfo(bar_view, SB_VERT, &si, TRUE);
+  int32_t w = 0, h = 0;
+  const std::vector<uint32_t> core = qv::gdi::CopyWindowTreePixels(bar_view, &w, &h);
+  const QImage shown = W(bar_view)->grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(w, h));
+  size_t differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) differ += (shown.pixel(x, y) & 0xFFFFFF) != core[static_cast<size_t>(y * w + x)];
+  EXPECT_EQ(differ, 0u);
 }
 
 // Counts the paint events a widget gets.
