@@ -200,6 +200,11 @@ class InputFilter : public QObject {
       default: return false;
     }
     if (!target->isWidgetType()) return false;
+    // A right click on a menu bar opens its window's window menu.
+    if (e->type() == QEvent::ContextMenu && IsQtInput(target)) {
+      if (Peer* top = PeerOfWidget(static_cast<QWidget*>(target)->parentWidget())) RunWindowMenu(top->hwnd);
+      return true;
+    }
     Peer* peer = PeerOfWidget(target);
     if (!peer || !peer->widget) return false;
     switch (e->type()) {
@@ -209,7 +214,18 @@ class InputFilter : public QObject {
       case QEvent::MouseMove: Mouse(*peer, target, static_cast<QMouseEvent*>(e)); break;
       case QEvent::Wheel: Wheel(*peer, target, static_cast<QWheelEvent*>(e)); break;
       case QEvent::KeyPress:
-      case QEvent::KeyRelease: Key(static_cast<QKeyEvent*>(e)); break;
+      case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        Key(k);
+        // Alt+Space: the window menu of the window the key is for.
+        if (k->type() == QEvent::KeyPress && k->key() == Qt::Key_Space && (k->modifiers() & Qt::AltModifier)) {
+          const HWND root = GetAncestor(peer->hwnd, GA_ROOT);
+          RunQueued();
+          if (IsWindow(root)) RunWindowMenu(root);
+          return true;
+        }
+        break;
+      }
       case QEvent::Shortcut:
       case QEvent::ContextMenu: break;
       case QEvent::ShortcutOverride:

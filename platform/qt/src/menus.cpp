@@ -1,6 +1,8 @@
 // Menus through Qt: a top-level window's menu bar as a QMenuBar above its
-// client area, and shortcut menus (TrackPopupMenu) as a QMenu run where
-// the core asks.  The items are read from the core's menu each time a
+// client area, shortcut menus (TrackPopupMenu) as a QMenu run where the
+// core asks, and the window menu (with the items a program added to it,
+// which the desktop's own window menu cannot show) as a QMenu opened by
+// Alt+Space or a right click on the menu bar.  The items are read from the core's menu each time a
 // pop-up opens, after the window has had WM_INITMENU/WM_INITMENUPOPUP to
 // bring them up to date; a chosen item comes back as the WM_COMMAND the
 // window would get.
@@ -103,6 +105,24 @@ void FollowMenuBar(Peer& peer) {
       Fill(q, s, h, chosen);
     });
   }
+}
+
+void RunWindowMenu(HWND window) {
+  Peer* peer = FindPeer(window);
+  HMENU menu = GetSystemMenu(window, FALSE);
+  if (!peer || !peer->widget || !menu || !(GetWindowLongPtr(window, GWL_STYLE) & WS_SYSMENU)) return;
+  SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+  QMenu q(peer->widget);
+  UINT chosen = 0;
+  Fill(&q, menu, window, [&chosen](UINT id) { chosen = id; });
+  {
+    HoldInput hold;
+    q.exec(peer->widget->mapToGlobal(QPoint(0, 0)));
+  }
+  if (!chosen) return;
+  PostMessage(window, WM_SYSCOMMAND, chosen, 0);
+  RunQueued();
 }
 
 bool IsQtInput(const QObject* object) { return object->property(kQtInputProperty).isValid(); }

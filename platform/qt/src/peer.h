@@ -112,6 +112,9 @@ void RunQueued();
 int MenuBarHeight(HWND window);
 void FollowMenuBar(Peer& peer);
 UINT RunPopupMenu(HMENU menu, HWND window, POINT at);
+// The window menu of a top-level window as a Qt menu; a choice arrives as
+// WM_SYSCOMMAND.
+void RunWindowMenu(HWND window);
 // Widgets of the peers that Qt runs itself (the menu bar): their input is
 // Qt's.
 bool IsQtInput(const QObject* object);

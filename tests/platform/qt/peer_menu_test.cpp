@@ -17,13 +17,20 @@ std::vector<UINT>& Heard() {
   return v;
 }
 
-constexpr UINT kNew = 100, kExit = 101, kGrid = 102;
+constexpr UINT kNew = 100, kExit = 101, kGrid = 102, kSnap = 0x1230;
 
 LRESULT CALLBACK MenuFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_INITMENU:
     case WM_INITMENUPOPUP: Heard().push_back(m); break;
     case WM_COMMAND: Heard().push_back(m); Heard().push_back(LOWORD(w)); return 0;
+    case WM_SYSCOMMAND:
+      if (w == kSnap) {
+        Heard().push_back(m);
+        Heard().push_back(static_cast<UINT>(w));
+        return 0;
+      }
+      break;
     default: break;
   }
   // The grid item is checked when its pop-up opens.
@@ -103,6 +110,33 @@ TEST_F(PeerMenu, ShortcutMenuAnswersTheChosenItem) {
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
   });
   EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, f, nullptr), 0);
+}
+
+// Clicks the action of the open pop-up menu with the text.
+void ChooseInOpenMenu(const QString& text) {
+  QTimer::singleShot(0, [text] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    if (QAction* a = ActionNamed(menu, text)) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    else menu->close();
+  });
+}
+
+TEST_F(PeerMenu, WindowMenuItemsReachedByAltSpaceAndTheMenuBar) {
+  HWND f = MakeFrame();
+  AppendMenu(GetSystemMenu(f, FALSE), MF_STRING, kSnap, "&Snap to grid");
+  ChooseInOpenMenu("&Snap to grid");
+  QTest::keyClick(W(f), Qt::Key_Space, Qt::AltModifier);
+  std::vector<UINT> want{WM_INITMENU, WM_INITMENUPOPUP, WM_SYSCOMMAND, kSnap};
+  EXPECT_EQ(Heard(), want);
+  Heard().clear();
+  auto* bar = W(f)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ChooseInOpenMenu("&Snap to grid");
+  const QPoint at(bar->width() - 5, 5);
+  QContextMenuEvent context(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+  QApplication::sendEvent(bar, &context);
+  EXPECT_EQ(Heard(), want);
 }
 
 TEST_F(PeerMenu, MessageBoxAnswersTheButtonPressed) {
