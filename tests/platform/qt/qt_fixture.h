@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "comctl/commctrl.h"
