@@ -149,6 +149,10 @@ void Peer::Follow() {
   }
   if (top_level) {
     widget->setWindowTitle(WindowText(hwnd));
+    if (HICON now = WindowIcon(hwnd); now != icon) {
+      icon = now;
+      widget->setWindowIcon(IconImage(now));
+    }
     if (client_only) FollowMenuBar(*this);
   }
   widget->setEnabled(!(style & WS_DISABLED));

@@ -3,6 +3,7 @@
 // conversion at the Qt edge and the parts that the other files provide.
 #pragma once
 
+#include <QIcon>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -49,6 +50,8 @@ class Peer : public qv::win::WindowPeer {
   bool mirroring = false;
   // The visibility last given to the widget (-1: none yet).
   int shown = -1;
+  // The icon last given to a top-level widget.
+  HICON icon = nullptr;
 
   // The screen point (core coordinates) of the widget's top-left corner:
   // the client area's for a captioned top-level window (the desktop draws
@@ -118,6 +121,10 @@ void RunWindowMenu(HWND window);
 // Widgets of the peers that Qt runs itself (the menu bar): their input is
 // Qt's.
 bool IsQtInput(const QObject* object);
+
+// icons.cpp: the icon a window shows (its own or its class's) as Qt's.
+HICON WindowIcon(HWND window);
+QIcon IconImage(HICON icon);
 
 // responder.cpp: message boxes, file dialogs and cursors through Qt.
 void InstallResponder();

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "gdi/headless.h"
+#include "gdi/icon.h"
 #include "qt_fixture.h"
 
 namespace {
@@ -116,6 +117,20 @@ TEST_F(PeerWindow, ControlsFollowMovesShowsEnablesAndTheDialogItsSize) {
   EnableWindow(ok, FALSE);
   Click(ok);
   EXPECT_TRUE(NotesFrom(IDOK).empty());
+}
+
+TEST_F(PeerWindow, TopLevelShowsItsIcon) {
+  HWND view = nullptr;
+  HWND frame = MakeViewportFrame(&view);
+  EXPECT_TRUE(W(frame)->windowIcon().isNull());  // the class has none
+  SendMessage(frame, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIcon(nullptr, IDI_APPLICATION)));
+  SetWindowText(frame, "Drawing 2");
+  const QImage icon = W(frame)->windowIcon().pixmap(32, 32).toImage();
+  ASSERT_FALSE(icon.isNull());
+  int opaque = 0;
+  for (int y = 0; y < icon.height(); ++y)
+    for (int x = 0; x < icon.width(); ++x) opaque += qAlpha(icon.pixel(x, y)) == 255;
+  EXPECT_GT(opaque, 100);
 }
 
 TEST_F(PeerWindow, RangesAndPositionsMirrored) {
