@@ -133,6 +133,47 @@ TEST_F(PeerWindow, TopLevelShowsItsIcon) {
   EXPECT_GT(opaque, 100);
 }
 
+TEST_F(PeerWindow, StyleAndParentChangesFollowed) {
+  HWND d = MakeDialog();
+  HWND ok = GetDlgItem(d, IDOK);
+  // Another kind of button now: a check box widget takes over.
+  SetWindowLongPtr(ok, GWL_STYLE, (GetWindowLongPtr(ok, GWL_STYLE) & ~LONG_PTR{BS_TYPEMASK}) | BS_AUTOCHECKBOX);
+  ASSERT_NE(W(ok), nullptr);
+  EXPECT_STREQ(W(ok)->metaObject()->className(), "QCheckBox");
+  EXPECT_EQ(W(ok)->geometry(), CoreRectInParent(ok));
+  Click(ok);
+  EXPECT_EQ(SendMessage(ok, BM_GETCHECK, 0, 0), BST_CHECKED);
+  // Moved into another window: the widget goes with it.
+  HWND view = nullptr;
+  HWND frame = MakeViewportFrame(&view);
+  HWND label = GetDlgItem(d, 104);
+  SetParent(label, frame);
+  EXPECT_EQ(W(label)->parentWidget(), W(frame));
+  EXPECT_EQ(W(label)->geometry(), CoreRectInParent(label));
+}
+
+// A dialog that destroys itself when its button is clicked.
+INT_PTR CALLBACK SelfDestroyingProc(HWND h, UINT m, WPARAM w, LPARAM) {
+  if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) {
+    DestroyWindow(h);
+    return TRUE;
+  }
+  return m == WM_INITDIALOG;
+}
+
+TEST_F(PeerWindow, WindowDestroyedByItsOwnClickTakesItsWidgetsAway) {
+  HWND d = CreateDialog(qttest::Self(), "PEERDLG", nullptr, SelfDestroyingProc);
+  Keep(d);
+  QPointer<QWidget> top = W(d), cancel = W(GetDlgItem(d, IDCANCEL));
+  ASSERT_TRUE(top && cancel);
+  Click(GetDlgItem(d, IDCANCEL));
+  EXPECT_FALSE(IsWindow(d));
+  EXPECT_FALSE(top->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(top.isNull());
+  EXPECT_TRUE(cancel.isNull());
+}
+
 TEST_F(PeerWindow, RangesAndPositionsMirrored) {
   HWND d = MakeDialog();
   HWND progress = GetDlgItem(d, 109), slider = GetDlgItem(d, 110), bar = GetDlgItem(d, 113);
