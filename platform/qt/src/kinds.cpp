@@ -20,6 +20,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 

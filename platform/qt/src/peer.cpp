@@ -3,9 +3,6 @@
 // parent's widget for a child), and following the core window's changes
 // (place, size, show, enable, caption, z-order, focus, painting, style
 // and parent).
-#include <QAbstractButton>
-#include <QEvent>
-#include <QGroupBox>
 #include <unordered_map>
 
 #include "peer.h"
