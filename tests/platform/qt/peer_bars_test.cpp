@@ -24,13 +24,7 @@ LRESULT CALLBACK BarParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class PeerBars : public qttest::PeerTest {};
 
 TEST_F(PeerBars, ToolbarButtonClickedAndItsTooltipShown) {
-  static const char* cls = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = BarParentProc;
-    wc.lpszClassName = "QtPeerBarParent";
-    RegisterClass(&wc);
-    return "QtPeerBarParent";
-  }();
+  const char* cls = qttest::TestClass("QtPeerBarParent", BarParentProc);
   HWND frame = CreateWindowEx(0, cls, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 120, nullptr, nullptr,
                               nullptr, nullptr);
   Keep(frame);

@@ -21,13 +21,7 @@ LRESULT CALLBACK LoopProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class PeerLoop : public qttest::PeerTest {
  protected:
   HWND MakeWindow() {
-    static const char* cls = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = LoopProc;
-      wc.lpszClassName = "QtPeerLoop";
-      RegisterClass(&wc);
-      return "QtPeerLoop";
-    }();
+    const char* cls = qttest::TestClass("QtPeerLoop", LoopProc);
     HWND h = CreateWindowEx(0, cls, "Loop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr,
                             nullptr, nullptr);
     Keep(h);

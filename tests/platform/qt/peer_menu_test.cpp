@@ -41,13 +41,7 @@ LRESULT CALLBACK MenuFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class PeerMenu : public qttest::PeerTest {
  protected:
   HWND MakeFrame() {
-    static const char* cls = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = MenuFrameProc;
-      wc.lpszClassName = "QtPeerMenuFrame";
-      RegisterClass(&wc);
-      return "QtPeerMenuFrame";
-    }();
+    const char* cls = qttest::TestClass("QtPeerMenuFrame", MenuFrameProc);
     HMENU file = CreatePopupMenu();
     AppendMenu(file, MF_STRING, kNew, "&New\tCtrl+N");
     AppendMenu(file, MF_SEPARATOR, 0, nullptr);

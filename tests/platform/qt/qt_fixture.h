@@ -127,6 +127,20 @@ inline LRESULT CALLBACK ViewportProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+// A window class of the tests, registered on first use; returns its name.
+inline const char* TestClass(const char* name, WNDPROC proc, UINT style = 0, HCURSOR cursor = nullptr,
+                             HBRUSH background = nullptr) {
+  WNDCLASSA wc{};
+  if (GetClassInfo(nullptr, name, &wc)) return name;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hCursor = cursor;
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  RegisterClass(&wc);
+  return name;
+}
+
 // A plain parent window that records its children's notifications.
 inline LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_COMMAND || m == WM_NOTIFY) return PeerDialogProc(h, m, w, l);
@@ -134,28 +148,11 @@ inline LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 inline const char* ParentClass() {
-  static const char* name = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ParentProc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = "QtPeerParent";
-    RegisterClass(&wc);
-    return "QtPeerParent";
-  }();
-  return name;
+  return TestClass("QtPeerParent", ParentProc, 0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 }
 
 inline const char* ViewportClass() {
-  static const char* name = [] {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ViewportProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_CROSS);
-    wc.lpszClassName = "QtPeerViewport";
-    RegisterClass(&wc);
-    return "QtPeerViewport";
-  }();
-  return name;
+  return TestClass("QtPeerViewport", ViewportProc, CS_DBLCLKS, LoadCursor(nullptr, IDC_CROSS));
 }
 
 class PeerTest : public ::testing::Test {
