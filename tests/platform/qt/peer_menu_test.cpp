@@ -1,13 +1,19 @@
-// Menus and message boxes through Qt: a window's menu bar as a QMenuBar
+// Menus, message boxes and file dialogs through Qt: a window's menu bar as a QMenuBar
 // (the window brings the items up to date on WM_INITMENU and
 // WM_INITMENUPOPUP, a chosen item arrives as WM_COMMAND after them), a
-// shortcut menu as a QMenu, and MessageBox as a QMessageBox.
+// shortcut menu as a QMenu, MessageBox as a QMessageBox and the open-file
+// dialog as a QFileDialog.
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <QFileDialog>
+#include <cstring>
+
 #include "qt_fixture.h"
+#include "support/test_env.h"
+#include "win/commdlg.h"
 #include "win/menu.h"
 
 namespace {
@@ -152,6 +158,39 @@ TEST_F(PeerMenu, MessageBoxAnswersTheButtonPressed) {
     EXPECT_EQ(MessageBox(f, "Save the drawing?", "Menus", c.type), c.answer);
     EXPECT_EQ(shown, QString("Save the drawing?"));
   }
+}
+
+TEST_F(PeerMenu, OpenFileDialogAnswersTheFileChosen) {
+  HWND f = MakeFrame();
+  const std::string dir = qvtest::NewTempDir("peer_open");
+  const std::string path = dir + "/peer_open.qvw";
+  std::fclose(std::fopen(path.c_str(), "wb"));
+  QStringList filters;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    filters = dialog->nameFilters();
+    dialog->selectFile(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  char file[512] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = f;
+  ofn.lpstrFilter = "Drawings\0*.qvw;*.qvx\0All files\0*.*\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = dir.c_str();
+  ofn.Flags = OFN_FILEMUSTEXIST;
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_STREQ(file, path.c_str());
+  EXPECT_EQ(filters, (QStringList{"Drawings (*.qvw *.qvx)", "All files (*.*)"}));
+  // Cancelled: FALSE.
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  EXPECT_FALSE(GetOpenFileNameA(&ofn));
 }
 
 }  // namespace
