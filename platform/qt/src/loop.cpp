@@ -112,6 +112,7 @@ int PumpMessages(int limit) {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
+  detail::FlushMirrors();
   return n;
 }
 

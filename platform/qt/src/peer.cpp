@@ -3,7 +3,9 @@
 // parent's widget for a child), and following the core window's changes
 // (place, size, show, enable, caption, z-order, focus, painting, style
 // and parent).
+#include <QTimer>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "peer.h"
 #include "win/controls.h"
@@ -22,6 +24,16 @@ std::unordered_map<HWND, Peer*>& Table() {
 }
 
 constexpr const char* kHwndProperty = "qv_hwnd";
+
+// Controls of many items (lists, combo boxes, tab controls) are mirrored
+// once per turn of the loop, however many items the component adds.
+std::unordered_set<HWND>& Dirty() {
+  static auto* d = new std::unordered_set<HWND>;
+  return *d;
+}
+bool g_flush_due = false;
+
+bool Deferred(Kind k) { return k == Kind::ListBox || k == Kind::ComboBox || k == Kind::TabBar; }
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 DWORD ExStyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_EXSTYLE)); }
@@ -63,6 +75,7 @@ Peer::Peer(HWND window) : hwnd(window) {
 
 Peer::~Peer() {
   Table().erase(hwnd);
+  Dirty().erase(hwnd);
   if (widget) {
     widget->hide();
     widget->setProperty(kHwndProperty, QVariant());
@@ -119,7 +132,7 @@ void Peer::Make() {
   widget = w;
   mirroring = false;
   Follow();
-  Mirror();
+  MirrorNow();
   if (!top_level) Restack();
 }
 
@@ -161,7 +174,28 @@ void Peer::Follow() {
   mirroring = false;
 }
 
+void FlushMirrors() {
+  g_flush_due = false;
+  std::unordered_set<HWND> due;
+  due.swap(Dirty());
+  for (HWND h : due)
+    if (Peer* p = FindPeer(h)) p->MirrorNow();
+}
+
 void Peer::Mirror() {
+  if (!widget) return;
+  if (!Deferred(kind)) {
+    MirrorNow();
+    return;
+  }
+  Dirty().insert(hwnd);
+  if (!g_flush_due) {
+    g_flush_due = true;
+    QTimer::singleShot(0, [] { FlushMirrors(); });
+  }
+}
+
+void Peer::MirrorNow() {
   if (!widget) return;
   mirroring = true;
   MirrorState(*this);

@@ -62,8 +62,10 @@ class Peer : public qv::win::WindowPeer {
   // Places, shows, enables and names the widget as the core window is.
   void Follow();
   // Brings the widget's control state (check, text, items, position ...)
-  // in line with the core control.
+  // in line with the core control: at once, or for controls of many items
+  // at the next turn of the loop (or FlushMirrors).
   void Mirror();
+  void MirrorNow();
   // Puts the widgets of the window's siblings in the core's z-order.
   void Restack();
 
@@ -71,6 +73,8 @@ class Peer : public qv::win::WindowPeer {
   void Make();
 };
 
+// Mirrors the controls waiting for it.
+void FlushMirrors();
 // The peer of a window, null when it has none; the peer showing a widget
 // (or the nearest of its parents that shows one).
 Peer* FindPeer(HWND window);

@@ -299,6 +299,8 @@ TEST_F(PeerWindow, TabControlSwitchesThroughItsTabBar) {
     item.pszText = const_cast<LPSTR>(t);
     SendMessage(tab, TCM_INSERTITEM, 99, reinterpret_cast<LPARAM>(&item));
   }
+  // Controls of many items are mirrored once the loop runs.
+  qv::qt::PumpMessages();
   ASSERT_NE(W(tab), nullptr);
   auto* bar = W(tab)->findChild<QTabBar*>();
   ASSERT_NE(bar, nullptr);
