@@ -243,7 +243,8 @@ class InputFilter : public QObject {
         if (target == peer->widget && e->spontaneous()) Placed(*peer);
         return false;
       case QEvent::WindowActivate:
-        if (target == peer->widget && peer->top_level && GetActiveWindow() != peer->hwnd && IsWindowEnabled(peer->hwnd))
+        if (target == peer->widget && peer->top_level && GetActiveWindow() != peer->hwnd && IsWindowEnabled(peer->hwnd) &&
+            !NeverActive(peer->hwnd))
           SetActiveWindow(peer->hwnd);
         return false;
       default: return false;

@@ -42,6 +42,13 @@ bool Captioned(HWND h) { return (StyleOf(h) & WS_CAPTION) == WS_CAPTION; }
 
 }  // namespace
 
+bool NeverActive(HWND h) {
+  // Pop-ups that only show something (a combo box's list, a tooltip) never
+  // take the activation from the window they belong to.
+  const DWORD ex = ExStyleOf(h);
+  return (ex & WS_EX_NOACTIVATE) || (!Captioned(h) && (ex & WS_EX_TOOLWINDOW));
+}
+
 Peer* FindPeer(HWND window) {
   auto it = Table().find(window);
   return it == Table().end() ? nullptr : it->second;
@@ -120,11 +127,11 @@ void Peer::Make() {
     const DWORD style = StyleOf(hwnd), ex = ExStyleOf(hwnd);
     Qt::WindowFlags flags = Captioned(hwnd) ? Qt::Window : (Qt::Tool | Qt::FramelessWindowHint);
     if (parent && Captioned(hwnd)) flags = Qt::Dialog;
-    if (ex & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (NeverActive(hwnd)) flags |= Qt::WindowDoesNotAcceptFocus;
     if (ex & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     if (Captioned(hwnd) && !(style & WS_SYSMENU)) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     w->setWindowFlags(flags);
-    if (ex & WS_EX_NOACTIVATE) w->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (NeverActive(hwnd)) w->setAttribute(Qt::WA_ShowWithoutActivating);
   }
   w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<uintptr_t>(hwnd))));
   w->setMouseTracking(true);

@@ -73,6 +73,9 @@ class Peer : public qv::win::WindowPeer {
   void Make();
 };
 
+// Whether a top-level window is one that is never activated (a combo
+// box's list, a tooltip).
+bool NeverActive(HWND window);
 // Mirrors the controls waiting for it.
 void FlushMirrors();
 // The peer of a window, null when it has none; the peer showing a widget

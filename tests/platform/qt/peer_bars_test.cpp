@@ -50,6 +50,9 @@ TEST_F(PeerBars, ToolbarButtonClickedAndItsTooltipShown) {
   char text[32] = {};
   GetWindowText(tip, text, sizeof text);
   EXPECT_STREQ(text, "Zoom in");
+  // The tip takes no activation from the frame.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(GetActiveWindow(), frame);
 }
 
 }  // namespace
