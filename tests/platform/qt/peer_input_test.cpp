@@ -101,6 +101,35 @@ TEST_F(PeerInput, TypingGivesOneChangePerCharacterAndSetTextNoSecond) {
   EXPECT_EQ(NotesFrom(105).size(), core_own);
 }
 
+// An edit subclassed as a component does it to take Enter itself.
+WNDPROC g_edit_proc = nullptr;
+int g_returns_seen = 0;
+LRESULT CALLBACK EnterTakingEdit(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_GETDLGCODE) return CallWindowProc(g_edit_proc, h, m, w, l) | DLGC_WANTALLKEYS;
+  if (m == WM_KEYDOWN && w == VK_RETURN) {
+    ++g_returns_seen;
+    return 0;
+  }
+  return CallWindowProc(g_edit_proc, h, m, w, l);
+}
+
+TEST_F(PeerInput, EnterGoesToASubclassedEditFirstElseToTheDefaultButton) {
+  for (bool subclassed : {false, true}) {
+    HWND d = MakeDialog();
+    HWND edit = GetDlgItem(d, 105);
+    g_returns_seen = 0;
+    if (subclassed)
+      g_edit_proc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EnterTakingEdit)));
+    Click(edit);
+    Notes().clear();
+    QTest::keyClick(W(edit), Qt::Key_Return);
+    EXPECT_EQ(g_returns_seen, subclassed ? 1 : 0);
+    EXPECT_EQ(NotesFrom(IDOK).size(), subclassed ? 0u : 1u) << subclassed;
+    DestroyWindow(d);
+  }
+}
+
 TEST_F(PeerInput, ComboListOpensAndAChoiceComesBackThroughTheControl) {
   HWND d = MakeDialog();
   HWND combo = GetDlgItem(d, 106);
