@@ -9,6 +9,7 @@ packages=(
   binutils pkg-config
   libwmf-bin fonts-urw-base35
   python3-ezdxf librecad-data
+  qt6-base-dev xvfb xauth
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

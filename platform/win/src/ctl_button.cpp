@@ -237,6 +237,10 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
       if (kind == BS_GROUPBOX) return DLGC_STATIC;
       return DLGC_BUTTON;
+    case WM_NCHITTEST:
+      // A group box lets the pointer through to the controls it holds.
+      if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProc(h, m, w, l);
     case BM_GETCHECK:
       return IsCheckable(kind) ? b->check : BST_UNCHECKED;
     case BM_SETCHECK: {

@@ -148,8 +148,24 @@ SHORT GetKeyState(int key) {
   return static_cast<SHORT>(((s & 0x80) ? 0xFF80 : 0) | (s & 0x01));
 }
 
+namespace {
+
+qv::win::KeyPoll& Poll() {
+  static auto* p = new qv::win::KeyPoll;
+  return *p;
+}
+
+}  // namespace
+
+qv::win::KeyPoll qv::win::SetKeyPoll(KeyPoll poll) {
+  KeyPoll old = std::move(Poll());
+  Poll() = std::move(poll);
+  return old;
+}
+
 SHORT GetAsyncKeyState(int key) {
   if (key < 0 || key > 255) return 0;
+  if (Poll()) Poll()();
   const size_t k = static_cast<size_t>(key);
   const bool pressed = g_pressed_since[k];
   g_pressed_since[k] = false;
@@ -224,6 +240,33 @@ void SetKeyDown(int key, bool down) {
   if (down) g_pressed_since[static_cast<size_t>(key)] = true;
 }
 
+namespace {
+
+// The next visible, enabled sibling under the window at a screen point,
+// down to the deepest such window inside it; null when none is.
+HWND SiblingBelowAt(HWND h, POINT p) {
+  HWND parent = GetParent(h);
+  POINT local = p;
+  ScreenToClient(parent, &local);
+  for (HWND s = GetWindow(h, GW_HWNDNEXT); s; s = GetWindow(s, GW_HWNDNEXT)) {
+    Wnd* sw = Find(s);
+    if (!sw || !(sw->style & WS_VISIBLE) || (sw->style & WS_DISABLED) || !PtInRect(&sw->window, local)) continue;
+    // The deepest child of the sibling at the point.
+    for (;;) {
+      POINT in = p;
+      ScreenToClient(s, &in);
+      HWND c = ChildWindowFromPoint(s, in);
+      if (!c || c == s) return s;
+      Wnd* cw = Find(c);
+      if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) return s;
+      s = c;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 HWND MouseInput(UINT message, POINT p) {
   CursorPosition() = p;
   switch (message) {
@@ -245,6 +288,19 @@ HWND MouseInput(UINT message, POINT p) {
     RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
     if (!Find(target)) return nullptr;
+    // A transparent window (a group box, a plain static) passes the
+    // pointer on to the sibling beneath it at the point.
+    for (HWND below = target; hit == HTTRANSPARENT && GetParent(below);) {
+      below = SiblingBelowAt(below, p);
+      if (!below) break;
+      target = below;
+      hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+      if (!Find(target)) return nullptr;
+    }
+    w = Find(target);
+    o = ClientOrigin(*w);
+    local = POINT{p.x - o.x, p.y - o.y};
+    client = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     if (hit == HTNOWHERE && PtInRect(&client, local)) hit = HTCLIENT;
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));

@@ -386,11 +386,23 @@ BOOL TranslateMessage(const MSG* msg) {
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  // The characters of a US keyboard.
+  static const char kShiftedDigits[] = ")!@#$%^&*(";
+  static const char kOem1[] = ";=,-./`", kOem1Shifted[] = ":+<_>?~";  // VK_OEM_1 .. VK_OEM_3
+  static const char kOem4[] = "[\\]'", kOem4Shifted[] = "{|}\"";    // VK_OEM_4 .. VK_OEM_7
   int ch = 0;
   if (vk >= 'A' && vk <= 'Z')
     ch = ctrl ? vk - 'A' + 1 : (shift != caps) ? vk : vk - 'A' + 'a';
   else if (vk >= '0' && vk <= '9')
-    ch = vk;
+    ch = shift && !ctrl ? kShiftedDigits[vk - '0'] : vk;
+  else if (vk >= 0x60 && vk <= 0x69)  // the keypad's digits
+    ch = '0' + (vk - 0x60);
+  else if (vk >= 0x6A && vk <= 0x6F && vk != 0x6C)  // the keypad's * + - . /
+    ch = "*+?-./"[vk - 0x6A];
+  else if (vk >= 0xBA && vk <= 0xC0 && !ctrl)
+    ch = (shift ? kOem1Shifted : kOem1)[vk - 0xBA];
+  else if (vk >= 0xDB && vk <= 0xDE && !ctrl)
+    ch = (shift ? kOem4Shifted : kOem4)[vk - 0xDB];
   else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE)
     ch = vk;
   if (!ch) return TRUE;

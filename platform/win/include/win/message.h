@@ -258,6 +258,11 @@ void SetKeyDown(int key, bool down);
 HWND MouseInput(UINT message, POINT screen_point);
 // Clears the key states, the pointer position and pending input.
 void ResetInput();
+// Called by GetAsyncKeyState before it answers (a screen back end takes in
+// the user's pending input there, during a long operation that runs no
+// message loop); returns the previous one.
+using KeyPoll = std::function<void()>;
+KeyPoll SetKeyPoll(KeyPoll poll);
 
 // Delivers broadcasts posted by the user's other processes (PeekMessage and
 // GetMessage also do); returns how many arrived.
