@@ -17,7 +17,9 @@
 // diameter and a radial dimension.  It also lists the regen kinds the engine bound
 // and a new dimension's properties.  With `--open <drawing> [<png>]` it
 // opens the file through the engine's filters instead and writes the
-// picture of it, fitted to its extents.  With `--tools <script> [<png>]`
+// picture of it, fitted to its extents; with `--open <drawing> --save
+// <file> [<png>]` it also saves the opened drawing through the engine's
+// filters, chosen by the file's extension.  With `--tools <script> [<png>]`
 // it runs a tool script (host/toolhost/script.h) and writes the drawing's
 // picture after it.
 #include <cstdio>
@@ -690,8 +692,11 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
 
 // `qvhost --open <drawing> [<png>]`: opens the file through the engine's
 // filters into a new drawing, fits a 400 by 300 view to the drawing's
-// extents and writes the picture (opened.png when no path is given).
-int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const std::string& path) {
+// extents and writes the picture (opened.png when no path is given); with
+// a save path (`--save <file>`) the drawing is then saved through the
+// engine's filters by the file's extension.
+int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const std::string& path,
+                const std::string& save_path) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
   auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
   auto set_root = Bind<decltype(&DrawingSetGraphic)>(engine, "DrawingSetGraphic");
@@ -756,6 +761,15 @@ int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const s
   }
   std::printf("opened %s: %d graphics, extents %g %g %g %g, picture %s%s\n", file.c_str(),
               graphic_count(root, 0, -1), x1, y1, x2, y2, path.c_str(), ok ? "" : " (not written)");
+  if (!save_path.empty()) {
+    auto save = Bind<decltype(&GraphicFileSaveEx)>(engine, "GraphicFileSaveEx");
+    message[0] = 0;
+    const bool saved =
+        save(root, d, app, save_path.c_str(), nullptr, message, sizeof message, FILTER_SELECT_BY_EXTENSION, 0) == 1;
+    if (saved) std::printf("saved %s\n", save_path.c_str());
+    else std::printf("not saved %s: %s\n", save_path.c_str(), message);
+    ok = ok && saved;
+  }
   drawing_dispose(&d);
   return ok ? 0 : 1;
 }
@@ -835,7 +849,13 @@ int main(int argc, char** argv) {
   }
   std::printf("application over %s\n", ini.c_str());
   if (open_file) {
-    const int rc = OpenPicture(engine, app, argv[2], argc > 3 ? argv[3] : "opened.png");
+    // `--open <drawing> [--save <file>] [<png>]`
+    std::string save_path, png = "opened.png";
+    for (int i = 3; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) save_path = argv[++i];
+      else png = argv[i];
+    }
+    const int rc = OpenPicture(engine, app, argv[2], png, save_path);
     app_dispose(&app);
     return rc;
   }
