@@ -81,27 +81,24 @@ void CDxfWriter::Flush() {
 
 void CDxfWriter::WriteGroup(int32_t code, const char* text) {
   if (state_) return;
-  char head[16];
-  const int n = std::snprintf(head, sizeof head, "  %d\r\n", static_cast<int>(code));
-  out_.append(head, static_cast<size_t>(n));
   bool plain = true;
   size_t length = 0;
   for (const char* p = text; p && *p; ++p, ++length)
     if (*p == '\r' || *p == '\n' || *p == '^') plain = false;
-  if (plain) {
-    if (length > static_cast<size_t>(kDxfWriteLineBytes)) {
-      state_ |= kWriteFailed;
-      return;
-    }
-    out_.append(text ? text : "", length);
-  } else {
-    const std::string escaped = EscapeDxfValue(text);
-    if (escaped.size() > static_cast<size_t>(kDxfWriteLineBytes)) {
-      state_ |= kWriteFailed;
-      return;
-    }
-    out_ += escaped;
+  std::string escaped;
+  if (!plain) {
+    escaped = EscapeDxfValue(text);
+    length = escaped.size();
   }
+  if (length > static_cast<size_t>(kDxfWriteLineBytes)) {
+    state_ |= kWriteFailed;  // a line the file layer refuses
+    return;
+  }
+  char head[16];
+  const int n = std::snprintf(head, sizeof head, "  %d\r\n", static_cast<int>(code));
+  out_.append(head, static_cast<size_t>(n));
+  if (plain) out_.append(text ? text : "", length);
+  else out_ += escaped;
   out_ += "\r\n";
   if (out_.size() >= kFlushBytes) Flush();
 }
