@@ -399,10 +399,10 @@ void CDxfWriter::WriteVertices(CDxfExportBuilder& builder, const char* polyline_
   bool any = false, faces = false;
   for (int pass = 0; pass < 2 && !state_; ++pass) {
     if (pass == 1 && !faces) break;
-    head->kind = pass == 0 ? kKindVertex : kKindFace;
     for (;;) {
       *vertex = DxfVertexRecord{};
       head->body = vertex;
+      head->kind = pass == 0 ? static_cast<int16_t>(kKindVertex) : kKindFace;
       if (state_ || !builder.FillRecord(head)) break;
       any = true;
       if (vertex->flags & 128) faces = true;
@@ -475,7 +475,7 @@ void CDxfWriter::WriteXData(CDxfExportBuilder& builder) {
     } else if (code == 1070 || code == 1071) {
       builder.GetXDataValue(code, text, sizeof text, true);
       const int32_t v = DxfParseInt(text);
-      WriteInt(code, code == 1070 ? static_cast<int16_t>(v) : v);
+      WriteInt(code, code == 1070 ? static_cast<int32_t>(static_cast<int16_t>(v)) : v);
     }
   }
 }

@@ -96,10 +96,13 @@ inline std::vector<std::string> Starting(const std::vector<std::string>& lines, 
   return out;
 }
 
+// The numbers of an oracle line after its type, layer and colour.
 inline std::vector<double> Numbers(const std::string& line) {
   std::vector<double> out;
   std::istringstream in(line);
+  int skip = 3;
   for (std::string word; in >> word;) {
+    if (skip > 0 && skip--) continue;
     char* end = nullptr;
     const double v = std::strtod(word.c_str(), &end);
     if (end && *end == 0 && end != word.c_str()) out.push_back(v);
@@ -146,7 +149,9 @@ struct Saving : dxftest::Drawing {
   std::string path;
   Saving() { path = dir + "/out.dxf"; }
   int32_t Save(uint32_t flags = 1, GraphicRecord* container = nullptr) {
-    return DXFWRITE(path.c_str(), nullptr, container, drawing, app, flags);
+    const int32_t r = DXFWRITE(path.c_str(), nullptr, container, drawing, app, flags);
+    if (const char* keep = std::getenv("QV_DXF_KEEP")) std::system(("cp '" + path + "' '" + keep + "'").c_str());
+    return r;
   }
   std::vector<Group> Written() const { return Groups(ReadAll(path)); }
 };

@@ -10,7 +10,8 @@ the DXF filter writes.
       its points in world coordinates (ARC and CIRCLE: centre, radius, start
       and end point; POLYLINE: its vertices; TEXT: the text and its two
       alignment points, its height; INSERT: block name, insertion point,
-      scales, rotation).
+      scales, rotation, extrusion; then "virtual" and each entity of the
+      insertion's block placed by the library).
 """
 import sys
 
@@ -70,6 +71,9 @@ def dump(path):
         print("fix", f.message)
     for e in doc.modelspace():
         print(entity(e))
+        if e.dxftype() == "INSERT":
+            for v in e.virtual_entities():
+                print("virtual", entity(v))
     for b in doc.blocks:
         if b.name.lower() in ("*model_space", "*paper_space", "$model_space"):
             continue

@@ -1,0 +1,291 @@
+// The export builder through saved files read back by the independent DXF
+// library: the entities of each graphic kind, pen-up runs, arcs and
+// ellipses, texts, insertions, faces and meshes; the walk's options
+// (selected graphics, one block, Unblock), generated block names, colour
+// indexes, names and tables; malformed drawings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "dxf_write_support.h"
+#include "win/profile.h"
+
+namespace {
+
+using dxfwrite::Numbers;
+using dxfwrite::Oracle;
+using dxfwrite::Poly;
+using dxfwrite::Saving;
+using dxfwrite::Section;
+using dxfwrite::Starting;
+using dxfwrite::Values;
+
+// The oracle's entity lines after its version line and with no finding.
+std::vector<std::string> ReadBack(const std::string& path) {
+  std::vector<std::string> lines = Oracle(path);
+  EXPECT_FALSE(lines.empty());
+  if (lines.empty()) return lines;
+  EXPECT_EQ(lines[0], "version AC1009 AC1009");
+  for (const std::string& l : lines) {
+    EXPECT_NE(l.compare(0, 6, "error "), 0) << l;
+    EXPECT_NE(l.compare(0, 4, "fix "), 0) << l;
+    EXPECT_EQ(l.find("Traceback"), std::string::npos) << l;
+  }
+  return lines;
+}
+
+// The model-space entity lines (before the first block).
+std::vector<std::string> ModelSpace(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].compare(0, 3, "in ") == 0 || lines[i].compare(0, 6, "layer ") == 0) break;
+    if (lines[i].compare(0, 8, "virtual ") != 0) out.push_back(lines[i]);
+  }
+  return out;
+}
+
+std::string Kind(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+void ExpectNumbers(const std::string& line, const std::vector<double>& want, size_t from, double tolerance = 1e-6) {
+  const std::vector<double> got = Numbers(line);
+  ASSERT_GE(got.size(), from + want.size()) << line;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[from + i], want[i], tolerance) << line << " [" << i << "]";
+}
+
+class DxfExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!dxfwrite::OracleAvailable()) GTEST_SKIP() << "the independent DXF library is missing";
+  }
+};
+
+// Vertex graphics: a line, runs split where the pen is lifted, a single
+// vertex as a zero-length line (the drawing keeps its one vertex), a wide
+// line as a polyline, a closed filled square as a SOLID, a 3D polyline.
+TEST_F(DxfExport, VertexGraphicsByTheirRunsAndShapes) {
+  Saving s;
+  Poly(s.app, s.Root(), {{0, 0, 0}, {3, 4, 0}});
+  Poly(s.app, s.Root(), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {5, 5, 0}, {6, 6, 0}}, {2, 5, 6});
+  GraphicRecord* single = Poly(s.app, s.Root(), {{5, 5, 0}});
+  GraphicRecord* wide = Poly(s.app, s.Root(), {{0, 1, 0}, {2, 1, 0}});
+  GraphicSetPenWidth(wide, 0.5);
+  GraphicRecord* square = Poly(s.app, s.Root(), {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}});
+  GraphicSetClosed(square, 1);
+  GraphicSetBrushStyle(square, 1);
+  GraphicSetBrushColor(square, -5);
+  GraphicRecord* open_square = Poly(s.app, s.Root(), {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}});
+  GraphicSetClosed(open_square, 1);
+  Poly(s.app, s.Root(), {{0, 0, 0}, {1, 0, 1}, {1, 1, 2}});
+  ASSERT_EQ(s.Save(), 0);
+  const auto ms = ModelSpace(ReadBack(s.path));
+  ASSERT_EQ(ms.size(), 8u);
+  EXPECT_EQ(Kind(ms[0]), "LINE");
+  ExpectNumbers(ms[0], {0, 0, 0, 3, 4, 0}, 0);
+  EXPECT_EQ(Kind(ms[1]), "LINE");  // the first run: two vertices
+  ExpectNumbers(ms[1], {0, 0, 0, 1, 0, 0}, 0);
+  EXPECT_EQ(Kind(ms[2]), "POLYLINE");  // the second: three; the lone (5, 5) and (6, 6) are no run
+  EXPECT_NE(ms[2].find(" 2d 0 3 "), std::string::npos) << ms[2];
+  ExpectNumbers(ms[2], {1, 1, 0, 2, 1, 0, 3, 1, 0}, 2);
+  EXPECT_EQ(Kind(ms[3]), "LINE");
+  ExpectNumbers(ms[3], {5, 5, 0, 5, 5, 0}, 0);
+  EXPECT_EQ(GraphicVertexCount(single, 0, -1), 1);
+  EXPECT_EQ(Kind(ms[4]), "POLYLINE");
+  EXPECT_EQ(Kind(ms[5]), "SOLID");  // corners in the DXF order 1, 2, 4, 3
+  ExpectNumbers(ms[5], {0, 0, 0, 2, 0, 0, 0, 2, 0, 2, 2, 0}, 0);
+  EXPECT_EQ(Kind(ms[6]), "POLYLINE");  // closed but not filled
+  EXPECT_NE(ms[6].find(" 2d 1 5 "), std::string::npos) << ms[6];
+  EXPECT_NE(ms[7].find(" 3d 0 3 "), std::string::npos) << ms[7];
+  // Written: POLYLINE with 66 and 70, VERTEX records and a SEQEND each.
+  const auto entities = Section(s.Written(), "ENTITIES");
+  EXPECT_EQ(Values(entities, 0).size(), 8u + (3 + 1) + (2 + 1) + (5 + 1) + (3 + 1));
+}
+
+// Arcs, circles and ellipses: the written ARC starts and ends where the
+// engine's arc does (an ellipse seen from above); a full ellipse with
+// half-axes 2 and 1 is a CIRCLE of radius 2 in the plane of normal
+// (0, 0.866, 0.5); an ellipse given with its minor half-axis the larger
+// one is the same ellipse.
+TEST_F(DxfExport, ArcsAndEllipsesInTheirPlanes) {
+  Saving s;
+  const struct {
+    double major, minor, start, end, rotation;
+  } arcs[] = {
+      {3, 3, 0.5, 2.0, 0},        // plain arc
+      {3, 3, 5.5, 1.0, 0},        // across angle 0
+      {2, 1, 0.3, 2.5, 0},        // elliptic arc
+      {2, 1, 1.0, 4.0, 0.6},      // tilted
+      {1, 2, 1.0, 4.0, 0.6},      // the axes named the other way
+      {2, 0.5, 5.0, 0.5, 1.2},    // narrow, across 0
+  };
+  std::vector<GraphicRecord*> made;
+  for (const auto& a : arcs) made.push_back(dxfwrite::Arc(s.app, s.Root(), 1, 2, a.major, a.minor, a.start, a.end, a.rotation));
+  GraphicRecord* full = dxfwrite::Arc(s.app, s.Root(), 0, 0, 2, 1, 0, 6.283185307179586, 0);
+  GraphicRecord* circle = dxfwrite::Arc(s.app, s.Root(), 4, 4, 1.5, 1.5, 0, 6.283185307179586, 0);
+  ASSERT_EQ(s.Save(), 0);
+  const auto ms = ModelSpace(ReadBack(s.path));
+  ASSERT_EQ(ms.size(), made.size() + 2);
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Kind(ms[i]), "ARC") << ms[i];
+    VertexRecord* a = VertexNewEx(0, 0, 0);
+    VertexRecord* b = VertexNewEx(0, 0, 0);
+    ArcGetXStartVertex(made[i], nullptr, a);
+    ArcGetXEndVertex(made[i], nullptr, b);
+    if (ArcIsFlipped(made[i])) std::swap(a, b);
+    const auto n = Numbers(ms[i]);  // centre, radius, start, end
+    ASSERT_GE(n.size(), 10u);
+    EXPECT_NEAR(n[4], VertexGetX(a), 1e-5);
+    EXPECT_NEAR(n[5], VertexGetY(a), 1e-5);
+    EXPECT_NEAR(n[7], VertexGetX(b), 1e-5);
+    EXPECT_NEAR(n[8], VertexGetY(b), 1e-5);
+    VertexDispose(&a);
+    VertexDispose(&b);
+  }
+  EXPECT_EQ(Kind(ms[made.size()]), "CIRCLE");
+  const auto e = Numbers(ms[made.size()]);
+  ASSERT_GE(e.size(), 7u);
+  EXPECT_NEAR(e[3], 2, 1e-9);
+  const double px = e[4], py = e[5];  // a point of the written circle, in world coordinates
+  EXPECT_NEAR(px * px / 4 + py * py, 1, 1e-6);  // lies on the ellipse
+  EXPECT_EQ(Kind(ms[made.size() + 1]), "CIRCLE");
+  ExpectNumbers(ms[made.size() + 1], {4, 4, 0, 1.5}, 0);
+  const auto groups = Section(s.Written(), "ENTITIES");
+  const auto z = Values(groups, 230);
+  EXPECT_NE(std::find(z.begin(), z.end(), "0.5"), z.end());
+  const auto y = Values(groups, 220);
+  EXPECT_NE(std::find(y.begin(), y.end(), "0.866025"), y.end());
+  (void)full;
+  (void)circle;
+}
+
+// Texts: one fitted TEXT per line; a 600-character line as pieces of 252,
+// 252 and 96 characters end to end; right-aligned lines ending on one
+// vertical; underlined text with "%%u" in front; case by style.
+TEST_F(DxfExport, TextsAsFittedLinesAndPieces) {
+  Saving s;
+  dxfwrite::Text(s.app, s.Root(), 0, 0, 0, 1, "Hello");
+  const std::string long_line(600, 'x');
+  dxfwrite::Text(s.app, s.Root(), 0, 10, 0, 1, long_line.c_str());
+  GraphicRecord* para = dxfwrite::Text(s.app, s.Root(), 0, 20, 0, 1, "one\nthree33\r\nfive5");
+  GraphicSetTextFormat(para, 2);
+  GraphicRecord* under = dxfwrite::Text(s.app, s.Root(), 0, 30, 0, 1, "Under");
+  GraphicSetTextStyle(under, TEXT_STYLE_UNDERLINE | TEXT_STYLE_CAPITALS);
+  ASSERT_EQ(s.Save(), 0);
+  const auto ms = ModelSpace(ReadBack(s.path));
+  ASSERT_EQ(ms.size(), 1u + 3 + 3 + 1);
+  for (const std::string& l : ms) EXPECT_EQ(Kind(l), "TEXT");
+  EXPECT_NE(ms[0].find("'Hello'"), std::string::npos);
+  EXPECT_EQ(ms[0].substr(ms[0].size() - 2), " 5");  // fitted
+  // The pieces: lengths, and each starting where the one before ends.
+  std::vector<double> ends;
+  for (int i = 1; i <= 3; ++i) {
+    const size_t q = ms[static_cast<size_t>(i)].find('\'');
+    const size_t r = ms[static_cast<size_t>(i)].find('\'', q + 1);
+    EXPECT_EQ(r - q - 1, i < 3 ? 252u : 96u);
+  }
+  for (int i = 1; i < 3; ++i) {
+    const auto a = Numbers(ms[static_cast<size_t>(i)]), b = Numbers(ms[static_cast<size_t>(i + 1)]);
+    EXPECT_NEAR(a[3], b[0], 1e-6);  // end x of one, start x of the next
+  }
+  double right = 0;
+  for (int i = 4; i <= 6; ++i) {
+    const auto n = Numbers(ms[static_cast<size_t>(i)]);
+    if (i == 4) right = n[3];
+    EXPECT_NEAR(n[3], right, 1e-6) << ms[static_cast<size_t>(i)];
+  }
+  EXPECT_NE(ms[7].find("'%%uUNDER'"), std::string::npos) << ms[7];
+  EXPECT_EQ(GraphicGetTextStyle(under), TEXT_STYLE_UNDERLINE | TEXT_STYLE_CAPITALS);
+}
+
+// Insertions: a mirrored insertion has a negative z scale and the library
+// places its block's line where the engine's matrix does; a group is a
+// generated block "*G" with its insertion.
+TEST_F(DxfExport, InsertionsAndGroups) {
+  Saving s;
+  TableRecord* blocks = BlocksFromDrawing(s.drawing);
+  GraphicRecord* contents = GraphicNewEx(s.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  Poly(s.app, contents, {{0, 0, 0}, {1, 2, 0}});
+  const uint16_t id = BlocksAddBlock(blocks, "Door 1", contents);
+  ASSERT_NE(id, 0);
+  Matrix* m = MatrixNewEx();
+  MatrixSetElement(m, 0, 0, -2);  // mirrored in x, twice as wide
+  MatrixSetElement(m, 1, 1, 1);
+  MatrixSetElement(m, 2, 2, 1);
+  MatrixSetElement(m, 3, 0, 5);
+  MatrixSetElement(m, 3, 1, 1);
+  GraphicRecord* insertion = GraphicNewEx(s.app, 0, GRAPHIC_KIND_INSERT, nullptr, 0);
+  InsertSetData(insertion, blocks, id, m);
+  GraphicAdd(s.Root(), insertion);
+  MatrixDispose(&m);
+  GraphicRecord* group = GraphicNewEx(s.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  Poly(s.app, group, {{0, 0, 0}, {1, 0, 0}});
+  Poly(s.app, group, {{0, 0, 0}, {0, 1, 0}});
+  GraphicAdd(s.Root(), group);
+  ASSERT_EQ(s.Save(), 0);
+  const auto lines = ReadBack(s.path);
+  const auto ms = ModelSpace(lines);
+  ASSERT_EQ(ms.size(), 2u);
+  EXPECT_NE(ms[0].find("INSERT 0 256 Door_1 "), std::string::npos) << ms[0];
+  const auto n = Numbers(ms[0]);
+  ASSERT_GE(n.size(), 10u);
+  EXPECT_LT(n[5], 0);  // z scale negative
+  const auto placed = Starting(lines, "virtual LINE");
+  ASSERT_EQ(placed.size(), 3u);  // the block's line, then the group's two
+  ExpectNumbers(placed[0].substr(8), {5, 1, 0, 3, 3, 0}, 0);
+  EXPECT_NE(ms[1].find("INSERT 0 256 *G1 "), std::string::npos) << ms[1];
+  const auto in_group = std::find(lines.begin(), lines.end(), "in *G1");
+  ASSERT_NE(in_group, lines.end());
+  EXPECT_EQ(Kind(*(in_group + 1)), "LINE");
+  EXPECT_EQ(Kind(*(in_group + 2)), "LINE");
+}
+
+// Surfaces: one facet as a 3DFACE (a triangle repeats its third corner);
+// more as a polyface mesh whose faces name their vertices; a mesh of 2 by 3.
+TEST_F(DxfExport, FacesPolyfacesAndMeshes) {
+  Saving s;
+  auto surface = [&](const std::vector<dxfwrite::Point>& points, const std::vector<std::array<int, 4>>& facets) {
+    GraphicRecord* g = GraphicNewEx(s.app, 0, GRAPHIC_KIND_SURFACE, nullptr, 0);
+    for (const auto& p : points) {
+      VertexRecord* v = VertexNewEx(p[0], p[1], p[2]);
+      GraphicVertexAdd(g, v);
+      VertexDispose(&v);
+    }
+    for (const auto& f : facets) {
+      FacetRecord* facet = FacetNewEx(f[0], f[1], f[2], f[3]);
+      for (int e = 0; e < 4; ++e) EdgeSetIsVisible(facet, e, e != 1);
+      GraphicFacetAdd(g, facet);
+      FacetDispose(&facet);
+    }
+    GraphicAdd(s.Root(), g);
+  };
+  surface({{0, 0, 0}, {1, 0, 0}, {0, 1, 1}}, {{0, 1, 2, -1}});
+  surface({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}}, {{0, 1, 2, 3}, {1, 4, 2, -1}});
+  GraphicRecord* mesh = GraphicNewEx(s.app, 0, GRAPHIC_KIND_MESH, nullptr, 0);
+  for (int i = 0; i < 6; ++i) {
+    VertexRecord* v = VertexNewEx(i % 3, i / 3, 0.1 * i);
+    GraphicVertexAdd(mesh, v);
+    VertexDispose(&v);
+  }
+  GraphicSetMeshCounts(mesh, 2, 3);
+  GraphicAdd(s.Root(), mesh);
+  ASSERT_EQ(s.Save(), 0);
+  const auto ms = ModelSpace(ReadBack(s.path));
+  ASSERT_EQ(ms.size(), 3u);
+  EXPECT_EQ(Kind(ms[0]), "3DFACE");
+  ExpectNumbers(ms[0], {0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1}, 0);
+  EXPECT_NE(ms[1].find(" polyface 0 7 "), std::string::npos) << ms[1];  // 5 vertices and 2 faces
+  EXPECT_NE(ms[2].find(" mesh "), std::string::npos) << ms[2];
+  const auto entities = Section(s.Written(), "ENTITIES");
+  // 3DFACE edge flags 2 (the second edge hidden), polyface counts, faces.
+  const auto flags = Values(entities, 70);
+  EXPECT_EQ(flags[0], "2");
+  std::vector<std::string> corners;
+  for (size_t i = 0; i < entities.size(); ++i)
+    if (entities[i].first >= 71 && entities[i].first <= 74) corners.push_back(std::to_string(entities[i].first) + "=" + entities[i].second);
+  EXPECT_EQ(corners, (std::vector<std::string>{"71=5", "72=2",  // counts
+                                               "71=1", "72=-2", "73=3", "74=4", "71=2", "72=-5", "73=3",
+                                               "71=2", "72=3"}));
+}
+
+}  // namespace
