@@ -62,12 +62,21 @@ CDxfExportBuilder::CDxfExportBuilder(AppRecord* app, GraphicRecord* container, D
   LoadDxfExportOptions(app, options, false);
   decimals_ = options.decimals;
   export_flags_ = options.flags;
+  // The options index the blocks of the application's active drawing; the
+  // choice is taken for the drawing being saved, by its place in its own
+  // block table.
+  char ini[1024] = "";
+  const bool has_ini = AppGetINIFileName(app, ini, sizeof ini) > 0;
   chosen_block_ = options.block;
+  if (has_ini && DxfExportOptionsComplete(ini)) {
+    char value[32] = "";
+    GetPrivateProfileString("ACAD_Export", "Block", "0", value, sizeof value, ini);
+    chosen_block_ = DxfParseInt(value);
+  }
   if (chosen_block_ < 0 || chosen_block_ > (blocks_ ? TableCount(blocks_) : 0)) chosen_block_ = 0;
-  if (options.block != 0) {
+  if (chosen_block_ != 0) {
     // The single-block export is a one-time choice.
-    char ini[1024] = "";
-    if (AppGetINIFileName(app, ini, sizeof ini) > 0) {
+    if (has_ini) {
       WritePrivateProfileString("ACAD_Export", "Block", "0", ini);
       WritePrivateProfileString(nullptr, nullptr, nullptr, ini);
     }

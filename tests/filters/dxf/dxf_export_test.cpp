@@ -8,7 +8,9 @@
 #include <cmath>
 #include <set>
 
+#include "dxf_options.h"
 #include "dxf_write_support.h"
+#include "export_builder.h"
 #include "win/profile.h"
 
 namespace {
@@ -289,3 +291,265 @@ TEST_F(DxfExport, FacesPolyfacesAndMeshes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block of the name holding a line from (0, 0) to (1, 2); its id.
+uint16_t LineBlock(Saving& s, const char* name, GraphicRecord** contents = nullptr) {
+  GraphicRecord* g = GraphicNewEx(s.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  Poly(s.app, g, {{0, 0, 0}, {1, 2, 0}});
+  if (contents) *contents = g;
+  return BlocksAddBlock(BlocksFromDrawing(s.drawing), name, g);
+}
+
+// An insertion of the block under `parent`, moved by (dx, dy).
+GraphicRecord* Insert(Saving& s, GraphicRecord* parent, uint16_t id, double dx = 0, double dy = 0) {
+  Matrix* m = MatrixNewEx();
+  for (int i = 0; i < 3; ++i) MatrixSetElement(m, i, i, 1);
+  MatrixSetElement(m, 3, 0, dx);
+  MatrixSetElement(m, 3, 1, dy);
+  GraphicRecord* g = GraphicNewEx(s.app, 0, GRAPHIC_KIND_INSERT, nullptr, 0);
+  InsertSetData(g, BlocksFromDrawing(s.drawing), id, m);
+  MatrixDispose(&m);
+  GraphicAdd(parent, g);
+  return g;
+}
+
+// The export options in the drawing's INI file: flags by their bits, the
+// "Block" choice.
+void SetExportOptions(Saving& s, int16_t flags, int32_t block = 0) {
+  dxf::DxfExportOptions o;
+  o.flags = flags;
+  o.block = block;
+  char ini[1024] = "";
+  AppGetINIFileName(s.app, ini, sizeof ini);
+  ASSERT_EQ(dxf::SaveDxfExportOptions(ini, o), 1);
+}
+
+// The names of the BLOCKs written and the entity types of ENTITIES.
+std::vector<std::string> BlockNames(const std::vector<dxfwrite::Group>& groups) {
+  std::vector<std::string> out;
+  const auto blocks = Section(groups, "BLOCKS");
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i] == dxfwrite::Group{0, "BLOCK"})
+      for (size_t j = i + 1; j < blocks.size() && blocks[j].first != 0; ++j)
+        if (blocks[j].first == 2) out.push_back(blocks[j].second);
+  return out;
+}
+
+std::vector<std::string> EntityTypes(const std::vector<dxfwrite::Group>& groups) {
+  return Values(Section(groups, "ENTITIES"), 0);
+}
+
+}  // namespace
+
+// Selected graphics only (write flag 0x04): the blocks their insertions
+// use, also through other blocks, and nothing unselected.
+TEST_F(DxfExport, SelectedGraphicsWithTheBlocksTheyUse) {
+  Saving s;
+  GraphicRecord* a_contents = nullptr;
+  const uint16_t a = LineBlock(s, "A", &a_contents);
+  const uint16_t b = LineBlock(s, "B");
+  const uint16_t c = LineBlock(s, "C");
+  Insert(s, a_contents, b);
+  GraphicSetSelected(Insert(s, s.Root(), a, 3, 0), 1);
+  Insert(s, s.Root(), c);
+  Poly(s.app, s.Root(), {{0, 0, 0}, {9, 9, 0}});
+  ASSERT_EQ(s.Save(4), 0);
+  const auto groups = s.Written();
+  EXPECT_EQ(BlockNames(groups), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(EntityTypes(groups), (std::vector<std::string>{"INSERT"}));
+  ReadBack(s.path);
+  ASSERT_EQ(s.Save(1), 0);
+  EXPECT_EQ(BlockNames(s.Written()), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// The "Block" option: only the chosen block's contents as entities, the
+// blocks it inserts in BLOCKS, and the option reset to 0 in the INI file.
+TEST_F(DxfExport, OneBlockAndTheOptionResetInTheIni) {
+  Saving s;
+  LineBlock(s, "FIRST");
+  GraphicRecord* second = nullptr;
+  LineBlock(s, "SECOND", &second);
+  const uint16_t third = LineBlock(s, "THIRD");
+  Insert(s, second, third, 1, 1);
+  Poly(s.app, s.Root(), {{0, 0, 0}, {9, 9, 0}});
+  SetExportOptions(s, 62, 2);
+  ASSERT_EQ(s.Save(), 0);
+  const auto groups = s.Written();
+  EXPECT_EQ(BlockNames(groups), (std::vector<std::string>{"THIRD"}));
+  EXPECT_EQ(EntityTypes(groups), (std::vector<std::string>{"LINE", "INSERT"}));
+  ReadBack(s.path);
+  char ini[1024] = "", value[16] = "";
+  AppGetINIFileName(s.app, ini, sizeof ini);
+  GetPrivateProfileString("ACAD_Export", "Block", "", value, sizeof value, ini);
+  EXPECT_STREQ(value, "0");
+  ASSERT_EQ(s.Save(), 0);  // the next save is of the whole drawing again
+  EXPECT_EQ(EntityTypes(s.Written()), (std::vector<std::string>{"LINE"}));
+}
+
+// Generated blocks are numbered after the used named blocks, one less
+// when the drawing keeps a "$MODEL_SPACE" block, which is never written.
+TEST_F(DxfExport, GeneratedBlockNumbersWithAndWithoutModelSpace) {
+  for (bool model_space : {false, true}) {
+    SCOPED_TRACE(model_space);
+    Saving s;
+    Insert(s, s.Root(), LineBlock(s, "ONE"));
+    Insert(s, s.Root(), LineBlock(s, "TWO"));
+    if (model_space) LineBlock(s, "$MODEL_SPACE");
+    for (int i = 0; i < 2; ++i) {
+      GraphicRecord* group = GraphicNewEx(s.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+      Poly(s.app, group, {{0, 0, 0}, {1.0 + i, 0, 0}});
+      Poly(s.app, group, {{0, 0, 0}, {0, 1, 0}});
+      GraphicAdd(s.Root(), group);
+    }
+    ASSERT_EQ(s.Save(), 0);
+    const auto groups = s.Written();
+    EXPECT_EQ(BlockNames(groups), (std::vector<std::string>{"ONE", "TWO", "*G2", "*G3"}));
+    EXPECT_EQ(Values(Section(groups, "ENTITIES"), 2), (std::vector<std::string>{"ONE", "TWO", "*G2", "*G3"}));
+    ReadBack(s.path);
+  }
+}
+
+// Unblock: insertions written as their contents, moved by the insertion;
+// BLOCKS empty.  A block that inserts itself ends the save with -5.
+TEST_F(DxfExport, UnblockWritesContentsAndStopsAtABlockInsertingItself) {
+  Saving s;
+  GraphicRecord* outer = nullptr;
+  const uint16_t inner = LineBlock(s, "INNER");
+  const uint16_t outer_id = LineBlock(s, "OUTER", &outer);
+  Insert(s, outer, inner, 10, 0);
+  Insert(s, s.Root(), outer_id, 5, 1);
+  SetExportOptions(s, 62 | 1);
+  ASSERT_EQ(s.Save(), 0);
+  const auto groups = s.Written();
+  EXPECT_TRUE(BlockNames(groups).empty());
+  const auto ms = ModelSpace(ReadBack(s.path));
+  ASSERT_EQ(ms.size(), 2u);
+  ExpectNumbers(ms[0], {5, 1, 0, 6, 3, 0}, 0);
+  ExpectNumbers(ms[1], {15, 1, 0, 16, 3, 0}, 0);
+  GraphicRecord* self = nullptr;
+  const uint16_t loop = LineBlock(s, "LOOP", &self);
+  Insert(s, self, loop, 1, 0);
+  Insert(s, s.Root(), loop);
+  EXPECT_EQ(s.Save(), -5);
+}
+
+// Names: the 28 characters replaced by underscores, cut to 31 characters,
+// and names equal without case made unique with "_2", wherever written.
+TEST_F(DxfExport, LegalAndUniqueNames) {
+  Saving s;
+  const uint16_t first = LayerNew(s.drawing, "Wall 1.2", 1, 0, 0, 0, 0, 0);
+  const uint16_t second = LayerNew(s.drawing, "wall_1_2", 1, 0, 0, 0, 0, 0);
+  const std::string long_name(40, 'L');
+  const uint16_t third = LayerNew(s.drawing, long_name.c_str(), 1, 0, 0, 0, 0, 0);
+  const uint16_t fourth = LayerNew(s.drawing, (long_name + "x").c_str(), 1, 0, 0, 0, 0, 0);
+  for (uint16_t id : {first, second, third, fourth}) GraphicSetLayer(Poly(s.app, s.Root(), {{0, 0, 0}, {1, 1, 0}}), static_cast<int16_t>(id));
+  ASSERT_EQ(s.Save(), 0);
+  const auto groups = s.Written();
+  const auto layers = Values(Section(groups, "ENTITIES"), 8);
+  const std::string cut(31, 'L');
+  EXPECT_EQ(layers, (std::vector<std::string>{"Wall_1_2", "wall_1_2_2", cut, cut.substr(0, 29) + "_2"}));
+  const auto table = Values(Section(groups, "TABLES"), 2);
+  for (const std::string& l : layers) EXPECT_NE(std::find(table.begin(), table.end(), l), table.end()) << l;
+  std::string text(1, ' ');
+  for (const char* c = " ~!@#%^&*()=+[]{}|\\;:\",<.>/?"; *c; ++c) text += *c;
+  text += "\xE9k";
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back(0);
+  dxf::CDxfExportBuilder::SanitizeName(buffer.data());
+  EXPECT_EQ(std::string(buffer.data()), std::string(29, '_') + "\xE9k");
+  ReadBack(s.path);
+}
+
+// Colours: an exact palette colour gives its number, another the nearest;
+// by layer 256 (no group 62), by block or inherited 0; layer flags and a
+// hidden layer's negative colour.
+TEST_F(DxfExport, ColourNumbersAndLayerFlags) {
+  Saving s;
+  dxf::DxfImportOptions o;
+  dxf::LoadDxfImportOptions(s.app, o, false);
+  const struct {
+    int32_t pen;
+    const char* written;  // null: no group 62
+  } cases[] = {{static_cast<int32_t>(o.colours.map[4]), "5"},
+               {static_cast<int32_t>(o.colours.map[139]), "140"},
+               {static_cast<int32_t>(o.colours.map[0] ^ 0x000101), "1"},
+               {-3, nullptr},
+               {-4, "0"},
+               {-2, "0"}};
+  std::vector<std::string> want;
+  for (const auto& c : cases) {
+    GraphicSetPenColor(Poly(s.app, s.Root(), {{0, 0, 0}, {1, 1, 0}}), c.pen);
+    if (c.written) want.push_back(c.written);
+  }
+  const uint16_t hidden = LayerNew(s.drawing, "HIDDEN", 0, 0, 0, static_cast<int32_t>(o.colours.map[2]), 0, 0);
+  LayerNew(s.drawing, "FROZEN", 1, 1, 1, static_cast<int32_t>(o.colours.map[2]), 0, 0);
+  ASSERT_NE(hidden, 0);
+  ASSERT_EQ(s.Save(), 0);
+  const auto groups = s.Written();
+  EXPECT_EQ(Values(Section(groups, "ENTITIES"), 62), want);
+  const auto lines = ReadBack(s.path);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "layer HIDDEN -3 64 CONTINUOUS"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "layer FROZEN 3 69 CONTINUOUS"), lines.end());
+}
+
+// The VPORT entry's grid, orthogonal and isometric; LTYPE entries from
+// the drawing's line styles with their dashes.
+TEST_F(DxfExport, GridAndLineTypeTables) {
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    Saving s;
+    TableRecord* vars = DrawingGetTable(s.drawing, "_DrawingDefaults_");
+    TableSetIntVarEx(vars, "$GRIDTYPE", type);
+    VertexRecord* v = VertexNewEx(0.5, 2, 0);
+    TableSetVertexVarEx(vars, type ? "$GRIDISOSTEP" : "$GRIDORTHOSTEP", v);
+    VertexSet(v, 3, 4, 0);
+    TableSetVertexVarEx(vars, type ? "$GRIDISOORIGIN" : "$GRIDORTHOORIGIN", v);
+    VertexDispose(&v);
+    const double dashes[4] = {0.5, -0.25, 0, -0.25};
+    LineStyleNew(LineStyleGetHandle(s.drawing), "Dash dot", 0, 0, 4, dashes);
+    ASSERT_EQ(s.Save(), 0);
+    const auto tables = Section(s.Written(), "TABLES");
+    std::vector<dxfwrite::Group> vport;
+    for (size_t i = 0; i < tables.size(); ++i)
+      if (tables[i] == dxfwrite::Group{0, "VPORT"})
+        for (size_t j = i + 1; j < tables.size() && tables[j].first != 0; ++j) vport.push_back(tables[j]);
+    auto value = [&](int code) {
+      for (const auto& g : vport)
+        if (g.first == code) return g.second;
+      return std::string("-");
+    };
+    EXPECT_EQ(value(13), "3.0");
+    EXPECT_EQ(value(23), "4.0");
+    EXPECT_EQ(value(14), type ? "3.464102" : "0.5");
+    EXPECT_EQ(value(24), type ? "1.0" : "2.0");
+    EXPECT_EQ(value(15), value(14));
+    EXPECT_EQ(value(77), type ? "1" : "0");
+    EXPECT_EQ(value(78), type ? "1" : "0");
+    const auto names = Values(tables, 2);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Dash_dot"), names.end());
+    const auto d = Values(tables, 49);
+    EXPECT_EQ(d.size() >= 4 ? std::vector<std::string>(d.end() - 4, d.end()) : d,
+              (std::vector<std::string>{"0.5", "-0.25", "0.0", "-0.25"}));
+    ReadBack(s.path);
+  }
+}
+
+// Malformed drawings: an insertion of a block the drawing lacks ends with
+// -5; a text without lines and an arc without its data are left out.
+TEST_F(DxfExport, MalformedDrawings) {
+  Saving s;
+  GraphicNewEx(s.app, 0, GRAPHIC_KIND_TEXT, nullptr, 1);
+  GraphicAdd(s.Root(), GraphicNewEx(s.app, 0, GRAPHIC_KIND_TEXT, nullptr, 1));
+  GraphicAdd(s.Root(), GraphicNewEx(s.app, 0, GRAPHIC_KIND_ARC, nullptr, 0));
+  Poly(s.app, s.Root(), {{0, 0, 0}, {1, 1, 0}});
+  ASSERT_EQ(s.Save(), 0);
+  EXPECT_EQ(EntityTypes(s.Written()), (std::vector<std::string>{"LINE"}));
+  const uint16_t id = LineBlock(s, "GONE");
+  GraphicRecord* insertion = Insert(s, s.Root(), id);
+  ASSERT_EQ(s.Save(), 0);
+  BlockDispose(BlocksFromDrawing(s.drawing), id);
+  EXPECT_EQ(s.Save(), -5);
+  GraphicDispose(&insertion);
+}
