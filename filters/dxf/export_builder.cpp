@@ -50,6 +50,8 @@ CDxfExportBuilder::CDxfExportBuilder(AppRecord* app, GraphicRecord* container, D
   layers_ = LayerGetHandle(drawing);
   line_styles_ = LineStyleGetHandle(drawing);
   variables_ = DrawingGetTable(drawing, "_DrawingDefaults_");
+  construction_style_ = line_styles_ ? LineStyleGetID(line_styles_, "$CONSTRUCTION") : 0;
+  construction_layer_ = static_cast<int16_t>(LayerGetID(drawing, "$CONSTRUCTION"));
   if (transformation) {
     has_matrix_ = true;
     matrix_.resize(12);
@@ -129,6 +131,8 @@ void CDxfExportBuilder::CopySettingsFrom(const CDxfExportBuilder& other) {
   model_space_index_ = other.model_space_index_;
   used_count_ = other.used_count_;
   anon_number_ = other.anon_number_;
+  construction_style_ = other.construction_style_;
+  construction_layer_ = other.construction_layer_;
   regen_classes_ = other.regen_classes_;
 }
 

@@ -168,6 +168,9 @@ class CDxfExportBuilder {
   std::vector<uint8_t> used_;
   int32_t used_count_ = 0;
   int32_t model_space_index_ = 0;  // 0: none
+  // Construction graphics (their line style or layer) are never written.
+  int16_t construction_style_ = 0;
+  int16_t construction_layer_ = 0;
   bool paper_layout_ = false;
   bool viewport_present_ = false;
   std::vector<AnonNode> anon_;

@@ -156,6 +156,9 @@ int16_t CDxfExportBuilder::ClassifyRun() {
 
 int16_t CDxfExportBuilder::ClassifyCurrent() {
   GraphicRecord* g = current_;
+  if ((construction_style_ && GraphicGetPenStyle(g) == construction_style_) ||
+      (construction_layer_ && GraphicGetLayer(g) == construction_layer_))
+    return kKindNotWritten;
   switch (GraphicGetKind(g)) {
     case GRAPHIC_KIND_ARC: {
       int16_t kind = 0;
@@ -163,15 +166,15 @@ int16_t CDxfExportBuilder::ClassifyCurrent() {
       const double major = ArcGetMajor(g), minor = ArcGetMinor(g);
       // An arc without its data (or of no size) is left out.
       if (!std::isfinite(major) || !std::isfinite(minor) || !(std::max(major, minor) > 0)) return kKindNotWritten;
-      return kind ? kind : kKindArc;
+      return kind ? kind : static_cast<int16_t>(kKindArc);
     }
     case GRAPHIC_KIND_MESH:
       CollectVertices(g);
       polyline_kind_ = 2;
-      return vertices_.empty() ? kKindNotWritten : kKindPolyline;
+      return vertices_.empty() ? kKindNotWritten : static_cast<int16_t>(kKindPolyline);
     case GRAPHIC_KIND_TEXT: {
       const char* info = prGraphicGetInfoBuffer(g);
-      return info && *info ? kKindText : kKindNotWritten;  // a text without lines is left out
+      return info && *info ? static_cast<int16_t>(kKindText) : kKindNotWritten;  // a text without lines is left out
     }
     case GRAPHIC_KIND_VERTEX: {
       uintptr_t it = 0;
