@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,21 +27,36 @@ HMODULE Module() { return qv::filters::FilterModuleOf(reinterpret_cast<const voi
 
 }  // namespace
 
-std::string FormatDxfReal(double value, int32_t decimals) {
+size_t FormatDxfReal(double value, int32_t decimals, char* out, size_t size) {
   if (decimals < 1) decimals = 1;
   if (decimals > 16) decimals = 16;
-  // 309 digits before the point, the point, 16 decimals, a sign.
-  char text[352];
-  std::snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals), value);
-  std::string s = text;
-  if (decimals > 1) {
-    size_t end = s.size();
-    const size_t point = s.find('.');
-    while (point != std::string::npos && end > point + 2 && s[end - 1] == '0') --end;
-    s.resize(end);
+  const auto done = std::to_chars(out, out + size - 1, value, std::chars_format::fixed, decimals);
+  if (done.ec != std::errc()) {
+    out[0] = 0;
+    return 0;
   }
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return s;
+  size_t n = static_cast<size_t>(done.ptr - out);
+  if (decimals > 1) {
+    const char* point = static_cast<const char*>(std::memchr(out, '.', n));
+    const size_t keep = point ? static_cast<size_t>(point - out) + 2 : n;
+    while (n > keep && out[n - 1] == '0') --n;
+  }
+  out[n] = 0;
+  if (out[0] == '-') {
+    bool zero = true;
+    for (size_t i = 1; i < n && zero; ++i) zero = out[i] == '0' || out[i] == '.';
+    if (zero) {
+      std::memmove(out, out + 1, n);
+      --n;
+    }
+  }
+  return n;
+}
+
+std::string FormatDxfReal(double value, int32_t decimals) {
+  char text[kDxfRealBytes];
+  const size_t n = FormatDxfReal(value, decimals, text, sizeof text);
+  return std::string(text, n);
 }
 
 std::string EscapeDxfValue(const char* text) {
@@ -94,9 +110,11 @@ void CDxfWriter::WriteGroup(int32_t code, const char* text) {
     state_ |= kWriteFailed;  // a line the file layer refuses
     return;
   }
-  char head[16];
-  const int n = std::snprintf(head, sizeof head, "  %d\r\n", static_cast<int>(code));
-  out_.append(head, static_cast<size_t>(n));
+  char head[24] = {' ', ' '};
+  char* end = std::to_chars(head + 2, head + 16, code).ptr;
+  *end++ = '\r';
+  *end++ = '\n';
+  out_.append(head, static_cast<size_t>(end - head));
   if (plain) out_.append(text ? text : "", length);
   else out_ += escaped;
   out_ += "\r\n";
@@ -109,12 +127,14 @@ void CDxfWriter::WriteReal(int32_t code, double value) {
     state_ |= kWriteFailed;  // no number of the file is NaN or infinite
     return;
   }
-  WriteGroup(code, FormatDxfReal(value, decimals_).c_str());
+  char text[kDxfRealBytes];
+  FormatDxfReal(value, decimals_, text, sizeof text);
+  WriteGroup(code, text);
 }
 
 void CDxfWriter::WriteInt(int32_t code, int32_t value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  *std::to_chars(text, text + 15, value).ptr = 0;
   WriteGroup(code, text);
 }
 

@@ -22,6 +22,9 @@ class CDxfExportBuilder;
 // down to one decimal digit (one decimal: as printed); a negative value
 // that prints as zero loses its sign.  Any finite double fits.
 std::string FormatDxfReal(double value, int32_t decimals);
+// The same into a buffer (kDxfRealBytes holds any double); the length.
+constexpr size_t kDxfRealBytes = 352;
+size_t FormatDxfReal(double value, int32_t decimals, char* out, size_t size);
 // A value as written on its line: CR as "^M", LF as "^J", a caret as "^ ".
 std::string EscapeDxfValue(const char* text);
 
