@@ -79,6 +79,9 @@ TEST_F(DxfExport, VertexGraphicsByTheirRunsAndShapes) {
   GraphicRecord* open_square = Poly(s.app, s.Root(), {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}});
   GraphicSetClosed(open_square, 1);
   Poly(s.app, s.Root(), {{0, 0, 0}, {1, 0, 1}, {1, 1, 2}});
+  // Construction graphics are never written.
+  const uint16_t construction = LayerNew(s.drawing, "$CONSTRUCTION", 1, 0, 0, 0, 0, 0);
+  GraphicSetLayer(Poly(s.app, s.Root(), {{0, 0, 0}, {1, 1, 0}}), static_cast<int16_t>(construction));
   ASSERT_EQ(s.Save(), 0);
   const auto ms = ModelSpace(ReadBack(s.path));
   ASSERT_EQ(ms.size(), 8u);
@@ -552,4 +555,52 @@ TEST_F(DxfExport, MalformedDrawings) {
   BlockDispose(BlocksFromDrawing(s.drawing), id);
   EXPECT_EQ(s.Save(), -5);
   GraphicDispose(&insertion);
+}
+
+// "$TILEMODE" 0 when the model space is kept in "$MODEL_SPACE" and shown
+// by a view insertion: that block's contents come first in ENTITIES, in
+// model space, the root's other graphics follow in paper space; the block
+// itself is never in BLOCKS.
+TEST_F(DxfExport, PaperLayoutWithTheModelSpaceBlock) {
+  for (bool view : {false, true}) {
+    SCOPED_TRACE(view);
+    Saving s;
+    const uint16_t model = LineBlock(s, "$MODEL_SPACE");
+    GraphicRecord* shown = Insert(s, s.Root(), model);
+    if (view) InsertSetFlags(shown, INSERT_VIEW);
+    Poly(s.app, s.Root(), {{0, 0, 0}, {7, 7, 0}});
+    if (!view) {
+      EXPECT_EQ(s.Save(), -5);  // a plain insertion of the model-space block cannot be written
+      continue;
+    }
+    ASSERT_EQ(s.Save(), 0);
+    const auto groups = s.Written();
+    const auto header = Section(groups, "HEADER");
+    for (size_t i = 0; i + 1 < header.size(); ++i)
+      if (header[i] == dxfwrite::Group{9, "$TILEMODE"}) {
+        EXPECT_EQ(header[i + 1].second, "0");
+      }
+    EXPECT_TRUE(BlockNames(groups).empty());
+    EXPECT_EQ(EntityTypes(groups), (std::vector<std::string>{"LINE", "LINE"}));
+    EXPECT_EQ(Values(Section(groups, "ENTITIES"), 67), (std::vector<std::string>{"0", "1"}));
+    ReadBack(s.path);
+  }
+}
+
+// Explode text: a top-level text is written as its outline polygons; the
+// text graphic in the drawing is unchanged.
+TEST_F(DxfExport, ExplodedTextLeavesTheDrawingUnchanged) {
+  Saving s;
+  GraphicRecord* text = dxfwrite::Text(s.app, s.Root(), 0, 0, 0, 2, "AB");
+  const int32_t children = GraphicCount(text, 0, -1);
+  SetExportOptions(s, 62 | 0x40);
+  ASSERT_EQ(s.Save(), 0);
+  const auto types = EntityTypes(s.Written());
+  EXPECT_EQ(std::count(types.begin(), types.end(), "TEXT"), 0);
+  EXPECT_GE(std::count(types.begin(), types.end(), "POLYLINE"), 2);
+  EXPECT_EQ(GraphicCount(text, 0, -1), children);
+  char info[16] = "";
+  GraphicGetInfoString(text, info, sizeof info, nullptr);
+  EXPECT_STREQ(info, "AB");
+  ReadBack(s.path);
 }
