@@ -142,6 +142,20 @@ TEST(DxfRoundTrip, KeptExtendedDataIsWrittenOnce) {
   const std::string twice = d.dir + "/twice.dxf";
   ASSERT_TRUE(Save(again, twice));
   EXPECT_EQ(ReadAll(twice), ReadAll(once));
+  // A text, whose writer also asks for its data right after its groups.
+  dxftest::Drawing t;
+  GraphicRecord* text = dxfwrite::Text(t.app, t.Root(), 0, 0, 0, 1, "kept");
+  GraphicRecord* eed = GraphicNewEx(t.app, -1, GRAPHIC_KIND_EED, nullptr, 0);
+  auto* table = static_cast<TableRecord*>(GraphicGetKindData(eed));
+  ASSERT_NE(table, nullptr);
+  EEDNew(table, 1001, EEDFromPtr(1001, "OTHERAPP", nullptr, EED_MODE_TEXT));
+  EEDNew(table, 1000, EEDFromPtr(1000, "on a text", nullptr, EED_MODE_TEXT));
+  GraphicAdd(text, eed);
+  const std::string with_text = t.dir + "/text.dxf";
+  ASSERT_TRUE(Save(t, with_text));
+  const auto groups = dxfwrite::Groups(ReadAll(with_text));
+  EXPECT_EQ(dxfwrite::Values(groups, 1001), (std::vector<std::string>{"ACAD"}));
+  EXPECT_EQ(dxfwrite::Values(groups, 1000), (std::vector<std::string>{"on a text"}));
 }
 
 // A caret in a text is written as "^ " and read back as a caret.
