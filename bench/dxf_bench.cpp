@@ -195,13 +195,9 @@ void BM_PairScanner(benchmark::State& state) {
 }
 BENCHMARK(BM_PairScanner)->Unit(benchmark::kMillisecond);
 
-// The independent library reading the same file: its own timing of the
-// read call, in a child process.
-void BM_LibraryRead(benchmark::State& state) {
-  Fixture& f = Shared();
-  const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; t=time.perf_counter(); "
-                          "ezdxf.readfile(sys.argv[1]); print(time.perf_counter()-t)' '" +
-                          f.path + "' 2>/dev/null";
+// Runs the library's command once per iteration; the time it prints is
+// the iteration's.
+void TimeLibrary(benchmark::State& state, const std::string& cmd) {
   for (auto _ : state) {
     std::FILE* p = popen(cmd.c_str(), "r");
     double seconds = -1;
@@ -213,6 +209,16 @@ void BM_LibraryRead(benchmark::State& state) {
     }
     state.SetIterationTime(seconds);
   }
+}
+
+// The independent library reading the same file: its own timing of the
+// read call, in a child process.
+void BM_LibraryRead(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; t=time.perf_counter(); "
+                          "ezdxf.readfile(sys.argv[1]); print(time.perf_counter()-t)' '" +
+                          f.path + "' 2>/dev/null";
+  TimeLibrary(state, cmd);
 }
 BENCHMARK(BM_LibraryRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
@@ -285,17 +291,7 @@ void BM_LibraryWrite(benchmark::State& state) {
   const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; d=ezdxf.readfile(sys.argv[1]); "
                           "t=time.perf_counter(); d.saveas(sys.argv[1]+\".lib\"); print(time.perf_counter()-t)' '" +
                           w.out + "' 2>/dev/null";
-  for (auto _ : state) {
-    std::FILE* p = popen(cmd.c_str(), "r");
-    double seconds = -1;
-    if (!p || std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
-    if (p) pclose(p);
-    if (seconds < 0) {
-      state.SkipWithError("the independent DXF library (python3-ezdxf) is not installed");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
+  TimeLibrary(state, cmd);
 }
 BENCHMARK(BM_LibraryWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
