@@ -203,6 +203,30 @@ TEST_F(DxfExport, TextsAsFittedLinesAndPieces) {
   EXPECT_EQ(GraphicGetTextStyle(under), TEXT_STYLE_UNDERLINE | TEXT_STYLE_CAPITALS);
 }
 
+// A struck-through, boxed text of two lines: each TEXT followed by its
+// strike line half a height above its baseline, the box after the last.
+TEST_F(DxfExport, StrikeLinesAndBoxesOfTexts) {
+  Saving s;
+  GraphicRecord* text = dxfwrite::Text(s.app, s.Root(), 0, 0, 0, 1, "ab\ncd");
+  GraphicSetTextStyle(text, TEXT_STYLE_STRIKEOUT | TEXT_STYLE_BOXED);
+  ASSERT_EQ(s.Save(), 0);
+  const auto ms = ModelSpace(ReadBack(s.path));
+  std::vector<std::string> kinds;
+  for (const std::string& l : ms) kinds.push_back(Kind(l));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", "POLYLINE", "TEXT", "POLYLINE", "POLYLINE"}));
+  ASSERT_EQ(ms.size(), 5u);
+  EXPECT_NE(ms[1].find(" 2d 0 2 "), std::string::npos) << ms[1];
+  EXPECT_NE(ms[4].find(" 2d 0 5 "), std::string::npos) << ms[4];
+  const auto t = Numbers(ms[0]), strike = Numbers(ms[1]);
+  // The TEXT's first point is a quarter height above the baseline, the
+  // strike line half a height: the strike lies a quarter above the TEXT's
+  // point (the DXF height is 0.75 of the engine's).
+  ASSERT_GE(strike.size(), 8u);
+  const double h = t[6] / 0.75;
+  EXPECT_NEAR(strike[3], t[1] + h / 4, 1e-6);  // y of the first strike point
+  EXPECT_EQ(GraphicCount(s.Root(), 0, -1), 1);  // the auxiliary lines are gone again
+}
+
 // Insertions: a mirrored insertion has a negative z scale and the library
 // places its block's line where the engine's matrix does; a group is a
 // generated block "*G" with its insertion.
@@ -555,6 +579,13 @@ TEST_F(DxfExport, MalformedDrawings) {
   BlockDispose(BlocksFromDrawing(s.drawing), id);
   EXPECT_EQ(s.Save(), -5);
   GraphicDispose(&insertion);
+  // A block without contents: a reference to its own name.
+  GraphicRecord* nothing = GraphicNewEx(s.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  BlocksAddBlock(BlocksFromDrawing(s.drawing), "EMPTY", nothing);
+  ASSERT_EQ(s.Save(), 0);
+  const auto blocks = Section(s.Written(), "BLOCKS");
+  EXPECT_EQ(Values(blocks, 70), (std::vector<std::string>{"100"}));
+  EXPECT_EQ(Values(blocks, 1), (std::vector<std::string>{"EMPTY"}));
 }
 
 // "$TILEMODE" 0 when the model space is kept in "$MODEL_SPACE" and shown

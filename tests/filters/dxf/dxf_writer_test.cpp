@@ -124,6 +124,12 @@ TEST(DxfWrite, EmptyDrawingIsACompleteFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"VPORT", "LTYPE", "LAYER", "STYLE"}));
   EXPECT_TRUE(Section(groups, "BLOCKS").empty());
   EXPECT_TRUE(Section(groups, "ENTITIES").empty());
+  if (dxfwrite::OracleAvailable()) {
+    const auto lines = dxfwrite::Oracle(s.path);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "version AC1009 AC1009");
+    for (const std::string& l : lines) EXPECT_TRUE(l.rfind("error", 0) != 0 && l.rfind("fix", 0) != 0) << l;
+  }
 }
 
 // The header: "$ACADVER" always AC1009, the fixed values whatever the
