@@ -567,7 +567,6 @@ TEST_F(DxfExport, GridAndLineTypeTables) {
 // -5; a text without lines and an arc without its data are left out.
 TEST_F(DxfExport, MalformedDrawings) {
   Saving s;
-  GraphicNewEx(s.app, 0, GRAPHIC_KIND_TEXT, nullptr, 1);
   GraphicAdd(s.Root(), GraphicNewEx(s.app, 0, GRAPHIC_KIND_TEXT, nullptr, 1));
   GraphicAdd(s.Root(), GraphicNewEx(s.app, 0, GRAPHIC_KIND_ARC, nullptr, 0));
   Poly(s.app, s.Root(), {{0, 0, 0}, {1, 1, 0}});
