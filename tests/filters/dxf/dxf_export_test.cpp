@@ -227,26 +227,32 @@ TEST_F(DxfExport, StrikeLinesAndBoxesOfTexts) {
   EXPECT_EQ(GraphicCount(s.Root(), 0, -1), 1);  // the auxiliary lines are gone again
 }
 
+// Adds to the root a block `name` of one line from (0, 0, 0) to (1, 2, 0)
+// and its insertion by `m`, which it disposes of.
+void InsertLineBlock(Saving& s, const char* name, Matrix* m) {
+  TableRecord* blocks = BlocksFromDrawing(s.drawing);
+  GraphicRecord* contents = GraphicNewEx(s.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  Poly(s.app, contents, {{0, 0, 0}, {1, 2, 0}});
+  const uint16_t id = BlocksAddBlock(blocks, name, contents);
+  EXPECT_NE(id, 0);
+  GraphicRecord* insertion = GraphicNewEx(s.app, 0, GRAPHIC_KIND_INSERT, nullptr, 0);
+  InsertSetData(insertion, blocks, id, m);
+  GraphicAdd(s.Root(), insertion);
+  MatrixDispose(&m);
+}
+
 // Insertions: a mirrored insertion has a negative z scale and the library
 // places its block's line where the engine's matrix does; a group is a
 // generated block "*G" with its insertion.
 TEST_F(DxfExport, InsertionsAndGroups) {
   Saving s;
-  TableRecord* blocks = BlocksFromDrawing(s.drawing);
-  GraphicRecord* contents = GraphicNewEx(s.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-  Poly(s.app, contents, {{0, 0, 0}, {1, 2, 0}});
-  const uint16_t id = BlocksAddBlock(blocks, "Door 1", contents);
-  ASSERT_NE(id, 0);
   Matrix* m = MatrixNewEx();
   MatrixSetElement(m, 0, 0, -2);  // mirrored in x, twice as wide
   MatrixSetElement(m, 1, 1, 1);
   MatrixSetElement(m, 2, 2, 1);
   MatrixSetElement(m, 3, 0, 5);
   MatrixSetElement(m, 3, 1, 1);
-  GraphicRecord* insertion = GraphicNewEx(s.app, 0, GRAPHIC_KIND_INSERT, nullptr, 0);
-  InsertSetData(insertion, blocks, id, m);
-  GraphicAdd(s.Root(), insertion);
-  MatrixDispose(&m);
+  InsertLineBlock(s, "Door 1", m);
   GraphicRecord* group = GraphicNewEx(s.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
   Poly(s.app, group, {{0, 0, 0}, {1, 0, 0}});
   Poly(s.app, group, {{0, 0, 0}, {0, 1, 0}});
@@ -267,6 +273,36 @@ TEST_F(DxfExport, InsertionsAndGroups) {
   ASSERT_NE(in_group, lines.end());
   EXPECT_EQ(Kind(*(in_group + 1)), "LINE");
   EXPECT_EQ(Kind(*(in_group + 2)), "LINE");
+}
+
+// Insertion records from the matrix: a turn in the plane is the rotation; an
+// axis of no length is scale 0 with rotation 0 (x) or extrusion (0, 0, 1) (z).
+TEST_F(DxfExport, InsertionScalesRotationAndAxesOfNoLength) {
+  struct Case {
+    double m00, m01, m10, m11, m22;
+    std::vector<double> expected;  // x y z, scales, rotation in degrees, extrusion
+  } cases[] = {
+      {0, 1, -1, 0, 1, {5, 1, 0, 1, 1, 1, 90, 0, 0, 1}},
+      {0, 0, 0, 3, 1, {5, 1, 0, 0, 3, 1, 0, 0, 0, 1}},
+      {2, 0, 0, 1, 0, {5, 1, 0, 2, 1, 0, 0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m00 + 10 * c.m11 + 100 * c.m22);
+    Saving s;
+    Matrix* m = MatrixNewEx();
+    MatrixSetElement(m, 0, 0, c.m00);
+    MatrixSetElement(m, 0, 1, c.m01);
+    MatrixSetElement(m, 1, 0, c.m10);
+    MatrixSetElement(m, 1, 1, c.m11);
+    MatrixSetElement(m, 2, 2, c.m22);
+    MatrixSetElement(m, 3, 0, 5);
+    MatrixSetElement(m, 3, 1, 1);
+    InsertLineBlock(s, "B", m);
+    ASSERT_EQ(s.Save(), 0);
+    const auto ms = ModelSpace(ReadBack(s.path));
+    ASSERT_EQ(ms.size(), 1u);
+    ExpectNumbers(ms[0], c.expected, 0);
+  }
 }
 
 // Surfaces: one facet as a 3DFACE (a triangle repeats its third corner);

@@ -65,20 +65,10 @@ inline std::vector<std::string> Values(const std::vector<Group>& groups, int cod
   return out;
 }
 
-inline std::string Command(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p.get())) > 0) out.append(buffer, n);
-  return out;
-}
-
 // The library's reading of a file, one line per finding or entity; empty
 // when the library is missing.
 inline std::vector<std::string> Oracle(const std::string& path) {
-  const std::string out = Command(std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR + "/written_files.py dump '" +
+  const std::string out = dxftest::Command(std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR + "/written_files.py dump '" +
                                   path + "' 2>&1");
   std::vector<std::string> lines;
   std::istringstream in(out);

@@ -203,7 +203,7 @@ TEST(DxfWrite, ResultCodesAndTheFileAFailedSaveKeeps) {
   dxfwrite::Poly(s.app, s.Root(), {{0, 0, 0}, {1, 1, 0}});
   EXPECT_EQ(s.Save(), 0);
   EXPECT_NE(ReadAll(s.path), "the earlier file");
-  const std::string listing = dxfwrite::Command("ls -A '" + dir + "'");
+  const std::string listing = dxftest::Command("ls -A '" + dir + "'");
   EXPECT_EQ(listing.find(".tmp"), std::string::npos) << listing;
 }
 
