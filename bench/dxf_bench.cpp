@@ -8,6 +8,11 @@
 // scanner; the converting read within 6 times the scanner and at least 20
 // times faster than the library.  Without the library the benchmark writes
 // a drawing of the same kinds itself (and skips the library's run).
+//
+// Writing: DXFWRITE of the drawing read from that file, beside a bare stdio
+// loop writing the same lines and the independent library writing the same
+// entities as R12 (its own timing of the save call).  Targets: within 6
+// times the loop and at least 20 times faster than the library.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +26,7 @@
 
 #include "counting_context.h"
 #include "dxf_reader.h"
+#include "dxf_writer.h"
 #include "import_context.h"
 #include "modlx40.h"
 
@@ -189,13 +195,9 @@ void BM_PairScanner(benchmark::State& state) {
 }
 BENCHMARK(BM_PairScanner)->Unit(benchmark::kMillisecond);
 
-// The independent library reading the same file: its own timing of the
-// read call, in a child process.
-void BM_LibraryRead(benchmark::State& state) {
-  Fixture& f = Shared();
-  const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; t=time.perf_counter(); "
-                          "ezdxf.readfile(sys.argv[1]); print(time.perf_counter()-t)' '" +
-                          f.path + "' 2>/dev/null";
+// Runs the library's command once per iteration; the time it prints is
+// the iteration's.
+void TimeLibrary(benchmark::State& state, const std::string& cmd) {
   for (auto _ : state) {
     std::FILE* p = popen(cmd.c_str(), "r");
     double seconds = -1;
@@ -208,6 +210,89 @@ void BM_LibraryRead(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
 }
+
+// The independent library reading the same file: its own timing of the
+// read call, in a child process.
+void BM_LibraryRead(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; t=time.perf_counter(); "
+                          "ezdxf.readfile(sys.argv[1]); print(time.perf_counter()-t)' '" +
+                          f.path + "' 2>/dev/null";
+  TimeLibrary(state, cmd);
+}
 BENCHMARK(BM_LibraryRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The drawing read from the file once, and the file DXFWRITE makes of it.
+struct WriteFixture {
+  DrawingRecord* drawing = nullptr;
+  std::string out;
+  std::vector<std::string> lines;
+  WriteFixture() {
+    Fixture& f = Shared();
+    drawing = AppDrawingNewEx(f.app, 0, nullptr, nullptr);
+    DrawingSetGraphic(drawing, GraphicNewEx(f.app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+    {
+      dxf::DxfImportContext context(f.app, DrawingGetRootGraphic(drawing), drawing);
+      dxf::DxfReader reader(&context);
+      reader.Open(f.path.c_str(), "bench");
+      reader.RunDxfReader();
+      reader.Close();
+      context.Finish();
+    }
+    char pattern[] = "/tmp/dxfbenchout.XXXXXX";
+    out = std::string(mkdtemp(pattern)) + "/written_R12.dxf";
+    dxf::DxfWriteFile(out.c_str(), nullptr, drawing, f.app, 1);
+    std::ifstream in(out, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+  }
+};
+
+WriteFixture& SharedWrite() {
+  static WriteFixture f;
+  return f;
+}
+
+void BM_DxfWrite(benchmark::State& state) {
+  Fixture& f = Shared();
+  WriteFixture& w = SharedWrite();
+  int32_t result = 0;
+  for (auto _ : state) {
+    result = dxf::DxfWriteFile(w.out.c_str(), nullptr, w.drawing, f.app, 1);
+    benchmark::DoNotOptimize(result);
+  }
+  if (result != 0) state.SkipWithError("the write failed");
+  state.counters["lines"] = static_cast<double>(w.lines.size());
+}
+BENCHMARK(BM_DxfWrite)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same lines written with stdio, CR LF after each.
+void BM_StdioLines(benchmark::State& state) {
+  WriteFixture& w = SharedWrite();
+  const std::string path = w.out + ".loop";
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    for (const std::string& line : w.lines) {
+      std::fputs(line.c_str(), out);
+      std::fputs("\r\n", out);
+    }
+    std::fclose(out);
+  }
+}
+BENCHMARK(BM_StdioLines)->Unit(benchmark::kMillisecond);
+
+// The independent library saving the same entities as R12: its own timing
+// of the save call, in a child process that loaded the written file first.
+void BM_LibraryWrite(benchmark::State& state) {
+  WriteFixture& w = SharedWrite();
+  const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; d=ezdxf.readfile(sys.argv[1]); "
+                          "t=time.perf_counter(); d.saveas(sys.argv[1]+\".lib\"); print(time.perf_counter()-t)' '" +
+                          w.out + "' 2>/dev/null";
+  TimeLibrary(state, cmd);
+}
+BENCHMARK(BM_LibraryWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace

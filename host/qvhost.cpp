@@ -15,10 +15,11 @@
 // and redrawn, which must give the same pixels.  The drawing also holds a
 // horizontal and an aligned dimension of its lines, and a circle with a
 // diameter and a radial dimension.  It also lists the regen kinds the engine bound
-// and a new dimension's properties.  With `--open <drawing> [--save <file>] [<png>]` it
-// opens the file through the engine's filters instead (and saves it through
-// the filter of the other file's extension) and writes the
-// picture of it, fitted to its extents.  With `--tools <script> [<png>]`
+// and a new dimension's properties.  With `--open <drawing> [<png>]` it
+// opens the file through the engine's filters instead and writes the
+// picture of it, fitted to its extents; with `--open <drawing> --save
+// <file> [<png>]` it also saves the opened drawing through the engine's
+// filters, chosen by the file's extension.  With `--tools <script> [<png>]`
 // it runs a tool script (host/toolhost/script.h) and writes the drawing's
 // picture after it.
 #include <strings.h>
@@ -694,9 +695,11 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
 
 // `qvhost --open <drawing> [<png>]`: opens the file through the engine's
 // filters into a new drawing, fits a 400 by 300 view to the drawing's
-// extents and writes the picture (opened.png when no path is given).
+// extents and writes the picture (opened.png when no path is given); with
+// a save path (`--save <file>`) the drawing is then saved through the
+// engine's filters by the file's extension.
 int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const std::string& path,
-                const std::string& save) {
+                const std::string& save_path) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
   auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
   auto set_root = Bind<decltype(&DrawingSetGraphic)>(engine, "DrawingSetGraphic");
@@ -729,11 +732,12 @@ int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const s
     drawing_dispose(&d);
     return 1;
   }
-  if (!save.empty()) {
+  if (!save_path.empty()) {
     auto save_file = Bind<decltype(&GraphicFileSaveEx)>(engine, "GraphicFileSaveEx");
-    const bool saved = save_file(root, d, app, save.c_str(), nullptr, message, sizeof message,
-                                 FILTER_SELECT_BY_EXTENSION, 0) != 0;
-    std::printf("%s %s%s%s\n", saved ? "saved" : "not saved", save.c_str(), saved ? "" : ": ", saved ? "" : message);
+    const bool saved = save_file(root, d, app, save_path.c_str(), nullptr, message, sizeof message,
+                                 FILTER_SELECT_BY_EXTENSION, 0) == 1;
+    std::printf("%s %s%s%s\n", saved ? "saved" : "not saved", save_path.c_str(), saved ? "" : ": ",
+                saved ? "" : message);
     if (!saved) {
       drawing_dispose(&d);
       return 1;
@@ -858,12 +862,13 @@ int main(int argc, char** argv) {
   }
   std::printf("application over %s\n", ini.c_str());
   if (open_file) {
-    // `--open <drawing> --save <file> [<png>]` also saves it through the
-    // filter of the file's extension.
-    const bool save = argc > 4 && std::strcmp(argv[3], "--save") == 0;
-    const int first_png = save ? 5 : 3;
-    const int rc = OpenPicture(engine, app, argv[2], argc > first_png ? argv[first_png] : "opened.png",
-                               save ? argv[4] : "");
+    // `--open <drawing> [--save <file>] [<png>]`
+    std::string save_path, png = "opened.png";
+    for (int i = 3; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) save_path = argv[++i];
+      else png = argv[i];
+    }
+    const int rc = OpenPicture(engine, app, argv[2], png, save_path);
     app_dispose(&app);
     return rc;
   }

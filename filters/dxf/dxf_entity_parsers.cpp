@@ -63,7 +63,7 @@ int TakeBodyGroup(int32_t type, void* body, int32_t c, const char* v) {
       switch (c) {
         case 40: r->height = DxfParseReal(v); return 1;
         case 1: {
-          if (!std::strstr(v, "%%")) return DxfSetText(r->text, v) ? 1 : -1;
+          if (!std::strstr(v, "%%") && !std::strchr(v, '^')) return DxfSetText(r->text, v) ? 1 : -1;
           bool underline = false;
           const std::string text = DxfReplaceTextCodes(v, &underline);
           if (underline) r->underline = 1;

@@ -12,6 +12,7 @@
 
 #include "import_context.h"
 #include "dxf_reader.h"
+#include "dxf_writer.h"
 #include "filters/descriptor.h"
 #include "mfc/exceptions.h"
 #include "ole/safearray.h"
@@ -116,4 +117,15 @@ DXF_EXPORT int32_t DXFEXPLAIN(int32_t code, char* buffer, int32_t size) {
   } catch (...) {
     return 0;
   }
+}
+
+DXF_EXPORT int32_t DXFWRITE(const char* path, IStream*, GraphicRecord* container, DrawingRecord* drawing,
+                            AppRecord* app, uint32_t flags) {
+  try {
+    return DxfWriteFile(path, container, drawing, app, flags);
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  return -5;
 }

@@ -1,6 +1,7 @@
 // The exports of DXFPORT40: FilterInit with the DXF descriptor, the check
-// (files by name only), the read through the DXF reader and the counting
-// context, and the texts of the read's result codes.
+// (files by name only), the read through the DXF reader and the converting
+// context, the write through the DXF writer, and the texts of the result
+// codes.
 #pragma once
 
 #include <cstdint>
@@ -28,3 +29,8 @@ DXF_EXPORT int32_t DXFCHECK(const char* path, IStream* stream);
 DXF_EXPORT int32_t DXFREAD(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
                            AppRecord* app, intptr_t value, int32_t option);
 DXF_EXPORT int32_t DXFEXPLAIN(int32_t code, char* buffer, int32_t size);
+// Saves the container's graphics (the root's when null) as an R12 DXF file;
+// 0, or -1 no drawing, -2 no root graphic, -3 the file cannot be made, -4
+// out of memory before writing, -5 a failure while writing.
+DXF_EXPORT int32_t DXFWRITE(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
+                            AppRecord* app, uint32_t flags);

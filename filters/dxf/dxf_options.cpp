@@ -149,6 +149,15 @@ int32_t LoadDxfImportOptions(AppRecord* app, DxfImportOptions& options, bool for
   return 1;
 }
 
+bool DxfExportOptionsComplete(const char* ini_file) {
+  if (!ini_file || !*ini_file) return false;
+  const Section section(ini_file, kExportSection);
+  bool complete = section.Long("Decimal", -1) != -1 && section.Long("Block", -1) != -1 && section.Find("Decimal") &&
+                  section.Find("Block");
+  for (int i = 0; complete && i < 7; ++i) complete = section.Find(kExportFlagKeys[i]) != nullptr;
+  return complete;
+}
+
 int32_t LoadDxfExportOptions(AppRecord* app, DxfExportOptions& options, bool force_defaults) {
   options.block_list.clear();
   options.block = 0;
@@ -167,16 +176,13 @@ int32_t LoadDxfExportOptions(AppRecord* app, DxfExportOptions& options, bool for
   options.flags = kExportDefaultFlags;
   const std::string file = IniFile(app);
   if (force_defaults || file.empty()) return 1;
+  if (!DxfExportOptionsComplete(file.c_str())) return 1;
   const Section section(file.c_str(), kExportSection);
   const long decimals = section.Long("Decimal", -1);
   const long block = section.Long("Block", -1);
   int16_t flags = 0;
-  bool complete = decimals != -1 && block != -1 && section.Find("Decimal") && section.Find("Block");
-  for (int i = 0; complete && i < 7; ++i) {
-    if (!section.Find(kExportFlagKeys[i])) complete = false;
-    else if (section.Long(kExportFlagKeys[i], 0) == 1) flags = static_cast<int16_t>(flags | (1 << i));
-  }
-  if (!complete) return 1;
+  for (int i = 0; i < 7; ++i)
+    if (section.Long(kExportFlagKeys[i], 0) == 1) flags = static_cast<int16_t>(flags | (1 << i));
   options.decimals = decimals >= 1 && decimals < 15 ? static_cast<int32_t>(decimals) : 6;
   options.flags = flags;
   options.block = block >= 0 && block < static_cast<long>(options.block_list.size()) ? static_cast<int32_t>(block) : 0;

@@ -41,6 +41,9 @@ void MakeDxfDefaultColours(AppRecord* app, DxfImportOptions& options, uint32_t w
 // defaults: flags 0x803E, units 0, the default colours.
 int32_t LoadDxfImportOptions(AppRecord* app, DxfImportOptions& options, bool force_defaults);
 int32_t LoadDxfExportOptions(AppRecord* app, DxfExportOptions& options, bool force_defaults);
+// True when the INI file's export section holds every option key (else
+// the defaults are used).
+bool DxfExportOptionsComplete(const char* ini_file);
 // 0 when a write fails.
 int32_t SaveDxfImportOptions(const char* ini_file, const DxfImportOptions& options);
 int32_t SaveDxfExportOptions(const char* ini_file, const DxfExportOptions& options);

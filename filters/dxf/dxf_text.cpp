@@ -108,8 +108,25 @@ void DxfValueTo1252(char* value, int32_t size, bool utf8) {
   value[keep] = 0;
 }
 
-std::string DxfReplaceTextCodes(const char* text, bool* underline) {
+std::string DxfDecodeCarets(const char* text) {
   std::string s = text ? text : "";
+  if (s.find('^') == std::string::npos) return s;
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char next = i + 1 < s.size() ? s[i + 1] : 0;
+    const char by = s[i] != '^' ? 0 : next == ' ' ? '^' : next == 'J' ? '\n' : next == 'M' ? '\r' : next == 'I' ? '\t' : 0;
+    if (by) {
+      out += by;
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string DxfReplaceTextCodes(const char* text, bool* underline) {
+  std::string s = DxfDecodeCarets(text);
   bool under = false;
   if (s.find("%%") == std::string::npos) {
     if (underline) *underline = false;

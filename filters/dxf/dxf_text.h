@@ -16,7 +16,11 @@ void DxfValueTo1252(char* value, int32_t size, bool utf8);
 // The 1252 byte of a Unicode character, -1 when 1252 has none.
 int32_t Dxf1252FromUnicode(uint32_t cp);
 
-// The TEXT control codes: "%%u"/"%%U" removed (underline set when one
+// Caret notation of values: "^J" a line feed, "^M" a carriage return, "^I"
+// a tab and "^ " a caret; any other caret stays.
+std::string DxfDecodeCarets(const char* text);
+
+// The TEXT control codes, after the caret notation: "%%u"/"%%U" removed (underline set when one
 // occurred), "%%d" the degree sign, "%%c" the diameter sign, "%%p" the
 // plus-minus sign (each in both cases).
 std::string DxfReplaceTextCodes(const char* text, bool* underline);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ namespace dxftest {
 inline std::string Pairs(const std::vector<std::string>& items, const std::string& eol = "\n") {
   std::string out;
   for (const std::string& s : items) out += s + eol;
+  return out;
+}
+
+// What a shell command prints.
+inline std::string Command(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p.get())) > 0) out.append(buffer, n);
   return out;
 }
 

@@ -61,16 +61,6 @@ void ExpectNear(const std::vector<double>& got, const std::vector<double>& want,
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << what << " [" << i << "]";
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p.get())) > 0) out.append(buffer, n);
-  return out;
-}
-
 std::string Script() { return std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR + "/simple_entities.py "; }
 
 // Every simple entity of the library's drawing equals the engine graphic
@@ -82,7 +72,7 @@ TEST(DxfImport, SimpleEntitiesEqualTheIndependentLibrarysReading) {
     const std::string path = d.dir + "/simple_" + release + ".dxf";
     const int rc = std::system((Script() + "write '" + path + "' " + release + " 2>/dev/null").c_str());
     if (rc != 0) GTEST_SKIP() << "the independent DXF library (python3-ezdxf) is not installed";
-    std::istringstream oracle(Output(Script() + "dump '" + path + "'"));
+    std::istringstream oracle(dxftest::Command(Script() + "dump '" + path + "'"));
     char message[512] = {};
     ASSERT_EQ(GraphicFileOpenEx(d.Root(), d.drawing, d.app, path.c_str(), nullptr, message, sizeof message,
                                 FILTER_SELECT_BY_EXTENSION, 0, 0),
