@@ -1,0 +1,42 @@
+// Tool utilities around the selection: selecting everything selectable,
+// the read-only check before a change, removing a graphic's links with
+// undo items, the one graphic node editing can take, the open-window and
+// geometric-extents switches and the auxiliary pen of rubber bands.
+#pragma once
+
+#include <cstdint>
+
+#include "modlx40.h"
+
+namespace qv::tools {
+
+constexpr uint16_t kVarOpenWindow = 20641;
+constexpr uint16_t kVarGeometricExtents = 20804;
+
+// Every normal, selectable child of the root that is not selected becomes
+// selected (and is drawn in the viewport when one is given); 1 when any changed.
+int32_t SelectAllSelectable(DrawingRecord* drawing, Viewport* viewport);
+// 1 (after the read-only message and the warning beep) when a child walked
+// with the walk flags cannot be changed; with walk flags exactly 1 an
+// unlimited graphic passes.  0 when all can be changed.
+int32_t CheckSelectionChangeable(GraphicRecord* parent, int32_t walk_flags);
+// Removes every link of the graphic, as subject first and then as
+// associate, each with an undo link item in the undo drawing's open record.
+void DeleteGraphicLinks(GraphicRecord* graphic, DrawingRecord* drawing, DrawingRecord* undo_drawing);
+// The one normal selected graphic when it is the only one, changeable, not
+// an insertion, OLE object or viewport, and has a frame vertex (0x80) or a
+// regen kind that edits nodes; else null.
+GraphicRecord* GetSingleEditableGraphic(DrawingRecord* drawing);
+// "$OPENWINDOW": a window selection takes graphics that lie partly inside.
+int32_t IsOpenWindowMode(DrawingRecord* drawing);
+int32_t SetOpenWindowMode(DrawingRecord* drawing, int32_t value);
+// "$GEOMETRICEXTENTS": extents without pen widths.
+int32_t IsGeometricExtentsOn(AppRecord* app);
+// The line style "$AUXILIARY" (made when missing) and scale system 2; 1, or
+// 0 when the line style cannot be made.
+int32_t SetAuxiliaryPen(GraphicRecord* graphic, DrawingRecord* drawing);
+
+// The read-only message of CheckSelectionChangeable.
+constexpr const char* kReadOnlySelectionText = "Failed because selection contains graphics which are read only.";
+
+}  // namespace qv::tools

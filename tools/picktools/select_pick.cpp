@@ -1,0 +1,310 @@
+// CSelectDragger's pointer and key handling: presses, drags and releases in
+// the idle and window steps, selection by click (with the pass-through from
+// an associate to its subject) and by window, the hand-over to node editing,
+// the Shift and Ctrl keys and cancel.
+#include <cmath>
+
+#include "select_tool.h"
+#include "selection.h"
+#include "utilities.h"
+#include "win/ui.h"
+
+namespace qv::tools {
+
+namespace {
+constexpr int32_t kNormalSelected = GRAPHIC_NORMAL | GRAPHIC_SELECTED;
+constexpr uint32_t kPickFlags = 0x8FF;
+}  // namespace
+
+CSelectDragger::Device CSelectDragger::DevicePoint(const VertexRecord* point, int32_t* x, int32_t* y) const {
+  VertexRecord* d = VertexCopy(point, nullptr);
+  if (!d) {
+    MODLXResult(1);
+    return Device::kNoMemory;
+  }
+  if (viewport_) ViewportEVtoWV(viewport_, d, d, 1);
+  const double fx = VertexGetX(d), fy = VertexGetY(d);
+  VertexDispose(&d);
+  if (!viewport_ || DoubleToInt(&fx, x) != 0 || DoubleToInt(&fy, y) != 0) return Device::kOutOfRange;
+  return Device::kOk;
+}
+
+int32_t CSelectDragger::HitHandle(int32_t x, int32_t y) const {
+  if (!handles_shown_) return -1;
+  for (int32_t i = handle_count_ - 1; i >= 0; --i)
+    if (handles_[i]->HitTest(x, y)) return i;
+  return -1;
+}
+
+int32_t CSelectDragger::SelectedCount() const {
+  GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
+  return root ? GraphicCount(root, 0, kNormalSelected) : 0;
+}
+
+int32_t CSelectDragger::nextpoint(VertexRecord* point, int32_t flags) {
+  if (!point) return kStatusNothingDone;
+  if (drawing_ && !work_plane_) {
+    if (const Matrix* plane = WorkPlaneGetMatrix(drawing_)) work_plane_ = MatrixCopyEx(plane);
+    MODLXResult(1);
+  }
+  switch (step_) {
+    case 0: {
+      if (handle_count_) {
+        int32_t x = 0, y = 0;
+        const Device d = DevicePoint(point, &x, &y);
+        if (d == Device::kNoMemory) return kStatusNotReady;
+        if (d == Device::kOutOfRange) return kStatusNothingDone;
+        // A press on a handle starts a transform (not built yet: nothing changes).
+        if (HitHandle(x, y) >= 0) {
+          active_ = nullptr;
+          return kStatusNothingDone;
+        }
+      }
+      if (box_ && !shift_ && VertexInPolyline(point, box_)) {
+        step_ = 21;
+        drag_point_[0] = VertexGetX(point), drag_point_[1] = VertexGetY(point);
+        GraphicDispose(&box_copy_);
+        box_copy_ = GraphicCopyEx(box_, nullptr, 0, 5);
+        VertexDispose(&centre_);
+        centre_ = VertexCopy(point, nullptr);
+        MODLXResult(1);
+        return kStatusNothingDone;
+      }
+      window_ = NewToolGraphic(5, VertexGetX(point), VertexGetY(point), true);
+      if (window_ && drawing_) SetAuxiliaryPen(window_, drawing_);
+      MODLXResult(1);
+      if (!window_) return kStatusNotReady;
+      XorDraw(window_);
+      step_ = 1;
+      return kStatusNothingDone;
+    }
+    case 1:
+    case 21:
+      return Release(point);
+    default:
+      // Steps of the transforms.
+      (void)flags;
+      return kStatusNothingDone;
+  }
+}
+
+int32_t CSelectDragger::Release(VertexRecord* point) {
+  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  int32_t result = kStatusNothingDone;
+  bool changed = true;
+  if (!window_dragged_) changed = Pick(point);
+  else WindowSelect();
+  if (window_ && !changed) XorDraw(window_);  // not erased by a pick that changed nothing
+  DisposeWindow();
+  if (changed) {
+    reset(drawing_);
+    result = 0x1024;
+  }
+  if (ctrl_ || mode_ == 1) NodeEditHandOver();
+  step_ = 0;
+  window_dragged_ = 0;
+  SetCursor(previous);
+  MODLXResult(1);
+  return result;
+}
+
+int32_t CSelectDragger::NodeEditHandOver() {
+  if (GetSingleEditableGraphic(drawing_)) {
+    ctrl_ = 0;
+    return onLocalMenu(0, 100, nullptr);
+  }
+  MessageBeep(MB_ICONEXCLAMATION);
+  return kStatusNothingDone;
+}
+
+bool CSelectDragger::Pick(VertexRecord* point) {
+  GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
+  if (!root || !viewport_) return false;
+  const double aperture = GetPickAperture(drawing_);
+  VertexRecord* view_point = VertexNewEx(0, 0, 0);
+  VertexRecord* nearest = VertexNewEx(0, 0, 0);
+  VertexRecord* best_nearest = VertexNewEx(0, 0, 0);
+  GraphicRecord* scratch = GraphicNewEx(nullptr, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* best = nullptr;
+  if (view_point && nearest && best_nearest && scratch) {
+    CSystemUserToViewport(viewport_, work_plane_, point, view_point);
+    const Matrix* view_matrix = ViewportGetMatrix(viewport_);
+    GraphicRecord* continuation = nullptr;
+    GraphicRecord* hit = nullptr;
+    double best_distance = 0;
+    for (double d = GraphicGetDistanceEx(root, &continuation, view_point, view_matrix, nearest, scratch, &hit, aperture,
+                                         kPickFlags, 0, 1);
+         d >= 0 && hit;
+         d = GraphicGetDistanceEx(root, &continuation, view_point, view_matrix, nearest, scratch, &hit, aperture,
+                                  kPickFlags, 0, 1)) {
+      if (!GraphicIsSelectable(hit) || (best && d >= best_distance)) continue;
+      best = hit;
+      best_distance = d;
+      VertexSet(best_nearest, VertexGetX(nearest), VertexGetY(nearest), VertexGetZ(nearest));
+    }
+  }
+  MODLXResult(1);
+  bool changed = true;
+  if (!best && box_ && VertexInPolyline(point, box_)) {
+    changed = false;  // a click inside the box on empty space keeps everything
+  } else {
+    erase();
+    const bool had_selection = SelectedCount() > 0;
+    if (!shift_) {
+      uintptr_t it = 0;
+      for (GraphicRecord* g = GraphicFirst(root, &it, 0, kNormalSelected); g; g = GraphicNext(root, &it, 0, kNormalSelected)) {
+        if (g == best) continue;
+        GraphicSetSelected(g, 0);
+        GraphicDrawEx2(g, nullptr, viewport_, 3, 1);
+      }
+    }
+    if (!best) {
+      if (!had_selection || shift_) MessageBeep(MB_ICONEXCLAMATION);
+    } else {
+      GraphicSetSelected(best, shift_ ? !GraphicGetSelected(best) : 1);
+      GraphicRecord* subject = nullptr;
+      if (prGraphicGetFlags(best) & GRAPHIC_LINK_ASSOCIATE) {
+        // A click where a dimension touches its subject picks the subject.
+        VertexRecord* world = VertexNewEx(0, 0, 0);
+        VertexRecord* near = VertexNewEx(0, 0, 0);
+        if (world && near && scratch) {
+          WorkPlaneToWorld(drawing_, point, world, nullptr);
+          uintptr_t it = 0;
+          for (uint16_t k = LinkGetFirst(drawing_, &it, nullptr, best); k && !subject;
+               k = LinkGetNext(drawing_, &it, nullptr, best)) {
+            GraphicRecord* s = DrawingGetGraphicFromID(drawing_, LinkGetSubjectID(drawing_, k));
+            GraphicRecord* h = nullptr;
+            if (!s || GraphicGetDistanceEx(s, nullptr, world, nullptr, near, scratch, &h, aperture, kPickFlags, 0, 1) < 0)
+              continue;
+            WorldToWorkPlane(drawing_, near, near, nullptr);
+            if (VertexEqual(near, best_nearest)) subject = s;
+          }
+        }
+        VertexDispose(&world);
+        VertexDispose(&near);
+        if (subject) {
+          const bool to_subject = !shift_ || GraphicGetSelected(best);
+          GraphicSetSelected(best, to_subject ? 0 : 1);
+          GraphicSetSelected(subject, to_subject ? 1 : 0);
+        }
+      }
+      GraphicDrawEx2(best, nullptr, viewport_, 0, 1);
+      if (subject) GraphicDrawEx2(subject, nullptr, viewport_, 0, 1);
+    }
+  }
+  VertexDispose(&view_point);
+  VertexDispose(&nearest);
+  VertexDispose(&best_nearest);
+  GraphicDispose(&scratch);
+  MODLXResult(1);
+  return changed;
+}
+
+void CSelectDragger::WindowSelect() {
+  erase();
+  GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
+  if (!root || !window_) return;
+  const int32_t whole = IsOpenWindowMode(drawing_) ? 0 : 1;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(root, &it, 0, GRAPHIC_NORMAL); g; g = GraphicNext(root, &it, 0, GRAPHIC_NORMAL)) {
+    if (!GraphicIsSelectable(g)) continue;
+    if (GraphicInPolyline(g, window_, whole) == 1) {
+      GraphicSetSelected(g, shift_ ? !GraphicGetSelected(g) : 1);
+      if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 0, 1);
+    } else if (!shift_ && GraphicGetSelected(g)) {
+      GraphicSetSelected(g, 0);
+      if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 0, 1);
+    }
+  }
+  MODLXResult(1);
+}
+
+int32_t CSelectDragger::drag(VertexRecord* point, int32_t flags) {
+  int32_t result = refresh_cursor_ ? 3 : 1;
+  if (ctrl_ && !(flags & 8)) {
+    shiftup(17);
+    result |= 2;
+  }
+  if (shift_ && !(flags & 4)) {
+    shiftup(16);
+    result |= 2;
+  }
+  if (!point) return result;
+  if (step_ == 0 && handle_count_) {
+    if (!(flags & 2) || !ctrl_) {
+      int32_t x = 0, y = 0;
+      const Device d = DevicePoint(point, &x, &y);
+      if (d == Device::kNoMemory) return kStatusNotReady;
+      if (d == Device::kOutOfRange) return result;
+      const int32_t i = HitHandle(x, y);
+      const int32_t number = i >= 0 ? handles_[i]->GetHandleNumber() : 0;
+      if (number != hovered_) {
+        hovered_ = number;
+        result |= 2;
+      }
+    } else {
+      shiftup(17);
+      result |= 2;
+    }
+  } else if (step_ == 1 && window_) {
+    XorDraw(window_);
+    VertexRecord* first = GraphicVertexAt(window_, 0);
+    const double x0 = VertexGetX(first), y0 = VertexGetY(first);
+    const double x = VertexGetX(point), y = VertexGetY(point);
+    VertexSet(GraphicVertexAt(window_, 1), x, y0, 0);
+    VertexSet(GraphicVertexAt(window_, 2), x, y, 0);
+    VertexSet(GraphicVertexAt(window_, 3), x0, y, 0);
+    XorDraw(window_);
+    if (flags & 1) window_dragged_ = 1;
+    MODLXResult(1);
+  }
+  return result;
+}
+
+int32_t CSelectDragger::shiftdown(int32_t key) {
+  if (key == 16) {
+    if (shift_) return 0;
+    shift_ = 1;
+    return 0x42;
+  }
+  if (key == 17) {
+    if (ctrl_) return 0;
+    drag_copy_ = ctrl_ = 1;
+    return 0x42;
+  }
+  return 0x42;
+}
+
+int32_t CSelectDragger::shiftup(int32_t key) {
+  if (key == 17) drag_copy_ = ctrl_ = 0;
+  if (key == 16) shift_ = 0;
+  refresh_cursor_ = 1;
+  return 0x42;
+}
+
+int32_t CSelectDragger::cancancel() { return step_ != 0 || handles_shown_ ? 1 : 0; }
+
+int32_t CSelectDragger::cancel() {
+  if (step_ == 1) {
+    if (window_) XorDraw(window_);
+    DisposeWindow();
+    window_dragged_ = 0;
+    hovered_ = 0;
+  }
+  if (step_ == 0) {
+    erase();
+    DeselectAll(drawing_);
+    return reset(drawing_) | 0x42;
+  }
+  erase();
+  if (box_) {
+    RestoreBox();
+    active_ = nullptr;
+    box_shown_ = axis_shown_ = handles_shown_ = 1;
+  }
+  step_ = 0;
+  draw();
+  return 0x42;
+}
+
+}  // namespace qv::tools
