@@ -52,12 +52,16 @@ class SelectFixture : public testing::Test {
     host->Drag(x2, y2, 1 | flags);
     return host->Point(x2, y2, flags);
   }
+  // The selected graphics by their place in the root (1 the first).
   std::vector<int32_t> Selected() {
-    std::vector<int32_t> ids;
+    std::vector<int32_t> places;
     uintptr_t it = 0;
-    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, 5); g; g = GraphicNext(host->root, &it, 0, 5))
-      ids.push_back(GraphicGetID(g));
-    return ids;
+    int32_t k = 0;
+    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, 1); g; g = GraphicNext(host->root, &it, 0, 1)) {
+      ++k;
+      if (GraphicGetSelected(g)) places.push_back(k);
+    }
+    return places;
   }
   template <class F>
   F Fn(const char* name) {

@@ -74,7 +74,8 @@ int32_t CSelectDragger::nextpoint(VertexRecord* point, int32_t flags) {
       if (window_ && drawing_) SetAuxiliaryPen(window_, drawing_);
       MODLXResult(1);
       if (!window_) return kStatusNotReady;
-      XorDraw(window_);
+      // Shown from the first drag on: a band of one point would leave a pixel behind.
+      window_shown_ = 0;
       step_ = 1;
       return kStatusNothingDone;
     }
@@ -94,8 +95,7 @@ int32_t CSelectDragger::Release(VertexRecord* point) {
   bool changed = true;
   if (!window_dragged_) changed = Pick(point);
   else WindowSelect();
-  if (window_ && !changed) XorDraw(window_);  // not erased by a pick that changed nothing
-  DisposeWindow();
+  DisposeWindow();  // taken off the view when a pick that changed nothing left it there
   if (changed) {
     reset(drawing_);
     result = 0x1024;
@@ -247,14 +247,14 @@ int32_t CSelectDragger::drag(VertexRecord* point, int32_t flags) {
       result |= 2;
     }
   } else if (step_ == 1 && window_) {
-    XorDraw(window_);
+    ShowWindow(false);
     VertexRecord* first = GraphicVertexAt(window_, 0);
     const double x0 = VertexGetX(first), y0 = VertexGetY(first);
     const double x = VertexGetX(point), y = VertexGetY(point);
     VertexSet(GraphicVertexAt(window_, 1), x, y0, 0);
     VertexSet(GraphicVertexAt(window_, 2), x, y, 0);
     VertexSet(GraphicVertexAt(window_, 3), x0, y, 0);
-    XorDraw(window_);
+    ShowWindow(true);
     if (flags & 1) window_dragged_ = 1;
     MODLXResult(1);
   }
@@ -286,7 +286,6 @@ int32_t CSelectDragger::cancancel() { return step_ != 0 || handles_shown_ ? 1 : 
 
 int32_t CSelectDragger::cancel() {
   if (step_ == 1) {
-    if (window_) XorDraw(window_);
     DisposeWindow();
     window_dragged_ = 0;
     hovered_ = 0;

@@ -86,6 +86,12 @@ void CSelectDragger::XorDraw(GraphicRecord* graphic) {
   if (graphic && viewport_) GraphicDrawEx2(graphic, nullptr, viewport_, 4, 1);
 }
 
+void CSelectDragger::ShowWindow(bool on) {
+  if (!window_ || (window_shown_ != 0) == on) return;
+  XorDraw(window_);
+  window_shown_ = on ? 1 : 0;
+}
+
 void CSelectDragger::ReadCorners() {
   VertexRecord** corners[5] = {&corner_a_, &corner_b_, &corner_c_, &corner_d_, &corner_a2_};
   for (int32_t i = 0; i < 5; ++i) *corners[i] = box_ ? GraphicVertexAt(box_, i) : nullptr;
@@ -212,7 +218,10 @@ void CSelectDragger::RestoreBox() {
   MODLXResult(1);
 }
 
-void CSelectDragger::DisposeWindow() { GraphicDispose(&window_); }
+void CSelectDragger::DisposeWindow() {
+  ShowWindow(false);
+  GraphicDispose(&window_);
+}
 
 void CSelectDragger::DisposeTemporaries() {
   DisposeWindow();
@@ -331,13 +340,16 @@ void CSelectDragger::draw() {
   if (axis_ && axis_shown_) XorDraw(axis_);
   if (handles_shown_)
     for (int32_t i = 0; i < handle_count_; ++i) handles_[i]->UpdateInViewport(viewport_);
-  if (window_) XorDraw(window_);
+  if (window_ && window_shown_) {
+    window_shown_ = 0;  // the band that was on the view is drawn again after the redraw
+    ShowWindow(true);
+  }
   MODLXResult(1);
 }
 
 void CSelectDragger::erase() {
   HideHandles();
-  if (window_) XorDraw(window_);
+  ShowWindow(false);
   if (box_ && box_shown_) {
     box_shown_ = 0;
     XorDraw(box_);

@@ -83,6 +83,8 @@ class CSelectDragger : public CDragger {
   // cannot be made.
   GraphicRecord* NewToolGraphic(int32_t count, double x, double y, bool closed);
   void XorDraw(GraphicRecord* graphic);
+  // The window's rubber band shown or taken away.
+  void ShowWindow(bool on);
   // Box, handles and axis around the rectangle.
   bool BuildBox(double x1, double y1, double x2, double y2);
   void ReadCorners();
@@ -125,6 +127,7 @@ class CSelectDragger : public CDragger {
   GraphicRecord* axis_ = nullptr;
   GraphicRecord* box_copy_ = nullptr;
   int32_t window_dragged_ = 0;
+  int32_t window_shown_ = 0;  // the rubber band is on the view (a fresh one is not)
   int32_t hovered_ = 0;
   int32_t box_orientation_ = 1;
   int32_t angle_captured_ = 0;
