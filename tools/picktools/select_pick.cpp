@@ -100,6 +100,7 @@ int32_t CSelectDragger::Release(VertexRecord* point) {
     reset(drawing_);
     result = 0x1024;
   }
+  just_selected_ = nullptr;
   if (ctrl_ || mode_ == 1) NodeEditHandOver();
   step_ = 0;
   window_dragged_ = 0;
@@ -149,10 +150,15 @@ bool CSelectDragger::Pick(VertexRecord* point) {
     changed = false;  // a click inside the box on empty space keeps everything
   } else {
     erase();
-    const bool had_selection = SelectedCount() > 0;
+    const int32_t selected = SelectedCount();
+    const bool had_selection = selected > 0;
     if (!shift_) {
+      // The walk ends with the last selected graphic.
+      int32_t left = selected;
       uintptr_t it = 0;
-      for (GraphicRecord* g = GraphicFirst(root, &it, 0, kNormalSelected); g; g = GraphicNext(root, &it, 0, kNormalSelected)) {
+      for (GraphicRecord* g = GraphicFirst(root, &it, 0, kNormalSelected); g && left > 0;
+           g = GraphicNext(root, &it, 0, kNormalSelected)) {
+        --left;
         if (g == best) continue;
         GraphicSetSelected(g, 0);
         GraphicDrawEx2(g, nullptr, viewport_, 3, 1);
@@ -190,6 +196,7 @@ bool CSelectDragger::Pick(VertexRecord* point) {
       }
       GraphicDrawEx2(best, nullptr, viewport_, 0, 1);
       if (subject) GraphicDrawEx2(subject, nullptr, viewport_, 0, 1);
+      just_selected_ = subject && GraphicGetSelected(subject) ? subject : best;
     }
   }
   VertexDispose(&view_point);
@@ -207,9 +214,16 @@ void CSelectDragger::WindowSelect() {
   const int32_t whole = IsOpenWindowMode(drawing_) ? 0 : 1;
   uintptr_t it = 0;
   for (GraphicRecord* g = GraphicFirst(root, &it, 0, GRAPHIC_NORMAL); g; g = GraphicNext(root, &it, 0, GRAPHIC_NORMAL)) {
+    // Only a graphic whose state may change is asked whether it is selectable.
+    const bool inside = GraphicInPolyline(g, window_, whole) == 1;
+    if (!inside && (shift_ || !GraphicGetSelected(g))) continue;
     if (!GraphicIsSelectable(g)) continue;
-    if (GraphicInPolyline(g, window_, whole) == 1) {
-      GraphicSetSelected(g, shift_ ? !GraphicGetSelected(g) : 1);
+    // A graphic whose state stays is not drawn again.
+    if (inside) {
+      const int32_t was = GraphicGetSelected(g) ? 1 : 0;
+      const int32_t now = shift_ ? !was : 1;
+      if (now == was) continue;
+      GraphicSetSelected(g, now);
       if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 0, 1);
     } else if (!shift_ && GraphicGetSelected(g)) {
       GraphicSetSelected(g, 0);

@@ -166,10 +166,8 @@ void CSelectDragger::BuildHandles() {
   double qx = bx + (viewport_ ? ViewportDistanceWtoE(viewport_, 20.0, 'X') : 20.0), qy = ry;
   // One selected graphic with a reference point of its own: the handles start there.
   GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
-  if (root && GraphicCount(root, 0, GRAPHIC_NORMAL | GRAPHIC_SELECTED) == 1) {
-    uintptr_t it = 0;
-    GraphicRecord* g = GraphicFirst(root, &it, 0, GRAPHIC_NORMAL | GRAPHIC_SELECTED);
-    if (const VertexRecord* own = g ? GraphicGetReferencePoint(g) : nullptr) {
+  if (GraphicRecord* g = SingleSelected(root)) {
+    if (const VertexRecord* own = GraphicGetReferencePoint(g)) {
       const double ox = VertexGetX(own) - rx, oy = VertexGetY(own) - ry;
       rx += ox, ry += oy, qx += ox, qy += oy;
     }
@@ -257,6 +255,34 @@ void CSelectDragger::ExactEdge(GraphicRecord* root, double* x1, double* y1, doub
   MODLXResult(1);
 }
 
+// What ExtentsRegenSelector (extents, root, pen widths, 1) gives, with the
+// walk ending at the last selected graphic: the graphics selected by
+// association count only with the pen widths.
+GraphicRecord* CSelectDragger::SingleSelected(GraphicRecord* root) const {
+  if (!root || GraphicCount(root, 0, GRAPHIC_NORMAL | GRAPHIC_SELECTED) != 1) return nullptr;
+  if (just_selected_ && (prGraphicGetFlags(just_selected_) & (GRAPHIC_NORMAL | GRAPHIC_SELECTED)) ==
+                            (GRAPHIC_NORMAL | GRAPHIC_SELECTED))
+    return just_selected_;
+  uintptr_t it = 0;
+  return GraphicFirst(root, &it, 0, GRAPHIC_NORMAL | GRAPHIC_SELECTED);
+}
+
+void CSelectDragger::SelectionExtents(Extents* extents, GraphicRecord* root, int32_t pen_widths) {
+  ExtentsSetDirty(extents, 1);
+  if (GraphicRecord* one = SingleSelected(root)) {
+    if (pen_widths || !(prGraphicGetFlags(one) & GRAPHIC_SELECTED_BY_ASSOC)) ExtentsRegenSelectorEx(extents, one, pen_widths, 1);
+    return;
+  }
+  int32_t left = GraphicCount(root, 0, GRAPHIC_NORMAL | GRAPHIC_SELECTED);
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(root, &it, 0, GRAPHIC_NORMAL | GRAPHIC_SELECTED); g && left > 0;
+       g = GraphicNext(root, &it, 0, GRAPHIC_NORMAL | GRAPHIC_SELECTED)) {
+    --left;
+    if (!pen_widths && (prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC)) continue;
+    ExtentsRegenSelectorEx(extents, g, pen_widths, 1);
+  }
+}
+
 int32_t CSelectDragger::reset(DrawingRecord* drawing) {
   const Matrix* woken = wake_matrix_;
   wake_matrix_ = nullptr;
@@ -301,7 +327,7 @@ int32_t CSelectDragger::reset(DrawingRecord* drawing) {
   Extents* extents = ExtentsNewEx();
   if (extents && root) {
     const int32_t pen_widths = IsGeometricExtentsOn(DrawingGetApp(drawing)) ? 0 : 1;
-    ExtentsRegenSelector(extents, root, pen_widths, 1);
+    SelectionExtents(extents, root, pen_widths);
     if (ExtentsValid(extents)) {
       double x1 = ExtentsGetX1(extents), y1 = ExtentsGetY1(extents);
       double x2 = ExtentsGetX2(extents), y2 = ExtentsGetY2(extents);

@@ -95,6 +95,7 @@ class CSelectDragger : public CDragger {
   void RestoreBox();
   void DisposeTemporaries();
   void DisposeWindow();
+  void SelectionExtents(Extents* extents, GraphicRecord* root, int32_t pen_widths);
   // The extents of the selection are one line: the exact x (or y) of the geometry.
   void ExactEdge(GraphicRecord* root, double* x1, double* y1, double* x2, double* y2, bool along_x);
   // Release after a window or a click: whether the selection may have changed.
@@ -142,6 +143,11 @@ class CSelectDragger : public CDragger {
   const Matrix* wake_matrix_ = nullptr;
   Matrix* work_plane_ = nullptr;
   int32_t rotation_placed_ = 0;
+  // The one selected graphic a release has just made, for the reset that
+  // follows it (spares the walks to find it); null otherwise.
+  GraphicRecord* just_selected_ = nullptr;
+  // The one normal selected graphic of the root, null when there are more or none.
+  GraphicRecord* SingleSelected(GraphicRecord* root) const;
 };
 
 }  // namespace qv::tools
