@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "line_grid.h"
 #include "toolhost.h"
 #include "win/window.h"
 
@@ -20,15 +21,8 @@ struct Scene {
   GraphicRecord* window = nullptr;
   Scene() {
     host = std::make_unique<qv::toolhost::ToolHost>();
+    bench::AddLineGrid(*host, kGraphics);
     VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (int i = 0; i < kGraphics; ++i) {
-      GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-      VertexSet(v, (i % 400) * 0.2, (i / 400) * 0.24, 0);
-      GraphicVertexAdd(g, v);
-      VertexSet(v, (i % 400) * 0.2 + 0.1, (i / 400) * 0.24 + 0.1, 0);
-      GraphicVertexAdd(g, v);
-      GraphicAdd(host->root, g);
-    }
     // The left half of the lines (x below 40), as the tool's window would be.
     window = GraphicNewEx(nullptr, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
     const double corners[5][2] = {{-1, -1}, {39.95, -1}, {39.95, 61}, {-1, 61}, {-1, -1}};

@@ -68,34 +68,34 @@ TEST_F(PickToolsTest, StringsOfTheTools) {
   auto title = Fn<int32_t (*)(char*, int32_t, int32_t)>("EDDLoadTitleString");
   auto prompt = Fn<int32_t (*)(char*, int32_t, int32_t)>("EDDLoadPromptString");
   auto lm = Fn<int32_t (*)(char*, int32_t, int32_t)>("EDDLoadLMString");
+  using Loader = int32_t (*)(char*, int32_t, int32_t);
   const struct {
-    int32_t id;
+    Loader load;
+    int32_t id;  // a string id, or a local menu command for the LM loader
     const char* text;
-  } titles[] = {{300, "Copy"}, {301, "Move"}, {302, "Scale"}, {303, "Rotate"}, {304, "Modify"}, {305, "Reference Point"}};
-  for (const auto& t : titles) {
-    ASSERT_EQ(title(b, t.id, sizeof b), 1);
+  } strings[] = {{title, 300, "Copy"},
+                 {title, 301, "Move"},
+                 {title, 302, "Scale"},
+                 {title, 303, "Rotate"},
+                 {title, 304, "Modify"},
+                 {title, 305, "Reference Point"},
+                 {prompt, 400, "Select object(s)"},
+                 {prompt, 401, "Define the second corner of the selection window"},
+                 {prompt, 407, "Define the first point of the mirror"},
+                 {prompt, 414, "Define the next point of the fence"},
+                 {prompt, 900, "Copying..."},
+                 {lm, 1, "Node Edit"},
+                 {lm, 2, "Make a Copy"},
+                 {lm, 3, "Rubber Stamp"},
+                 {lm, 4, "Properties"},
+                 {lm, 5, "Open Window Mode"},
+                 {lm, 6, "Finish"},
+                 {lm, 7, "Default Reference Point"},
+                 {lm, 11, "New Reference Point"}};
+  for (const auto& t : strings) {
+    SCOPED_TRACE(t.id);
+    ASSERT_EQ(t.load(b, t.id, sizeof b), 1);
     EXPECT_STREQ(b, t.text);
-  }
-  const struct {
-    int32_t id;
-    const char* text;
-  } prompts[] = {{400, "Select object(s)"},
-                 {401, "Define the second corner of the selection window"},
-                 {407, "Define the first point of the mirror"},
-                 {414, "Define the next point of the fence"},
-                 {900, "Copying..."}};
-  for (const auto& p : prompts) {
-    ASSERT_EQ(prompt(b, p.id, sizeof b), 1);
-    EXPECT_STREQ(b, p.text);
-  }
-  const struct {
-    int32_t command;
-    const char* text;
-  } items[] = {{1, "Node Edit"}, {2, "Make a Copy"}, {3, "Rubber Stamp"}, {4, "Properties"},
-               {5, "Open Window Mode"}, {6, "Finish"}, {7, "Default Reference Point"}, {11, "New Reference Point"}};
-  for (const auto& m : items) {
-    ASSERT_EQ(lm(b, m.command, sizeof b), 1);
-    EXPECT_STREQ(b, m.text);
   }
   EXPECT_EQ(lm(b, 8, sizeof b), 0);  // 107 is no item
 }

@@ -8,24 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "tool_fixture.h"
 #include "toolhost.h"
 #include "win/ui.h"
 
 namespace tooltest {
 
-class SelectFixture : public testing::Test {
+class SelectFixture : public PluginTest {
  protected:
+  SelectFixture() : PluginTest("PICKTOOLS40") {}
   void SetUp() override {
-    host = std::make_unique<qv::toolhost::ToolHost>(Options());
-    plugin = host->Load("PICKTOOLS40");
-    ASSERT_NE(plugin.handle, nullptr);
+    PluginTest::SetUp();
     qv::win::ClearRecorded();
   }
-  void TearDown() override {
-    MODLXTestFailAllocation(0);
-    host.reset();
-  }
-  virtual qv::toolhost::HostOptions Options() { return qv::toolhost::HostOptions(); }
 
   // A line in the root (ids count from 1).
   GraphicRecord* Line(double x1, double y1, double x2, double y2) {
@@ -63,23 +58,12 @@ class SelectFixture : public testing::Test {
     }
     return places;
   }
-  template <class F>
-  F Fn(const char* name) {
-    F f = plugin.Get<F>(name);
-    EXPECT_NE(f, nullptr) << name;
-    return f;
-  }
-  int32_t Call0(const char* name) { return Fn<int32_t (*)(void*)>(name)(host->dragger); }
-  int32_t Call1(const char* name, int32_t a) { return Fn<int32_t (*)(void*, int32_t)>(name)(host->dragger, a); }
   size_t Beeps() const { return qv::win::RecordedBeeps().size(); }
   size_t Messages(uint32_t message, WPARAM wparam) const {
     size_t n = 0;
     for (const auto& m : host->log) n += m.message == message && m.wparam == wparam;
     return n;
   }
-
-  std::unique_ptr<qv::toolhost::ToolHost> host;
-  qv::toolhost::ToolPlugin plugin;
 };
 
 }  // namespace tooltest

@@ -75,12 +75,20 @@ GraphicRecord* GetSingleEditableGraphic(DrawingRecord* drawing) {
   return nodes ? g : nullptr;
 }
 
-int32_t IsOpenWindowMode(DrawingRecord* drawing) {
-  TableRecord* vars = drawing ? DrawingGetTable(drawing, kDrawingVariables) : nullptr;
+namespace {
+
+// Whether a switch of a variable table is on (off when there is no table).
+int32_t SwitchIsOn(TableRecord* vars, uint16_t id) {
   int32_t v = 0;
-  if (vars) TableGetIntVar(vars, kVarOpenWindow, &v);
+  if (vars) TableGetIntVar(vars, id, &v);
   MODLXResult(1);
   return v != 0;
+}
+
+}  // namespace
+
+int32_t IsOpenWindowMode(DrawingRecord* drawing) {
+  return SwitchIsOn(drawing ? DrawingGetTable(drawing, kDrawingVariables) : nullptr, kVarOpenWindow);
 }
 
 int32_t SetOpenWindowMode(DrawingRecord* drawing, int32_t value) {
@@ -91,11 +99,7 @@ int32_t SetOpenWindowMode(DrawingRecord* drawing, int32_t value) {
 }
 
 int32_t IsGeometricExtentsOn(AppRecord* app) {
-  TableRecord* vars = app ? AppGetTable(app, kSystemVariables) : nullptr;
-  int32_t v = 0;
-  if (vars) TableGetIntVar(vars, kVarGeometricExtents, &v);
-  MODLXResult(1);
-  return v != 0;
+  return SwitchIsOn(app ? AppGetTable(app, kSystemVariables) : nullptr, kVarGeometricExtents);
 }
 
 int32_t SetAuxiliaryPen(GraphicRecord* graphic, DrawingRecord* drawing) {

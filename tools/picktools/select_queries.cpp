@@ -225,22 +225,27 @@ GraphicRecord* CSelectDragger::GetSelRect() {
   return box_;
 }
 
-int32_t CSelectDragger::GetRefPoint(VertexRecord* vertex) {
-  if (!handle_count_ || !vertex) return 0;
-  VertexRecord* p = handles_[8]->GetPosition(nullptr);
+namespace {
+
+// A handle's place copied into the caller's vertex.
+int32_t CopyHandlePosition(CHandleGlyph* handle, VertexRecord* vertex) {
+  VertexRecord* p = handle->GetPosition(nullptr);
   if (!p) return 0;
   VertexSet(vertex, VertexGetX(p), VertexGetY(p), 0);
   VertexDispose(&p);
   return 1;
 }
 
+}  // namespace
+
+int32_t CSelectDragger::GetRefPoint(VertexRecord* vertex) {
+  if (!handle_count_ || !vertex) return 0;
+  return CopyHandlePosition(handles_[8], vertex);
+}
+
 int32_t CSelectDragger::GetRotPoint(VertexRecord* vertex) {
   if (!handle_count_ || !vertex) return 0;
-  VertexRecord* p = handles_[9]->GetPosition(nullptr);
-  if (!p) return 0;
-  VertexSet(vertex, VertexGetX(p), VertexGetY(p), 0);
-  VertexDispose(&p);
-  return 1;
+  return CopyHandlePosition(handles_[9], vertex);
 }
 
 int32_t CSelectDragger::GetAccTableLength() { return LoadToolAccelerators(50, 2); }

@@ -155,15 +155,10 @@ void CSelectDragger::BuildHandles() {
     handles_[i]->set_number(kHandles[i].number);
   }
   handle_count_ = kSelectHandleCount;
-  const double ax = VertexGetX(corner_a_), ay = VertexGetY(corner_a_);
-  const double bx = VertexGetX(corner_b_), by = VertexGetY(corner_b_);
-  const double cx = VertexGetX(corner_c_), cy = VertexGetY(corner_c_);
-  const double dx = VertexGetX(corner_d_), dy = VertexGetY(corner_d_);
-  const double at[8][2] = {{ax, ay}, {Mid(ax, bx), Mid(ay, by)}, {bx, by}, {Mid(bx, cx), Mid(by, cy)},
-                           {cx, cy}, {Mid(cx, dx), Mid(cy, dy)}, {dx, dy}, {Mid(dx, ax), Mid(dy, ay)}};
-  for (int32_t i = 0; i < 8; ++i) handles_[i]->SetPosition(at[i][0], at[i][1]);
-  double rx = Mid(ax, bx), ry = Mid(ay, dy);
-  double qx = bx + (viewport_ ? ViewportDistanceWtoE(viewport_, 20.0, 'X') : 20.0), qy = ry;
+  PlaceCornerHandles();
+  double rx = Mid(VertexGetX(corner_a_), VertexGetX(corner_b_));
+  double ry = Mid(VertexGetY(corner_a_), VertexGetY(corner_d_));
+  double qx = VertexGetX(corner_b_) + (viewport_ ? ViewportDistanceWtoE(viewport_, 20.0, 'X') : 20.0), qy = ry;
   // One selected graphic with a reference point of its own: the handles start there.
   GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
   if (GraphicRecord* g = SingleSelected(root)) {
@@ -180,11 +175,8 @@ void CSelectDragger::BuildHandles() {
   MODLXResult(1);
 }
 
-void CSelectDragger::PlaceHandles() {
-  if (!box_ || !handle_count_) return;
-  if (handles_[0]->viewport() != viewport_) BuildHandles();
-  if (!handle_count_) return;
-  ReadCorners();
+// The eight box handles at the corners and the middles of the sides.
+void CSelectDragger::PlaceCornerHandles() {
   const double ax = VertexGetX(corner_a_), ay = VertexGetY(corner_a_);
   const double bx = VertexGetX(corner_b_), by = VertexGetY(corner_b_);
   const double cx = VertexGetX(corner_c_), cy = VertexGetY(corner_c_);
@@ -192,6 +184,14 @@ void CSelectDragger::PlaceHandles() {
   const double at[8][2] = {{ax, ay}, {Mid(ax, bx), Mid(ay, by)}, {bx, by}, {Mid(bx, cx), Mid(by, cy)},
                            {cx, cy}, {Mid(cx, dx), Mid(cy, dy)}, {dx, dy}, {Mid(dx, ax), Mid(dy, ay)}};
   for (int32_t i = 0; i < 8; ++i) handles_[i]->SetPosition(at[i][0], at[i][1]);
+}
+
+void CSelectDragger::PlaceHandles() {
+  if (!box_ || !handle_count_) return;
+  if (handles_[0]->viewport() != viewport_) BuildHandles();
+  if (!handle_count_) return;
+  ReadCorners();
+  PlaceCornerHandles();
   if (reference_) handles_[8]->SetPosition(VertexGetX(reference_), VertexGetY(reference_));
   if (rotation_vertex_) handles_[9]->SetPosition(VertexGetX(rotation_vertex_), VertexGetY(rotation_vertex_));
 }

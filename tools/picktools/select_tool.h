@@ -90,6 +90,7 @@ class CSelectDragger : public CDragger {
   void ReadCorners();
   void BuildHandles();
   void PlaceHandles();
+  void PlaceCornerHandles();
   void DeleteHandles();
   void HideHandles();
   void RestoreBox();
