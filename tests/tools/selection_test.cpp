@@ -1,6 +1,7 @@
 // The frame's selection utilities: the read-only check, the one graphic
 // node editing can take, selecting all that is selectable, removing a
-// graphic's links with undo items, and the switches they read.
+// graphic's links with undo items, deleting the selection with the
+// associates that depend on it, and the switches they read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,15 @@ class SelectionTest : public testing::Test {
     GraphicSetTreeIDs(g, host.drawing);
     return g;
   }
+  std::string Links() {
+    std::string s;
+    uintptr_t it = 0;
+    for (uint16_t k = LinkGetFirst(host.drawing, &it, nullptr, nullptr); k; k = LinkGetNext(host.drawing, &it, nullptr, nullptr))
+      s += std::to_string(LinkGetSubjectID(host.drawing, k)) + ">" + std::to_string(LinkGetAssociateID(host.drawing, k)) + " ";
+    return s;
+  }
+  static bool Normal(GraphicRecord* g) { return (prGraphicGetFlags(g) & GRAPHIC_NORMAL) != 0; }
+  static bool ByAssoc(GraphicRecord* g) { return (prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC) != 0; }
   uint16_t Layer(const char* name, int visible, int frozen, int read_only) {
     return LayerNew(host.drawing, name, visible, frozen, read_only, 0, 0, 0);
   }
@@ -118,18 +128,92 @@ TEST_F(SelectionTest, DeleteGraphicLinksRecordsEachLinkForUndo) {
   UndoEngineStartRecord(host.drawing, "Delete");
   DeleteGraphicLinks(middle, host.drawing, host.drawing);
   UndoEngineEndRecord(host.drawing);
-  auto links = [&] {
-    std::string s;
-    uintptr_t it = 0;
-    for (uint16_t k = LinkGetFirst(host.drawing, &it, nullptr, nullptr); k; k = LinkGetNext(host.drawing, &it, nullptr, nullptr))
-      s += std::to_string(LinkGetSubjectID(host.drawing, k)) + ">" + std::to_string(LinkGetAssociateID(host.drawing, k)) + " ";
-    return s;
-  };
   const std::string ids = std::to_string(GraphicGetID(subject)) + ">" + std::to_string(GraphicGetID(bystander)) + " ";
-  EXPECT_EQ(links(), ids);
+  EXPECT_EQ(Links(), ids);
   // Undo brings both links back: one undo item each.
   ASSERT_EQ(UndoEngineUndo(host.drawing), 1);
-  EXPECT_EQ(links().size(), 3 * ids.size()) << links();
+  EXPECT_EQ(Links().size(), 3 * ids.size()) << Links();
+}
+
+TEST_F(SelectionTest, DeleteSelectionWithNothingSelectedLeavesNoRecord) {
+  Add();
+  DrawingSetModified(host.drawing, 0);
+  char prompt[32];
+  EXPECT_EQ(DeleteSelection(host.drawing, host.view, 12345), 0);
+  EXPECT_EQ(UndoEngineUndoPrompt(host.drawing, prompt, sizeof prompt), 0);  // the empty record was dropped
+  EXPECT_EQ(DrawingGetModified(host.drawing), 0);
+  // The record was ended: the next one stands on its own.
+  UndoEngineStartRecord(host.drawing, "Next");
+  UndoEngineAddGraphic(host.drawing, Add());
+  UndoEngineEndRecord(host.drawing);
+  ASSERT_GT(UndoEngineUndoPrompt(host.drawing, prompt, sizeof prompt), 0);
+  EXPECT_STREQ(prompt, "Next");
+  EXPECT_EQ(DeleteSelection(nullptr, nullptr, 0), 0);
+}
+
+// Subject s (selected) with associates: alone depends on s only, shared on s
+// and on t, chosen on s only but selected itself; t is not selected.
+TEST_F(SelectionTest, DeleteSelectionTakesTheAssociatesThatDependOnItAlone) {
+  GraphicRecord* s = Add();
+  GraphicRecord* t = Add();
+  GraphicRecord* alone = Add();
+  GraphicRecord* shared = Add();
+  GraphicRecord* chosen = Add();
+  ASSERT_NE(LinkNew(host.drawing, s, alone), 0);
+  ASSERT_NE(LinkNew(host.drawing, s, shared), 0);
+  ASSERT_NE(LinkNew(host.drawing, t, shared), 0);
+  ASSERT_NE(LinkNew(host.drawing, s, chosen), 0);
+  for (GraphicRecord* g : {alone, shared, chosen}) GraphicSetSelectedByAssoc(g, 1);
+  GraphicSetSelected(s, 1);
+  GraphicSetSelected(chosen, 1);
+  const std::string before = Links();
+  DrawingSetModified(host.drawing, 0);
+  ASSERT_EQ(DeleteSelection(host.drawing, host.view, 12345), 1);
+  EXPECT_FALSE(Normal(s));
+  EXPECT_FALSE(Normal(alone));
+  EXPECT_FALSE(Normal(chosen));  // deleted as a selected graphic
+  EXPECT_TRUE(Normal(shared));
+  EXPECT_FALSE(ByAssoc(shared));
+  EXPECT_TRUE(Normal(t));
+  EXPECT_EQ(Links(), std::to_string(GraphicGetID(t)) + ">" + std::to_string(GraphicGetID(shared)) + " ");
+  EXPECT_EQ(DrawingGetModified(host.drawing), 1);
+  EXPECT_EQ(GraphicCount(host.root, 0, GRAPHIC_NORMAL), 2);
+  // One undo step brings back the graphics and every link; redo deletes them again.
+  ASSERT_EQ(UndoEngineUndo(host.drawing), 1);
+  for (GraphicRecord* g : {s, t, alone, shared, chosen}) EXPECT_TRUE(Normal(g));
+  EXPECT_EQ(Links().size(), before.size());
+  ASSERT_EQ(UndoEngineRedo(host.drawing), 1);
+  EXPECT_EQ(GraphicCount(host.root, 0, GRAPHIC_NORMAL), 2);
+  EXPECT_EQ(Links(), std::to_string(GraphicGetID(t)) + ">" + std::to_string(GraphicGetID(shared)) + " ");
+}
+
+TEST_F(SelectionTest, DependentAssociatesOfChildrenAndSelectedAssociates) {
+  GraphicRecord* group = Add();
+  GraphicRecord* child = GraphicNewEx(host.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  GraphicVertexAdd(child, v);
+  GraphicVertexAdd(child, v);
+  VertexDispose(&v);
+  GraphicAdd(group, child);
+  GraphicSetTreeIDs(group, host.drawing);
+  GraphicRecord* of_child = Add();
+  GraphicRecord* selected = Add();
+  ASSERT_NE(LinkNew(host.drawing, child, of_child), 0);
+  ASSERT_NE(LinkNew(host.drawing, group, selected), 0);
+  GraphicSetSelected(selected, 1);
+  GraphicSetSelectedByAssoc(selected, 1);
+  const std::string before = Links();
+  UndoEngineStartRecord(host.drawing, "Delete");
+  DeleteDependentAssociates(group, host.drawing, nullptr, host.drawing);
+  UndoEngineEndRecord(host.drawing);
+  EXPECT_EQ(Links(), "");
+  EXPECT_FALSE(Normal(of_child));  // found through the child that is a subject
+  EXPECT_TRUE(Normal(selected));   // selected: it only loses its mark
+  EXPECT_FALSE(ByAssoc(selected));
+  EXPECT_TRUE(Normal(group));      // the subject itself is the caller's to delete
+  ASSERT_EQ(UndoEngineUndo(host.drawing), 1);
+  EXPECT_TRUE(Normal(of_child));
+  EXPECT_EQ(Links().size(), before.size());
 }
 
 TEST_F(SelectionTest, OpenWindowAndGeometricExtentsSwitches) {

@@ -3,11 +3,34 @@
 
 #include <vector>
 
+#include "frame.h"
 #include "mfc/afxmsg.h"
 #include "utilities.h"
 #include "win/ui.h"
 
 namespace qv::tools {
+
+namespace {
+
+constexpr int32_t kDrawInvalidate = 3;
+
+// The links in which the graphic is the subject (or the associate), collected
+// before any is deleted: deleting while walking would move the walk.
+std::vector<uint16_t> LinksOf(DrawingRecord* drawing, GraphicRecord* subject, GraphicRecord* associate) {
+  std::vector<uint16_t> links;
+  uintptr_t it = 0;
+  for (uint16_t k = LinkGetFirst(drawing, &it, subject, associate); k; k = LinkGetNext(drawing, &it, subject, associate))
+    links.push_back(k);
+  return links;
+}
+
+void DeleteForUndo(GraphicRecord* graphic, Viewport* viewport, DrawingRecord* undo_drawing) {
+  if (viewport) GraphicDrawEx2(graphic, nullptr, viewport, kDrawInvalidate, 1);
+  GraphicSetNormal(graphic, 0);
+  if (undo_drawing) UndoEngineAddGraphic(undo_drawing, graphic);
+}
+
+}  // namespace
 
 int32_t SelectAllSelectable(DrawingRecord* drawing, Viewport* viewport) {
   GraphicRecord* root = drawing ? DrawingGetRootGraphic(drawing) : nullptr;
@@ -40,20 +63,60 @@ int32_t CheckSelectionChangeable(GraphicRecord* parent, int32_t walk_flags) {
 void DeleteGraphicLinks(GraphicRecord* graphic, DrawingRecord* drawing, DrawingRecord* undo_drawing) {
   if (!graphic || !drawing) return;
   for (int side = 0; side < 2; ++side) {
-    // Collected first: deleting while walking would move the walk.
-    std::vector<uint16_t> links;
-    uintptr_t it = 0;
-    GraphicRecord* subject = side == 0 ? graphic : nullptr;
-    GraphicRecord* associate = side == 0 ? nullptr : graphic;
-    for (uint16_t k = LinkGetFirst(drawing, &it, subject, associate); k; k = LinkGetNext(drawing, &it, subject, associate))
-      links.push_back(k);
-    for (uint16_t k : links) {
+    for (uint16_t k : side == 0 ? LinksOf(drawing, graphic, nullptr) : LinksOf(drawing, nullptr, graphic)) {
       if (undo_drawing)
         UndoEngineAddLink(undo_drawing, UNDO_LINK_GONE, LinkGetSubjectID(drawing, k), LinkGetAssociateID(drawing, k));
       LinkDelete(drawing, k);
     }
   }
   MODLXResult(1);
+}
+
+void DeleteDependentAssociates(GraphicRecord* graphic, DrawingRecord* drawing, Viewport* viewport,
+                               DrawingRecord* undo_drawing) {
+  if (!graphic || !drawing) return;
+  uintptr_t ci = 0;
+  for (GraphicRecord* c = GraphicFirst(graphic, &ci, 0, GRAPHIC_NORMAL); c; c = GraphicNext(graphic, &ci, 0, GRAPHIC_NORMAL))
+    if (GraphicGetSubjectRecursive(c)) DeleteDependentAssociates(c, drawing, viewport, undo_drawing);
+  const int32_t id = GraphicGetID(graphic);
+  for (uint16_t k : LinksOf(drawing, graphic, nullptr)) {
+    GraphicRecord* associate = DrawingGetGraphicFromID(drawing, LinkGetAssociateID(drawing, k));
+    bool alone = associate != nullptr;
+    if (associate)
+      for (uint16_t a : LinksOf(drawing, nullptr, associate)) alone = alone && LinkGetSubjectID(drawing, a) == id;
+    if (undo_drawing) UndoEngineAddLink(undo_drawing, UNDO_LINK_GONE, id, LinkGetAssociateID(drawing, k));
+    LinkDelete(drawing, k);
+    if (!associate) continue;
+    if (alone && !GraphicGetSelected(associate))
+      DeleteForUndo(associate, viewport, undo_drawing);
+    else
+      GraphicSetSelectedByAssoc(associate, 0);
+  }
+  MODLXResult(1);
+}
+
+int32_t DeleteSelection(DrawingRecord* drawing, Viewport* viewport, int32_t title_id) {
+  GraphicRecord* root = drawing ? DrawingGetRootGraphic(drawing) : nullptr;
+  if (!root) return 0;
+  char title[256];
+  if (!LoadStringLine(title, static_cast<uint32_t>(title_id), sizeof title, 1)) title[0] = 0;
+  UndoEngineStartRecord(drawing, title);
+  UndoRecordScope scope(drawing);
+  int32_t deleted = 0;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(root, &it, 0, GRAPHIC_SELECTED); g; g = GraphicNext(root, &it, 0, GRAPHIC_SELECTED)) {
+    if (viewport) GraphicDrawEx2(g, nullptr, viewport, kDrawInvalidate, 1);
+    if (GraphicGetSubjectRecursive(g)) DeleteDependentAssociates(g, drawing, viewport, drawing);
+    DeleteGraphicLinks(g, drawing, drawing);
+    DeleteForUndo(g, nullptr, drawing);
+    deleted = 1;
+  }
+  if (deleted) {
+    DrawingSetModified(drawing, 1);
+    GraphicSetExtentsDirty(root, 1);
+  }
+  MODLXResult(1);
+  return deleted;
 }
 
 GraphicRecord* GetSingleEditableGraphic(DrawingRecord* drawing) {

@@ -1,6 +1,6 @@
 // Tool utilities around the selection: selecting everything selectable,
 // the read-only check before a change, removing a graphic's links with
-// undo items, the one graphic node editing can take, the open-window and
+// undo items, deleting the selection, the one graphic node editing can take, the open-window and
 // geometric-extents switches and the auxiliary pen of rubber bands.
 #pragma once
 
@@ -23,6 +23,19 @@ int32_t CheckSelectionChangeable(GraphicRecord* parent, int32_t walk_flags);
 // Removes every link of the graphic, as subject first and then as
 // associate, each with an undo link item in the undo drawing's open record.
 void DeleteGraphicLinks(GraphicRecord* graphic, DrawingRecord* drawing, DrawingRecord* undo_drawing);
+// Deletes every selected child of the root (kept for undo) with the
+// associates that depend on it alone, in one undo record titled with line 1
+// of the plug-in's string title_id; areas are invalidated in the viewport
+// when one is given.  1 when any was deleted (the drawing is then marked
+// modified and the root's extents dirty), else 0; the record is ended
+// either way, so that an empty one is dropped.
+int32_t DeleteSelection(DrawingRecord* drawing, Viewport* viewport, int32_t title_id);
+// Removes, with undo items in the undo drawing's open record, every link in
+// which the graphic (or, first, a normal child that is a subject) is the
+// subject.  An associate whose links all have that subject and that is not
+// selected is deleted too; any other loses its selected-by-association mark.
+void DeleteDependentAssociates(GraphicRecord* graphic, DrawingRecord* drawing, Viewport* viewport,
+                               DrawingRecord* undo_drawing);
 // The one normal selected graphic when it is the only one, changeable, not
 // an insertion, OLE object or viewport, and has a frame vertex (0x80) or a
 // regen kind that edits nodes; else null.
