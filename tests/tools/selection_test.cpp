@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "selection.h"
 #include "toolhost.h"
@@ -39,6 +40,39 @@ class SelectionTest : public testing::Test {
     for (uint16_t k = LinkGetFirst(host.drawing, &it, nullptr, nullptr); k; k = LinkGetNext(host.drawing, &it, nullptr, nullptr))
       s += std::to_string(LinkGetSubjectID(host.drawing, k)) + ">" + std::to_string(LinkGetAssociateID(host.drawing, k)) + " ";
     return s;
+  }
+  // A linear dimension: the dimension-line point, then two link points.
+  GraphicRecord* Dimension(double x1, double y1, double x2, double y2, double line_y) {
+    GraphicRecord* d = GraphicNewEx(host.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    const double at[3][2] = {{x1, line_y}, {x1, y1}, {x2, y2}};
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      VertexSet(v, at[i][0], at[i][1], 0);
+      prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
+      GraphicVertexAdd(d, v);
+    }
+    VertexDispose(&v);
+    GraphicSetRegenMethod(d, RegenMethodFromName(host.app, "QVW25DimLin"));
+    GraphicAdd(host.root, d);
+    GraphicSetTreeIDs(d, host.drawing);
+    return d;
+  }
+  GraphicRecord* Line(double x1, double y1, double x2, double y2) {
+    GraphicRecord* g = Add();
+    VertexSet(GraphicVertexAt(g, 0), x1, y1, 0);
+    VertexSet(GraphicVertexAt(g, 1), x2, y2, 0);
+    return g;
+  }
+  static std::string Points(GraphicRecord* g) {
+    std::string s;
+    uintptr_t it = 0;
+    for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
+      s += "(" + std::to_string(int(VertexGetX(v))) + "," + std::to_string(int(VertexGetY(v))) + ")";
+    return s;
+  }
+  bool Linked(GraphicRecord* subject, GraphicRecord* associate) {
+    uintptr_t it = 0;
+    return LinkGetFirst(host.drawing, &it, subject, associate) != 0;
   }
   static bool Normal(GraphicRecord* g) { return (prGraphicGetFlags(g) & GRAPHIC_NORMAL) != 0; }
   static bool ByAssoc(GraphicRecord* g) { return (prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC) != 0; }
@@ -214,6 +248,169 @@ TEST_F(SelectionTest, DependentAssociatesOfChildrenAndSelectedAssociates) {
   ASSERT_EQ(UndoEngineUndo(host.drawing), 1);
   EXPECT_TRUE(Normal(of_child));
   EXPECT_EQ(Links().size(), before.size());
+}
+
+// The selection is line a; b is not selected.  whole has both link points
+// on a, half one on a and one on b, loose is linked to a at points a does
+// not hold.  The selection moves (copy 0) or is copied (copy 1) up by 5.
+class AssociatedDimensionsTest : public SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    ASSERT_NE(RegenMethodFromName(host.app, "QVW25DimLin"), 0);
+    a = Line(0, 0, 10, 0);
+    b = Line(20, 0, 30, 0);
+    whole = Dimension(0, 0, 10, 0, -3);
+    half = Dimension(10, 0, 20, 0, -3);
+    loose = Dimension(40, 0, 50, 0, -3);
+    LinkCollectAllSubjects(host.drawing, whole);
+    LinkCollectAllSubjects(host.drawing, half);
+    ASSERT_NE(LinkNew(host.drawing, a, loose), 0);
+    ASSERT_TRUE(Linked(a, whole) && Linked(a, half) && Linked(b, half));
+    GraphicSetSelected(a, 1);
+    ASSERT_TRUE(ByAssoc(whole) && ByAssoc(half) && ByAssoc(loose));
+    VertexRecord* up = VertexNewEx(0, 5, 0);
+    move = MatrixOffsetEx(nullptr, up);
+    VertexDispose(&up);
+    ids = {GraphicGetID(whole), GraphicGetID(half), GraphicGetID(loose)};
+  }
+  void TearDown() override { MatrixDispose(&move); }
+  // loose out of the scene: no message.
+  void DropLoose() {
+    uintptr_t it = 0;
+    ASSERT_EQ(LinkDelete(host.drawing, LinkGetFirst(host.drawing, &it, a, loose)), 1);
+    ASSERT_FALSE(ByAssoc(loose));
+  }
+  GraphicRecord* Now(int i) { return DrawingGetGraphicFromID(host.drawing, ids[i]); }
+  GraphicRecord *a = nullptr, *b = nullptr, *whole = nullptr, *half = nullptr, *loose = nullptr;
+  Matrix* move = nullptr;
+  std::vector<int32_t> ids;
+};
+
+TEST_F(AssociatedDimensionsTest, MovedSelectionTakesItsDimensionsAlong) {
+  host.answers().Push(IDOK);
+  UndoEngineStartRecord(host.drawing, "Move");
+  ASSERT_EQ(UpdateAssociatedDimensions(host.drawing, move, host.view, 0), 1);
+  UndoEngineEndRecord(host.drawing);
+  // whole: replaced by a moved copy under its id; half: only the point on a
+  // moved, and the dimension line with it.
+  ASSERT_NE(Now(0), whole);
+  EXPECT_FALSE(Normal(whole));
+  EXPECT_EQ(Points(Now(0)), "(0,2)(0,5)(10,5)");
+  ASSERT_NE(Now(1), half);
+  EXPECT_FALSE(Normal(half));
+  EXPECT_EQ(Points(Now(1)), "(10,2)(10,5)(20,0)");
+  EXPECT_TRUE(Linked(a, Now(0)) && Linked(b, Now(1)));
+  // loose: left in place, detached from a after the message.
+  EXPECT_EQ(Now(2), loose);
+  EXPECT_FALSE(Linked(a, loose));
+  EXPECT_FALSE(ByAssoc(loose));
+  ASSERT_EQ(qv::win::RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(qv::win::RecordedMessageBoxes()[0].text, kLostDimensionsText);
+  EXPECT_EQ(host.answers().Pending(), 0u);
+  // One undo step brings all three back as they were.
+  ASSERT_EQ(UndoEngineUndo(host.drawing), 1);
+  EXPECT_EQ(Now(0), whole);
+  EXPECT_EQ(Now(1), half);
+  EXPECT_EQ(Points(whole), "(0,-3)(0,0)(10,0)");
+  EXPECT_TRUE(Linked(a, loose));
+}
+
+TEST_F(AssociatedDimensionsTest, CopiedSelectionGetsCopiedDimensions) {
+  // The caller's copy of a, already in place.
+  GraphicRecord* a2 = GraphicCopyEx(a, move, 0, 5);
+  ASSERT_NE(a2, nullptr);
+  GraphicAdd(host.root, a2);
+  GraphicSetTreeIDs(a2, host.drawing);
+  host.answers().Push(IDOK);
+  const int32_t before = GraphicCount(host.root, 0, GRAPHIC_NORMAL);
+  UndoEngineStartRecord(host.drawing, "Copy");
+  ASSERT_EQ(UpdateAssociatedDimensions(host.drawing, move, nullptr, 1), 1);
+  UndoEngineEndRecord(host.drawing);
+  EXPECT_EQ(GraphicCount(host.root, 0, GRAPHIC_NORMAL), before + 2);
+  for (GraphicRecord* g : {whole, half, loose}) EXPECT_TRUE(Normal(g));
+  EXPECT_EQ(Points(whole), "(0,-3)(0,0)(10,0)");
+  // The copies come last in the root, the whole one first (found last, handled first).
+  std::vector<GraphicRecord*> all;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(host.root, &it, 0, GRAPHIC_NORMAL); g; g = GraphicNext(host.root, &it, 0, GRAPHIC_NORMAL))
+    all.push_back(g);
+  ASSERT_GE(all.size(), 2u);
+  GraphicRecord* half2 = all[all.size() - 2];
+  GraphicRecord* whole2 = all[all.size() - 1];
+  EXPECT_EQ(Points(whole2), "(0,2)(0,5)(10,5)");
+  EXPECT_EQ(Points(half2), "(10,2)(10,5)(20,0)");
+  EXPECT_TRUE(Linked(a2, whole2));  // the copies are linked where they now stand
+  EXPECT_TRUE(Linked(a2, half2));
+  EXPECT_TRUE(Linked(b, half2));
+  EXPECT_TRUE(Linked(a, whole) && Linked(a, half));  // the originals keep theirs
+  EXPECT_FALSE(Linked(a, loose));
+}
+
+// Each engine allocation in turn fails; when the operation answers 0, each
+// dimension is either as it was (normal, where it was) or wholly moved, and
+// undo brings back the drawing as it was.
+TEST_F(AssociatedDimensionsTest, CopyThatCannotBeMadeLeavesTheDimensionAsItWas) {
+  DropLoose();
+  const char* const as_was[2] = {"(0,-3)(0,0)(10,0)", "(10,-3)(10,0)(20,0)"};
+  const char* const moved[2] = {"(0,2)(0,5)(10,5)", "(10,2)(10,5)(20,0)"};
+  int32_t failures = 0;
+  for (int32_t n = 1; n <= 60; ++n) {
+    SCOPED_TRACE(n);
+    UndoEngineStartRecord(host.drawing, "Move");
+    MODLXTestFailAllocation(n);
+    const int32_t result = UpdateAssociatedDimensions(host.drawing, move, host.view, 0);
+    MODLXTestFailAllocation(0);
+    UndoEngineEndRecord(host.drawing);
+    if (result == 0) {
+      ++failures;
+      for (int i = 0; i < 2; ++i) {
+        GraphicRecord* g = Now(i);
+        ASSERT_NE(g, nullptr) << i;
+        EXPECT_TRUE(Normal(g));
+        EXPECT_TRUE(Points(g) == as_was[i] || (g != (i ? half : whole) && Points(g) == moved[i])) << Points(g);
+      }
+      EXPECT_TRUE(Points(half) == as_was[1]);  // the old one keeps its points
+    }
+    UndoEngineUndo(host.drawing);  // none when nothing was recorded
+    ASSERT_EQ(Now(0), whole);
+    ASSERT_EQ(Now(1), half);
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_TRUE(qv::win::RecordedMessageBoxes().empty());
+}
+
+// A dimension linked to the selection without any link point cannot follow
+// it: it is detached after the message, as one whose points are elsewhere.
+TEST_F(AssociatedDimensionsTest, DimensionWithoutLinkPointsIsDetached) {
+  uintptr_t it = 0;
+  ASSERT_EQ(LinkDelete(host.drawing, LinkGetFirst(host.drawing, &it, a, whole)), 1);
+  for (int i = 1; i < 3; ++i) prVertexSetFlags(GraphicVertexAt(whole, i), VertexGetFlags(GraphicVertexAt(whole, i)) & ~VERTEX_HANDLE);
+  ASSERT_NE(LinkNew(host.drawing, a, whole), 0);
+  GraphicSetSelected(a, 0);
+  GraphicSetSelected(a, 1);
+  ASSERT_TRUE(ByAssoc(whole));
+  DropLoose();
+  host.answers().Push(IDOK);
+  UndoEngineStartRecord(host.drawing, "Move");
+  ASSERT_EQ(UpdateAssociatedDimensions(host.drawing, move, nullptr, 0), 1);
+  UndoEngineEndRecord(host.drawing);
+  EXPECT_EQ(Now(0), whole);
+  EXPECT_EQ(Points(whole), "(0,-3)(0,0)(10,0)");
+  EXPECT_FALSE(Linked(a, whole));
+  EXPECT_EQ(qv::win::RecordedMessageBoxes().size(), 1u);
+}
+
+TEST_F(AssociatedDimensionsTest, SelectedDimensionMovesWithTheSelectionAndLeavesOtherSubjects) {
+  GraphicSetSelected(half, 1);
+  host.answers().Push(IDOK);
+  UndoEngineStartRecord(host.drawing, "Move");
+  ASSERT_EQ(UpdateAssociatedDimensions(host.drawing, move, nullptr, 0), 1);
+  UndoEngineEndRecord(host.drawing);
+  EXPECT_EQ(Now(1), half);  // moved by the caller with the selection
+  EXPECT_TRUE(Linked(a, half));
+  EXPECT_FALSE(Linked(b, half));
+  EXPECT_EQ(UpdateAssociatedDimensions(nullptr, move, nullptr, 0), 0);
 }
 
 TEST_F(SelectionTest, OpenWindowAndGeometricExtentsSwitches) {

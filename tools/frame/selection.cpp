@@ -119,6 +119,162 @@ int32_t DeleteSelection(DrawingRecord* drawing, Viewport* viewport, int32_t titl
   return deleted;
 }
 
+namespace {
+
+constexpr uint32_t kLinkPoint = VERTEX_HANDLE;  // a vertex a link attaches to
+constexpr int32_t kWalkSelectedByAssoc = GRAPHIC_NORMAL | GRAPHIC_SELECTED_BY_ASSOC;
+
+std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
+  std::vector<VertexRecord*> out;
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) out.push_back(v);
+  return out;
+}
+
+// Whether the point lies on a vertex of one of the associate's selected subjects.
+bool OnSelectedSubject(DrawingRecord* drawing, GraphicRecord* associate, const VertexRecord* point) {
+  for (uint16_t k : LinksOf(drawing, nullptr, associate)) {
+    GraphicRecord* subject = DrawingGetGraphicFromID(drawing, LinkGetSubjectID(drawing, k));
+    if (!subject || !GraphicGetSelected(subject)) continue;
+    for (VertexRecord* v : VerticesOf(subject))
+      if (VertexEqual(point, v)) return true;
+  }
+  return false;
+}
+
+void DetachFromSelectedSubjects(DrawingRecord* drawing, GraphicRecord* associate, bool selected_subjects) {
+  for (uint16_t k : LinksOf(drawing, nullptr, associate)) {
+    GraphicRecord* subject = DrawingGetGraphicFromID(drawing, LinkGetSubjectID(drawing, k));
+    if ((subject && GraphicGetSelected(subject)) != selected_subjects) continue;
+    UndoEngineAddLink(drawing, UNDO_LINK_GONE, LinkGetSubjectID(drawing, k), LinkGetAssociateID(drawing, k));
+    LinkDelete(drawing, k);
+  }
+}
+
+struct Follower {
+  GraphicRecord* graphic;
+  std::vector<bool> on;  // per vertex: a link point on a selected subject
+  bool all = true, any = false;
+};
+
+// The copy that is to replace (move) or join (copy) the old graphic, made
+// with the old one's matrix cleared and put back on both.  With a follower
+// (some link points on the selection) the copy is made without vertices and
+// gets the old one's, the points on the selection transformed (and the first
+// point of a linear dimension with the second).  Null, with nothing left
+// over, when it cannot be made.
+GraphicRecord* MakeFollower(GraphicRecord* old, const Matrix* matrix, Viewport* viewport, int32_t options,
+                            const Follower* some, bool linear) {
+  Matrix* saved = GraphicGetMatrix(old) ? MatrixCopyEx(GraphicGetMatrix(old)) : nullptr;
+  if (GraphicGetMatrix(old) && !saved) return nullptr;
+  if (saved) GraphicSetMatrix(old, nullptr);
+  GraphicRecord* c = GraphicCopyEx(old, some ? nullptr : matrix, reinterpret_cast<intptr_t>(viewport), options);
+  if (saved) {
+    GraphicSetMatrix(old, saved);
+    if (c) GraphicSetMatrix(c, saved);
+    MatrixDispose(&saved);
+  }
+  if (!c || !some) return c;
+  const std::vector<VertexRecord*> vertices = VerticesOf(old);
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    VertexRecord* v = GraphicVertexAdd(c, vertices[i]);
+    if (!v) {
+      GraphicDispose(&c);
+      return nullptr;
+    }
+    if (!some->on[i]) continue;
+    VertexTransform(v, matrix);
+    if (linear && i == 1 && !some->on[0]) VertexTransform(GraphicVertexAt(c, 0), matrix);
+  }
+  return c;
+}
+
+// The copy put in the tree with its undo items: added to the root (copy), or
+// in the old one's place, which is deleted for undo (move).  false, with the
+// copy freed and the old one as it was, when an undo item cannot be made.
+bool PlaceFollower(DrawingRecord* drawing, GraphicRecord* old, GraphicRecord* c, Viewport* viewport, int32_t copy) {
+  GraphicRecord* root = DrawingGetRootGraphic(drawing);
+  if (!copy) {
+    if (viewport) GraphicDrawEx2(old, nullptr, viewport, kDrawInvalidate, 1);
+    GraphicSetNormal(old, 0);
+    if (!UndoEngineAddGraphic(drawing, old)) {
+      GraphicSetNormal(old, 1);
+      GraphicDispose(&c);
+      return false;
+    }
+    GraphicInsert(root, old, c);
+  } else {
+    GraphicAdd(root, c);
+  }
+  if (!UndoEngineAddGraphic(drawing, c)) {
+    GraphicDelete(root, c);
+    GraphicDispose(&c);
+    // The old one comes back with a second item, so that undo and redo
+    // (which flip it once per item) leave it shown; without one it stays
+    // deleted, as its first item says.
+    if (!copy) {
+      GraphicSetNormal(old, 1);
+      if (!UndoEngineAddGraphic(drawing, old)) GraphicSetNormal(old, 0);
+    }
+    return false;
+  }
+  GraphicSetSelected(c, GraphicGetSelected(old));
+  return true;
+}
+
+}  // namespace
+
+int32_t UpdateAssociatedDimensions(DrawingRecord* drawing, const Matrix* matrix, Viewport* viewport, int32_t copy) {
+  GraphicRecord* root = drawing ? DrawingGetRootGraphic(drawing) : nullptr;
+  if (!root) return 0;
+  std::vector<Follower> found;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(root, &it, 0, kWalkSelectedByAssoc); g;
+       g = GraphicNext(root, &it, 0, kWalkSelectedByAssoc)) {
+    if (GraphicGetSelected(g)) {
+      if (!copy) DetachFromSelectedSubjects(drawing, g, false);
+      continue;
+    }
+    Follower f{g, {}};
+    const std::vector<VertexRecord*> vertices = VerticesOf(g);
+    f.on.assign(vertices.size(), false);
+    bool points = false;
+    for (size_t i = vertices.size(); i-- > 0;) {
+      if (!(VertexGetFlags(vertices[i]) & kLinkPoint)) continue;
+      points = true;
+      f.on[i] = OnSelectedSubject(drawing, g, vertices[i]);
+      f.all = f.all && f.on[i];
+      f.any = f.any || f.on[i];
+    }
+    if (!points) f.all = false;  // nothing ties it to the selection
+    found.push_back(std::move(f));
+  }
+  const int32_t dim_lin = RegenMethodFromName(DrawingGetApp(drawing), "QVW25DimLin");
+  for (size_t n = found.size(); n-- > 0;) {
+    Follower& f = found[n];
+    GraphicRecord* g = f.graphic;
+    if (f.all || f.any) {
+      const bool linear = dim_lin && GraphicGetRegenMethod(g) == dim_lin;
+      const int32_t options = f.all ? (copy ? 5 : 7) : (copy ? 1 : 3);
+      GraphicRecord* c = MakeFollower(g, matrix, viewport, options, f.all ? nullptr : &f, linear);
+      if (!c || !PlaceFollower(drawing, g, c, viewport, copy)) return 0;
+      if (copy && f.all) LinkCollectAllSubjects(drawing, c);
+      // Every link point of a partial copy is linked where it stands, moved or not.
+      uintptr_t vi = 0;
+      if (copy && !f.all)
+        for (VertexRecord* v = GraphicVertexFirst(c, &vi, 0, 0xFFFF); v; v = GraphicVertexNext(c, &vi, 0, 0xFFFF))
+          if (VertexGetFlags(v) & kLinkPoint) LinkCollectSubjects(drawing, c, v);
+      if (viewport) GraphicDrawEx2(c, nullptr, viewport, f.all ? 0 : kDrawInvalidate, 1);
+    } else {
+      ShowToolMessage(kLostDimensionsText, MB_OK, 0);
+      DetachFromSelectedSubjects(drawing, g, true);
+      GraphicSetSelectedByAssoc(g, 0);
+    }
+  }
+  MODLXResult(1);
+  return 1;
+}
+
 GraphicRecord* GetSingleEditableGraphic(DrawingRecord* drawing) {
   GraphicRecord* root = drawing ? DrawingGetRootGraphic(drawing) : nullptr;
   if (!root) return nullptr;

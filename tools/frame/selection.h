@@ -1,6 +1,7 @@
 // Tool utilities around the selection: selecting everything selectable,
 // the read-only check before a change, removing a graphic's links with
-// undo items, deleting the selection, the one graphic node editing can take, the open-window and
+// undo items, deleting the selection, the dimensions that follow a moved or
+// copied selection, the one graphic node editing can take, the open-window and
 // geometric-extents switches and the auxiliary pen of rubber bands.
 #pragma once
 
@@ -36,6 +37,16 @@ int32_t DeleteSelection(DrawingRecord* drawing, Viewport* viewport, int32_t titl
 // selected is deleted too; any other loses its selected-by-association mark.
 void DeleteDependentAssociates(GraphicRecord* graphic, DrawingRecord* drawing, Viewport* viewport,
                                DrawingRecord* undo_drawing);
+// After the selection was moved (copy 0) or copied (copy 1) with the matrix,
+// inside the caller's undo record: the graphics selected by association
+// (dimensions of selected subjects) that are not selected themselves follow
+// with all their link points on selected subjects, follow with some of them
+// (only those points move; the first point of a linear dimension with its
+// second), or with none are detached after a message.  On a move, selected
+// associates lose their links to subjects that are not selected.  1, or 0
+// when a copy cannot be made (what was done is kept in the record; the
+// graphic whose copy failed is left as it was).
+int32_t UpdateAssociatedDimensions(DrawingRecord* drawing, const Matrix* matrix, Viewport* viewport, int32_t copy);
 // The one normal selected graphic when it is the only one, changeable, not
 // an insertion, OLE object or viewport, and has a frame vertex (0x80) or a
 // regen kind that edits nodes; else null.
@@ -49,6 +60,10 @@ int32_t IsGeometricExtentsOn(AppRecord* app);
 // 0 when the line style cannot be made.
 int32_t SetAuxiliaryPen(GraphicRecord* graphic, DrawingRecord* drawing);
 
+// The message of UpdateAssociatedDimensions for detached dimensions.
+constexpr const char* kLostDimensionsText =
+    "A currently selected entity has lost connections to its dimensions. We recommend deleting these dimensions "
+    "and re-doing them.";
 // The read-only message of CheckSelectionChangeable.
 constexpr const char* kReadOnlySelectionText = "Failed because selection contains graphics which are read only.";
 
