@@ -8,6 +8,7 @@
 #include "gdi/headless.h"
 #include "mfc/cstring.h"
 #include "select_fixture.h"
+#include "win/answers.h"
 #include "win/window.h"
 
 namespace tooltest {
@@ -300,8 +301,7 @@ TEST_F(SelectTest, LocalMenuCommands) {
     int32_t first, command, result;
   } cases[] = {
       {0, 4, 1},   // Properties: the host is asked
-      {0, 3, 1},   // Rubber Stamp, Default and New Reference Point: the transforms' (nothing yet)
-      {0, 7, 1},
+      {0, 7, 1},   // Default and New Reference Point: the transforms' (nothing yet)
       {0, 11, 1},
       {0, 6, 1},   // not an item of the tool
       {-1, 12, 1},  // a handle index outside the handles
@@ -320,6 +320,72 @@ TEST_F(SelectTest, LocalMenuCommands) {
   // Without handles the handle commands do nothing either.
   Click(60, 50);
   EXPECT_EQ(Menu(0, 12), 1);
+}
+
+// The rubber stamp: the box follows the pointer and each click drops one
+// set of copies offset by the click minus the reference point (20, 25), one
+// undo record each; the sources stay selected and in place.
+TEST_F(SelectTest, RubberStampDropsOneSetOfCopiesPerClick) {
+  TwoSelected();
+  Hover(25, 30);
+  EXPECT_EQ(Menu(0, 3), 0x103);
+  Hover(40, 25);
+  EXPECT_EQ(BoxVertices()[0], 30);  // moved by (20, 0) from (10, 10)
+  EXPECT_EQ(BoxVertices()[1], 10);
+  EXPECT_EQ(Click(40, 25), 1);
+  EXPECT_EQ(Click(20, 65), 1);
+  EXPECT_EQ(GraphicCount(host->root, 0, GRAPHIC_NORMAL), 6);
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 2}));
+  std::vector<std::string> at;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, GRAPHIC_NORMAL); g; g = GraphicNext(host->root, &it, 0, GRAPHIC_NORMAL)) {
+    VertexRecord* v = GraphicVertexAt(g, 0);
+    at.push_back(std::to_string(int(VertexGetX(v))) + "," + std::to_string(int(VertexGetY(v))));
+  }
+  EXPECT_EQ(at, (std::vector<std::string>{"10,10", "10,20", "30,10", "30,20", "10,50", "10,60"}));
+  char prompt[32];
+  ASSERT_GT(UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt), 0);
+  EXPECT_STREQ(prompt, "Copy");
+  ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
+  EXPECT_EQ(GraphicCount(host->root, 0, GRAPHIC_NORMAL), 4);
+}
+
+// Cancel and a double click end the stamp: the box is back around the
+// selection, which stays as it was.
+TEST_F(SelectTest, RubberStampEndsWithCancelOrDoubleClick) {
+  TwoSelected();
+  const std::vector<double> box = BoxVertices();
+  for (int ender = 0; ender < 2; ++ender) {
+    SCOPED_TRACE(ender);
+    ASSERT_EQ(Menu(0, 3), 0x103);
+    Hover(50 + ender, 50);
+    EXPECT_NE(BoxVertices(), box);
+    EXPECT_EQ(ender ? host->DoubleClick() : host->Cancel(), 0x42);
+    EXPECT_EQ(BoxVertices(), box);
+    EXPECT_EQ(Call0("EDDgetpromptID"), 400);
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 2}));
+  }
+  EXPECT_EQ(GraphicCount(host->root, 0, GRAPHIC_NORMAL), 2);
+}
+
+// A selection that cannot be changed is refused at every stamp, with the
+// message and a beep, and nothing is copied.
+TEST_F(SelectTest, RubberStampRefusesAReadOnlySelectionEachTime) {
+  TwoSelected();
+  Menu(0, 3);
+  uintptr_t it = 0;
+  GraphicRecord* first = GraphicFirst(host->root, &it, 0, GRAPHIC_NORMAL);
+  prGraphicSetFlags(first, prGraphicGetFlags(first) | GRAPHIC_NOT_CHANGEABLE);
+  for (int i = 0; i < 2; ++i) {
+    host->answers().Push(IDOK);
+    Hover(40 + i, 25);
+    EXPECT_EQ(Click(40 + i, 25), 1);
+  }
+  EXPECT_EQ(qv::win::RecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(Beeps(), 2u);
+  EXPECT_EQ(GraphicCount(host->root, 0, GRAPHIC_NORMAL), 2);
+  char prompt[32];
+  EXPECT_EQ(UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt), 0);
 }
 
 TEST_F(SelectTest, CursorsByHoverKeysAndMode) {

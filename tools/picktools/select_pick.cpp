@@ -1,9 +1,11 @@
 // CSelectDragger's pointer and key handling: presses, drags and releases in
 // the idle and window steps, selection by click (with the pass-through from
 // an associate to its subject) and by window, the hand-over to node editing,
-// the Shift and Ctrl keys and cancel.
+// the rubber stamp, the Shift and Ctrl keys and cancel.
 #include <cmath>
+#include <vector>
 
+#include "frame.h"
 #include "select_tool.h"
 #include "selection.h"
 #include "utilities.h"
@@ -82,6 +84,9 @@ int32_t CSelectDragger::nextpoint(VertexRecord* point, int32_t flags) {
     case 1:
     case 21:
       return Release(point);
+    case 200:
+      // One set per click: the press stamps, the release does nothing more.
+      return (flags & 1) ? StampAt(point) : kStatusNothingDone;
     default:
       // Steps of the transforms.
       (void)flags;
@@ -260,6 +265,14 @@ int32_t CSelectDragger::drag(VertexRecord* point, int32_t flags) {
       shiftup(17);
       result |= 2;
     }
+  } else if (step_ == 200 && box_) {
+    // The box follows the pointer.
+    if (box_shown_) XorDraw(box_);
+    MoveBox(VertexGetX(point) - drag_point_[0], VertexGetY(point) - drag_point_[1]);
+    XorDraw(box_);
+    box_shown_ = 1;
+    drag_point_[0] = VertexGetX(point), drag_point_[1] = VertexGetY(point);
+    MODLXResult(1);
   } else if (step_ == 1 && window_) {
     ShowWindow(false);
     VertexRecord* first = GraphicVertexAt(window_, 0);
@@ -273,6 +286,100 @@ int32_t CSelectDragger::drag(VertexRecord* point, int32_t flags) {
     MODLXResult(1);
   }
   return result;
+}
+
+int32_t CSelectDragger::StartStamp(VertexRecord* pointer) {
+  if (!box_ || !handle_count_) return kStatusNothingDone;
+  erase();
+  if (step_ != 0) RestoreBox();
+  active_ = handles_[8];
+  VertexDispose(&centre_);
+  GraphicDispose(&box_copy_);
+  box_copy_ = GraphicCopyEx(box_, nullptr, 0, 5);
+  centre_ = handles_[8]->GetPosition(nullptr);
+  MODLXResult(1);
+  if (!box_copy_ || !centre_) {
+    GraphicDispose(&box_copy_);
+    VertexDispose(&centre_);
+    active_ = nullptr;
+    step_ = 0;
+    box_shown_ = axis_shown_ = handles_shown_ = 1;
+    draw();
+    return kStatusNotReady;
+  }
+  drag_point_[0] = VertexGetX(centre_), drag_point_[1] = VertexGetY(centre_);
+  box_shown_ = 1;
+  draw();
+  if (pointer) drag(pointer, 0);
+  step_ = 200;
+  return 0x103;
+}
+
+void CSelectDragger::MoveBox(double dx, double dy) {
+  VertexRecord* by = VertexNewEx(dx, dy, 0);
+  Matrix* m = by ? MatrixOffsetEx(nullptr, by) : nullptr;
+  if (m) {
+    GraphicSetMatrix(box_, nullptr);
+    GraphicTransform(box_, m, 0, 0);
+    if (work_plane_) GraphicSetMatrix(box_, work_plane_);
+  }
+  MatrixDispose(&m);
+  VertexDispose(&by);
+  MODLXResult(1);
+}
+
+// One set of copies of the selection offset by the point minus the transform
+// centre, in one undo record; the sources stay selected and in place.
+int32_t CSelectDragger::StampAt(VertexRecord* point) {
+  erase();
+  GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
+  if (!root || !centre_) return kStatusNothingDone;
+  if (CheckSelectionChangeable(root, kNormalSelected)) {
+    // The box back around the selection; the stamp goes on from there.
+    reset(drawing_);
+    erase();
+    step_ = 200;
+    if (box_ && handle_count_) active_ = handles_[8];
+    if (centre_) drag_point_[0] = VertexGetX(centre_), drag_point_[1] = VertexGetY(centre_);
+    box_shown_ = 1;
+    draw();
+    return kStatusNothingDone;
+  }
+  VertexRecord* by = VertexNewEx(VertexGetX(point) - VertexGetX(centre_), VertexGetY(point) - VertexGetY(centre_),
+                                 VertexGetZ(point) - VertexGetZ(centre_));
+  Matrix* m = by ? MatrixOffsetEx(nullptr, by) : nullptr;
+  VertexDispose(&by);
+  if (m) {
+    char title[64];
+    if (!LoadStringLine(title, 300, sizeof title, 1)) title[0] = 0;
+    UndoEngineStartRecord(drawing_, title);
+    UndoRecordScope scope(drawing_);
+    // Copies are appended deselected, so the walk does not reach them.
+    std::vector<GraphicRecord*> copies;
+    uintptr_t it = 0;
+    for (GraphicRecord* g = GraphicFirst(root, &it, 0, kNormalSelected); g; g = GraphicNext(root, &it, 0, kNormalSelected)) {
+      GraphicRecord* c = GraphicCopyEx(g, m, 0, 5);
+      if (!c) break;  // what was made stays in the record
+      GraphicAdd(root, c);
+      if (prGraphicGetFlags(g) & GRAPHIC_LINK_ASSOCIATE) prGraphicSetFlags(c, prGraphicGetFlags(c) | GRAPHIC_LINK_ASSOCIATE);
+      GraphicSetSelected(c, 0);
+      if (!UndoEngineAddGraphic(drawing_, c)) {
+        GraphicDelete(root, c);
+        GraphicDispose(&c);
+        break;
+      }
+      if (viewport_) GraphicDrawEx2(c, nullptr, viewport_, 1, 1);
+      copies.push_back(c);
+    }
+    UpdateAssociatedDimensions(drawing_, m, viewport_, 1);
+    for (GraphicRecord* c : copies)
+      if (prGraphicGetFlags(c) & GRAPHIC_LINK_ASSOCIATE) LinkCollectAllSubjects(drawing_, c);
+    MatrixDispose(&m);
+  }
+  MODLXResult(1);
+  box_shown_ = 1;
+  draw();
+  return kStatusNothingDone;
 }
 
 int32_t CSelectDragger::shiftdown(int32_t key) {

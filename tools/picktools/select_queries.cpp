@@ -65,7 +65,7 @@ int32_t CSelectDragger::GetFieldText(int32_t index, CString* text) {
 
 int32_t CSelectDragger::level() { return 1; }
 
-int32_t CSelectDragger::onLocalMenu(int32_t first, int32_t command, void*) {
+int32_t CSelectDragger::onLocalMenu(int32_t first, int32_t command, void* third) {
   switch (command) {
     case 100: {
       erase();
@@ -86,6 +86,8 @@ int32_t CSelectDragger::onLocalMenu(int32_t first, int32_t command, void*) {
     case 103:
       if (main_frame_) SendMessage(main_frame_, kMsgToolNotify, 11, 0);
       return 1;
+    case 102:
+      return StartStamp(static_cast<VertexRecord*>(third));
     case 104: {
       const int32_t on = IsOpenWindowMode(drawing_) ? 0 : 1;
       SetOpenWindowMode(drawing_, on);
@@ -103,7 +105,7 @@ int32_t CSelectDragger::onLocalMenu(int32_t first, int32_t command, void*) {
     VertexDispose(&at);
     return r;
   }
-  // 102, 106 and 110 belong to the transforms (not built yet).
+  // 106 and 110 belong to the transforms (not built yet).
   return 1;
 }
 

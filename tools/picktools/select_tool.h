@@ -103,6 +103,11 @@ class CSelectDragger : public CDragger {
   bool Pick(VertexRecord* point);
   void WindowSelect();
   int32_t Release(VertexRecord* point);
+  // The rubber stamp: started by its command, the box following the pointer,
+  // one set of copies at each point.
+  int32_t StartStamp(VertexRecord* pointer);
+  void MoveBox(double dx, double dy);
+  int32_t StampAt(VertexRecord* point);
   int32_t NodeEditHandOver();
   int32_t SelectedCount() const;
 
