@@ -301,8 +301,7 @@ TEST_F(SelectTest, LocalMenuCommands) {
     int32_t first, command, result;
   } cases[] = {
       {0, 4, 1},   // Properties: the host is asked
-      {0, 7, 1},   // Default and New Reference Point: the transforms' (nothing yet)
-      {0, 11, 1},
+      {0, 7, 1},   // Default Reference Point outside the relocation
       {0, 6, 1},   // not an item of the tool
       {-1, 12, 1},  // a handle index outside the handles
       {10, 12, 1},
@@ -386,6 +385,88 @@ TEST_F(SelectTest, RubberStampRefusesAReadOnlySelectionEachTime) {
   EXPECT_EQ(GraphicCount(host->root, 0, GRAPHIC_NORMAL), 2);
   char prompt[32];
   EXPECT_EQ(UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt), 0);
+}
+
+// Relocating the reference point of one selected line (box (10,10)-(30,10),
+// reference (20,10), rotation handle 20 device units to the right): a Ctrl
+// press on the reference handle, then the next point.  The line is replaced
+// by a copy holding the point, in one undo record; a point at the box centre
+// removes it again.
+TEST_F(SelectTest, ReferencePointRelocatedAndStored) {
+  Line(10, 10, 30, 10);
+  Begin();
+  Click(20, 10);
+  double rx = 0, ry = 0, qx = 0, qy = 0;
+  ASSERT_TRUE(RefPoint(&rx, &ry));
+  ASSERT_TRUE(RefPoint(&qx, &qy, "EDDGetRotPoint"));
+  host->Shift(17, true);
+  Hover(rx, ry, 8);
+  EXPECT_EQ(host->Point(rx, ry, 1 | 8), 0x1002);
+  host->Shift(17, false);
+  EXPECT_EQ(host->Point(25, 14, 0), 0x1042);
+  double x = 0, y = 0;
+  ASSERT_TRUE(RefPoint(&x, &y));
+  EXPECT_DOUBLE_EQ(x, 25);
+  EXPECT_DOUBLE_EQ(y, 14);
+  ASSERT_TRUE(RefPoint(&x, &y, "EDDGetRotPoint"));  // the rotation handle went along
+  EXPECT_DOUBLE_EQ(x, qx + 5);
+  EXPECT_DOUBLE_EQ(y, qy + 4);
+  uintptr_t it = 0;
+  GraphicRecord* now = GraphicFirst(host->root, &it, 0, GRAPHIC_NORMAL);
+  ASSERT_NE(now, nullptr);
+  EXPECT_TRUE(GraphicGetSelected(now));
+  ASSERT_NE(GraphicGetReferencePoint(now), nullptr);
+  EXPECT_DOUBLE_EQ(VertexGetX(GraphicGetReferencePoint(now)), 25);
+  EXPECT_EQ(GraphicCount(host->root, 0, GRAPHIC_NORMAL), 1);
+  char prompt[32];
+  ASSERT_GT(UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt), 0);
+  EXPECT_STREQ(prompt, "Reference Point");
+  // Command 110 ('D') and then Default Reference Point: back at the centre, none stored.
+  EXPECT_EQ(Menu(0, 11), 0x43);
+  EXPECT_EQ(Menu(0, 7), 0x1042);
+  it = 0;
+  now = GraphicFirst(host->root, &it, 0, GRAPHIC_NORMAL);
+  EXPECT_EQ(GraphicGetReferencePoint(now), nullptr);
+  ASSERT_TRUE(RefPoint(&x, &y));
+  EXPECT_DOUBLE_EQ(x, 20);
+  EXPECT_DOUBLE_EQ(y, 10);
+  // Undo twice: the line as it was, without a reference point.
+  ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
+  ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
+  it = 0;
+  now = GraphicFirst(host->root, &it, 0, GRAPHIC_NORMAL);
+  EXPECT_EQ(GraphicGetReferencePoint(now), nullptr);
+  EXPECT_EQ(GraphicCount(host->root, 0, GRAPHIC_NORMAL), 1);
+}
+
+// With two selected graphics nothing is stored; a placed rotation handle
+// stays where it was put when the reference point moves.
+TEST_F(SelectTest, RotationHandlePlacedAndKeptWithTwoSelected) {
+  TwoSelected();
+  double qx = 0, qy = 0;
+  ASSERT_TRUE(RefPoint(&qx, &qy, "EDDGetRotPoint"));
+  host->Shift(17, true);
+  Hover(qx, qy, 8);
+  EXPECT_EQ(host->Point(qx, qy, 1 | 8), 0x1002);
+  host->Shift(17, false);
+  EXPECT_EQ(host->Point(50, 60, 0), 0x1042);
+  EXPECT_EQ(Menu(0, 11), 0x43);
+  EXPECT_EQ(host->Point(15, 15, 0), 0x1042);
+  double x = 0, y = 0;
+  ASSERT_TRUE(RefPoint(&x, &y, "EDDGetRotPoint"));
+  EXPECT_DOUBLE_EQ(x, 50);
+  EXPECT_DOUBLE_EQ(y, 60);
+  ASSERT_TRUE(RefPoint(&x, &y));
+  EXPECT_DOUBLE_EQ(x, 15);
+  char prompt[32];
+  EXPECT_EQ(UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt), 0);
+  EXPECT_EQ(GraphicCount(host->root, 0, GRAPHIC_NORMAL), 2);
+  // Cancel in the relocation leaves the reference point where it was.
+  EXPECT_EQ(Menu(0, 11), 0x43);
+  EXPECT_EQ(host->Cancel(), 0x42);
+  ASSERT_TRUE(RefPoint(&x, &y));
+  EXPECT_DOUBLE_EQ(x, 15);
+  EXPECT_EQ(Call0("EDDgetpromptID"), 400);
 }
 
 TEST_F(SelectTest, CursorsByHoverKeysAndMode) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "generated.h"
 #include "select_tool.h"
 #include "selection.h"
 #include "utilities.h"
@@ -56,11 +57,8 @@ int32_t CSelectDragger::nextpoint(VertexRecord* point, int32_t flags) {
         const Device d = DevicePoint(point, &x, &y);
         if (d == Device::kNoMemory) return kStatusNotReady;
         if (d == Device::kOutOfRange) return kStatusNothingDone;
-        // A press on a handle starts a transform (not built yet: nothing changes).
-        if (HitHandle(x, y) >= 0) {
-          active_ = nullptr;
-          return kStatusNothingDone;
-        }
+        const int32_t hit = HitHandle(x, y);
+        if (hit >= 0) return PressHandle(hit, point);
       }
       if (box_ && !shift_ && VertexInPolyline(point, box_)) {
         step_ = 21;
@@ -84,6 +82,8 @@ int32_t CSelectDragger::nextpoint(VertexRecord* point, int32_t flags) {
     case 1:
     case 21:
       return Release(point);
+    case 11:
+      return Relocate(point);
     case 200:
       // One set per click: the press stamps, the release does nothing more.
       return (flags & 1) ? StampAt(point) : kStatusNothingDone;
@@ -380,6 +380,116 @@ int32_t CSelectDragger::StampAt(VertexRecord* point) {
   box_shown_ = 1;
   draw();
   return kStatusNothingDone;
+}
+
+int32_t CSelectDragger::PressHandle(int32_t index, VertexRecord* point) {
+  // Without Ctrl a press on a handle starts a transform (not built yet: nothing changes).
+  if (!ctrl_) {
+    active_ = nullptr;
+    return kStatusNothingDone;
+  }
+  active_ = handles_[index];
+  last_point_[0] = VertexGetX(point), last_point_[1] = VertexGetY(point), last_point_[2] = VertexGetZ(point);
+  HideHandles();
+  if (hovered_ != 1 && hovered_ != 2) return kStatusNothingDone;  // the handles come back with the next draw
+  if (axis_ && axis_shown_) {
+    axis_shown_ = 0;
+    XorDraw(axis_);
+  }
+  box_shown_ = 0;
+  if (view_window_) UpdateWindow(view_window_);
+  box_shown_ = 1;
+  step_ = 11;
+  MODLXResult(1);
+  return 0x1002;
+}
+
+int32_t CSelectDragger::Relocate(VertexRecord* point) {
+  if (!active_ || !reference_ || !rotation_vertex_) {
+    step_ = 0;
+    return kStatusNothingDone;
+  }
+  const double px = VertexGetX(point), py = VertexGetY(point), pz = VertexGetZ(point);
+  active_->SetPosition(px, py);
+  if (active_->GetHandleNumber() == 1) {
+    if (!rotation_placed_) {
+      VertexSet(rotation_vertex_, VertexGetX(rotation_vertex_) + px - VertexGetX(reference_),
+                VertexGetY(rotation_vertex_) + py - VertexGetY(reference_), VertexGetZ(rotation_vertex_));
+      handles_[9]->SetPosition(VertexGetX(rotation_vertex_), VertexGetY(rotation_vertex_));
+    }
+    VertexSet(reference_, px, py, pz);
+    VertexDispose(&centre_);
+    centre_ = VertexCopy(reference_, nullptr);
+    const double cx = (VertexGetX(corner_a_) + VertexGetX(corner_c_)) / 2;
+    const double cy = (VertexGetY(corner_a_) + VertexGetY(corner_c_)) / 2;
+    const bool at_centre = DoubleVsDouble(&px, &cx) == 0 && DoubleVsDouble(&py, &cy) == 0;
+    StoreReferencePoint(at_centre ? nullptr : point);
+    if (SelectedCount() > 1 && box_) XorDraw(box_);
+  } else {
+    VertexSet(rotation_vertex_, px, py, pz);
+    rotation_placed_ = 1;
+  }
+  axis_shown_ = 1;
+  if (axis_) XorDraw(axis_);
+  if (view_window_) UpdateWindow(view_window_);
+  active_ = nullptr;
+  handles_shown_ = 1;
+  for (int32_t i = 0; i < handle_count_; ++i) handles_[i]->UpdateInViewport(viewport_);
+  step_ = 0;
+  last_point_[0] = VertexGetX(reference_), last_point_[1] = VertexGetY(reference_), last_point_[2] = VertexGetZ(reference_);
+  MODLXResult(1);
+  return 0x1042;
+}
+
+// The single selected graphic gets the reference point (none: its own is
+// removed) through a copy that replaces it (or, in copy mode, joins it).
+void CSelectDragger::StoreReferencePoint(const VertexRecord* point) {
+  GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
+  if (!root || SelectedCount() >= 2) return;
+  uintptr_t it = 0;
+  GraphicRecord* g = GraphicFirst(root, &it, 0, kNormalSelected);
+  if (!g) return;
+  char title[64];
+  if (!LoadStringLine(title, copy_mode_ ? 300 : 305, sizeof title, 1)) title[0] = 0;
+  UndoEngineStartRecord(drawing_, title);
+  UndoRecordScope scope(drawing_);
+  GraphicRecord* c = GraphicCopyEx(g, nullptr, 0, copy_mode_ ? 5 : 7);
+  if (!c) return;
+  GraphicSetReferencePoint(c, point);
+  const bool associate = (prGraphicGetFlags(g) & GRAPHIC_LINK_ASSOCIATE) != 0;
+  if (copy_mode_) {
+    GraphicAdd(root, c);
+    if (!UndoEngineAddGraphic(drawing_, c)) {
+      GraphicDelete(root, c);
+      GraphicDispose(&c);
+      return;
+    }
+    if (associate) prGraphicSetFlags(c, prGraphicGetFlags(c) | GRAPHIC_LINK_ASSOCIATE);
+    GraphicSetSelected(c, 1);
+    if (viewport_) GraphicDrawEx2(c, nullptr, viewport_, 2, 1);
+    GraphicSetSelected(g, 0);
+    if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 1, 1);
+    if (associate) LinkCollectAllSubjects(drawing_, c);
+  } else {
+    GraphicAttach(c, drawing_);
+    GraphicInsert(root, g, c);
+    if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 3, 1);
+    if (associate && !(prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC)) DeleteGraphicLinks(g, drawing_, drawing_);
+    DropGeneratedChildren(g);
+    GraphicSetNormal(g, 0);
+    if (!UndoEngineAddGraphic(drawing_, g)) {
+      // Nothing recorded: the graphic stays as it was.
+      GraphicSetNormal(g, 1);
+      GraphicDelete(root, c);
+      GraphicDispose(&c);
+      return;
+    }
+    UndoEngineAddGraphic(drawing_, c);
+    if (prGraphicGetFlags(c) & GRAPHIC_LINK_ASSOCIATE) LinkCollectAllSubjects(drawing_, c);
+    GraphicSetSelected(c, 1);
+    if (viewport_) GraphicDrawEx2(c, nullptr, viewport_, 2, 1);
+  }
+  MODLXResult(1);
 }
 
 int32_t CSelectDragger::shiftdown(int32_t key) {

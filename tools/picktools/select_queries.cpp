@@ -88,6 +88,32 @@ int32_t CSelectDragger::onLocalMenu(int32_t first, int32_t command, void* third)
       return 1;
     case 102:
       return StartStamp(static_cast<VertexRecord*>(third));
+    case 106:
+      if (step_ == 11 && corner_a_ && corner_c_) {
+        VertexRecord* centre = VertexNewEx((VertexGetX(corner_a_) + VertexGetX(corner_c_)) / 2,
+                                           (VertexGetY(corner_a_) + VertexGetY(corner_c_)) / 2, 0);
+        const int32_t r = centre ? nextpoint(centre, 0) : kStatusNotReady;
+        VertexDispose(&centre);
+        return r;
+      }
+      return 1;
+    case 110: {
+      if (step_ != 0 || !box_ || !handle_count_ || !reference_) return 1;
+      // The reference handle itself becomes the active one; the next point places it.
+      ctrl_ = 1;
+      hovered_ = 1;
+      VertexRecord* at = VertexCopy(reference_, nullptr);
+      if (!at) return kStatusNotReady;
+      PressHandle(8, at);
+      VertexDispose(&at);
+      VertexRecord* mouse = VertexNewEx(0, 0, 0);
+      if (mouse) {
+        GetLastMousePos(mouse);
+        drag(mouse, 0);
+      }
+      VertexDispose(&mouse);
+      return 0x43;
+    }
     case 104: {
       const int32_t on = IsOpenWindowMode(drawing_) ? 0 : 1;
       SetOpenWindowMode(drawing_, on);
@@ -105,7 +131,6 @@ int32_t CSelectDragger::onLocalMenu(int32_t first, int32_t command, void* third)
     VertexDispose(&at);
     return r;
   }
-  // 106 and 110 belong to the transforms (not built yet).
   return 1;
 }
 

@@ -108,6 +108,10 @@ class CSelectDragger : public CDragger {
   int32_t StartStamp(VertexRecord* pointer);
   void MoveBox(double dx, double dy);
   int32_t StampAt(VertexRecord* point);
+  // Relocating the reference point and the rotation handle (step 11).
+  int32_t PressHandle(int32_t index, VertexRecord* point);
+  int32_t Relocate(VertexRecord* point);
+  void StoreReferencePoint(const VertexRecord* point);
   int32_t NodeEditHandOver();
   int32_t SelectedCount() const;
 
