@@ -1,7 +1,8 @@
 // CSelectDragger's pointer and key handling: presses, drags and releases in
 // the idle and window steps, selection by click (with the pass-through from
 // an associate to its subject) and by window, the hand-over to node editing,
-// the rubber stamp, the Shift and Ctrl keys and cancel.
+// the rubber stamp, the relocation of the reference point and the rotation
+// handle, the Shift and Ctrl keys and cancel.
 #include <cmath>
 #include <vector>
 
