@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "line_grid.h"
 #include "toolhost.h"
 
 namespace {
@@ -18,15 +19,8 @@ struct Scene {
   GraphicRecord* line = nullptr;
   Scene() {
     host = std::make_unique<qv::toolhost::ToolHost>();
+    bench::AddLineGrid(*host, kGraphics);
     VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (int i = 0; i < kGraphics; ++i) {
-      GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-      VertexSet(v, (i % 400) * 0.2, (i / 400) * 0.24, 0);
-      GraphicVertexAdd(g, v);
-      VertexSet(v, (i % 400) * 0.2 + 0.1, (i / 400) * 0.24 + 0.1, 0);
-      GraphicVertexAdd(g, v);
-      GraphicAdd(host->root, g);
-    }
     // The baseline's line, outside the tree as a rubber band is.
     line = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
     VertexSet(v, 10, 10, 0);

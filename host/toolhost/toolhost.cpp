@@ -409,7 +409,15 @@ void ToolHost::Pump() {
 }
 
 void ToolHost::UpdateWindow() {
-  DrawingRedraw(drawing, view, nullptr, 0);
+  // As a window's paint: the background is erased first, so that what the
+  // tools drew in XOR is gone before they draw it again; every layer is
+  // drawn, the selection highlighted.
+  HDC dc = GetDC(view_window);
+  if (dc) {
+    PatBlt(dc, 0, 0, 800, 600, WHITENESS);
+    ReleaseDC(view_window, dc);
+  }
+  DrawingRedraw(drawing, view, nullptr, 1);
   if (dragger) active.Get<int32_t (*)(void*, DrawingRecord*)>("EDDpaintD")(dragger, drawing);
 }
 

@@ -134,7 +134,8 @@ class ToolHost {
   // Delivers the posted messages.
   void Pump();
   bool pumping() const { return pumping_; }
-  // Redraw of the drawing, then EDDpaintD.
+  // The view painted: erased, the whole drawing redrawn (the selection
+  // highlighted), then EDDpaintD.
   void UpdateWindow();
   std::vector<uint32_t> Pixels() const;
 

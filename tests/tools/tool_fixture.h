@@ -1,4 +1,5 @@
-// A tool host with STROKETOOLS40 loaded, and typed access to its exports.
+// A tool host with a tool plug-in loaded (STROKETOOLS40 for ToolTest), and
+// typed access to its exports.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 
 namespace tooltest {
 
-class ToolTest : public testing::Test {
+// A tool host with the plugin named by the derived fixture loaded.
+class PluginTest : public testing::Test {
  protected:
+  explicit PluginTest(const char* plugin_name) : plugin_name_(plugin_name) {}
   void SetUp() override {
     host = std::make_unique<qv::toolhost::ToolHost>();
-    plugin = host->Load("STROKETOOLS40");
+    plugin = host->Load(plugin_name_);
     ASSERT_NE(plugin.handle, nullptr);
   }
   void TearDown() override {
@@ -32,6 +35,14 @@ class ToolTest : public testing::Test {
 
   std::unique_ptr<qv::toolhost::ToolHost> host;
   qv::toolhost::ToolPlugin plugin;
+
+ private:
+  const char* plugin_name_;
+};
+
+class ToolTest : public PluginTest {
+ protected:
+  ToolTest() : PluginTest("STROKETOOLS40") {}
 };
 
 }  // namespace tooltest

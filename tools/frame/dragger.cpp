@@ -277,7 +277,7 @@ Viewport* CDragger::GetActiveViewport() {
   return viewport_;
 }
 GraphicRecord* CDragger::GetLocalTree(DrawingRecord*) { return nullptr; }
-RECT* CDragger::GetSelRect() { return nullptr; }
+GraphicRecord* CDragger::GetSelRect() { return nullptr; }
 int32_t CDragger::GetRefPoint(VertexRecord*) { return 0; }
 int32_t CDragger::GetRotPoint(VertexRecord*) { return 0; }
 void* CDragger::TakeThisChar(void*, void*, void*) { return nullptr; }

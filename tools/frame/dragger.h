@@ -100,7 +100,7 @@ class CDragger {
   virtual const TreeDescriptor* GetDefaultTreeDescriptor();
   virtual Viewport* GetActiveViewport();
   virtual GraphicRecord* GetLocalTree(DrawingRecord* drawing);
-  virtual RECT* GetSelRect();
+  virtual GraphicRecord* GetSelRect();
   virtual int32_t GetRefPoint(VertexRecord* vertex);
   virtual int32_t GetRotPoint(VertexRecord* vertex);
   virtual void* TakeThisChar(void* a, void* b, void* c);

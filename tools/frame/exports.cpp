@@ -234,7 +234,7 @@ VOID0(draw)
 VOID0(paint)
 VOID0(erase)
 FORWARD0(Viewport*, GetActiveViewport)
-FORWARD0(RECT*, GetSelRect)
+FORWARD0(GraphicRecord*, GetSelRect)
 FORWARD1(int32_t, GetRefPoint, VertexRecord*)
 FORWARD1(int32_t, GetRotPoint, VertexRecord*)
 TOOL_API void* EDDTakeThisChar(CDragger* d, void* a, void* b, void* c) {

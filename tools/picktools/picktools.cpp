@@ -1,0 +1,36 @@
+// PICKTOOLS40: the selection tools' table and factory.  Indices 0 and 1 are
+// the Select tool (1 in node-edit mode); the copy, align and fence tools of
+// the table have no dragger yet.
+#include <new>
+
+#include "frame.h"
+#include "select_tool.h"
+
+namespace qv::tools {
+namespace {
+
+// Normal graphics (walk flags 1) or selected ones (4) of the kinds 0x57:
+// vertex graphics, arcs, text, OLE objects and insertions.
+constexpr ToolTableEntry kTools[12] = {
+    {1, 29496, 2, 1, 0, 1, 0x57}, {1, 29489, 2, 1, 0, 1, 0x57}, {0, 29492, 0, 0, 0, 0, 0},
+    {0, 29494, 0, 0, 0, 0, 0},    {0, 29503, 0, 0, 0, 0, 0},    {0, 29493, 0, 0, 0, 0, 0},
+    {0, 29495, 0, 0, 0, 0, 0},    {0, 29505, 0, 0, 0, 0, 0},    {0, 29507, 0, 0, 0, 0, 0},
+    {0, 29509, 0, 0, 0, 0, 0},    {0, 29513, 2, 4, 0, 1, 0x57}, {1, 29511, 2, 1, 0, 1, 0x57},
+};
+
+}  // namespace
+
+const ToolTableEntry* const kPluginTools = kTools;
+const int32_t kPluginToolCount = 12;
+
+CDragger* PluginCreateDragger(int32_t index) {
+  if (index == 0 || index == 1) return new (std::nothrow) CSelectDragger(index);
+  return nullptr;
+}
+
+int32_t PluginIsSelector(int32_t index) { return index == 0 || index == 1 ? 1 : 0; }
+
+// The selection tools give no graphics a style tree of their own.
+GraphicRecord* PluginFindLocalTree(DrawingRecord*, int32_t) { return nullptr; }
+
+}  // namespace qv::tools
