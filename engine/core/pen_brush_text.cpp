@@ -89,7 +89,24 @@ struct ValueIndex {
   uint32_t changes = 0;  // the table's change count it is in step with
   bool unique = true;    // no two records hold one value
   bool built = false;
-  std::unordered_map<ValueKey, uint16_t, KeyHash> ids;
+  using Map = std::unordered_map<ValueKey, uint16_t, KeyHash>;
+  Map ids;
+  // The node of the value last taken out, used again for the next value
+  // put in: records come and go by the hundred thousand while graphics
+  // change one field after another.
+  Map::node_type spare;
+
+  void Put(const ValueKey& key, uint16_t id) {
+    if (spare.empty()) {
+      ids.emplace(key, id);
+      return;
+    }
+    spare.key() = key;
+    spare.mapped() = id;
+    auto put = ids.insert(std::move(spare));
+    if (!put.inserted) spare = std::move(put.node);
+  }
+  void Take(Map::iterator at) { spare = ids.extract(at); }
 };
 
 template <class R>
@@ -145,7 +162,7 @@ uint16_t FindOrAdd(TableRecord* table, const R& value) {
     return 0;
   }
   if (in_step) {
-    x.ids.emplace(KeyOf(value), id);
+    x.Put(KeyOf(value), id);
     x.changes = TableGetHash(table);
   } else {
     x.built = false;
@@ -173,7 +190,7 @@ void Release(TableRecord* table, uint16_t id, bool force) {
   TableEntryDelete(table, id);
   auto found = x.ids.find(key);
   if (x.unique && found != x.ids.end() && found->second == id) {
-    x.ids.erase(found);
+    x.Take(found);
     x.changes = TableGetHash(table);
   } else {
     x.built = false;  // another record of the value may be the first now

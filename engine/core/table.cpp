@@ -6,7 +6,6 @@
 // unique names the stored name carries the entry's id as 4 upper-case hex
 // digits, which every name comparison and every returned name leaves out.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -239,7 +238,11 @@ void FormName(const TableRecord* t, char* out, const char* name, size_t len, uin
   if (t->unique) {
     out[len] = 0;
   } else {
-    std::snprintf(out + len, 5, "%04X", static_cast<unsigned>(id));
+    // The id as 4 upper-case hex digits (names are made by the hundred
+    // thousand: no formatted print).
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int i = 3; i >= 0; --i, id = static_cast<uint16_t>(id >> 4)) out[len + static_cast<size_t>(i)] = kHex[id & 0xF];
+    out[len + 4] = 0;
   }
 }
 
