@@ -678,14 +678,13 @@ TEST(TableNameLookUpTest, LayersRenamedDeletedAndMadeAgain) {
   ASSERT_NE(app, nullptr);
   DrawingRecord* d = AppDrawingNewEx(app, 0, nullptr, nullptr);
   ASSERT_NE(d, nullptr);
-  TableRecord* layers = LayerGetHandle(d);
   const uint16_t walls = LayerNew(d, "Walls", 1, 0, 0, 0xFF, 0, 1);
   ASSERT_NE(walls, 0);
   EXPECT_EQ(LayerGetID(d, "WALLS"), walls);
-  ASSERT_EQ(TableEntrySetName(layers, walls, "Doors"), walls);
+  ASSERT_EQ(LayerSetName(d, walls, "Doors"), walls);
   EXPECT_EQ(LayerGetID(d, "walls"), 0);
   EXPECT_EQ(LayerGetID(d, "doors"), walls);
-  TableEntryDelete(layers, walls);
+  LayerDispose(d, walls);
   EXPECT_EQ(LayerGetID(d, "Doors"), 0);
   const uint16_t again = LayerNew(d, "walls", 1, 0, 0, 0xFF, 0, 1);
   EXPECT_EQ(LayerGetID(d, "Walls"), again);
