@@ -115,9 +115,24 @@ std::unordered_map<const TableRecord*, ValueIndex>& Indexes() {
   return *indexes;
 }
 
+// The index last asked for: the map's element of that table (which stays
+// where it is until the map erases it), kept for the table of that address
+// and creation number only.
+template <class R>
+struct LastIndex {
+  static inline const TableRecord* table = nullptr;
+  static inline uint64_t serial = 0;
+  static inline ValueIndex* index = nullptr;
+};
+
 template <class R>
 ValueIndex& IndexOf(TableRecord* table) {
-  ValueIndex& x = Indexes<R>()[table];
+  if (LastIndex<R>::table != table || LastIndex<R>::serial != table->serial || !LastIndex<R>::index) {
+    LastIndex<R>::index = &Indexes<R>()[table];
+    LastIndex<R>::table = table;
+    LastIndex<R>::serial = table->serial;
+  }
+  ValueIndex& x = *LastIndex<R>::index;
   if (x.built && x.serial == table->serial && x.changes == TableGetHash(table)) return x;
   x.ids.clear();
   x.unique = true;
@@ -134,6 +149,7 @@ ValueIndex& IndexOf(TableRecord* table) {
 
 template <class R>
 void ForgetIndex(const TableRecord* table) {
+  if (LastIndex<R>::table == table) LastIndex<R>::index = nullptr;
   Indexes<R>().erase(table);
 }
 
