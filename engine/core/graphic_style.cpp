@@ -206,9 +206,11 @@ struct Rule {
       if (GraphicRecord* t = GoverningTemplate(g)) return a.Raw(t);
     return v;
   }
-  static void Set(const A& a, GraphicRecord* g, V v) {
+  static void Set(const A& a, GraphicRecord* g, V v) { SetUnder(a, g, v, nullptr, false); }
+  // With the governing template given (known) or looked up here.
+  static void SetUnder(const A& a, GraphicRecord* g, V v, GraphicRecord* governing, bool known) {
     if (a.text_setter && !TakesTextSetters(g)) return;
-    if (GraphicRecord* t = GoverningTemplate(g))
+    if (GraphicRecord* t = known ? governing : GoverningTemplate(g))
       if (!SameValue(a, Get(a, t), v)) v = a.marker;
     a.Store(g, v);
     if (a.text_flag && IsTextKind(g) && !a.IsMarker(a.Raw(g))) g->text_flags |= a.text_flag;
@@ -504,9 +506,15 @@ MODLX_API void MODLX_CALL GraphicSetTextFont(GraphicRecord* g, const char* face)
 
 MODLX_API int16_t MODLX_CALL GraphicGetLayer(GraphicRecord* g) { return Get(kLayer, g, 0); }
 MODLX_API void MODLX_CALL GraphicSetLayer(GraphicRecord* g, int16_t v) { Set(kLayer, g, v); }
+void qv::engine::SetLayerGoverned(GraphicRecord* g, int16_t v, GraphicRecord* governing) {
+  if (g) Rule<LayerAccess>::SetUnder(kLayer, g, v, governing, true);
+}
 MODLX_API int32_t MODLX_CALL GraphicGetPenAlignment(GraphicRecord* g) { return Get(kPenAlignment, g, 0); }
 MODLX_API void MODLX_CALL GraphicSetPenAlignment(GraphicRecord* g, int32_t v) {
   Set(kPenAlignment, g, v & 3);
+}
+void qv::engine::SetPenAlignmentGoverned(GraphicRecord* g, int32_t v, GraphicRecord* governing) {
+  if (g) Rule<PenAlignmentAccess>::SetUnder(kPenAlignment, g, v & 3, governing, true);
 }
 
 MODLX_API int32_t MODLX_CALL GraphicGetInfoString(GraphicRecord* g, char* buffer, int32_t size, char** out) {
@@ -521,13 +529,16 @@ MODLX_API const char* MODLX_CALL prGraphicGetInfoBuffer(GraphicRecord* g) {
 
 MODLX_API int16_t MODLX_CALL GraphicSetInfoString(GraphicRecord* g, const char* text) {
   if (!g) return 0;
+  return SetInfoStringGoverned(g, text, GraphicGetDrawing(g) ? GoverningTemplate(g) : nullptr);
+}
+
+int16_t qv::engine::SetInfoStringGoverned(GraphicRecord* g, const char* text, GraphicRecord* t) {
   if (IsTextKind(g)) g->text_flags |= kTextFlagStyle | kTextFlagHeight;
   std::string kept;
   if (text && std::strlen(text) > static_cast<size_t>(kInfoMaxLength)) {
     kept.assign(text, static_cast<size_t>(kInfoMaxLength));
     text = kept.c_str();
   }
-  GraphicRecord* t = GraphicGetDrawing(g) ? GoverningTemplate(g) : nullptr;
   uint16_t id = InfoStringTableReplace(g->info, text, "");
   if (t && id != t->info) {
     InfoStringTableReplace(id, nullptr, "");
