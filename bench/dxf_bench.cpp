@@ -18,7 +18,8 @@
 // texts' layout measuring every character through the font library).  The
 // simple file 183-193 ms beside the scanner's 7-12 ms (15-25 times): the
 // filter's own pair and entity reading, the conversion's graphic making and
-// the final extents fit over every graphic.
+// the final extents fit over every graphic (callgrind, the read and its
+// finish: 567 -> 556 million instructions).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -21,9 +21,9 @@
 // of an open).  Wall-clock ratios at load 20-25 swing too much to improve
 // on the figures above: save 5-10 times, open 20-35 times.  With the name
 // look-up lists of the tables and the style setters that skip a value the
-// record already holds (callgrind, one save or open): save 536 -> 484
-// million instructions, with bit 14 619 -> 566; open 439 -> 425, with bit
-// 14 502 -> 492.  CPU medians at load 12-19 in one run: save 10-15 times
+// record already holds, copied styles finding their governing template once
+// (callgrind, one save or open): save 536 -> 482 million instructions,
+// with bit 14 619 -> 565; open 439 -> 406, with bit 14 502 -> 472.  CPU medians at load 12-19 in one run: save 10-15 times
 // the raw write, open about 20 times the raw read (BM_Build alone 4-6
 // times it).
 #include <benchmark/benchmark.h>

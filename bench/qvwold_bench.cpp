@@ -9,9 +9,10 @@
 // pen colour, style, width and scale system one setter at a time, and each
 // setter makes the shared pen record of the value so far (and gives back
 // the one before): most of the import is that record churn.  Callgrind,
-// one import: 825 -> 703 million instructions with entry names formed
-// without a formatted print, the value index reusing its nodes and freed
-// slots not scanning for the highest used one.
+// one import: 825 -> 685 million instructions with entry names formed
+// without a formatted print, the value index reusing its nodes (and the
+// last table's index at hand), freed slots not scanning for the highest
+// used one and copied styles finding their governing template once.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
