@@ -1,7 +1,9 @@
 // Reading the 100 000-entity R12 drawing of the independent DXF library
 // (lines, circles, arcs, points, 2D polylines of three vertices, texts and
 // insertions of one block, in turn) through the DXF reader: with the counting context, and converting into a fresh
-// drawing.  Beside them in the same run: a bare pair scanner over the same
+// drawing.  The "/simple:1" runs read a drawing of the same size with the
+// simple kinds only (lines, circles, arcs and points, written by the
+// benchmark itself).  Beside them in the same run: a bare pair scanner over the same
 // bytes (lines split, codes parsed, values not converted) and the
 // independent library itself reading the file (a child process, timed
 // around its read call).  Targets: the counting read within 3 times the
@@ -13,6 +15,16 @@
 // loop writing the same lines and the independent library writing the same
 // entities as R12 (its own timing of the save call).  Targets: within 6
 // times the loop and at least 20 times faster than the library.
+//
+// Figures (one run, load 19, CPU medians of 3): the mixed file 1119 ms
+// before the tables' name look-up lists, 375 ms after (the scanner 12 ms);
+// the texts' info strings were a scan of every text by name, 80 % of the
+// read (callgrind: 13.2 -> 2.1 billion instructions; what is left is the
+// texts' layout measuring every character through the font library).  The
+// simple file 183-193 ms beside the scanner's 7-12 ms (15-25 times): the
+// filter's own pair and entity reading, the conversion's graphic making and
+// the final extents fit over every graphic (callgrind, the read and its
+// finish: 567 -> 556 million instructions).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -40,8 +52,9 @@ constexpr int kPolylines = kEntities / kKinds + (kEntities % kKinds > 4 ? 1 : 0)
 constexpr int kCounted = kEntities + 3 * kPolylines + 2;
 
 // A drawing of the same kinds and count as the library's, for machines
-// without the library.
-void WriteOwnDrawing(const std::string& path) {
+// without the library; with `kinds` 4 only its lines, circles, arcs and
+// points.
+void WriteOwnDrawing(const std::string& path, int kinds = kKinds) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return;
   std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n"
@@ -53,7 +66,7 @@ void WriteOwnDrawing(const std::string& path) {
              f);
   for (int i = 0; i < kEntities; ++i) {
     const double x = i % 1000, y = i / 1000;
-    switch (i % kKinds) {
+    switch (i % kinds) {
       case 0:
         std::fprintf(f, "  0\nLINE\n  8\n0\n 62\n%d\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 11\n%.1f\n 21\n%.2f\n 31\n0.0\n",
                      1 + i % 7, x, y, x + 0.5, y + 0.25);
@@ -85,9 +98,15 @@ void WriteOwnDrawing(const std::string& path) {
   std::fclose(f);
 }
 
+constexpr int kSimpleKinds = 4;
+// The simple drawing counts its entities and the block's two.
+constexpr int kSimpleCounted = kEntities + 2;
+
 struct Fixture {
   std::string path;
+  std::string simple_path;
   std::string bytes;
+  std::string simple_bytes;
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
   Fixture() {
@@ -103,6 +122,11 @@ struct Fixture {
     }
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char simple_pattern[] = "/tmp/dxfbenchsimple.XXXXXX";
+    simple_path = std::string(mkdtemp(simple_pattern)) + "/simple_100000_R12.dxf";
+    WriteOwnDrawing(simple_path, kSimpleKinds);
+    std::ifstream simple_in(simple_path, std::ios::binary);
+    simple_bytes.assign(std::istreambuf_iterator<char>(simple_in), std::istreambuf_iterator<char>());
     char pattern[] = "/tmp/dxfbenchini.XXXXXX";
     const std::string ini = std::string(mkdtemp(pattern)) + "/bench.ini";
     app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "bench", 0, nullptr, nullptr);
@@ -116,20 +140,29 @@ Fixture& Shared() {
   return f;
 }
 
+bool Simple(const benchmark::State& state) { return state.range(0) != 0; }
+const std::string& PathOf(const benchmark::State& state) {
+  return Simple(state) ? Shared().simple_path : Shared().path;
+}
+int64_t SizeOf(const benchmark::State& state) {
+  return static_cast<int64_t>(Simple(state) ? Shared().simple_bytes.size() : Shared().bytes.size());
+}
+int32_t CountedOf(const benchmark::State& state) { return Simple(state) ? kSimpleCounted : kCounted; }
+
 void BM_DxfRead(benchmark::State& state) {
   Fixture& f = Shared();
   for (auto _ : state) {
     dxf::DxfCountingContext context(f.app, DrawingGetRootGraphic(f.drawing), f.drawing);
     dxf::DxfReader reader(&context);
-    reader.Open(f.path.c_str(), "bench");
+    reader.Open(PathOf(state).c_str(), "bench");
     const int32_t result = reader.RunDxfReader();
-    if (result != kCounted) state.SkipWithError("the read did not count every entity");
+    if (result != CountedOf(state)) state.SkipWithError("the read did not count every entity");
     reader.Close();
     benchmark::DoNotOptimize(result);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * SizeOf(state));
 }
-BENCHMARK(BM_DxfRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfRead)->Arg(0)->Arg(1)->ArgName("simple")->Unit(benchmark::kMillisecond);
 
 // DXFREAD's own work: the read converting every entity into a fresh
 // drawing (made and disposed outside the timing).
@@ -144,28 +177,28 @@ void BM_DxfImport(benchmark::State& state) {
     {
       dxf::DxfImportContext context(f.app, DrawingGetRootGraphic(d), d);
       dxf::DxfReader reader(&context);
-      reader.Open(f.path.c_str(), "bench");
+      reader.Open(PathOf(state).c_str(), "bench");
       result = reader.RunDxfReader();
       reader.Close();
       context.Finish();
     }
-    if (result != kCounted) state.SkipWithError("the read did not take every entity");
+    if (result != CountedOf(state)) state.SkipWithError("the read did not take every entity");
     benchmark::DoNotOptimize(result);
     state.PauseTiming();
     DrawingDispose(&d);
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * SizeOf(state));
 }
-BENCHMARK(BM_DxfImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfImport)->Arg(0)->Arg(1)->ArgName("simple")->Unit(benchmark::kMillisecond);
 
 // The baseline: the file read in blocks, lines split at CR or LF, every
 // code line's number parsed, value lines only delimited.
 void BM_PairScanner(benchmark::State& state) {
-  Fixture& f = Shared();
+  Shared();
   std::vector<char> block(1 << 16);
   for (auto _ : state) {
-    std::FILE* in = std::fopen(f.path.c_str(), "rb");
+    std::FILE* in = std::fopen(PathOf(state).c_str(), "rb");
     int64_t pairs = 0, code_sum = 0;
     bool code_line = true;
     int32_t code = 0;
@@ -191,9 +224,9 @@ void BM_PairScanner(benchmark::State& state) {
     benchmark::DoNotOptimize(pairs);
     benchmark::DoNotOptimize(code_sum);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * SizeOf(state));
 }
-BENCHMARK(BM_PairScanner)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairScanner)->Arg(0)->Arg(1)->ArgName("simple")->Unit(benchmark::kMillisecond);
 
 // Runs the library's command once per iteration; the time it prints is
 // the iteration's.
@@ -214,13 +247,13 @@ void TimeLibrary(benchmark::State& state, const std::string& cmd) {
 // The independent library reading the same file: its own timing of the
 // read call, in a child process.
 void BM_LibraryRead(benchmark::State& state) {
-  Fixture& f = Shared();
+  Shared();
   const std::string cmd = "/usr/bin/python3 -c 'import sys,time,ezdxf; t=time.perf_counter(); "
                           "ezdxf.readfile(sys.argv[1]); print(time.perf_counter()-t)' '" +
-                          f.path + "' 2>/dev/null";
+                          PathOf(state) + "' 2>/dev/null";
   TimeLibrary(state, cmd);
 }
-BENCHMARK(BM_LibraryRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_LibraryRead)->Arg(0)->Arg(1)->ArgName("simple")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // The drawing read from the file once, and the file DXFWRITE makes of it.
 struct WriteFixture {

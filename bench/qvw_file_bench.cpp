@@ -19,7 +19,13 @@
 // million; what is left is the records' coder state and the engine's
 // graphic making (GraphicNewEx 22%, GraphicSetStyles 18%, LayerGetID 11%
 // of an open).  Wall-clock ratios at load 20-25 swing too much to improve
-// on the figures above: save 5-10 times, open 20-35 times.
+// on the figures above: save 5-10 times, open 20-35 times.  With the name
+// look-up lists of the tables and the style setters that skip a value the
+// record already holds, copied styles finding their governing template once
+// (callgrind, one save or open): save 536 -> 482 million instructions,
+// with bit 14 619 -> 565; open 439 -> 406, with bit 14 502 -> 472.  CPU medians at load 12-19 in one run: save 10-15 times
+// the raw write, open about 20 times the raw read (BM_Build alone 4-6
+// times it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

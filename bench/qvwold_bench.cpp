@@ -3,6 +3,16 @@
 // lines through the engine's exports in the same run (a template graphic,
 // two vertices each, added to the root): the baseline.  Target: the import
 // within 2 times the baseline.
+//
+// Figures (one run, load 12, CPU medians of 5): the import 67 ms beside
+// 10-11 ms for the baseline, 6-7 times.  The import gives every line its
+// pen colour, style, width and scale system one setter at a time, and each
+// setter makes the shared pen record of the value so far (and gives back
+// the one before): most of the import is that record churn.  Callgrind,
+// one import: 825 -> 685 million instructions with entry names formed
+// without a formatted print, the value index reusing its nodes (and the
+// last table's index at hand), freed slots not scanning for the highest
+// used one and copied styles finding their governing template once.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -738,15 +738,17 @@ MODLX_API void MODLX_CALL GraphicSetStyles(GraphicRecord* graphic, GraphicRecord
     BrushRelease(old_brush, false);
     // Layer, pen alignment and info string go through their setters, so a
     // governed graphic keeps following its tree where the template differs.
-    GraphicSetLayer(graphic, static_cast<int16_t>(templ->layer));
-    GraphicSetPenAlignment(graphic, static_cast<int32_t>((templ->header.flags >> 23) & 0x3u));
+    // None of them changes which template governs it: it is found once.
+    GraphicRecord* governing = GoverningTemplate(graphic);
+    SetLayerGoverned(graphic, static_cast<int16_t>(templ->layer), governing);
+    SetPenAlignmentGoverned(graphic, static_cast<int32_t>((templ->header.flags >> 23) & 0x3u), governing);
     graphic->last_page = templ->last_page;
     std::string info;
     if (templ->info == kInfoFollow)
       info.assign(1, '\xFF');
     else if (templ->info != kInfoNone)
       InfoStringText(templ->info, &info);
-    GraphicSetInfoString(graphic, info.c_str());
+    SetInfoStringGoverned(graphic, info.c_str(), governing);
     bool g_vertex = graphic->kind == GRAPHIC_KIND_VERTEX, t_vertex = templ->kind == GRAPHIC_KIND_VERTEX;
     if (HoldsTextRecord(graphic) && HoldsTextRecord(templ) &&
         (!(g_vertex || t_vertex) || templ->regen_id != 0))

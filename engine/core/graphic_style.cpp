@@ -108,6 +108,10 @@ struct RecordAccess {
   bool (*same)(V a, V b);
   bool text_setter;
   uint16_t text_flag;
+  // True when the record already holds the value as it would be stored:
+  // the record's Set operation would give back the same id and change
+  // nothing, so it is not called.
+  bool (*holds)(const typename Home::Record& r, V value);
 
   V Raw(GraphicRecord* g) const {
     uint16_t slot = Home::Slot(g);
@@ -120,6 +124,8 @@ struct RecordAccess {
   void Store(GraphicRecord* g, V v) const {
     uint16_t& slot = Home::Slot(g);
     uint16_t from = slot;
+    if (from != 0 && from != kSlotFollow)
+      if (const typename Home::Record* r = Home::Find(from); r && holds(*r, v)) return;
     if (from == kSlotFollow) from = Home::Follow();
     uint16_t id = store(from, v);
     if (id) slot = id;
@@ -200,9 +206,11 @@ struct Rule {
       if (GraphicRecord* t = GoverningTemplate(g)) return a.Raw(t);
     return v;
   }
-  static void Set(const A& a, GraphicRecord* g, V v) {
+  static void Set(const A& a, GraphicRecord* g, V v) { SetUnder(a, g, v, nullptr, false); }
+  // With the governing template given (known) or looked up here.
+  static void SetUnder(const A& a, GraphicRecord* g, V v, GraphicRecord* governing, bool known) {
     if (a.text_setter && !TakesTextSetters(g)) return;
-    if (GraphicRecord* t = GoverningTemplate(g))
+    if (GraphicRecord* t = known ? governing : GoverningTemplate(g))
       if (!SameValue(a, Get(a, t), v)) v = a.marker;
     a.Store(g, v);
     if (a.text_flag && IsTextKind(g) && !a.IsMarker(a.Raw(g))) g->text_flags |= a.text_flag;
@@ -219,6 +227,12 @@ void Set(const A& a, GraphicRecord* g, typename A::Value v) {
 }
 
 bool Equal16(int16_t a, int16_t b) { return a == b; }
+// A stored float against a value given as a double: the bits it would be
+// stored as.
+bool HoldsFloat(float stored, double v) {
+  float f = static_cast<float>(v);
+  return std::memcmp(&f, &stored, sizeof f) == 0;
+}
 bool Equal32(int32_t a, int32_t b) { return a == b; }
 bool Equal8(uint8_t a, uint8_t b) { return a == b; }
 
@@ -227,56 +241,65 @@ bool Equal8(uint8_t a, uint8_t b) { return a == b; }
 const RecordAccess<PenHome, int32_t> kPenColor{
     [](const PenAttributes& r) { return r.colour; },
     [](uint16_t id, int32_t v) { return PenSetAttributes(id, nullptr, nullptr, &v, nullptr, nullptr); },
-    MODLX_COLOR_FOLLOW, 0, &Equal32, false, 0};
+    MODLX_COLOR_FOLLOW, 0, &Equal32, false, 0,
+    [](const PenAttributes& r, int32_t v) { return r.colour == v; }};
 const RecordAccess<PenHome, int16_t> kPenStyle{
     [](const PenAttributes& r) { return r.line_style; },
     [](uint16_t id, int16_t v) { return PenSetAttributes(id, nullptr, nullptr, nullptr, &v, nullptr); },
-    -1, 0, &Equal16, false, 0};
+    -1, 0, &Equal16, false, 0,
+    [](const PenAttributes& r, int16_t v) { return r.line_style == v; }};
 const RecordAccess<PenHome, double> kPenScale{
     [](const PenAttributes& r) { return static_cast<double>(r.scale); },
     [](uint16_t id, double v) {
       float f = static_cast<float>(v);
       return PenSetAttributes(id, &f, nullptr, nullptr, nullptr, nullptr);
     },
-    FLT_MAX, 1.0, &Tolerant, false, 0};
+    FLT_MAX, 1.0, &Tolerant, false, 0,
+    [](const PenAttributes& r, double v) { return HoldsFloat(r.scale, v); }};
 const RecordAccess<PenHome, double> kPenWidth{
     [](const PenAttributes& r) { return static_cast<double>(r.width); },
     [](uint16_t id, double v) {
       float f = static_cast<float>(v);
       return PenSetAttributes(id, nullptr, &f, nullptr, nullptr, nullptr);
     },
-    FLT_MAX, 0.0, &Tolerant, false, 0};
+    FLT_MAX, 0.0, &Tolerant, false, 0,
+    [](const PenAttributes& r, double v) { return HoldsFloat(r.width, v); }};
 const RecordAccess<PenHome, uint8_t> kScaleSystem{
     [](const PenAttributes& r) { return r.scale_system; },
     [](uint16_t id, uint8_t v) { return PenSetAttributes(id, nullptr, nullptr, nullptr, nullptr, &v); },
-    255, 0, &Equal8, false, 0};
+    255, 0, &Equal8, false, 0,
+    [](const PenAttributes& r, uint8_t v) { return r.scale_system == v; }};
 
 const RecordAccess<BrushHome, int32_t> kBrushColor{
     [](const BrushAttributes& r) { return r.colour; },
     [](uint16_t id, int32_t v) {
       return BrushSetAttributes(id, nullptr, nullptr, &v, nullptr, nullptr, nullptr, nullptr);
     },
-    MODLX_COLOR_FOLLOW, 0, &Equal32, false, 0};
+    MODLX_COLOR_FOLLOW, 0, &Equal32, false, 0,
+    [](const BrushAttributes& r, int32_t v) { return r.colour == v; }};
 const RecordAccess<BrushHome, int16_t> kBrushStyle{
     [](const BrushAttributes& r) { return r.style; },
     [](uint16_t id, int16_t v) {
       return BrushSetAttributes(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &v);
     },
-    -1, 0, &Equal16, false, 0};
+    -1, 0, &Equal16, false, 0,
+    [](const BrushAttributes& r, int16_t v) { return r.style == v; }};
 const RecordAccess<BrushHome, double> kBrushScale{
     [](const BrushAttributes& r) { return static_cast<double>(r.scale); },
     [](uint16_t id, double v) {
       float f = static_cast<float>(v);
       return BrushSetAttributes(id, &f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     },
-    FLT_MAX, 1.0, &Tolerant, false, 0};
+    FLT_MAX, 1.0, &Tolerant, false, 0,
+    [](const BrushAttributes& r, double v) { return HoldsFloat(r.scale, v); }};
 const RecordAccess<BrushHome, double> kBrushAngle{
     [](const BrushAttributes& r) { return static_cast<double>(r.angle); },
     [](uint16_t id, double v) {
       float f = static_cast<float>(v);
       return BrushSetAttributes(id, nullptr, &f, nullptr, nullptr, nullptr, nullptr, nullptr);
     },
-    FLT_MAX, 0.0, &Tolerant, false, 0};
+    FLT_MAX, 0.0, &Tolerant, false, 0,
+    [](const BrushAttributes& r, double v) { return HoldsFloat(r.angle, v); }};
 const BrushFlagAccess kHatchCross{0};
 const BrushFlagAccess kBrushWinding{2};
 const BrushFlagAccess kBrushOriginByEntity{4};
@@ -286,33 +309,38 @@ const RecordAccess<TextHome, int16_t> kTextStyle{
     [](uint16_t id, int16_t v) {
       return TextStyleSetAttributes(id, nullptr, nullptr, nullptr, nullptr, &v, nullptr, nullptr);
     },
-    -1, 0, &Equal16, true, kTextFlagStyle};
+    -1, 0, &Equal16, true, kTextFlagStyle,
+    [](const TextAttributes& r, int16_t v) { return r.style_flags == v; }};
 const RecordAccess<TextHome, int16_t> kTextFormat{
     [](const TextAttributes& r) { return r.format; },
     [](uint16_t id, int16_t v) {
       return TextStyleSetAttributes(id, nullptr, nullptr, nullptr, nullptr, nullptr, &v, nullptr);
     },
-    -1, -1, &Equal16, true, 0};
+    -1, -1, &Equal16, true, 0,
+    [](const TextAttributes& r, int16_t v) { return r.format == v; }};
 const RecordAccess<TextHome, double> kTextHeight{
     [](const TextAttributes& r) { return static_cast<double>(r.height); },
     [](uint16_t id, double v) {
       float f = static_cast<float>(v);
       return TextStyleSetAttributes(id, nullptr, &f, nullptr, nullptr, nullptr, nullptr, nullptr);
     },
-    FLT_MAX, FLT_MAX, &SameFloatBits, true, kTextFlagHeight};
+    FLT_MAX, FLT_MAX, &SameFloatBits, true, kTextFlagHeight,
+    [](const TextAttributes& r, double v) { return HoldsFloat(r.height, v); }};
 const RecordAccess<TextHome, int16_t> kTextMode{
     [](const TextAttributes& r) { return r.mode; },
     [](uint16_t id, int16_t v) {
       return TextStyleSetAttributes(id, &v, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     },
-    -1, -1, &Equal16, true, kTextFlagStyle};
+    -1, -1, &Equal16, true, kTextFlagStyle,
+    [](const TextAttributes& r, int16_t v) { return r.mode == v; }};
 const RecordAccess<TextHome, double> kTextSlant{
     [](const TextAttributes& r) { return static_cast<double>(r.slant); },
     [](uint16_t id, double v) {
       float f = static_cast<float>(v);
       return TextStyleSetAttributes(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &f);
     },
-    FLT_MAX, FLT_MAX, &SameFloatBits, true, kTextFlagStyle};
+    FLT_MAX, FLT_MAX, &SameFloatBits, true, kTextFlagStyle,
+    [](const TextAttributes& r, double v) { return HoldsFloat(r.slant, v); }};
 
 const LayerAccess kLayer{};
 const PenAlignmentAccess kPenAlignment{};
@@ -478,9 +506,15 @@ MODLX_API void MODLX_CALL GraphicSetTextFont(GraphicRecord* g, const char* face)
 
 MODLX_API int16_t MODLX_CALL GraphicGetLayer(GraphicRecord* g) { return Get(kLayer, g, 0); }
 MODLX_API void MODLX_CALL GraphicSetLayer(GraphicRecord* g, int16_t v) { Set(kLayer, g, v); }
+void qv::engine::SetLayerGoverned(GraphicRecord* g, int16_t v, GraphicRecord* governing) {
+  if (g) Rule<LayerAccess>::SetUnder(kLayer, g, v, governing, true);
+}
 MODLX_API int32_t MODLX_CALL GraphicGetPenAlignment(GraphicRecord* g) { return Get(kPenAlignment, g, 0); }
 MODLX_API void MODLX_CALL GraphicSetPenAlignment(GraphicRecord* g, int32_t v) {
   Set(kPenAlignment, g, v & 3);
+}
+void qv::engine::SetPenAlignmentGoverned(GraphicRecord* g, int32_t v, GraphicRecord* governing) {
+  if (g) Rule<PenAlignmentAccess>::SetUnder(kPenAlignment, g, v & 3, governing, true);
 }
 
 MODLX_API int32_t MODLX_CALL GraphicGetInfoString(GraphicRecord* g, char* buffer, int32_t size, char** out) {
@@ -495,13 +529,16 @@ MODLX_API const char* MODLX_CALL prGraphicGetInfoBuffer(GraphicRecord* g) {
 
 MODLX_API int16_t MODLX_CALL GraphicSetInfoString(GraphicRecord* g, const char* text) {
   if (!g) return 0;
+  return SetInfoStringGoverned(g, text, GraphicGetDrawing(g) ? GoverningTemplate(g) : nullptr);
+}
+
+int16_t qv::engine::SetInfoStringGoverned(GraphicRecord* g, const char* text, GraphicRecord* t) {
   if (IsTextKind(g)) g->text_flags |= kTextFlagStyle | kTextFlagHeight;
   std::string kept;
   if (text && std::strlen(text) > static_cast<size_t>(kInfoMaxLength)) {
     kept.assign(text, static_cast<size_t>(kInfoMaxLength));
     text = kept.c_str();
   }
-  GraphicRecord* t = GraphicGetDrawing(g) ? GoverningTemplate(g) : nullptr;
   uint16_t id = InfoStringTableReplace(g->info, text, "");
   if (t && id != t->info) {
     InfoStringTableReplace(id, nullptr, "");

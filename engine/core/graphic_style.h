@@ -26,6 +26,12 @@ GraphicRecord* PropertyTreeGraphic(DrawingRecord* drawing, uint16_t id);
 // first normal child of the governing tree's group, when the graphic is
 // governed (and is not that template); else null.
 GraphicRecord* GoverningTemplate(GraphicRecord* graphic);
+// The layer, pen alignment and info string setters with the graphic's
+// governing template already found (what GoverningTemplate answers for it
+// now), for callers that set several attributes of one graphic in a row.
+void SetLayerGoverned(GraphicRecord* graphic, int16_t layer, GraphicRecord* governing);
+void SetPenAlignmentGoverned(GraphicRecord* graphic, int32_t alignment, GraphicRecord* governing);
+int16_t SetInfoStringGoverned(GraphicRecord* graphic, const char* text, GraphicRecord* governing);
 
 // --- Installed fonts ------------------------------------------------------
 // The face enumeration callback (font type bit 4, 0x4, marks TrueType); a

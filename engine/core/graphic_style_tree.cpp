@@ -43,11 +43,9 @@ void ForEachChild(GraphicRecord* group, F f) {
 // The defaults graphic of a tree group: its first child without a regen
 // method, or its first child when all have one.
 GraphicRecord* DefaultsOf(GraphicRecord* tree) {
-  GraphicRecord* found = nullptr;
-  ForEachChild(tree, [&](GraphicRecord* c) {
-    if (!found && c->regen_id == 0) found = c;
-  });
-  return found ? found : (tree ? tree->first_child : nullptr);
+  if (!tree) return nullptr;
+  GraphicRecord* found = RingWalkFirst(tree->first_child, nullptr, [](GraphicRecord* c) { return c->regen_id == 0; });
+  return found ? found : tree->first_child;
 }
 
 bool HoldsTemplateText(const GraphicRecord* g) {

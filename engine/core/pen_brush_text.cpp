@@ -89,7 +89,24 @@ struct ValueIndex {
   uint32_t changes = 0;  // the table's change count it is in step with
   bool unique = true;    // no two records hold one value
   bool built = false;
-  std::unordered_map<ValueKey, uint16_t, KeyHash> ids;
+  using Map = std::unordered_map<ValueKey, uint16_t, KeyHash>;
+  Map ids;
+  // The node of the value last taken out, used again for the next value
+  // put in: records come and go by the hundred thousand while graphics
+  // change one field after another.
+  Map::node_type spare;
+
+  void Put(const ValueKey& key, uint16_t id) {
+    if (spare.empty()) {
+      ids.emplace(key, id);
+      return;
+    }
+    spare.key() = key;
+    spare.mapped() = id;
+    auto put = ids.insert(std::move(spare));
+    if (!put.inserted) spare = std::move(put.node);
+  }
+  void Take(Map::iterator at) { spare = ids.extract(at); }
 };
 
 template <class R>
@@ -98,9 +115,24 @@ std::unordered_map<const TableRecord*, ValueIndex>& Indexes() {
   return *indexes;
 }
 
+// The index last asked for: the map's element of that table (which stays
+// where it is until the map erases it), kept for the table of that address
+// and creation number only.
+template <class R>
+struct LastIndex {
+  static inline const TableRecord* table = nullptr;
+  static inline uint64_t serial = 0;
+  static inline ValueIndex* index = nullptr;
+};
+
 template <class R>
 ValueIndex& IndexOf(TableRecord* table) {
-  ValueIndex& x = Indexes<R>()[table];
+  if (LastIndex<R>::table != table || LastIndex<R>::serial != table->serial || !LastIndex<R>::index) {
+    LastIndex<R>::index = &Indexes<R>()[table];
+    LastIndex<R>::table = table;
+    LastIndex<R>::serial = table->serial;
+  }
+  ValueIndex& x = *LastIndex<R>::index;
   if (x.built && x.serial == table->serial && x.changes == TableGetHash(table)) return x;
   x.ids.clear();
   x.unique = true;
@@ -117,6 +149,7 @@ ValueIndex& IndexOf(TableRecord* table) {
 
 template <class R>
 void ForgetIndex(const TableRecord* table) {
+  if (LastIndex<R>::table == table) LastIndex<R>::index = nullptr;
   Indexes<R>().erase(table);
 }
 
@@ -145,7 +178,7 @@ uint16_t FindOrAdd(TableRecord* table, const R& value) {
     return 0;
   }
   if (in_step) {
-    x.ids.emplace(KeyOf(value), id);
+    x.Put(KeyOf(value), id);
     x.changes = TableGetHash(table);
   } else {
     x.built = false;
@@ -173,7 +206,7 @@ void Release(TableRecord* table, uint16_t id, bool force) {
   TableEntryDelete(table, id);
   auto found = x.ids.find(key);
   if (x.unique && found != x.ids.end() && found->second == id) {
-    x.ids.erase(found);
+    x.Take(found);
     x.changes = TableGetHash(table);
   } else {
     x.built = false;  // another record of the value may be the first now

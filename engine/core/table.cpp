@@ -6,7 +6,6 @@
 // unique names the stored name carries the entry's id as 4 upper-case hex
 // digits, which every name comparison and every returned name leaves out.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -206,21 +205,29 @@ EntryHead* NextAfter(TableRecord* t, EntryHead* e) {
 
 EntryHead* FirstEntry(TableRecord* t) { return FindAtOrAfter(t, 1); }
 
-bool NameMatches(const TableRecord* t, const EntryHead* e, const char* name, size_t len) {
-  const char* s = StoredName(t, e);
-  return CompareNames(name, len, s, BareLength(t, s), t->case_sensitive != 0) == 0;
-}
+}  // namespace
 
-// The first entry of that name at or after `from`, in id order.
-EntryHead* ScanName(TableRecord* t, EntryHead* from, const char* name, size_t len) {
-  for (EntryHead* e = from; e; e = NextAfter(t, e))
-    if (NameMatches(t, e, name, len)) return e;
-  return nullptr;
-}
+EntryHead* FirstEntryOf(TableRecord* t) { return FirstEntry(t); }
+EntryHead* NextEntryOf(TableRecord* t, EntryHead* e) { return NextAfter(t, e); }
+
+namespace {
 
 EntryHead* FindByName(TableRecord* t, const char* name, size_t len) {
   if (t->name_index) return reinterpret_cast<EntryHead*>(NameIndexFirst(t->name_index, name, len));
-  return ScanName(t, FirstEntry(t), name, len);
+  const std::vector<uint16_t>* ids = NameCacheFind(t, name, len);
+  return ids ? FindById(t, ids->front()) : nullptr;
+}
+
+// The first id of the name at or after `from`, and the one after it (0
+// when none).
+uint16_t NamedAtOrAfter(TableRecord* t, const char* name, size_t len, uint32_t from, uint16_t* next) {
+  const std::vector<uint16_t>* ids = NameCacheFind(t, name, len);
+  if (next) *next = kNoId;
+  if (!ids) return kNoId;
+  auto at = std::lower_bound(ids->begin(), ids->end(), from);
+  if (at == ids->end()) return kNoId;
+  if (next && at + 1 != ids->end()) *next = at[1];
+  return *at;
 }
 
 // ------------------------------------------------------------ making
@@ -231,7 +238,11 @@ void FormName(const TableRecord* t, char* out, const char* name, size_t len, uin
   if (t->unique) {
     out[len] = 0;
   } else {
-    std::snprintf(out + len, 5, "%04X", static_cast<unsigned>(id));
+    // The id as 4 upper-case hex digits (names are made by the hundred
+    // thousand: no formatted print).
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int i = 3; i >= 0; --i, id = static_cast<uint16_t>(id >> 4)) out[len + static_cast<size_t>(i)] = kHex[id & 0xF];
+    out[len + 4] = 0;
   }
 }
 
@@ -273,6 +284,7 @@ TableRecord* Make(const char* name, int32_t max_name, uint32_t flags, uint16_t b
     MODLXDisposeEx(t);
     return nullptr;
   }
+  t->name_cache = nullptr;
   t->serial = ++g_serial;
   t->next = g_chain;
   g_chain = t;
@@ -329,6 +341,7 @@ uint16_t AddToList(TableRecord* t, const char* name, size_t len, intptr_t datum)
     after->next->prev = n;
     after->next = n;
   }
+  NameCacheAdd(t, &n->head);
   return n->head.id;
 }
 
@@ -351,6 +364,7 @@ uint16_t AddToSlots(TableRecord* t, const char* name, size_t len, intptr_t datum
   uint16_t id = static_cast<uint16_t>(s.base + slot);
   *e = EntryHead{1, id, -1, -1, datum, nullptr};
   FormName(t, reinterpret_cast<char*>(e + 1), name, len, id);
+  NameCacheAdd(t, e);
   return id;
 }
 
@@ -382,6 +396,7 @@ void RemoveEntry(TableRecord* t, EntryHead* e) {
 }
 
 void RemoveFromIndexes(TableRecord* t, EntryHead* e) {
+  NameCacheRemove(t, e);
   if (Fixed(t)) return;
   auto* n = reinterpret_cast<TableEntryRecord*>(e);
   if (t->id_index) IdIndexRemove(t->id_index, n);
@@ -486,6 +501,7 @@ MODLX_API void MODLX_CALL TableDispose(TableRecord** table) {
   SlotsFree(t->slots);
   IdIndexFree(t->id_index);
   NameIndexFree(t->name_index);
+  NameCacheFree(t);
   MODLXDisposeEx(t->name);
   MODLXDisposeEx(t);
 }
@@ -694,12 +710,10 @@ MODLX_API uint16_t MODLX_CALL TableEntryGetIDFirst(TableRecord* t, uintptr_t* it
     TableEntryRecord* e = NameIndexFirst(t->name_index, name, len);
     return e ? e->head.id : kNoId;
   }
-  EntryHead* e = ScanName(t, FirstEntry(t), name, len);
-  if (iterator) {
-    EntryHead* n = e && !t->unique ? ScanName(t, NextAfter(t, e), name, len) : nullptr;
-    *iterator = n ? n->id : 0;
-  }
-  return e ? e->id : kNoId;
+  uint16_t next = kNoId;
+  uint16_t id = NamedAtOrAfter(t, name, len, 1, &next);
+  if (iterator) *iterator = !t->unique ? next : 0;
+  return id;
 }
 
 MODLX_API uint16_t MODLX_CALL TableEntryGetIDNext(TableRecord* t, uintptr_t* iterator, const char* name) {
@@ -714,10 +728,10 @@ MODLX_API uint16_t MODLX_CALL TableEntryGetIDNext(TableRecord* t, uintptr_t* ite
   }
   name = Text(name);
   size_t len = std::strlen(name);
-  EntryHead* e = ScanName(t, FindAtOrAfter(t, static_cast<uint32_t>(*iterator)), name, len);
-  EntryHead* n = e ? ScanName(t, NextAfter(t, e), name, len) : nullptr;
-  *iterator = n ? n->id : 0;
-  return e ? e->id : kNoId;
+  uint16_t next = kNoId;
+  uint16_t id = NamedAtOrAfter(t, name, len, static_cast<uint32_t>(*iterator), &next);
+  *iterator = next;
+  return id;
 }
 
 MODLX_API intptr_t MODLX_CALL TableEntryGetData(TableRecord* t, uint16_t id) {
@@ -762,20 +776,23 @@ MODLX_API uint16_t MODLX_CALL TableEntrySetName(TableRecord* t, uint16_t id, con
   if (e->uses >= 2 && CompareNames(name, len, old, BareLength(t, old), t->case_sensitive != 0) != 0) return kNoId;
   if (t->unique) {
     // A unique name stays unique: a rename onto another entry's name is refused.
-    EntryHead* other = t->name_index ? reinterpret_cast<EntryHead*>(NameIndexFirst(t->name_index, name, len))
-                                     : ScanName(t, FirstEntry(t), name, len);
+    EntryHead* other = FindByName(t, name, len);
     if (other && other != e) return kNoId;
   }
   if (Fixed(t)) {
+    NameCacheRemove(t, e);
     FormName(t, reinterpret_cast<char*>(e + 1), name, len, id);
+    NameCacheAdd(t, e);
     return id;
   }
   auto* n = reinterpret_cast<TableEntryRecord*>(e);
   char* fresh = NewListName(t, name, len, id);
   if (!fresh && !(t->unique && len == 0)) return kNoId;
   NameNode* node = t->name_index ? NameIndexRemove(t->name_index, n) : nullptr;
+  NameCacheRemove(t, e);
   MODLXDisposeEx(n->name);
   n->name = fresh;
+  NameCacheAdd(t, e);
   if (node) NameIndexAdd(t->name_index, n, node);
   return id;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "modlx/host.h"
 #include "modlx/table.h"
@@ -59,6 +60,7 @@ struct IdIndex {
 };
 
 struct NameNode;
+struct NameCache;
 
 // Sorted name index: an AVL tree ordered by (name without id digits, id),
 // so that all entries of one name form one contiguous range.  One cursor
@@ -99,6 +101,7 @@ struct TableRecord {
   TableEntryRecord* ring;              // list tables: the lowest-id entry
   TableEntryRecord* hint;              // list tables: the entry an iteration stands on
   uint64_t serial;                     // creation order, for the chain iterator
+  qv::engine::table::NameCache* name_cache;  // without name index: ids by name, once looked up
 };
 
 namespace qv::engine::table {
@@ -188,6 +191,20 @@ TableEntryRecord* NameIndexNext(NameIndex* x);
 int32_t NameIndexHeight(const NameIndex* x);
 // Checks the tree (order, balance, count) for tests.
 bool NameIndexValid(const NameIndex* x);
+
+// Entries in ascending id order (table.cpp).
+EntryHead* FirstEntryOf(TableRecord* t);
+EntryHead* NextEntryOf(TableRecord* t, EntryHead* e);
+
+// Name look-up of a table without a sorted name index (table_names.cpp):
+// the ids of the entries of a name in ascending order, null when none.
+// The lists are made at the first look-up; from then on every entry made,
+// removed or renamed must be told (before a removal, after an addition,
+// around a rename), and the table's disposal frees them.
+const std::vector<uint16_t>* NameCacheFind(TableRecord* t, const char* name, size_t len);
+void NameCacheAdd(TableRecord* t, const EntryHead* e);
+void NameCacheRemove(TableRecord* t, const EntryHead* e);
+void NameCacheFree(TableRecord* t);
 
 // The datum of an entry of a fixed-size table, read in place (what
 // TableEntryGetData answers for such a table: 0 for an id without entry).

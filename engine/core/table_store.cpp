@@ -159,7 +159,13 @@ void SlotsRelease(SlotArray& s, int32_t index) {
   if (after >= 0) SlotAt(s, after)->prev_free = index;
   else s.free_tail = index;
 
-  // Give back trailing free slots in whole growth counts.
+  // Give back trailing free slots in whole growth counts.  Nothing goes
+  // while the array has its first size, nor while one of its last growth
+  // count of slots is used: then the scan for the highest used slot is
+  // spared (tables free and take slots by the hundred thousand).
+  if (s.capacity <= s.initial || s.growth < 1) return;
+  for (int32_t i = s.capacity - 1; i >= 0 && i >= s.capacity - s.growth; --i)
+    if (SlotAt(s, i)->uses > 0) return;
   int32_t unused = s.capacity - 1 - SlotsHighestUsed(s);
   int32_t cap = s.capacity - ShrinkStep(unused, s.growth);
   if (cap < s.initial) cap = s.initial;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphic_style_fixture.h"
 #include "modlx/matrix.h"
@@ -82,6 +84,30 @@ TEST_P(AccessorTest, GovernedGraphicsStoreOnlyTheTemplatesValue) {
   a.set(governed_, a.marker);
   a.set(templ_, a.other_value);
   EXPECT_DOUBLE_EQ(a.get(governed_), a.other_value);
+}
+
+// Storing the value a graphic's shared record already holds leaves its
+// records and the record tables untouched; a float that differs only in
+// its sign bit is another value.
+TEST_P(AccessorTest, TheHeldValueAgainTouchesNoRecordASignedZeroIsAnotherValue) {
+  const Attribute& a = GetParam();
+  auto slots = [&] { return std::vector<uint16_t>{free_->pen, free_->brush, free_->text_attributes}; };
+  auto changes = [] {
+    return std::vector<uint32_t>{TableGetHash(CurrentPenTable()), TableGetHash(CurrentBrushTable()),
+                                 TableGetHash(CurrentTextTable())};
+  };
+  a.set(free_, a.other_value);
+  const std::vector<uint16_t> held = slots();
+  const std::vector<uint32_t> before = changes();
+  a.set(free_, a.other_value);
+  EXPECT_EQ(slots(), held);
+  EXPECT_EQ(changes(), before);
+  if (a.marker != FLT_MAX || std::string(a.name) == "TextHeight") return;  // no float, or clamped
+  a.set(free_, 0.0);
+  const std::vector<uint32_t> at_zero = changes();
+  a.set(free_, -0.0);
+  EXPECT_TRUE(std::signbit(a.get(free_)));
+  EXPECT_NE(changes(), at_zero);
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, AccessorTest, ::testing::ValuesIn(kAttributes),

@@ -71,8 +71,16 @@ TEST(TableStoreTest, FreeListStaysOrderedUnderRandomChurn) {
   std::mt19937 rng(7);
   Table t(6, 0x0);
   std::set<uint16_t> live;
+  // The capacity by the growth rule: whole growth counts added to reach a
+  // new slot, whole growth counts of trailing free slots given back after a
+  // delete, never below the first size.
+  int32_t capacity = t.t->slots.capacity;
+  const int32_t initial = capacity, growth = t.t->slots.growth;
   for (int round = 0; round < 3000; ++round) {
-    if (live.empty() || rng() % 3) {
+    // Deletes win in every other run of rounds, often of the highest
+    // entry, so that the table also shrinks.
+    const bool shrinking = round / 500 % 2 != 0;
+    if (live.empty() || (shrinking ? rng() % 4 == 0 : rng() % 3 != 0)) {
       uint16_t id = TableEntryNew(t, "x", 0);
       ASSERT_NE(id, 0);
       // A fixed table without grow-only ids takes the lowest free id.
@@ -80,13 +88,18 @@ TEST(TableStoreTest, FreeListStaysOrderedUnderRandomChurn) {
       while (live.count(expect)) ++expect;
       ASSERT_EQ(id, expect);
       live.insert(id);
+      capacity += qv::engine::table::GrowStep(capacity, id - 1, growth);
     } else {
       auto it = live.begin();
-      std::advance(it, rng() % live.size());
+      if (shrinking && rng() % 2) it = std::prev(live.end());
+      else std::advance(it, rng() % live.size());
       TableEntryDelete(t, *it);
       live.erase(it);
+      const int32_t highest = live.empty() ? -1 : *live.rbegin() - 1;
+      capacity = std::max(initial, capacity - qv::engine::table::ShrinkStep(capacity - 1 - highest, growth));
     }
     const auto& s = t.t->slots;
+    ASSERT_EQ(s.capacity, capacity) << round;
     int prev = -1, n = 0;
     for (int i = s.free_head; i >= 0; i = qv::engine::table::SlotAt(s, i)->next_free, ++n) {
       ASSERT_GT(i, prev);
