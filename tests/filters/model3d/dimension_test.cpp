@@ -110,7 +110,7 @@ TEST(ModelDimensionTest, OtherTypesAndAMissingKindGetNoMethodAndNoProperty) {
     EXPECT_EQ(GraphicCount(g, 0, -1), 0);
     EXPECT_EQ(GraphicGetTextStyle(g), 0x100);
     EXPECT_EQ(GraphicGetPenColor(g), 0x00FF8040);
-    // Written with base id 0, the arrow size would land on the pen width.
+    // No property write reached the graphic's own pen.
     EXPECT_EQ(GraphicGetPenWidth(g), 0.0);
   }
 }
