@@ -38,8 +38,9 @@ struct ExtentsGuard {
   }
 };
 
-// A block graphic in no tree yet is disposed when its contents fail; once
-// registered the drawing's blocks own it.
+// A block graphic that no block of the drawing holds (its contents failed,
+// or its name was refused) is in no tree and is disposed; once registered
+// the drawing's blocks own it.
 void DisposeUnlessRegistered(GraphicRecord* block_graphic, DrawingRecord* drawing, const CBlock3D& block) {
   TableRecord* blocks = BlocksFromDrawing(drawing);
   const uint16_t id = BlocksFindBlock(blocks, block.m_block_name);
@@ -120,6 +121,8 @@ void CModelImporter::CreateObjects(GraphicRecord* parent) {
       }
       --m_block_depth;
       m_current_parent = parent;
+      // A name the drawing's blocks refuse leaves the graphic to no one.
+      DisposeUnlessRegistered(block_graphic, m_drawing, *static_cast<CBlock3D*>(next));
     } else {
       next->CreateGraphic(m_app, parent, m_drawing);
     }

@@ -132,6 +132,19 @@ TEST(ModelImporterTest, ALibraryErrorMidFileKeepsWhatWasBuiltAndSetsNothingUp) {
   EXPECT_TRUE(modeltest::RaisedMemory([&] { memory.Import(); }));
 }
 
+TEST(ModelImporterTest, ABlockNameTheDrawingRefusesDropsTheBlock) {
+  Drawing d;
+  const int64_t live = MODLXTestLiveBlocks();
+  const std::string name(400, 'N');
+  ScriptReader reader(d, {Make([&] { return new CountedBlock(name.c_str()); }), Make([] { return Line(0, 0, 1, 1); }),
+                          EndOfBlock()});
+  reader.m_progress_off = 1;
+  reader.m_had_content = 1;  // no setup: only the block's graphics are counted
+  EXPECT_EQ(reader.Import(), 1);
+  EXPECT_EQ(BlocksFindBlock(BlocksFromDrawing(d.drawing), name.c_str()), 0);
+  EXPECT_EQ(MODLXTestLiveBlocks(), live) << "the graphic no block holds is disposed";
+}
+
 TEST(ModelImporterTest, BlocksNestAtMost256Deep) {
   for (int depth : {256, 257}) {
     Drawing d;
