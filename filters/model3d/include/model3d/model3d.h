@@ -5,6 +5,7 @@
 #include "model3d/base.h"
 #include "model3d/dimension.h"
 #include "model3d/errors.h"
+#include "model3d/exporter.h"
 #include "model3d/importer.h"
 #include "model3d/messages.h"
 #include "model3d/shapes.h"

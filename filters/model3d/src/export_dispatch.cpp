@@ -1,0 +1,254 @@
+// The per-graphic export dispatch: attributes resolved against what the
+// graphic inherits, visibility, and by kind a model object for the exporter
+// (vertex graphics, arcs, OLE graphics) or a descent into the children; the
+// attribute records and converters it builds them with.
+#include <cmath>
+#include <cstring>
+
+#include "mfc/exceptions.h"
+#include "model3d/errors.h"
+#include "model3d/exporter.h"
+
+namespace {
+
+Matrix* Combined(const Matrix* parent, const Matrix* own) {
+  if (!parent && !own) return nullptr;
+  Matrix* m = MatrixMatrixMultiplyEx(parent, own);
+  if (!m) AfxThrowMemoryException();
+  return m;
+}
+
+struct Level {
+  int& depth;
+  explicit Level(int& d) : depth(d) {
+    if (++depth > CDrawingWalker::kMaxDepth + 1) {  // top-level graphics at 1
+      --depth;
+      model3d::ThrowModelError(model3d::kIllegalFormat);
+    }
+  }
+  ~Level() { --depth; }
+};
+
+struct EngineVertex {
+  VertexRecord* v;
+  ~EngineVertex() {
+    if (v) VertexDispose(&v);
+  }
+};
+
+// The angle of an ellipse parameter.
+double ParameterAngle(double t, double major, double minor) {
+  const double y = minor * std::sin(t), x = major * std::cos(t);
+  return x == 0.0 && y == 0.0 ? 0.0 : std::atan2(y, x);
+}
+
+}  // namespace
+
+// --- Attribute records ------------------------------------------------------------
+
+CCommonAttr CDrawingWalker::MakePenAttributes(const CExportContext& context, int32_t visible) {
+  GraphicRecord* g = context.m_graphic;
+  CCommonAttr a;
+  a.m_pen_color = context.m_pen_color == -3 ? m_default_pen_color : context.m_pen_color;
+  uint16_t style = context.m_line_style == 0xFFFE ? m_default_line_style : context.m_line_style;
+  char name[32] = {};
+  LineStyleGetName(m_line_styles, static_cast<int16_t>(style), name, sizeof name);
+  a.m_line_style = name;
+  a.m_line_cap = 3;
+  a.m_line_join = 2;
+  if (style != 0xFFFD) {
+    double items[16] = {};
+    const int count = LineStyleGetDLItems(m_line_styles, static_cast<int16_t>(style));
+    if (count > 0 && count <= 16) LineStyleGetPattern(m_line_styles, static_cast<int16_t>(style), items);
+    a.SetDashPattern(items, count > 0 && count <= 16 ? count : 0, GraphicGetPenScale(g));
+  }
+  a.m_pen_width = GraphicGetPenWidth(g);
+  a.m_scale_system = static_cast<uint8_t>(GraphicGetScaleSystem(g));
+  // Paper widths in drawing units; without a page scale (no paper or no
+  // limits) they stay as they are rather than become infinite.
+  const double page_scale = m_exporter->m_page_scale;
+  if (a.m_scale_system == 2 && std::isfinite(page_scale) && page_scale != 0.0)
+    a.m_pen_width = a.m_pen_width * m_inches_per_paper_unit / page_scale;
+  char layer[32] = {};
+  LayerGetName(m_drawing, context.m_layer, layer, sizeof layer);
+  a.m_layer = layer;
+  a.m_visible = visible;
+  char info[256] = {};
+  GraphicGetInfoString(g, info, sizeof info, nullptr);
+  a.m_info = info;
+  return a;
+}
+
+CFillAttr CDrawingWalker::MakeFillAttributes(const CExportContext& context, int32_t visible, int32_t fill) {
+  const uint16_t id = static_cast<uint16_t>(GraphicGetBrushStyle(context.m_graphic));
+  char name[32] = {};
+  BrushStyleGetName(m_brush_styles, static_cast<int16_t>(id), name, sizeof name);
+  int32_t colour = -2, winding = 1;
+  // Only solid fills carry a colour; hatches reach the exporter by name.
+  if (fill && id == 1) {
+    winding = GraphicGetBrushWinding(context.m_graphic) & 0xFF;
+    colour = context.m_brush_color;
+  }
+  return CFillAttr(MakePenAttributes(context, visible), name, colour, winding);
+}
+
+// --- Converters -------------------------------------------------------------------
+
+void CDrawingWalker::ExportVertexGraphic(const CExportContext& context) {
+  GraphicRecord* g = context.m_graphic;
+  CMatrixHolder m(Combined(context.Placement(), GraphicGetMatrix(g)));
+  const int32_t visible = LayerGetVisible(m_drawing, context.m_layer) && (prGraphicGetFlags(g) & 0x2) ? 1 : 0;
+  if (!visible && !m_exporter->ExportsInvisible()) return;
+  uintptr_t it = 0;
+  VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF);
+  if (!v) return;
+  CPolyLine3D polyline(MakeFillAttributes(context, visible, GraphicGetClosed(g)), 0);
+  polyline.m_closed = polyline.m_brush_color != -2 ? 1 : 0;
+  if (!polyline.m_closed && std::strcmp(polyline.m_line_style, "$INVISIBLE") == 0) return;
+  EngineVertex work{VertexNewFromEx(v)};
+  if (!work.v) AfxThrowMemoryException();
+  for (; v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
+    VertexSet(work.v, VertexGetX(v), VertexGetY(v), VertexGetZ(v));
+    VertexTransform(work.v, m.Get());
+    const int32_t flag = (VertexGetFlags(v) & VERTEX_PEN_DOWN) ? 0 : 1;
+    CVertex3D point(VertexGetX(work.v), VertexGetY(work.v), VertexGetZ(work.v), flag);
+    const int n = polyline.VertexCount();
+    if (n > 0 && polyline.Vertex(n - 1)->flag == flag && SameXY(*polyline.Vertex(n - 1), point)) continue;
+    polyline.AddVertex(new CVertex3D(point));
+  }
+  if (m_exporter->CanDecompose()) m_exporter->ExportPolyline(&polyline);
+}
+
+void CDrawingWalker::ExportOleGraphic(const CExportContext& context, int32_t) {
+  GraphicRecord* g = context.m_graphic;
+  // A graphic without extents would leave the corners unset.
+  CRect3D r;
+  r.first = CVertex3D(NAN, NAN, 0);
+  GetGraphicExtents(r, g);
+  if (std::isnan(r.first.x)) return;
+  const double width = r.second.x - r.first.x;
+  const double height = static_cast<double>(m_exporter->GetBitmapWidth()) / width * (r.second.y - r.first.y);
+  // Heights a bitmap cannot have (as the device bitmaps limit them) give none.
+  if (!(height >= 1.0 && height < 32768.0)) return;
+  int32_t size = 0;
+  HGLOBAL dib = GraphicMakeDIB(g, m_drawing, m_exporter->GetBitmapWidth(), static_cast<int32_t>(height), 1, 0, &size);
+  if (!dib) return;
+  CBitmap3D bitmap(dib, r.first, r.second);
+  m_exporter->ExportBitmap(&bitmap);
+}
+
+int32_t CDrawingWalker::ExportParametricGraphic(const CExportContext&) { return 0; }
+
+// --- Kinds the walk does not export yet -----------------------------------------
+
+void CDrawingWalker::ExportMeshGraphic(const CExportContext&, int32_t) {}
+void CDrawingWalker::ExportViewportGraphic(const CExportContext&, int32_t) {}
+void CDrawingWalker::ExportTextGraphic(const CExportContext&, int32_t) {}
+void CDrawingWalker::ExportInsertGraphic(const CExportContext&, int32_t) {}
+void CDrawingWalker::ExportSurfaceGraphic(const CExportContext&, int32_t) {}
+
+// --- Dispatch ---------------------------------------------------------------------
+
+void CDrawingWalker::Descend(const CExportContext& resolved, const CMatrixHolder& combined) {
+  GraphicRecord* g = resolved.m_graphic;
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(g, &it, 0, resolved.m_child_mask); c;
+       c = GraphicNext(g, &it, 0, resolved.m_child_mask)) {
+    CExportContext child(resolved);
+    child.m_graphic = c;
+    child.SetMatrix(combined);
+    ExportGraphic(child);
+  }
+}
+
+void CDrawingWalker::ExportArcGraphic(const CExportContext& r, int32_t visible) {
+  if (!visible && !m_exporter->ExportsInvisible()) return;
+  ArcGeometryRecord geo{};
+  if (!ArcGetCRRSERotF(r.m_graphic, r.Placement(), &geo)) return;
+  double start = ParameterAngle(geo.start, geo.major, geo.minor);
+  double end = ParameterAngle(geo.end, geo.major, geo.minor);
+  if (geo.complete) end += 6.283185307179586;
+  const CFillAttr attributes = MakeFillAttributes(r, visible, geo.complete);
+  double rotation = geo.rotation;
+  double minor = geo.minor, major = geo.major;
+  if (DoubleVsDouble(&minor, &major) == 0) {
+    start += rotation;
+    end += rotation;
+    rotation = 0.0;
+  }
+  CArc3D arc(attributes, CVertex3D(geo.center_x, geo.center_y, 0), CVertex3D(geo.start_x, geo.start_y, 0),
+             CVertex3D(geo.end_x, geo.end_y, 0), start, end, rotation, geo.major, geo.minor, geo.complete);
+  arc.m_filled = arc.m_brush_color != -2 ? 1 : 0;
+  if (!arc.m_filled && std::strcmp(arc.m_line_style, "$INVISIBLE") == 0) return;
+  if (m_exporter->ExportArc(&arc) || !m_exporter->CanDecompose()) return;
+  CPolyLine3D polyline(attributes, arc.m_filled);
+  arc.AddArcPoints(polyline, 1);
+  m_exporter->ExportPolyline(&polyline);
+}
+
+void CDrawingWalker::ExportGraphic(const CExportContext& context) {
+  Level level(m_depth);
+  GraphicRecord* g = context.m_graphic;
+  CExportContext r(context);
+  CMatrixHolder combined(Combined(context.Placement(), GraphicGetMatrix(g)));
+  StepProgress();
+  const uint32_t flags = prGraphicGetFlags(g);
+  const int32_t kind = GraphicGetKind(g);
+  if ((flags & GRAPHIC_UNLIMITED) || kind == GRAPHIC_KIND_DATA || kind == GRAPHIC_KIND_EED || kind == 0x80) return;
+  const bool root = (flags & GRAPHIC_ROOT) != 0;
+  if (!root) {
+    const uint16_t layer = static_cast<uint16_t>(GraphicGetLayer(g));
+    if (layer != 0 && layer != m_default_layer) r.m_layer = layer;
+    const int32_t pen = GraphicGetPenColor(g);
+    if (pen == -3) {
+      const int32_t c = LayerGetColor(m_drawing, r.m_layer);
+      if (c != -2) r.m_pen_color = c;
+    } else if (pen != -4 && pen != -2) {
+      r.m_pen_color = pen;
+    }
+    const int32_t brush = GraphicGetBrushColor(g);
+    if (brush == -5 || brush == -2) {
+      r.m_brush_color = r.m_pen_color;
+    } else if (brush == -3) {
+      const int32_t c = LayerGetColor(m_drawing, r.m_layer);
+      if (c != -2) r.m_brush_color = c;
+    } else if (brush != -4) {
+      r.m_brush_color = brush;
+    }
+    const uint16_t style = static_cast<uint16_t>(GraphicGetPenStyle(g));
+    if (style == 0xFFFE) {
+      const uint16_t t = LayerGetType(m_drawing, r.m_layer);
+      if (t != 0) r.m_line_style = t;
+    } else if (style != 0 && style != 0xFFFD) {
+      r.m_line_style = style;
+    }
+  }
+  const int32_t layer_visible = LayerGetVisible(m_drawing, r.m_layer) ? 1 : 0;
+  const int32_t visible = root ? layer_visible : ((flags & 0x2) && layer_visible ? 1 : 0);
+  char style_name[32] = {};
+  LineStyleGetName(m_line_styles, static_cast<int16_t>(r.m_line_style), style_name, sizeof style_name);
+  if (std::strcmp(style_name, "$CONSTRUCTION") == 0) return;
+  switch (kind) {
+    case GRAPHIC_KIND_ROOT:
+    case GRAPHIC_KIND_VERTEX: {
+      const int32_t regen = GraphicGetRegenMethod(g);
+      if (regen != 0 && ExportParametricGraphic(r)) return;
+      if (regen == 0 || regen == RegenMethodFromName(m_app, "QVW25Brush")) ExportVertexGraphic(r);
+      Descend(r, combined);
+      break;
+    }
+    case GRAPHIC_KIND_ARC:
+      ExportArcGraphic(r, visible);
+      Descend(r, combined);
+      break;
+    case GRAPHIC_KIND_MESH: ExportMeshGraphic(r, visible); break;
+    case GRAPHIC_KIND_VIEWPORT: ExportViewportGraphic(r, visible); break;
+    case GRAPHIC_KIND_TEXT: ExportTextGraphic(r, visible); break;
+    case GRAPHIC_KIND_OLE:
+      if (visible || m_exporter->ExportsInvisible()) ExportOleGraphic(r, visible);
+      break;
+    case GRAPHIC_KIND_INSERT: ExportInsertGraphic(r, visible); break;
+    case GRAPHIC_KIND_SURFACE: ExportSurfaceGraphic(r, visible); break;
+    default: break;
+  }
+}

@@ -1,0 +1,518 @@
+// The export walk seen by a recording exporter: the page, the pre-pass and
+// its block names and order, attribute resolution, vertex graphics and arcs
+// with their fallbacks, the call order of a whole export with progress,
+// cancel and a library error, and hostile drawings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model_test_support.h"
+
+namespace {
+
+using modeltest::Drawing;
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4g", std::fabs(v) < 1e-9 ? 0.0 : v);
+  return buf;
+}
+
+// Logs every call it receives with the model object's fields.
+struct Recorder : CModelExporter {
+  std::string log;
+  int32_t symbols = 0, decompose = 1, arcs = 0, invisible = 0;
+  std::string throw_at;  // an operation that raises -32766
+  explicit Recorder(Drawing& d) : CModelExporter(d.app, d.drawing, CLayer3D()) {}
+  void Note(const std::string& what) {
+    log += what + "\n";
+    if (!throw_at.empty() && what.rfind(throw_at, 0) == 0) model3d::ThrowModelError(model3d::kWriteError);
+  }
+  static std::string Attributes(const CFillAttr& a) {
+    return " layer " + std::string(a.GetLayerName()) + " pen " + std::to_string(a.m_pen_color) + " brush " +
+           std::to_string(a.m_brush_color) + " style " + std::string(a.m_line_style) +
+           (a.m_visible ? "" : " hidden");
+  }
+  void BeginDrawing() override { Note("BeginDrawing"); }
+  void EndDrawing() override { Note("EndDrawing"); }
+  int32_t CanDecompose() override { return decompose; }
+  int32_t ExportsInvisible() override { return invisible; }
+  int32_t CanExportInsertAsSymbol(CMatrixHolder) override { return symbols; }
+  void BeginBlock(CBlock3D* b) override {
+    Note("BeginBlock " + std::string(b->m_block_name) + " at " + Num(b->m_base_point.x) + "," +
+         Num(b->m_base_point.y) + Attributes(*b));
+  }
+  void EndBlock(CBlock3D* b) override { Note("EndBlock " + std::string(b->m_block_name)); }
+  void ExportPolyline(CPolyLine3D* p) override {
+    std::string s = "Polyline" + Attributes(*p) + (p->m_closed ? " closed" : "") + ":";
+    for (int i = 0; i < p->VertexCount(); ++i)
+      s += " " + Num(p->Vertex(i)->x) + "," + Num(p->Vertex(i)->y) + (p->Vertex(i)->flag ? "^" : "");
+    Note(s);
+  }
+  int32_t ExportArc(CArc3D* a) override {
+    Note("Arc" + Attributes(*a) + " centre " + Num(a->m_centre.x) + "," + Num(a->m_centre.y) + " angles " +
+         Num(a->m_start_angle) + " " + Num(a->m_end_angle) + " rotation " + Num(a->m_rotation) + " radii " +
+         Num(a->m_major_radius) + " " + Num(a->m_minor_radius) + (a->m_full_turn ? " full" : "") +
+         (a->m_filled ? " filled" : ""));
+    return arcs;
+  }
+};
+
+GraphicRecord* AddLine(Drawing& d, GraphicRecord* parent, double x1, double y1, double x2, double y2,
+                       const char* layer = "0", int32_t pen = -2) {
+  CPolyLine3D line;
+  line.m_layer = layer;
+  line.m_pen_color = pen;
+  line.AddVertex(new CVertex3D(x1, y1, 0));
+  line.AddVertex(new CVertex3D(x2, y2, 0));
+  return line.CreateGraphic(d.app, parent, d.drawing);
+}
+
+// A block of the name with one line, registered; its graphic.
+GraphicRecord* AddBlock(Drawing& d, const char* name, double x) {
+  GraphicRecord* g = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_ROOT, nullptr, 1);
+  AddLine(d, g, x, 0, x + 1, 0);
+  std::unique_ptr<CBlock3D> block(static_cast<CBlock3D*>(CBlock3D().NewInstance()));
+  block->m_block_name = name;
+  block->CreateGraphic(d.app, g, d.drawing);
+  return g;
+}
+
+void Insert(Drawing& d, GraphicRecord* parent, const char* name, double dx = 0) {
+  CMatrixHolder place(CVertex3D(), CVertex3D(dx, 0, 0), CVertex3D(1, 1, 1), 0.0);
+  CInsert3D(CFillAttr(), name, place).CreateGraphic(d.app, parent, d.drawing);
+}
+
+int32_t Walk(Drawing& d, Recorder& r, CDrawingWalker** out = nullptr, int32_t progress_off = 1) {
+  CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "out.x");
+  walker.m_progress_off = progress_off;
+  const int32_t result = walker.ExportDrawingToModel();
+  if (out) *out = nullptr;
+  return result;
+}
+
+TEST(ModelExportPageTest, PageFromLimitsAndPaper) {
+  struct Case {
+    const char* what;
+    double x1, y1, x2, y2;
+    const char* units;
+    double scale, inches_per_unit;
+  };
+  const Case cases[] = {
+      {"square limits", 0, 0, 100, 100, "in", 0.05, 1.0},
+      {"tall limits", 0, 0, 100, 200, "mm", 0.025, 0.03937007874},
+      {"wide limits", 0, 0, 400, 100, "in", 0.025, 1.0},
+      {"limits of zero width: the height decides", 5, 0, 5, 100, "in", 0.05, 1.0},
+      {"a unit outside the table", -10, 5, 90, 105, "furlong", 0.05, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    TableRecord* vars = DrawingGetTable(d.drawing, "_DrawingDefaults_");
+    CVertexHolder lo, hi;
+    VertexSet(lo.Get(), c.x1, c.y1, 0);
+    VertexSet(hi.Get(), c.x2, c.y2, 0);
+    TableSetVertexVarEx(vars, "$LIMMIN", lo.Get());
+    TableSetVertexVarEx(vars, "$LIMMAX", hi.Get());
+    TableSetStringVarEx(vars, "$LUNAME", c.units);
+    TableSetStringVarEx(vars, "$LUPAPER3", "in");
+    DrawingSetPaperSize(d.drawing, 2540, 1270);
+    Recorder r(d);
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    walker.SetupPage();
+    EXPECT_NEAR(r.m_paper_width, 10.0, 1e-12);
+    EXPECT_NEAR(r.m_paper_height, 5.0, 1e-12);
+    EXPECT_NEAR(r.m_page_scale, c.scale, 1e-12);
+    EXPECT_NEAR(r.m_inches_per_unit, c.inches_per_unit, 1e-9);
+    EXPECT_EQ(walker.m_inches_per_paper_unit, 1.0);
+    EXPECT_EQ(r.m_page_offset.x, -c.x1);
+    EXPECT_EQ(r.m_page_offset.y, -c.y1);
+  }
+  // A graphic without extents leaves the rectangle as it was.
+  Drawing d;
+  Recorder r(d);
+  CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+  walker.m_progress_off = 1;
+  CRect3D rect;
+  rect.first = CVertex3D(7, 7, 7);
+  GraphicRecord* empty = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
+  walker.GetGraphicExtents(rect, empty);
+  EXPECT_EQ(rect.first.x, 7);
+  GraphicDispose(&empty);
+}
+
+TEST(ModelExportScanTest, CountsNamesAndScansBlocksOnceAsSymbols) {
+  for (int32_t symbols : {1, 0}) {
+    SCOPED_TRACE(symbols);
+    Drawing d;
+    for (int i = 0; i < 10; ++i) AddLine(d, d.Root(), i, 0, i, 1);
+    GraphicRecord* data = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_DATA, nullptr, 1);
+    GraphicAdd(d.Root(), data);
+    GraphicRecord* child = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
+    GraphicAdd(data, child);
+    for (const char* name : {"12", "Door", "inf", "nan", "0x1A", "1e5", "1e", " 7", "-.5", "B12"}) {
+      AddBlock(d, name, 0);
+      Insert(d, d.Root(), name);
+    }
+    Insert(d, d.Root(), "Door", 5);
+    Insert(d, d.Root(), "Door", 9);
+    AddBlock(d, "$MODEL_SPACE", 0);
+    Insert(d, d.Root(), "$MODEL_SPACE");
+    Recorder r(d);
+    r.symbols = symbols;
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    uintptr_t it = 0;
+    for (GraphicRecord* c = GraphicFirst(d.Root(), &it, 0, 1); c; c = GraphicNext(d.Root(), &it, 0, 1))
+      walker.ScanGraphic(c, walker.m_matrix, -1);
+    // 10 lines, the data graphic (not entered), 13 insertions; each block
+    // scanned (its graphic and its line) once as a symbol, else every time.
+    EXPECT_EQ(walker.m_graphic_count, symbols ? 11 + 13 + 2 * 10 + 2 : 11 + 13 + 2 * 13);
+    std::string names;
+    for (uint16_t id : walker.m_block_order) names += walker.m_block_names[id] + ";";
+    EXPECT_EQ(names, symbols ? "B12;Door;inf;nan;0x1A;B1e5;1e;B 7;B-.5;B12_2;" : "");
+    EXPECT_EQ(walker.m_model_space_block, 0);
+  }
+}
+
+TEST(ModelExportScanTest, InnerBlocksFirstAndSelfInsertionsLeftOut) {
+  Drawing d;
+  GraphicRecord* outer = AddBlock(d, "OUTER", 0);
+  GraphicRecord* inner = AddBlock(d, "INNER", 10);
+  Insert(d, outer, "INNER");
+  Insert(d, inner, "INNER");  // inserts itself
+  Insert(d, inner, "OUTER");  // and its own container
+  Insert(d, d.Root(), "OUTER");
+  for (int32_t symbols : {1, 0}) {
+    SCOPED_TRACE(symbols);
+    Recorder r(d);
+    r.symbols = symbols;
+    EXPECT_EQ(Walk(d, r), 0);
+    // The block graphic itself is a vertex graphic of one pen-up vertex,
+    // its base point, offered unresolved.
+    EXPECT_EQ(r.log, symbols ? "BeginDrawing\n"
+                               "BeginBlock INNER at 0,0 layer 0 pen 0 brush 0 style CONTINUOUS\n"
+                               "Polyline layer 0 pen -4 brush -2 style BYBLOCK: 0,0^\n"
+                               "Polyline layer 0 pen -4 brush -2 style CONTINUOUS: 10,0 11,0\n"
+                               "EndBlock INNER\n"
+                               "BeginBlock OUTER at 0,0 layer 0 pen 0 brush 0 style CONTINUOUS\n"
+                               "Polyline layer 0 pen -4 brush -2 style BYBLOCK: 0,0^\n"
+                               "Polyline layer 0 pen -4 brush -2 style CONTINUOUS: 0,0 1,0\n"
+                               "EndBlock OUTER\n"
+                               "EndDrawing\n"
+                             : "BeginDrawing\nEndDrawing\n");
+  }
+}
+
+TEST(ModelExportScanTest, NestingBeyond256Refused) {
+  for (int depth : {256, 257}) {
+    Drawing d;
+    for (int i = 0; i < depth; ++i) {
+      GraphicRecord* g = AddBlock(d, ("N" + std::to_string(i)).c_str(), 0);
+      if (i > 0) Insert(d, g, ("N" + std::to_string(i - 1)).c_str());
+    }
+    Insert(d, d.Root(), ("N" + std::to_string(depth - 1)).c_str());
+    Recorder r(d);
+    EXPECT_EQ(Walk(d, r), depth == 256 ? 0 : model3d::kIllegalFormat) << depth;
+    // Children nested as deep below a top-level graphic.
+    Drawing e;
+    GraphicRecord* parent = e.Root();
+    for (int i = 0; i <= depth; ++i) {
+      GraphicRecord* g = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
+      GraphicAdd(parent, g);
+      parent = g;
+    }
+    Recorder s(e);
+    EXPECT_EQ(Walk(e, s), depth == 256 ? 0 : model3d::kIllegalFormat) << depth;
+  }
+}
+
+TEST(ModelExportDispatchTest, AttributesResolvedAgainstWhatIsInherited) {
+  Drawing d;
+  const uint16_t red = LayerNew(d.drawing, "RED", 1, 0, 0, 255, 0, 0);
+  const uint16_t hidden = LayerNew(d.drawing, "HIDDEN", 0, 0, 0, 0x00FF00, 0, 0);
+  ASSERT_NE(red, 0);
+  ASSERT_NE(hidden, 0);
+  const int16_t dashed = LineStyleNew(d.Styles(), "DASHED", 0, 1, 2, std::vector<double>{1.0, -0.5}.data());
+  LayerSetType(d.drawing, red, static_cast<uint16_t>(dashed));
+  struct Case {
+    const char* what;
+    const char* layer;
+    int32_t pen, brush;
+    int16_t style;
+    bool in_block;  // inherits by-block values
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"layer 0 keeps the inherited layer", "0", 5, -2, 0, false, "layer 0 pen 5 brush -2 style CONTINUOUS"},
+      {"another layer replaces it", "RED", 5, -2, 0, false, "layer RED pen 5 brush -2 style CONTINUOUS"},
+      {"pen by layer", "RED", -3, -2, 0, false, "layer RED pen 255 brush -2 style CONTINUOUS"},
+      {"pen by block at top level: layer 0's", "0", -4, -2, 0, false, "layer 0 pen 0 brush -2 style CONTINUOUS"},
+      {"pen by block inside a block stays", "0", -4, -2, 0, true, "layer 0 pen -4 brush -2 style CONTINUOUS"},
+      {"pen -2 inherits", "0", -2, -2, 0, true, "layer 0 pen -4 brush -2 style CONTINUOUS"},
+      {"no line style of its own inherits by block", "0", 5, -2, 0, true, "layer 0 pen 5 brush -2 style BYBLOCK"},
+      {"line style by layer", "RED", 5, -2, -2, false, "layer RED pen 5 brush -2 style DASHED"},
+      {"line style by block inherits", "RED", 5, -2, -3, false, "layer RED pen 5 brush -2 style CONTINUOUS"},
+      {"a hidden layer", "HIDDEN", 5, -2, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t invisible : {0, 1}) {
+      GraphicRecord* g = AddLine(d, d.Root(), 0, 0, 1, 1, c.layer, c.pen);
+      if (c.style) GraphicSetPenStyle(g, c.style);
+      if (std::string(c.what).rfind("no line style", 0) == 0) GraphicSetPenStyle(g, 0);
+      Recorder r(d);
+      r.invisible = invisible;
+      CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+      walker.m_progress_off = 1;
+      if (c.in_block)
+        walker.ExportGraphic(CExportContext(g, CMatrixHolder(), walker.m_default_layer, -4, -4, 0xFFFD, CRect3D(), -1));
+      else
+        walker.ExportGraphic(CExportContext(g, CMatrixHolder(), walker.m_default_layer, walker.m_default_pen_color,
+                                            walker.m_default_pen_color, walker.m_default_line_style, CRect3D(), -1));
+      std::string want = c.expected;
+      if (want.empty() && invisible) want = "layer HIDDEN pen 5 brush -2 style CONTINUOUS hidden";
+      EXPECT_EQ(r.log, want.empty() ? "" : "Polyline " + want + ": 0,0 1,1\n") << invisible;
+      GraphicDispose(&g);
+    }
+  }
+}
+
+TEST(ModelExportDispatchTest, VertexGraphicsFillsAndPaperWidths) {
+  Drawing d;
+  auto run = [&](GraphicRecord* g, std::function<void(Recorder&, CDrawingWalker&)> tune = nullptr) {
+    Recorder r(d);
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    if (tune) tune(r, walker);
+    walker.ExportGraphic(CExportContext(g, CMatrixHolder(), walker.m_default_layer, walker.m_default_pen_color,
+                                        walker.m_default_pen_color, walker.m_default_line_style, CRect3D(), -1));
+    GraphicDispose(&g);
+    return r.log;
+  };
+  auto poly = [&](std::vector<CVertex3D> points, int32_t closed, const char* brush, int32_t brush_color) {
+    CPolyLine3D p(CFillAttr(CCommonAttr(), brush, brush_color, 1), closed);
+    for (const CVertex3D& v : points) p.AddVertex(new CVertex3D(v));
+    return p.CreateGraphic(d.app, d.Root(), d.drawing);
+  };
+  EXPECT_EQ(run(poly({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, 0, "", -2)),
+            "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,0 1,0\n")
+      << "coinciding points drawn alike are one";
+  EXPECT_EQ(run(poly({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 0, 1}, {3, 0, 0}}, 0, "", -2)),
+            "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,0 1,0 2,0 2,0^ 3,0\n")
+      << "a gap keeps its vertex";
+  EXPECT_EQ(run(poly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 1, "SOLID", 255)),
+            "Polyline layer 0 pen 0 brush 255 style CONTINUOUS closed: 0,0 1,0 1,1 0,0\n");
+  // A solid fill by pen whose pen is by layer: the layer's colour for both.
+  LayerNew(d.drawing, "RED", 1, 0, 0, 255, 0, 0);
+  GraphicRecord* by_pen = poly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 1, "SOLID", -5);
+  GraphicSetLayer(by_pen, LayerGetID(d.drawing, "RED"));
+  GraphicSetPenColor(by_pen, -3);
+  EXPECT_EQ(run(by_pen), "Polyline layer RED pen 255 brush 255 style CONTINUOUS closed: 0,0 1,0 1,1 0,0\n");
+  TableRecord* brushes = DrawingGetTable(d.drawing, "_BrushStyles_");
+  const std::string hatch = "CROSS HATCH";
+  ASSERT_GT(BrushStyleNew(brushes, hatch.c_str(), 1), 1);
+  EXPECT_EQ(run(poly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 1, hatch.c_str(), 255)),
+            "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,0 1,0 1,1 0,0\n")
+      << "a hatch reaches the exporter by name only";
+  // "$INVISIBLE" lines are not offered; an exporter without polylines gets none.
+  LineStyleNew(d.Styles(), "$INVISIBLE", 0, 1, 0, nullptr);
+  GraphicRecord* invisible = poly({{0, 0, 0}, {1, 0, 0}}, 0, "", -2);
+  GraphicSetPenStyle(invisible, LineStyleGetID(d.Styles(), "$INVISIBLE"));
+  EXPECT_EQ(run(invisible), "");
+  EXPECT_EQ(run(poly({{0, 0, 0}, {1, 0, 0}}, 0, "", -2), [](Recorder& r, CDrawingWalker&) { r.decompose = 0; }), "");
+  // A paper width: 0.5 with one inch per paper unit at page scale 0.05 is 10.
+  struct Width : Recorder {
+    using Recorder::Recorder;
+    double width = 0;
+    void ExportPolyline(CPolyLine3D* p) override { width = p->m_pen_width; }
+  };
+  for (double scale : {0.05, 0.0, double(INFINITY)}) {
+    GraphicRecord* g = poly({{0, 0, 0}, {1, 0, 0}}, 0, "", -2);
+    GraphicSetPenWidth(g, 0.5);
+    GraphicSetScaleSystem(g, 2);
+    Width w(d);
+    CDrawingWalker walker(&w, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    walker.m_inches_per_paper_unit = 1.0;
+    w.m_page_scale = scale;
+    walker.ExportGraphic(CExportContext(g, CMatrixHolder(), walker.m_default_layer, -2, -2, 0, CRect3D(), -1));
+    EXPECT_EQ(w.width, scale == 0.05 ? 10.0 : 0.5) << scale;
+    GraphicDispose(&g);
+  }
+}
+
+TEST(ModelExportDispatchTest, ArcsAnglesFillsAndFallback) {
+  Drawing d;
+  struct Case {
+    const char* what;
+    std::function<void(CArc3D&)> make;
+    int32_t arcs, decompose;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Placed turned by 0.3: the circle's rotation goes into its angles.
+      {"a circle takes its rotation into its angles", [](CArc3D& a) { a.SetCircle(CVertex3D(1, 0, 0), 2); }, 1, 1,
+       "Arc layer 0 pen -2 brush -2 style CONTINUOUS centre 0.9553,0.2955 angles 0.3 6.583 rotation 0 radii 2 2 "
+       "full\n"},
+      // The angle atan(1/2) is the parameter pi/4 of this ellipse: the walk
+      // turns the engine's parameter back into the angle.
+      {"an elliptical arc's parameters become angles",
+       [](CArc3D& a) { a.SetEllipticalArc(CVertex3D(0, 0, 0), 2, 1, 0.4636476090008061, 3.141592653589793, 0); }, 1,
+       1, "Arc layer 0 pen -2 brush -2 style CONTINUOUS centre 0,0 angles 0.4636 3.142 rotation 0 radii 2 1\n"},
+      {"a filled circle refused becomes a closed polyline", [](CArc3D& a) { a.SetCircle(CVertex3D(0, 0, 0), 1); }, 0,
+       1, nullptr},
+      {"refused without polylines: nothing more", [](CArc3D& a) { a.SetArc(CVertex3D(0, 0, 0), 1, 0, 1); }, 0, 0,
+       "Arc layer 0 pen -2 brush -2 style CONTINUOUS centre 0,0 angles 0 1 rotation 0 radii 1 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CArc3D arc;
+    c.make(arc);
+    GraphicRecord* g = arc.CreateGraphic(d.app, d.Root(), d.drawing);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(GraphicGetKind(g), GRAPHIC_KIND_ARC);
+    if (!c.expected) {
+      GraphicSetBrushStyle(g, 1);
+      GraphicSetBrushColor(g, 9);
+    }
+    Recorder r(d);
+    r.arcs = c.arcs;
+    r.decompose = c.decompose;
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    CMatrixHolder turn;
+    if (std::string(c.what).rfind("a circle", 0) == 0) turn = CMatrixHolder(CVertex3D(), CVertex3D(), CVertex3D(1, 1, 1), 0.3);
+    walker.ExportGraphic(CExportContext(g, turn, walker.m_default_layer, -2, -2, 0, CRect3D(), -1));
+    if (c.expected) {
+      EXPECT_EQ(r.log, c.expected);
+    } else {
+      EXPECT_EQ(r.log.rfind("Arc layer 0 pen -2 brush 9 style CONTINUOUS centre 0,0 angles 0 6.283 rotation 0 radii 1 1 "
+                            "full filled\nPolyline layer 0 pen -2 brush 9 style CONTINUOUS closed: 1,0 0.9947,0.1028 ",
+                            0),
+                0u)
+          << r.log;
+    }
+    GraphicDispose(&g);
+  }
+}
+
+// The host's progress callbacks, recorded.
+struct Host {
+  static inline std::string log;
+  static inline int cancel_at = -1;
+  static void Begin(int32_t total, const char* text) { log += "begin " + std::to_string(total) + " " + text + "\n"; }
+  static int16_t Step(int32_t position, const char*) { return position == cancel_at ? 0 : 1; }
+  static void End() { log += "end\n"; }
+};
+
+TEST(ModelExportWalkTest, CallOrderProgressCancelAndErrors) {
+  Drawing d;
+  GraphicRecord* block = AddBlock(d, "B", 0);
+  AddLine(d, block, 5, 5, 6, 6);
+  Insert(d, d.Root(), "B");
+  AddLine(d, d.Root(), 0, 0, 2, 2);
+  GraphicRecord* unlimited = AddLine(d, d.Root(), 0, 0, 9, 9);
+  GraphicSetUnlimited(unlimited, 1);
+  HostCallbacks slots{&Host::Begin, &Host::Step, &Host::End, nullptr, nullptr};
+  AppSetHostCallbacks(d.app, &slots);
+  struct Case {
+    const char* what;
+    int cancel_at;
+    const char* throw_at;
+    int32_t progress_off;
+    int32_t result;
+    const char* calls;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"the whole export", -1, "", 0, 0,
+       "BeginDrawing\nBeginBlock B\nPolyline\nPolyline\nPolyline\nEndBlock B\nPolyline\nEndDrawing\n",
+       "begin 6 out.x\nend\n"},
+      {"cancelled inside the block", 2, "", 0, model3d::kCancelled, "BeginDrawing\nBeginBlock B\nPolyline\n",
+       "begin 6 out.x\nend\n"},
+      {"a write error of the exporter", -1, "EndBlock", 0, model3d::kWriteError,
+       "BeginDrawing\nBeginBlock B\nPolyline\nPolyline\nPolyline\nEndBlock B\n", "begin 6 out.x\nend\n"},
+      {"progress off: no host call, no cancel", 2, "", 1, 0,
+       "BeginDrawing\nBeginBlock B\nPolyline\nPolyline\nPolyline\nEndBlock B\nPolyline\nEndDrawing\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Host::log.clear();
+    Host::cancel_at = c.cancel_at;
+    int32_t result = 1;
+    std::string calls;
+    {
+      Recorder r(d);
+      r.symbols = 1;
+      r.throw_at = c.throw_at;
+      CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "out.x");
+      walker.m_progress_off = c.progress_off;
+      result = walker.ExportDrawingToModel();
+      for (size_t at = 0; at < r.log.size();) {
+        const size_t end = r.log.find('\n', at);
+        std::string line = r.log.substr(at, end - at);
+        if (line.rfind("Polyline", 0) == 0) line = "Polyline";
+        if (line.rfind("BeginBlock", 0) == 0) line = line.substr(0, 12);
+        calls += line + "\n";
+        at = end + 1;
+      }
+      EXPECT_EQ(Host::log.find("end"), std::string::npos) << "the walk itself never ends the progress";
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(Host::log, c.host) << "the walker's destruction ends it";
+  }
+  AppSetHostCallbacks(d.app, nullptr);
+}
+
+TEST(ModelExportWalkTest, HostileDrawings) {
+  struct Case {
+    const char* what;
+    std::function<void(Drawing&)> build;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"an insertion of a missing block",
+       [](Drawing& d) {
+         GraphicRecord* g = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_INSERT, nullptr, 1);
+         InsertSetData(g, BlocksFromDrawing(d.drawing), 77, nullptr);
+         GraphicAdd(d.Root(), g);
+       },
+       model3d::kIllegalFormat},
+      {"a viewport graphic without a viewport",
+       [](Drawing& d) { GraphicAdd(d.Root(), GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VIEWPORT, nullptr, 1)); },
+       model3d::kIllegalFormat},
+      {"an arc without data",
+       [](Drawing& d) { GraphicAdd(d.Root(), GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 0)); }, 0},
+      {"non-finite vertices", [](Drawing& d) { AddLine(d, d.Root(), NAN, 0, INFINITY, -INFINITY); }, 0},
+      {"a block inserting itself through another",
+       [](Drawing& d) {
+         GraphicRecord* a = AddBlock(d, "A", 0);
+         GraphicRecord* b = AddBlock(d, "B", 0);
+         Insert(d, a, "B");
+         Insert(d, b, "A");
+         Insert(d, d.Root(), "A");
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t symbols : {0, 1}) {
+      Drawing d;
+      c.build(d);
+      Recorder r(d);
+      r.symbols = symbols;
+      EXPECT_EQ(Walk(d, r), c.result) << symbols;
+      EXPECT_EQ(r.log.find("EndDrawing") != std::string::npos, c.result == 0);
+    }
+  }
+}
+
+}  // namespace
