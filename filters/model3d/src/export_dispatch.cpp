@@ -29,13 +29,6 @@ struct Level {
   ~Level() { --depth; }
 };
 
-struct EngineVertex {
-  VertexRecord* v;
-  ~EngineVertex() {
-    if (v) VertexDispose(&v);
-  }
-};
-
 // The angle of an ellipse parameter.
 double ParameterAngle(double t, double major, double minor) {
   const double y = minor * std::sin(t), x = major * std::cos(t);
@@ -46,22 +39,66 @@ double ParameterAngle(double t, double major, double minor) {
 
 // --- Attribute records ------------------------------------------------------------
 
-CCommonAttr CDrawingWalker::MakePenAttributes(const CExportContext& context, int32_t visible) {
-  GraphicRecord* g = context.m_graphic;
-  CCommonAttr a;
-  a.m_pen_color = context.m_pen_color == -3 ? m_default_pen_color : context.m_pen_color;
-  uint16_t style = context.m_line_style == 0xFFFE ? m_default_line_style : context.m_line_style;
+const CDrawingWalker::LayerInfo& CDrawingWalker::Layer(uint16_t id) {
+  if (id < m_layer_info.size() && m_layer_info[id]) return *m_layer_info[id];
+  if (id >= m_layer_info.size()) m_layer_info.resize(id + 1u);
+  auto made = std::make_unique<LayerInfo>();
+  LayerInfo& info = *made;
   char name[32] = {};
-  LineStyleGetName(m_line_styles, static_cast<int16_t>(style), name, sizeof name);
-  a.m_line_style = name;
+  LayerGetName(m_drawing, id, name, sizeof name);
+  info.name = name;
+  info.colour = LayerGetColor(m_drawing, id);
+  info.line_style = LayerGetType(m_drawing, id);
+  info.visible = LayerGetVisible(m_drawing, id) ? 1 : 0;
+  m_layer_info[id] = std::move(made);
+  return info;
+}
+
+const CDrawingWalker::LineStyleInfo& CDrawingWalker::LineStyle(uint16_t id) {
+  if (id < m_line_style_info.size() && m_line_style_info[id]) return *m_line_style_info[id];
+  if (id >= m_line_style_info.size()) m_line_style_info.resize(id + 1u);
+  auto made = std::make_unique<LineStyleInfo>();
+  LineStyleInfo& info = *made;
+  char name[32] = {};
+  LineStyleGetName(m_line_styles, static_cast<int16_t>(id), name, sizeof name);
+  info.name = name;
+  const int count = LineStyleGetDLItems(m_line_styles, static_cast<int16_t>(id));
+  if (count > 0 && count <= 16) {
+    double items[16] = {};
+    LineStyleGetPattern(m_line_styles, static_cast<int16_t>(id), items);
+    info.dashes.assign(items, items + count);
+  }
+  info.construction = info.name == "$CONSTRUCTION";
+  m_line_style_info[id] = std::move(made);
+  return info;
+}
+
+const std::string& CDrawingWalker::BrushStyleName(uint16_t id) {
+  auto found = m_brush_style_names.find(id);
+  if (found != m_brush_style_names.end()) return found->second;
+  char name[32] = {};
+  BrushStyleGetName(m_brush_styles, static_cast<int16_t>(id), name, sizeof name);
+  return m_brush_style_names.emplace(id, name).first->second;
+}
+
+namespace {
+void SetText(CString& field, const std::string& text) {
+  if (std::strcmp(field, text.c_str()) != 0) field = text.c_str();
+}
+}  // namespace
+
+void CDrawingWalker::PenAttributesInto(CCommonAttr& a, const CExportContext& context, int32_t visible) {
+  GraphicRecord* g = context.m_graphic;
+  a.m_pen_color = context.m_pen_color == -3 ? m_default_pen_color : context.m_pen_color;
+  const uint16_t style = context.m_line_style == 0xFFFE ? m_default_line_style : context.m_line_style;
+  const LineStyleInfo& line = LineStyle(style);
+  SetText(a.m_line_style, line.name);
   a.m_line_cap = 3;
   a.m_line_join = 2;
-  if (style != 0xFFFD) {
-    double items[16] = {};
-    const int count = LineStyleGetDLItems(m_line_styles, static_cast<int16_t>(style));
-    if (count > 0 && count <= 16) LineStyleGetPattern(m_line_styles, static_cast<int16_t>(style), items);
-    a.SetDashPattern(items, count > 0 && count <= 16 ? count : 0, GraphicGetPenScale(g));
-  }
+  if (style != 0xFFFD)
+    a.SetDashPattern(line.dashes.data(), static_cast<int32_t>(line.dashes.size()), GraphicGetPenScale(g));
+  else
+    a.SetDashPattern(nullptr, 0, 1.0);
   a.m_pen_width = GraphicGetPenWidth(g);
   a.m_scale_system = static_cast<uint8_t>(GraphicGetScaleSystem(g));
   // Paper widths in drawing units; without a page scale (no paper or no
@@ -69,27 +106,38 @@ CCommonAttr CDrawingWalker::MakePenAttributes(const CExportContext& context, int
   const double page_scale = m_exporter->m_page_scale;
   if (a.m_scale_system == 2 && std::isfinite(page_scale) && page_scale != 0.0)
     a.m_pen_width = a.m_pen_width * m_inches_per_paper_unit / page_scale;
-  char layer[32] = {};
-  LayerGetName(m_drawing, context.m_layer, layer, sizeof layer);
-  a.m_layer = layer;
+  SetText(a.m_layer, Layer(context.m_layer).name);
   a.m_visible = visible;
-  char info[256] = {};
+  char info[256];
+  info[0] = 0;
   GraphicGetInfoString(g, info, sizeof info, nullptr);
-  a.m_info = info;
+  if (*info || !a.m_info.IsEmpty()) a.m_info = info;
+  a.SetMatrix(nullptr);
+}
+
+void CDrawingWalker::FillAttributesInto(CFillAttr& a, const CExportContext& context, int32_t visible, int32_t fill) {
+  const uint16_t id = static_cast<uint16_t>(GraphicGetBrushStyle(context.m_graphic));
+  SetText(a.m_brush_style, BrushStyleName(id));
+  PenAttributesInto(a, context, visible);
+  a.m_brush_color = -2;
+  a.m_winding = 1;
+  // Only solid fills carry a colour; hatches reach the exporter by name.
+  if (fill && id == 1) {
+    a.m_winding = GraphicGetBrushWinding(context.m_graphic) & 0xFF;
+    a.m_brush_color = context.m_brush_color;
+  }
+}
+
+CCommonAttr CDrawingWalker::MakePenAttributes(const CExportContext& context, int32_t visible) {
+  CCommonAttr a;
+  PenAttributesInto(a, context, visible);
   return a;
 }
 
 CFillAttr CDrawingWalker::MakeFillAttributes(const CExportContext& context, int32_t visible, int32_t fill) {
-  const uint16_t id = static_cast<uint16_t>(GraphicGetBrushStyle(context.m_graphic));
-  char name[32] = {};
-  BrushStyleGetName(m_brush_styles, static_cast<int16_t>(id), name, sizeof name);
-  int32_t colour = -2, winding = 1;
-  // Only solid fills carry a colour; hatches reach the exporter by name.
-  if (fill && id == 1) {
-    winding = GraphicGetBrushWinding(context.m_graphic) & 0xFF;
-    colour = context.m_brush_color;
-  }
-  return CFillAttr(MakePenAttributes(context, visible), name, colour, winding);
+  CFillAttr a;
+  FillAttributesInto(a, context, visible, fill);
+  return a;
 }
 
 // --- Converters -------------------------------------------------------------------
@@ -97,21 +145,25 @@ CFillAttr CDrawingWalker::MakeFillAttributes(const CExportContext& context, int3
 void CDrawingWalker::ExportVertexGraphic(const CExportContext& context) {
   GraphicRecord* g = context.m_graphic;
   CMatrixHolder m(Combined(context.Placement(), GraphicGetMatrix(g)));
-  const int32_t visible = LayerGetVisible(m_drawing, context.m_layer) && (prGraphicGetFlags(g) & 0x2) ? 1 : 0;
+  const int32_t visible = Layer(context.m_layer).visible && (prGraphicGetFlags(g) & 0x2) ? 1 : 0;
   if (!visible && !m_exporter->ExportsInvisible()) return;
   uintptr_t it = 0;
   VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF);
   if (!v) return;
-  CPolyLine3D polyline(MakeFillAttributes(context, visible, GraphicGetClosed(g)), 0);
+  CPolyLine3D& polyline = m_outline;
+  polyline.m_vertices.DeleteAll();
+  FillAttributesInto(polyline, context, visible, GraphicGetClosed(g));
   polyline.m_closed = polyline.m_brush_color != -2 ? 1 : 0;
   if (!polyline.m_closed && std::strcmp(polyline.m_line_style, "$INVISIBLE") == 0) return;
-  EngineVertex work{VertexNewFromEx(v)};
-  if (!work.v) AfxThrowMemoryException();
+  // One work vertex serves the whole walk.
+  if (!m_work_vertex) m_work_vertex = VertexNewFromEx(v);
+  if (!m_work_vertex) AfxThrowMemoryException();
+  VertexRecord* work = m_work_vertex;
   for (; v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
-    VertexSet(work.v, VertexGetX(v), VertexGetY(v), VertexGetZ(v));
-    VertexTransform(work.v, m.Get());
+    VertexSet(work, VertexGetX(v), VertexGetY(v), VertexGetZ(v));
+    if (m.Get()) VertexTransform(work, m.Get());
     const int32_t flag = (VertexGetFlags(v) & VERTEX_PEN_DOWN) ? 0 : 1;
-    CVertex3D point(VertexGetX(work.v), VertexGetY(work.v), VertexGetZ(work.v), flag);
+    CVertex3D point(VertexGetX(work), VertexGetY(work), VertexGetZ(work), flag);
     const int n = polyline.VertexCount();
     if (n > 0 && polyline.Vertex(n - 1)->flag == flag && SameXY(*polyline.Vertex(n - 1), point)) continue;
     polyline.AddVertex(new CVertex3D(point));
@@ -201,7 +253,7 @@ void CDrawingWalker::ExportGraphic(const CExportContext& context) {
     if (layer != 0 && layer != m_default_layer) r.m_layer = layer;
     const int32_t pen = GraphicGetPenColor(g);
     if (pen == -3) {
-      const int32_t c = LayerGetColor(m_drawing, r.m_layer);
+      const int32_t c = Layer(r.m_layer).colour;
       if (c != -2) r.m_pen_color = c;
     } else if (pen != -4 && pen != -2) {
       r.m_pen_color = pen;
@@ -210,24 +262,22 @@ void CDrawingWalker::ExportGraphic(const CExportContext& context) {
     if (brush == -5 || brush == -2) {
       r.m_brush_color = r.m_pen_color;
     } else if (brush == -3) {
-      const int32_t c = LayerGetColor(m_drawing, r.m_layer);
+      const int32_t c = Layer(r.m_layer).colour;
       if (c != -2) r.m_brush_color = c;
     } else if (brush != -4) {
       r.m_brush_color = brush;
     }
     const uint16_t style = static_cast<uint16_t>(GraphicGetPenStyle(g));
     if (style == 0xFFFE) {
-      const uint16_t t = LayerGetType(m_drawing, r.m_layer);
+      const uint16_t t = Layer(r.m_layer).line_style;
       if (t != 0) r.m_line_style = t;
     } else if (style != 0 && style != 0xFFFD) {
       r.m_line_style = style;
     }
   }
-  const int32_t layer_visible = LayerGetVisible(m_drawing, r.m_layer) ? 1 : 0;
+  const int32_t layer_visible = Layer(r.m_layer).visible;
   const int32_t visible = root ? layer_visible : ((flags & 0x2) && layer_visible ? 1 : 0);
-  char style_name[32] = {};
-  LineStyleGetName(m_line_styles, static_cast<int16_t>(r.m_line_style), style_name, sizeof style_name);
-  if (std::strcmp(style_name, "$CONSTRUCTION") == 0) return;
+  if (LineStyle(r.m_line_style).construction) return;
   switch (kind) {
     case GRAPHIC_KIND_ROOT:
     case GRAPHIC_KIND_VERTEX: {

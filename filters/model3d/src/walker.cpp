@@ -74,6 +74,7 @@ CDrawingWalker::~CDrawingWalker() {
   for (auto& entry : m_exploded_texts) ReleaseExploded(entry.second);
   m_exploded_texts.clear();
   m_block_names.clear();
+  if (m_work_vertex) VertexDispose(&m_work_vertex);
   ProgressEnd();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,31 @@ class CDrawingWalker {
   int m_depth = 0;
 
  private:
+  // The drawing's tables do not change during a walk: what the dispatch
+  // reads of them for every graphic is kept.
+  struct LayerInfo {
+    std::string name;
+    int32_t colour = 0;
+    uint16_t line_style = 0;
+    int32_t visible = 0;
+  };
+  struct LineStyleInfo {
+    std::string name;
+    std::vector<double> dashes;
+    bool construction = false;  // "$CONSTRUCTION": never exported
+  };
+  const LayerInfo& Layer(uint16_t id);
+  const LineStyleInfo& LineStyle(uint16_t id);
+  const std::string& BrushStyleName(uint16_t id);
+  void PenAttributesInto(CCommonAttr& a, const CExportContext& context, int32_t visible);
+  void FillAttributesInto(CFillAttr& a, const CExportContext& context, int32_t visible, int32_t fill);
+  std::vector<std::unique_ptr<LayerInfo>> m_layer_info;          // by id
+  std::vector<std::unique_ptr<LineStyleInfo>> m_line_style_info;  // by id
+  std::map<uint16_t, std::string> m_brush_style_names;
+  VertexRecord* m_work_vertex = nullptr;
+  // The polyline a vertex graphic is offered in, reused from one to the next.
+  CPolyLine3D m_outline;
+
   void ScanInsert(GraphicRecord* insert, const CMatrixHolder& combined, int32_t child_mask);
   void ScanPaperViewport(GraphicRecord* viewport, const CMatrixHolder& combined);
   void RecordBlockName(uint16_t id, const char* name);
