@@ -5,29 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "mfc/exceptions.h"
-#include "model3d/errors.h"
-#include "model3d/exporter.h"
+#include "walk_support.h"
 
 namespace {
 
-Matrix* Combined(const Matrix* parent, const Matrix* own) {
-  if (!parent && !own) return nullptr;
-  Matrix* m = MatrixMatrixMultiplyEx(parent, own);
-  if (!m) AfxThrowMemoryException();
-  return m;
-}
-
-struct Level {
-  int& depth;
-  explicit Level(int& d) : depth(d) {
-    if (++depth > CDrawingWalker::kMaxDepth + 1) {  // top-level graphics at 1
-      --depth;
-      model3d::ThrowModelError(model3d::kIllegalFormat);
-    }
-  }
-  ~Level() { --depth; }
-};
+using model3d::Combined;
 
 // The angle of an ellipse parameter.
 double ParameterAngle(double t, double major, double minor) {
@@ -239,7 +221,7 @@ void CDrawingWalker::ExportArcGraphic(const CExportContext& r, int32_t visible) 
 }
 
 void CDrawingWalker::ExportGraphic(const CExportContext& context) {
-  Level level(m_depth);
+  model3d::WalkLevel level(m_depth);
   GraphicRecord* g = context.m_graphic;
   CExportContext r(context);
   CMatrixHolder combined(Combined(context.Placement(), GraphicGetMatrix(g)));

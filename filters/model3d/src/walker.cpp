@@ -5,19 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mfc/exceptions.h"
-#include "model3d/errors.h"
-#include "model3d/exporter.h"
+#include "walk_support.h"
 
 namespace {
 
-// A new matrix applying `own` first, then `parent`; none when neither is.
-Matrix* Combined(const Matrix* parent, const Matrix* own) {
-  if (!parent && !own) return nullptr;
-  Matrix* m = MatrixMatrixMultiplyEx(parent, own);
-  if (!m) AfxThrowMemoryException();
-  return m;
-}
+using model3d::Combined;
 
 // The old run time's decimal rule: the whole name is one number (blanks,
 // sign, digits, point, exponent).  An empty name counts; "inf", "nan" and
@@ -137,19 +129,6 @@ void CDrawingWalker::GetGraphicExtents(CRect3D& rect, GraphicRecord* graphic) {
 
 namespace {
 
-// Counts one level of nesting for the walk; beyond the limit the drawing is
-// refused as the readers refuse such files.
-struct DepthGuard {
-  int& depth;
-  explicit DepthGuard(int& d) : depth(d) {
-    if (++depth > CDrawingWalker::kMaxDepth + 1) {  // top-level graphics at 1
-      --depth;
-      model3d::ThrowModelError(model3d::kIllegalFormat);
-    }
-  }
-  ~DepthGuard() { --depth; }
-};
-
 struct ActiveBlock {
   std::vector<uint16_t>& blocks;
   ActiveBlock(std::vector<uint16_t>& b, uint16_t id) : blocks(b) { blocks.push_back(id); }
@@ -173,7 +152,7 @@ void CDrawingWalker::RecordBlockName(uint16_t id, const char* name) {
 }
 
 void CDrawingWalker::ScanGraphic(GraphicRecord* g, const CMatrixHolder& parent, int32_t child_mask) {
-  DepthGuard level(m_depth);
+  model3d::WalkLevel level(m_depth);
   ++m_graphic_count;
   const int32_t kind = GraphicGetKind(g);
   if (kind == GRAPHIC_KIND_DATA || kind == GRAPHIC_KIND_EED || kind == 0x80) return;
