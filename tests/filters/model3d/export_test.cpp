@@ -1,7 +1,8 @@
 // The export walk seen by a recording exporter: the page, the pre-pass and
-// its block names and order, attribute resolution, vertex graphics and arcs
-// with their fallbacks, the call order of a whole export with progress,
-// cancel and a library error, and hostile drawings.
+// its block names and order, exploded texts and paper viewports, attribute
+// resolution, vertex graphics, arcs with their fallbacks and OLE bitmaps,
+// the call order of a whole export with progress, cancel and a library
+// error, a mixed drawing end to end, and hostile drawings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -230,6 +231,87 @@ TEST(ModelExportScanTest, NestingBeyond256Refused) {
     }
     Recorder s(e);
     EXPECT_EQ(Walk(e, s), depth == 256 ? 0 : model3d::kIllegalFormat) << depth;
+  }
+}
+
+TEST(ModelExportScanTest, ExplodedTextsAndPaperViewports) {
+  struct Scanner : Recorder {
+    using Recorder::Recorder;
+    int32_t explodes = 1;
+    int32_t ExplodesText() override { return explodes; }
+    int32_t WantsModelSpaceBlock(int32_t) override { return 1; }
+  };
+  auto scan = [](CDrawingWalker& walker, GraphicRecord* g) { walker.ScanGraphic(g, walker.m_matrix, -1); };
+  // Texts: exploded once (the last explosion kept), never in mode 3.
+  {
+    Drawing d;
+    GraphicRecord* text = CText3D(CCommonAttr(), CVertex3D(0, 0, 0, 1), "Bolt", "Arial", 0, 1, 0, 1, 0, 2)
+                              .CreateGraphic(d.app, d.Root(), d.drawing);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(GraphicGetKind(text), GRAPHIC_KIND_TEXT);
+    for (int32_t explodes : {1, 0}) {
+      Scanner r(d);
+      r.explodes = explodes;
+      CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+      walker.m_progress_off = 1;
+      scan(walker, text);
+      scan(walker, text);
+      EXPECT_EQ(walker.m_exploded_texts.size(), explodes ? 1u : 0u);
+      if (explodes) {
+        EXPECT_NE(walker.m_exploded_texts[text], nullptr);
+        EXPECT_GT(walker.m_graphic_count, 2) << "the explosion's graphics are counted";
+      } else {
+        EXPECT_EQ(walker.m_graphic_count, 2);
+      }
+    }  // the walker releases what it exploded
+    GraphicSetTextMode(text, 3);
+    Scanner r(d);
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    scan(walker, text);
+    EXPECT_TRUE(walker.m_exploded_texts.empty()) << "mode 3";
+  }
+  // A paper viewport asks for the model-space block only when its window
+  // covers the drawing's extents and the exporter places symbols.
+  struct Case {
+    const char* what;
+    double x1, y1, x2, y2;
+    int32_t symbols;
+    int32_t model_space_block;
+  };
+  const Case cases[] = {
+      {"a window covering the extents", -1, -1, 11, 11, 1, 1},
+      {"a window short of them", 0, 0, 5, 5, 1, 0},
+      {"a window of no width over a drawing of none", 3, -1, 3, 11, 1, 0},
+      {"an exporter without symbols", -1, -1, 11, 11, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    AddLine(d, d.Root(), 0, 0, 10, 10);
+    Viewport* model = ViewportNewEx();
+    ASSERT_NE(model, nullptr);
+    const uint16_t view = ViewNew(d.drawing, "Plan", model);
+    ViewportDispose(&model);
+    ASSERT_NE(view, 0);
+    GraphicRecord* frame = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VIEWPORT, nullptr, 0);
+    ViewportGraphicSetData(frame, DrawingGetTable(d.drawing, "_Views_"), view);
+    ViewportGraphicSetVertices(frame, 2, 2, 6, 6);
+    GraphicAdd(d.Root(), frame);
+    Viewport* shown = ViewportGraphicGetViewport(frame);
+    ASSERT_NE(shown, nullptr);
+    // The window as a read file may give it, a view would refuse some.
+    ExtentsSet(ViewportGetExtents(shown), c.x1, c.y1, 0, c.x2, c.y2, 0);
+    Scanner r(d);
+    r.symbols = c.symbols;
+    // A vertical line's extents for the window of no width.
+    const bool line = c.x1 == c.x2;
+    r.m_drawing_extents.first = CVertex3D(line ? 3 : 0, 0, 0);
+    r.m_drawing_extents.second = CVertex3D(line ? 3 : 10, 10, 0);
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    scan(walker, frame);
+    EXPECT_EQ(walker.m_model_space_block, c.model_space_block);
+    EXPECT_EQ(walker.m_inside_paper_viewport, 0);
   }
 }
 
@@ -513,6 +595,174 @@ TEST(ModelExportWalkTest, HostileDrawings) {
       EXPECT_EQ(r.log.find("EndDrawing") != std::string::npos, c.result == 0);
     }
   }
+}
+
+// The host's OLE handler: takes every bitmap placed and draws nothing.
+struct QuietOleHost : OleHandler {
+  QuietOleHost() {
+    request = [](OleHandler*, int32_t code, void*) -> int32_t { return code == OLE_REQUEST_BITMAP ? 1 : 0; };
+  }
+};
+
+// Logs bitmaps too (the corners and the DIB's size), and long polylines as
+// their ends and count.
+struct MixedRecorder : Recorder {
+  using Recorder::Recorder;
+  void ExportPolyline(CPolyLine3D* p) override {
+    const int n = p->VertexCount();
+    if (n <= 6) return Recorder::ExportPolyline(p);
+    Note("Polyline" + Attributes(*p) + (p->m_closed ? " closed" : "") + ": " + Num(p->Vertex(0)->x) + "," +
+         Num(p->Vertex(0)->y) + " .. " + Num(p->Vertex(n - 1)->x) + "," + Num(p->Vertex(n - 1)->y) + " (" +
+         std::to_string(n) + " points)");
+  }
+  void ExportBitmap(CBitmap3D* b) override {
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(b->Bitmap()));
+    const std::string size = header ? std::to_string(header->biWidth) + "x" + std::to_string(std::abs(header->biHeight)) : "none";
+    GlobalUnlock(b->Bitmap());
+    Note("Bitmap " + Num(b->first.x) + "," + Num(b->first.y) + " " + Num(b->second.x) + "," + Num(b->second.y) + " " +
+         size);
+  }
+};
+
+TEST(ModelExportWalkTest, MixedDrawingEndToEnd) {
+  Drawing d;
+  QuietOleHost ole;
+  ASSERT_EQ(AppSetOleHandler(d.app, &ole), 1);
+  const int16_t dashed = LineStyleNew(d.Styles(), "DASHED", 0, 1, 2, std::vector<double>{1.0, -0.5}.data());
+  const int16_t construction = LineStyleNew(d.Styles(), "$CONSTRUCTION", 0, 1, 0, nullptr);
+  ASSERT_NE(LayerNew(d.drawing, "SHOWN", 1, 0, 0, 3, static_cast<uint16_t>(dashed), 0), 0);
+  ASSERT_NE(LayerNew(d.drawing, "HIDDEN", 0, 0, 0, 4, 0, 0), 0);
+  // By-layer pen and style on a shown layer, a line on a hidden one.
+  GraphicRecord* by_layer = AddLine(d, d.Root(), 0, 0, 1, 0, "SHOWN", -3);
+  GraphicSetPenStyle(by_layer, -2);
+  AddLine(d, d.Root(), 0, 1, 1, 1, "HIDDEN", 7);
+  // Nested blocks: OUTER inserts INNER twice; the drawing inserts OUTER once
+  // and INNER twice.  The inner line is by block.
+  AddBlock(d, "INNER", 10);
+  GraphicRecord* outer = AddBlock(d, "OUTER", 20);
+  Insert(d, outer, "INNER");
+  Insert(d, outer, "INNER", 5);
+  Insert(d, d.Root(), "OUTER");
+  Insert(d, d.Root(), "INNER", 1);
+  Insert(d, d.Root(), "INNER", 2);
+  // A hatch: a closed outline of the brush kind with a hatch style.
+  ASSERT_GT(BrushStyleNew(DrawingGetTable(d.drawing, "_BrushStyles_"), "CROSS HATCH", 1), 1);
+  CPolyLine3D outline(CFillAttr(CCommonAttr(), "CROSS HATCH", 5, 1), 1);
+  for (const CVertex3D& v : {CVertex3D(30, 0, 0), CVertex3D(31, 0, 0), CVertex3D(31, 1, 0)})
+    outline.AddVertex(new CVertex3D(v));
+  GraphicRecord* hatch = outline.CreateGraphic(d.app, d.Root(), d.drawing);
+  GraphicSetRegenMethod(hatch, RegenMethodFromName(d.app, "QVW25Brush"));
+  // A linear dimension: its own outline is not offered, its drawn parts are.
+  CDimension3D dim;
+  dim.m_first = CVertex3D(0, -5, 0);
+  dim.m_second = CVertex3D(4, -5, 0);
+  dim.m_third = CVertex3D(2, -7, 0);
+  dim.m_font = "Arial";
+  dim.m_text_height = 0.5;
+  ASSERT_NE(dim.CreateGraphic(d.app, d.Root(), d.drawing), nullptr);
+  // A circle and an elliptical arc.
+  CArc3D circle;
+  circle.SetCircle(CVertex3D(40, 0, 0), 1);
+  circle.CreateGraphic(d.app, d.Root(), d.drawing);
+  CArc3D ellipse;
+  ellipse.SetEllipticalArc(CVertex3D(50, 0, 0), 2, 1, 0.4636476090008061, 3.141592653589793, 0);
+  ellipse.CreateGraphic(d.app, d.Root(), d.drawing);
+  // An OLE graphic 4 by 2: a bitmap 400 by 200.
+  HGLOBAL picture = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40);
+  ASSERT_NE(picture, nullptr);
+  CBitmap3D(picture, CVertex3D(60, 2, 0), CVertex3D(64, 0, 0)).CreateGraphic(d.app, d.Root(), d.drawing);
+  // Left out: a construction line, an unlimited graphic, a data child.
+  GraphicSetPenStyle(AddLine(d, d.Root(), 70, 0, 71, 0), construction);
+  GraphicRecord* unlimited = AddLine(d, d.Root(), 72, 0, 73, 0);
+  prGraphicSetFlags(unlimited, prGraphicGetFlags(unlimited) | GRAPHIC_UNLIMITED);
+  GraphicRecord* parent = AddLine(d, d.Root(), 74, 0, 75, 0, "SHOWN", 9);
+  GraphicAdd(parent, GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_DATA, nullptr, 1));
+
+  // Both exporters see the same top-level graphics; the hidden line, the
+  // hatch's fill, the dimension's outline and the graphics left out never.
+  const std::string first =
+      "Polyline layer SHOWN pen 3 brush -2 style DASHED: 0,0 1,0\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 30,0 31,0 31,1 30,0\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,-5^ 0,-5\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 4,-5^ 4,-5\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,-5 1.813,-5 1.813,-5^\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 4,-5 2.187,-5 2.187,-5^\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,-5^\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 4,-5^\n"
+      "Arc layer 0 pen 0 brush -2 style CONTINUOUS centre 40,0 angles 0 6.283 rotation 0 radii 1 1 full\n";
+  const std::string ellipse_arc =
+      "Arc layer 0 pen 0 brush -2 style CONTINUOUS centre 50,0 angles 0.4636 3.142 rotation 0 radii 2 1\n";
+  const std::string last =
+      "Bitmap 60,0 64,2 400x200\n"
+      "Polyline layer SHOWN pen 9 brush -2 style CONTINUOUS: 74,0 75,0\n"
+      "EndDrawing\n";
+  const std::string blocks =
+      "BeginBlock INNER at 0,0 layer 0 pen 0 brush 0 style CONTINUOUS\n"
+      "Polyline layer 0 pen -4 brush -2 style BYBLOCK: 0,0^\n"
+      "Polyline layer 0 pen -4 brush -2 style CONTINUOUS: 10,0 11,0\n"
+      "EndBlock INNER\n"
+      "BeginBlock OUTER at 0,0 layer 0 pen 0 brush 0 style CONTINUOUS\n"
+      "Polyline layer 0 pen -4 brush -2 style BYBLOCK: 0,0^\n"
+      "Polyline layer 0 pen -4 brush -2 style CONTINUOUS: 20,0 21,0\n"
+      "EndBlock OUTER\n";
+  const struct {
+    const char* what;
+    int32_t everything;
+    std::string expected;
+  } cases[] = {
+      {"an exporter taking everything", 1, "BeginDrawing\n" + blocks + first + ellipse_arc + last},
+      {"one refusing arcs and symbols", 0,
+       "BeginDrawing\n" + first + "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 41,0 .. 41,0 (63 points)\n" +
+           ellipse_arc + "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 51.41,0.7071 .. 48,0 (24 points)\n" +
+           last},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MixedRecorder r(d);
+    r.symbols = c.everything;
+    r.arcs = c.everything;
+    ASSERT_EQ(Walk(d, r), 0);
+    EXPECT_EQ(r.log, c.expected);
+  }
+  EXPECT_EQ(AppSetOleHandler(d.app, nullptr), 1);
+}
+
+TEST(ModelExportDispatchTest, OleBitmapsOfHeightsADibCanHave) {
+  Drawing d;
+  QuietOleHost ole;
+  ASSERT_EQ(AppSetOleHandler(d.app, &ole), 1);
+  struct Wide : MixedRecorder {
+    using MixedRecorder::MixedRecorder;
+    int32_t width = 400;
+    int32_t GetBitmapWidth() override { return width; }
+  };
+  const struct {
+    const char* what;
+    double w, h;
+    int32_t width;
+    const char* expected;
+  } cases[] = {
+      {"4 by 2 at 400 wide", 4, 2, 400, "Bitmap 0,0 4,2 400x200\n"},
+      {"a height under one pixel", 4, 0.001, 400, ""},
+      {"a height beyond 32767 pixels", 1, 82, 400, ""},
+      {"the tallest a DIB has", 1, 81.9175, 400, "Bitmap 0,0 1,81.92 400x32767\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HGLOBAL picture = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40);
+    ASSERT_NE(picture, nullptr);
+    GraphicRecord* g =
+        CBitmap3D(picture, CVertex3D(0, c.h, 0), CVertex3D(c.w, 0, 0)).CreateGraphic(d.app, d.Root(), d.drawing);
+    ASSERT_NE(g, nullptr);
+    Wide r(d);
+    r.width = c.width;
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    walker.ExportGraphic(CExportContext(g, CMatrixHolder(), walker.m_default_layer, -2, -2, 0, CRect3D(), -1));
+    EXPECT_EQ(r.log, c.expected);
+    GraphicDispose(&g);
+  }
+  EXPECT_EQ(AppSetOleHandler(d.app, nullptr), 1);
 }
 
 }  // namespace

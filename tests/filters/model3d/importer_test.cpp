@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -331,7 +332,10 @@ TEST(ModelImporterTest, NothingSetUpWithoutAFiniteSheet) {
     double rect_x2;
   };
   const Case cases[] = {
-      {"the root had content", [](Drawing& d) { Line(1, 1, 2, 2)->CreateGraphic(d.app, d.Root(), d.drawing); },
+      {"the root had content", [](Drawing& d) {
+         std::unique_ptr<CPolyLine3D> line(Line(1, 1, 2, 2));
+         line->CreateGraphic(d.app, d.Root(), d.drawing);
+       },
        {{0, 0, 50, 50}}, "mm", false, 0},
       {"unknown units", nullptr, {{0, 0, 50, 50}}, "furlong", false, 0},
       {"units are case-sensitive", nullptr, {{0, 0, 50, 50}}, "MM", false, 0},
