@@ -342,11 +342,27 @@ TEST(ModelExportDispatchTest, AttributesResolvedAgainstWhatIsInherited) {
       {"line style by layer", "RED", 5, -2, -2, false, "layer RED pen 5 brush -2 style DASHED"},
       {"line style by block inherits", "RED", 5, -2, -3, false, "layer RED pen 5 brush -2 style CONTINUOUS"},
       {"a hidden layer", "HIDDEN", 5, -2, 0, false, ""},
+      // Solid fills show the brush colour.
+      {"brush by pen", "RED", 5, -5, 0, false, "layer RED pen 5 brush 5 style CONTINUOUS closed"},
+      {"brush -2 as the pen", "RED", -3, -2, 0, false, "layer RED pen 255 brush 255 style CONTINUOUS closed"},
+      {"brush by layer", "RED", 5, -3, 0, false, "layer RED pen 5 brush 255 style CONTINUOUS closed"},
+      {"brush by block at top level inherits", "0", 5, -4, 0, false, "layer 0 pen 5 brush 0 style CONTINUOUS closed"},
+      {"brush by block inside a block stays", "0", 5, -4, 0, true, "layer 0 pen 5 brush -4 style CONTINUOUS closed"},
+      {"a brush value", "RED", 5, 0x123456, 0, false, "layer RED pen 5 brush 1193046 style CONTINUOUS closed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int32_t invisible : {0, 1}) {
+      const bool filled = std::string(c.what).rfind("brush", 0) == 0 || std::string(c.what).rfind("a brush", 0) == 0;
       GraphicRecord* g = AddLine(d, d.Root(), 0, 0, 1, 1, c.layer, c.pen);
+      if (filled) {
+        VertexRecord* v = VertexNewEx(1, 0, 0);
+        GraphicVertexAdd(g, v);
+        VertexDispose(&v);
+        GraphicSetClosed(g, 1);
+        GraphicSetBrushStyle(g, 1);
+        GraphicSetBrushColor(g, c.brush);
+      }
       if (c.style) GraphicSetPenStyle(g, c.style);
       if (std::string(c.what).rfind("no line style", 0) == 0) GraphicSetPenStyle(g, 0);
       Recorder r(d);
@@ -360,7 +376,8 @@ TEST(ModelExportDispatchTest, AttributesResolvedAgainstWhatIsInherited) {
                                             walker.m_default_pen_color, walker.m_default_line_style, CRect3D(), -1));
       std::string want = c.expected;
       if (want.empty() && invisible) want = "layer HIDDEN pen 5 brush -2 style CONTINUOUS hidden";
-      EXPECT_EQ(r.log, want.empty() ? "" : "Polyline " + want + ": 0,0 1,1\n") << invisible;
+      const std::string points = filled ? ": 0,0 1,1 1,0\n" : ": 0,0 1,1\n";
+      EXPECT_EQ(r.log, want.empty() ? "" : "Polyline " + want + points) << invisible;
       GraphicDispose(&g);
     }
   }
