@@ -51,6 +51,7 @@ const CDrawingWalker::LineStyleInfo& CDrawingWalker::LineStyle(uint16_t id) {
     info.dashes.assign(items, items + count);
   }
   info.construction = info.name == "$CONSTRUCTION";
+  info.invisible = info.name == "$INVISIBLE";
   m_line_style_info[id] = std::move(made);
   return info;
 }
@@ -72,7 +73,7 @@ void SetText(CString& field, const std::string& text) {
 void CDrawingWalker::PenAttributesInto(CCommonAttr& a, const CExportContext& context, int32_t visible) {
   GraphicRecord* g = context.m_graphic;
   a.m_pen_color = context.m_pen_color == -3 ? m_default_pen_color : context.m_pen_color;
-  const uint16_t style = context.m_line_style == 0xFFFE ? m_default_line_style : context.m_line_style;
+  const uint16_t style = StyleOf(context);
   const LineStyleInfo& line = LineStyle(style);
   SetText(a.m_line_style, line.name);
   a.m_line_cap = 3;
@@ -133,10 +134,13 @@ void CDrawingWalker::ExportVertexGraphic(const CExportContext& context) {
   VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF);
   if (!v) return;
   CPolyLine3D& polyline = m_outline;
-  polyline.m_vertices.DeleteAll();
+  // The last graphic's vertices serve again; the array keeps its storage.
+  m_vertex_pool.reserve(m_vertex_pool.size() + static_cast<size_t>(polyline.VertexCount()));
+  for (int i = polyline.VertexCount() - 1; i >= 0; --i) m_vertex_pool.emplace_back(polyline.Vertex(i));
+  polyline.m_vertices.SetSize(0);
   FillAttributesInto(polyline, context, visible, GraphicGetClosed(g));
   polyline.m_closed = polyline.m_brush_color != -2 ? 1 : 0;
-  if (!polyline.m_closed && std::strcmp(polyline.m_line_style, "$INVISIBLE") == 0) return;
+  if (!polyline.m_closed && LineStyle(StyleOf(context)).invisible) return;
   // One work vertex serves the whole walk.
   if (!m_work_vertex) m_work_vertex = VertexNewFromEx(v);
   if (!m_work_vertex) AfxThrowMemoryException();
@@ -148,7 +152,14 @@ void CDrawingWalker::ExportVertexGraphic(const CExportContext& context) {
     CVertex3D point(VertexGetX(work), VertexGetY(work), VertexGetZ(work), flag);
     const int n = polyline.VertexCount();
     if (n > 0 && polyline.Vertex(n - 1)->flag == flag && SameXY(*polyline.Vertex(n - 1), point)) continue;
-    polyline.AddVertex(new CVertex3D(point));
+    if (m_vertex_pool.empty()) {
+      polyline.AddVertex(new CVertex3D(point));
+    } else {
+      *m_vertex_pool.back() = point;
+      polyline.AddVertex(m_vertex_pool.back().get());
+      m_vertex_pool.back().release();
+      m_vertex_pool.pop_back();
+    }
   }
   if (m_exporter->CanDecompose()) m_exporter->ExportPolyline(&polyline);
 }
@@ -186,11 +197,13 @@ void CDrawingWalker::ExportSurfaceGraphic(const CExportContext&, int32_t) {}
 void CDrawingWalker::Descend(const CExportContext& resolved, const CMatrixHolder& combined) {
   GraphicRecord* g = resolved.m_graphic;
   uintptr_t it = 0;
-  for (GraphicRecord* c = GraphicFirst(g, &it, 0, resolved.m_child_mask); c;
-       c = GraphicNext(g, &it, 0, resolved.m_child_mask)) {
-    CExportContext child(resolved);
+  GraphicRecord* c = GraphicFirst(g, &it, 0, resolved.m_child_mask);
+  if (!c) return;
+  // One context serves every child: the walk below copies what it changes.
+  CExportContext child(resolved);
+  child.SetMatrix(combined);
+  for (; c; c = GraphicNext(g, &it, 0, resolved.m_child_mask)) {
     child.m_graphic = c;
-    child.SetMatrix(combined);
     ExportGraphic(child);
   }
 }

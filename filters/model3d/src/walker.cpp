@@ -320,10 +320,13 @@ int32_t CDrawingWalker::ExportDrawingToModel() {
     for (uint16_t id : m_block_order) ExportBlockDefinition(id);
     if (m_model_space_block) ExportModelSpaceBlock();
     it = 0;
+    CExportContext top(nullptr, m_matrix, m_default_layer, m_default_pen_color, m_default_pen_color,
+                       m_default_line_style, CRect3D(), -1);
     for (GraphicRecord* c = GraphicFirst(m_container, &it, 0, m_child_mask); c;
-         c = GraphicNext(m_container, &it, 0, m_child_mask))
-      ExportGraphic(CExportContext(c, m_matrix, m_default_layer, m_default_pen_color, m_default_pen_color,
-                                   m_default_line_style, CRect3D(), -1));
+         c = GraphicNext(m_container, &it, 0, m_child_mask)) {
+      top.m_graphic = c;
+      ExportGraphic(top);
+    }
     m_exporter->EndDrawing();
     return 0;
   } catch (CExceptionQvw* e) {

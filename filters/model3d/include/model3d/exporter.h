@@ -210,18 +210,25 @@ class CDrawingWalker {
     std::string name;
     std::vector<double> dashes;
     bool construction = false;  // "$CONSTRUCTION": never exported
+    bool invisible = false;     // "$INVISIBLE": only fills are offered
   };
   const LayerInfo& Layer(uint16_t id);
   const LineStyleInfo& LineStyle(uint16_t id);
   const std::string& BrushStyleName(uint16_t id);
+  // The context's line style with "by layer" at the top level resolved.
+  uint16_t StyleOf(const CExportContext& context) const {
+    return context.m_line_style == 0xFFFE ? m_default_line_style : context.m_line_style;
+  }
   void PenAttributesInto(CCommonAttr& a, const CExportContext& context, int32_t visible);
   void FillAttributesInto(CFillAttr& a, const CExportContext& context, int32_t visible, int32_t fill);
   std::vector<std::unique_ptr<LayerInfo>> m_layer_info;          // by id
   std::vector<std::unique_ptr<LineStyleInfo>> m_line_style_info;  // by id
   std::map<uint16_t, std::string> m_brush_style_names;
   VertexRecord* m_work_vertex = nullptr;
-  // The polyline a vertex graphic is offered in, reused from one to the next.
+  // The polyline a vertex graphic is offered in, reused from one to the
+  // next, and the vertices it gave back.
   CPolyLine3D m_outline;
+  std::vector<std::unique_ptr<CVertex3D>> m_vertex_pool;
 
   void ScanInsert(GraphicRecord* insert, const CMatrixHolder& combined, int32_t child_mask);
   void ScanPaperViewport(GraphicRecord* viewport, const CMatrixHolder& combined);
