@@ -187,9 +187,7 @@ int32_t CDrawingWalker::ExportParametricGraphic(const CExportContext&) { return 
 // --- Kinds the walk does not export yet -----------------------------------------
 
 void CDrawingWalker::ExportMeshGraphic(const CExportContext&, int32_t) {}
-void CDrawingWalker::ExportViewportGraphic(const CExportContext&, int32_t) {}
 void CDrawingWalker::ExportTextGraphic(const CExportContext&, int32_t) {}
-void CDrawingWalker::ExportInsertGraphic(const CExportContext&, int32_t) {}
 void CDrawingWalker::ExportSurfaceGraphic(const CExportContext&, int32_t) {}
 
 // --- Dispatch ---------------------------------------------------------------------

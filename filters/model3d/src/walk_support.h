@@ -5,6 +5,9 @@
 #include "mfc/exceptions.h"
 #include "model3d/errors.h"
 #include "model3d/exporter.h"
+#include "model3d/support.h"
+
+#include <vector>
 
 namespace model3d {
 
@@ -30,5 +33,30 @@ struct WalkLevel {
   WalkLevel(const WalkLevel&) = delete;
   WalkLevel& operator=(const WalkLevel&) = delete;
 };
+
+// Marks a block as being walked for as long as it lives.
+struct ActiveBlock {
+  std::vector<uint16_t>& blocks;
+  ActiveBlock(std::vector<uint16_t>& b, uint16_t id) : blocks(b) { blocks.push_back(id); }
+  ~ActiveBlock() { blocks.pop_back(); }
+  ActiveBlock(const ActiveBlock&) = delete;
+  ActiveBlock& operator=(const ActiveBlock&) = delete;
+};
+
+// The mapping of a paper viewport's world window into its frame: the view
+// matrix, the shift of the window's lower-left corner onto the frame corner
+// `corner`, the scale `k` about that corner, then `placement`.
+inline void ViewportMapping(CMatrixHolder& out, Viewport* view, VertexRecord* corner, double wx1, double wy1, double k,
+                            const CMatrixHolder& placement) {
+  CVertexHolder factors(CVertex3D(k, k, 1.0)),
+      shift(CVertex3D(VertexGetX(corner) - wx1, VertexGetY(corner) - wy1, 0.0));
+  CMatrixHolder scale(MatrixScaleEx(nullptr, factors.Get(), corner));
+  CMatrixHolder offset(MatrixOffsetEx(nullptr, shift.Get()));
+  if (!scale.Get() || !offset.Get()) AfxThrowMemoryException();
+  CMatrixHolder t;
+  CombineMatrices(t, scale, offset);
+  CMatrixHolder m(Combined(t.Get(), ViewportGetMatrix(view)));
+  CombineMatrices(out, placement, m);
+}
 
 }  // namespace model3d

@@ -9,6 +9,7 @@
 
 namespace {
 
+using model3d::ActiveBlock;
 using model3d::Combined;
 
 // The old run time's decimal rule: the whole name is one number (blanks,
@@ -129,12 +130,6 @@ void CDrawingWalker::GetGraphicExtents(CRect3D& rect, GraphicRecord* graphic) {
 
 namespace {
 
-struct ActiveBlock {
-  std::vector<uint16_t>& blocks;
-  ActiveBlock(std::vector<uint16_t>& b, uint16_t id) : blocks(b) { blocks.push_back(id); }
-  ~ActiveBlock() { blocks.pop_back(); }
-};
-
 }  // namespace
 
 void CDrawingWalker::RecordBlockName(uint16_t id, const char* name) {
@@ -227,15 +222,8 @@ void CDrawingWalker::ScanPaperViewport(GraphicRecord* g, const CMatrixHolder& co
   const double sx = (VertexGetX(c) - VertexGetX(b)) / (wx2 - wx1);
   const double sy = (VertexGetY(a) - VertexGetY(b)) / (wy2 - wy1);
   const double s = sy < sx ? sy : sx;
-  CVertexHolder factors(CVertex3D(s, s, 1.0)), shift(CVertex3D(VertexGetX(b) - wx1, VertexGetY(b) - wy1, 0.0));
-  CMatrixHolder scale(MatrixScaleEx(nullptr, factors.Get(), b));
-  CMatrixHolder offset(MatrixOffsetEx(nullptr, shift.Get()));
-  if (!scale.Get() || !offset.Get()) AfxThrowMemoryException();
-  CMatrixHolder t;
-  CombineMatrices(t, scale, offset);
-  CMatrixHolder m(Combined(t.Get(), ViewportGetMatrix(view)));
   CMatrixHolder d;
-  CombineMatrices(d, combined, m);
+  model3d::ViewportMapping(d, view, b, wx1, wy1, s, combined);
   if (m_model_space_block) return;
   const int32_t before = m_graphic_count;
   m_inside_paper_viewport = 1;
@@ -317,7 +305,11 @@ int32_t CDrawingWalker::ExportDrawingToModel() {
     SetupPage();
     m_exporter->m_child_mask = m_child_mask;
     m_exporter->BeginDrawing();
-    for (uint16_t id : m_block_order) ExportBlockDefinition(id);
+    for (size_t i = 0; i < m_block_order.size(); ++i) {
+      m_defining = static_cast<int32_t>(i);
+      ExportBlockDefinition(m_block_order[i]);
+    }
+    m_defining = -1;
     if (m_model_space_block) ExportModelSpaceBlock();
     it = 0;
     CExportContext top(nullptr, m_matrix, m_default_layer, m_default_pen_color, m_default_pen_color,
@@ -333,6 +325,7 @@ int32_t CDrawingWalker::ExportDrawingToModel() {
     const int32_t code = e->GetCode();
     e->Delete();
     m_inside_paper_viewport = 0;
+    m_defining = -1;
     return code;
   }
 }

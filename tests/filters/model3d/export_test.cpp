@@ -55,6 +55,16 @@ struct Recorder : CModelExporter {
       s += " " + Num(p->Vertex(i)->x) + "," + Num(p->Vertex(i)->y) + (p->Vertex(i)->flag ? "^" : "");
     Note(s);
   }
+  void ExportInsert(CInsert3D* insert) override {
+    CVertexHolder origin(CVertex3D(0, 0, 0));
+    if (insert->GetMatrix()) VertexTransform(origin.Get(), insert->GetMatrix());
+    Note("Insert " + std::string(insert->m_block_name) + " at " + Num(VertexGetX(origin.Get())) + "," +
+         Num(VertexGetY(origin.Get())) + Attributes(*insert));
+  }
+  void ExportClip(CRect3D* clip) override {
+    Note("Clip " + Num(clip->first.x) + "," + Num(clip->first.y) + " " + Num(clip->second.x) + "," +
+         Num(clip->second.y));
+  }
   int32_t ExportArc(CArc3D* a) override {
     Note("Arc" + Attributes(*a) + " centre " + Num(a->m_centre.x) + "," + Num(a->m_centre.y) + " angles " +
          Num(a->m_start_angle) + " " + Num(a->m_end_angle) + " rotation " + Num(a->m_rotation) + " radii " +
@@ -205,9 +215,16 @@ TEST(ModelExportScanTest, InnerBlocksFirstAndSelfInsertionsLeftOut) {
                                "BeginBlock OUTER at 0,0 layer 0 pen 0 brush 0 style CONTINUOUS\n"
                                "Polyline layer 0 pen -4 brush -2 style BYBLOCK: 0,0^\n"
                                "Polyline layer 0 pen -4 brush -2 style CONTINUOUS: 0,0 1,0\n"
+                               "Insert INNER at 0,0 layer 0 pen -4 brush -2 style CONTINUOUS\n"
                                "EndBlock OUTER\n"
+                               "Insert OUTER at 0,0 layer 0 pen 0 brush -2 style CONTINUOUS\n"
                                "EndDrawing\n"
-                             : "BeginDrawing\nEndDrawing\n");
+                             : "BeginDrawing\n"
+                               "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,0^\n"
+                               "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,0 1,0\n"
+                               "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,0^\n"
+                               "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 10,0 11,0\n"
+                               "EndDrawing\n");
   }
 }
 
@@ -532,14 +549,14 @@ TEST(ModelExportWalkTest, CallOrderProgressCancelAndErrors) {
   };
   const Case cases[] = {
       {"the whole export", -1, "", 0, 0,
-       "BeginDrawing\nBeginBlock B\nPolyline\nPolyline\nPolyline\nEndBlock B\nPolyline\nEndDrawing\n",
+       "BeginDrawing\nBeginBlock B\nPolyline\nPolyline\nPolyline\nEndBlock B\nInsert B\nPolyline\nEndDrawing\n",
        "begin 6 out.x\nend\n"},
       {"cancelled inside the block", 2, "", 0, model3d::kCancelled, "BeginDrawing\nBeginBlock B\nPolyline\n",
        "begin 6 out.x\nend\n"},
       {"a write error of the exporter", -1, "EndBlock", 0, model3d::kWriteError,
        "BeginDrawing\nBeginBlock B\nPolyline\nPolyline\nPolyline\nEndBlock B\n", "begin 6 out.x\nend\n"},
       {"progress off: no host call, no cancel", 2, "", 1, 0,
-       "BeginDrawing\nBeginBlock B\nPolyline\nPolyline\nPolyline\nEndBlock B\nPolyline\nEndDrawing\n", ""},
+       "BeginDrawing\nBeginBlock B\nPolyline\nPolyline\nPolyline\nEndBlock B\nInsert B\nPolyline\nEndDrawing\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -558,7 +575,7 @@ TEST(ModelExportWalkTest, CallOrderProgressCancelAndErrors) {
         const size_t end = r.log.find('\n', at);
         std::string line = r.log.substr(at, end - at);
         if (line.rfind("Polyline", 0) == 0) line = "Polyline";
-        if (line.rfind("BeginBlock", 0) == 0) line = line.substr(0, 12);
+        if (line.rfind("BeginBlock", 0) == 0 || line.rfind("Insert", 0) == 0) line = line.substr(0, line.find(' ', line.find(' ') + 1));
         calls += line + "\n";
         at = end + 1;
       }
@@ -695,10 +712,26 @@ TEST(ModelExportWalkTest, MixedDrawingEndToEnd) {
   GraphicRecord* parent = AddLine(d, d.Root(), 74, 0, 75, 0, "SHOWN", 9);
   GraphicAdd(parent, GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_DATA, nullptr, 1));
 
-  // Both exporters see the same top-level graphics; the hidden line, the
-  // hatch's fill, the dimension's outline and the graphics left out never.
+  // Both exporters see the same top-level graphics, the blocks placed or
+  // exploded; the hidden line, the hatch's fill, the dimension's outline
+  // and the graphics left out never.
+  const std::string shown = "Polyline layer SHOWN pen 3 brush -2 style DASHED: 0,0 1,0\n";
+  const std::string placed =
+      "Insert OUTER at 0,0 layer 0 pen 0 brush -2 style CONTINUOUS\n"
+      "Insert INNER at 1,0 layer 0 pen 0 brush -2 style CONTINUOUS\n"
+      "Insert INNER at 2,0 layer 0 pen 0 brush -2 style CONTINUOUS\n";
+  const std::string exploded =
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,0^\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 20,0 21,0\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,0^\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 10,0 11,0\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 5,0^\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 15,0 16,0\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 1,0^\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 11,0 12,0\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 2,0^\n"
+      "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 12,0 13,0\n";
   const std::string first =
-      "Polyline layer SHOWN pen 3 brush -2 style DASHED: 0,0 1,0\n"
       "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 30,0 31,0 31,1 30,0\n"
       "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 0,-5^ 0,-5\n"
       "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 4,-5^ 4,-5\n"
@@ -721,15 +754,17 @@ TEST(ModelExportWalkTest, MixedDrawingEndToEnd) {
       "BeginBlock OUTER at 0,0 layer 0 pen 0 brush 0 style CONTINUOUS\n"
       "Polyline layer 0 pen -4 brush -2 style BYBLOCK: 0,0^\n"
       "Polyline layer 0 pen -4 brush -2 style CONTINUOUS: 20,0 21,0\n"
+      "Insert INNER at 0,0 layer 0 pen -4 brush -2 style CONTINUOUS\n"
+      "Insert INNER at 5,0 layer 0 pen -4 brush -2 style CONTINUOUS\n"
       "EndBlock OUTER\n";
   const struct {
     const char* what;
     int32_t everything;
     std::string expected;
   } cases[] = {
-      {"an exporter taking everything", 1, "BeginDrawing\n" + blocks + first + ellipse_arc + last},
+      {"an exporter taking everything", 1, "BeginDrawing\n" + blocks + shown + placed + first + ellipse_arc + last},
       {"one refusing arcs and symbols", 0,
-       "BeginDrawing\n" + first + "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 41,0 .. 41,0 (63 points)\n" +
+       "BeginDrawing\n" + shown + exploded + first + "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 41,0 .. 41,0 (63 points)\n" +
            ellipse_arc + "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 51.41,0.7071 .. 48,0 (24 points)\n" +
            last},
   };

@@ -196,6 +196,10 @@ class CDrawingWalker {
   // of them is left out.
   std::vector<uint16_t> m_active_blocks;
   int m_depth = 0;
+  // While a block definition is offered, its place in m_block_order: it
+  // places only blocks defined before it, so no two symbols contain each
+  // other.  -1 outside definitions.
+  int32_t m_defining = -1;
 
  private:
   // The drawing's tables do not change during a walk: what the dispatch
