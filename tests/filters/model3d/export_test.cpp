@@ -2,7 +2,8 @@
 // its block names and order, exploded texts and paper viewports, attribute
 // resolution, vertex graphics, arcs with their fallbacks and OLE bitmaps,
 // the call order of a whole export with progress, cancel and a library
-// error, a mixed drawing end to end, and hostile drawings.
+// error, a mixed drawing end to end, hostile drawings, and paper viewports
+// and block insertions placed or exploded.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -815,6 +816,117 @@ TEST(ModelExportDispatchTest, OleBitmapsOfHeightsADibCanHave) {
     GraphicDispose(&g);
   }
   EXPECT_EQ(AppSetOleHandler(d.app, nullptr), 1);
+}
+
+TEST(ModelExportPlacedTest, PaperViewportsFrameAndModelSpace) {
+  struct Viewer : Recorder {
+    using Recorder::Recorder;
+    int32_t handles = 0;
+    CMatrixHolder placed;
+    int32_t HandlesViewports() override { return handles; }
+    void ExportViewport(GraphicRecord*) override { Note("Viewport"); }
+    void ExportInsert(CInsert3D* insert) override {
+      Recorder::ExportInsert(insert);
+      placed = CMatrixHolder(insert->GetMatrix() ? MatrixCopyEx(insert->GetMatrix()) : nullptr);
+    }
+  };
+  struct Case {
+    const char* what;
+    double x1, y1, x2, y2;  // the window
+    int32_t handles, model_space_block, inside, decompose;
+    const char* expected;
+  };
+  const std::string frame = "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 10,10 60,10 60,40 10,40 10,10\n";
+  const std::string mapped = "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 20,15 50,30\n";
+  const std::string insert = "Insert $MODEL_SPACE at 10,10 layer 0 pen 0 brush -2 style CONTINUOUS\n";
+  const Case cases[] = {
+      {"the model space walked again, mapped", 0, 0, 100, 50, 0, 0, 0, 1, nullptr},
+      {"the model space as its block", 0, 0, 100, 50, 0, 1, 0, 1, nullptr},
+      {"no frame without polylines", 0, 0, 100, 50, 0, 1, 0, 0, nullptr},
+      {"a window short of the extents: the frame alone", 30, 0, 100, 50, 0, 0, 0, 1, nullptr},
+      {"a window of no width: the frame alone", 0, 0, 0, 50, 0, 0, 0, 1, nullptr},
+      {"inside the model space: nothing", 0, 0, 100, 50, 0, 0, 1, 1, ""},
+      {"an exporter handling viewports", 0, 0, 100, 50, 1, 0, 0, 1, "Viewport\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    AddLine(d, d.Root(), 20, 10, 80, 40);
+    Viewport* model = ViewportNewEx();
+    const uint16_t view = ViewNew(d.drawing, "Plan", model);
+    ViewportDispose(&model);
+    GraphicRecord* g = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VIEWPORT, nullptr, 0);
+    ViewportGraphicSetData(g, DrawingGetTable(d.drawing, "_Views_"), view);
+    ViewportGraphicSetVertices(g, 10, 40, 60, 10);
+    GraphicAdd(d.Root(), g);
+    Viewport* shown = ViewportGraphicGetViewport(g);
+    ASSERT_NE(shown, nullptr);
+    ExtentsSet(ViewportGetExtents(shown), c.x1, c.y1, 0, c.x2, c.y2, 0);
+    Viewer r(d);
+    r.handles = c.handles;
+    r.decompose = c.decompose;
+    r.m_drawing_extents.first = CVertex3D(0, 0, 0);
+    r.m_drawing_extents.second = CVertex3D(c.x1 == 30 ? 100 : 80, 40, 0);
+    if (c.x1 == 30) r.m_drawing_extents.first = CVertex3D(10, 10, 0);
+    if (c.x2 == 0) r.m_drawing_extents.second = CVertex3D(0, 40, 0);  // covered by a window of no width
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    walker.m_model_space_block = c.model_space_block;
+    walker.m_inside_paper_viewport = c.inside;
+    walker.ExportGraphic(CExportContext(g, CMatrixHolder(), walker.m_default_layer, walker.m_default_pen_color,
+                                        walker.m_default_pen_color, walker.m_default_line_style, CRect3D(), -1));
+    std::string want;
+    if (c.expected) {
+      want = c.expected;
+    } else {
+      const bool model = c.x1 == 0 && c.x2 != 0;
+      want = (c.decompose ? frame : "") + (model ? (c.model_space_block ? insert : mapped) : "");
+    }
+    EXPECT_EQ(r.log, want);
+    EXPECT_EQ(walker.m_inside_paper_viewport, c.inside);
+    if (c.model_space_block && r.placed.Get()) {
+      // k = min(50 / 100, 30 / 50): the window's far corner lands at (60, 35).
+      CVertexHolder far(CVertex3D(100, 50, 0));
+      VertexTransform(far.Get(), r.placed.Get());
+      EXPECT_NEAR(VertexGetX(far.Get()), 60, 1e-9);
+      EXPECT_NEAR(VertexGetY(far.Get()), 35, 1e-9);
+    }
+  }
+}
+
+TEST(ModelExportPlacedTest, InsertionsPlacedOrExplodedWithTheirAttributes) {
+  Drawing d;
+  const uint16_t red = LayerNew(d.drawing, "RED", 1, 0, 0, 255, 0, 0);
+  GraphicRecord* block = AddBlock(d, "PART", 0);
+  GraphicRecord* by_block = AddLine(d, block, 0, 1, 1, 1, "0", -4);
+  GraphicSetPenStyle(by_block, -3);
+  AddLine(d, block, 0, 2, 1, 2, "RED", 6);
+  for (int32_t symbols : {1, 0}) {
+    for (int32_t named : {1, 0}) {
+      SCOPED_TRACE(std::to_string(symbols) + " " + std::to_string(named));
+      GraphicRecord* insert = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_INSERT, nullptr, 1);
+      CMatrixHolder place(CVertex3D(), CVertex3D(100, 0, 0), CVertex3D(2, 2, 1), 0.0);
+      InsertSetData(insert, BlocksFromDrawing(d.drawing), BlocksFindBlock(BlocksFromDrawing(d.drawing), "PART"),
+                    place.Get());
+      GraphicSetLayer(insert, red);
+      GraphicSetPenColor(insert, 7);
+      prGraphicSetFlags(insert, prGraphicGetFlags(insert) | 0x2);
+      Recorder r(d);
+      r.symbols = symbols;
+      CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+      walker.m_progress_off = 1;
+      if (named) walker.m_block_names[InsertGetBlockID(insert)] = "PART";
+      walker.ExportGraphic(CExportContext(insert, CMatrixHolder(), walker.m_default_layer, walker.m_default_pen_color,
+                                          walker.m_default_pen_color, walker.m_default_line_style, CRect3D(), -1));
+      // Exploded, what is by block takes the insertion's layer, pen and style.
+      EXPECT_EQ(r.log, symbols && named ? "Insert PART at 100,0 layer RED pen 7 brush -2 style CONTINUOUS\n"
+                                        : "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,0^\n"
+                                          "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,0 102,0\n"
+                                          "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,2 102,2\n"
+                                          "Polyline layer RED pen 6 brush -2 style CONTINUOUS: 100,4 102,4\n");
+      GraphicDispose(&insert);
+    }
+  }
 }
 
 }  // namespace
