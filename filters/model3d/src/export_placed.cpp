@@ -20,33 +20,23 @@ void CDrawingWalker::ExportViewportGraphic(const CExportContext& r, int32_t visi
   }
   Viewport* view = ViewportGraphicGetViewport(g);
   if (!view) model3d::ThrowModelError(model3d::kIllegalFormat);
-  // The frame's corners are its first four vertices; a graphic of fewer is
-  // no frame.
-  if (GraphicVertexCount(g, 0, 0xFFFF) < 4) return;
-  uintptr_t vi = 0;
-  VertexRecord* c1 = GraphicVertexFirst(g, &vi, 0, 0xFFFF);
-  VertexRecord* c2 = GraphicVertexNext(g, &vi, 0, 0xFFFF);
-  VertexRecord* c3 = GraphicVertexNext(g, &vi, 0, 0xFFFF);
-  VertexRecord* c4 = GraphicVertexNext(g, &vi, 0, 0xFFFF);
+  // A graphic of fewer than four vertices is no frame.
+  model3d::PaperViewport paper;
+  if (!paper.ReadFrame(g)) return;
   if (m_exporter->CanDecompose()) {
     CPolyLine3D frame(MakeFillAttributes(r, visible, 0), 0);
-    for (VertexRecord* v : {c2, c3, c4, c1, c2})
-      frame.AddVertex(new CVertex3D(VertexGetX(v), VertexGetY(v), VertexGetZ(v)));
+    for (int i : {1, 2, 3, 0, 1})
+      frame.AddVertex(new CVertex3D(VertexGetX(paper.c[i]), VertexGetY(paper.c[i]), VertexGetZ(paper.c[i])));
     m_exporter->ExportPolyline(&frame);
   }
-  Extents* window = ViewportGetExtents(view);
-  if (!window) model3d::ThrowModelError(model3d::kIllegalFormat);
-  const double wx1 = ExtentsGetX1(window), wy1 = ExtentsGetY1(window);
-  const double wx2 = ExtentsGetX2(window), wy2 = ExtentsGetY2(window);
-  const CRect3D& e = m_exporter->m_drawing_extents;
-  if (!(wx1 <= e.first.x && wy1 <= e.first.y && wx2 >= e.second.x && wy2 >= e.second.y)) return;
-  // A window of no width or height gives no scale: the frame alone.
-  if (!(wx2 - wx1 != 0.0) || !(wy2 - wy1 != 0.0)) return;
-  const double sx = (VertexGetX(c3) - VertexGetX(c2)) / (wx2 - wx1);
-  const double sy = (VertexGetY(c1) - VertexGetY(c2)) / (wy2 - wy1);
+  // Only a window covering the drawing, of some width and height, shows
+  // the model space; otherwise the frame alone.
+  paper.ReadWindow(view);
+  double k = 0;
+  if (!paper.Scale(m_exporter->m_drawing_extents, k)) return;
   CMatrixHolder own(Combined(r.Placement(), GraphicGetMatrix(g)));
   CMatrixHolder mapping;
-  model3d::ViewportMapping(mapping, view, c2, wx1, wy1, sy < sx ? sy : sx, own);
+  model3d::ViewportMapping(mapping, view, paper.c[1], paper.x1, paper.y1, k, own);
   if (m_model_space_block) {
     CInsert3D insert(MakeFillAttributes(r, visible, 0), "$MODEL_SPACE", mapping);
     m_exporter->ExportInsert(&insert);

@@ -204,26 +204,15 @@ void CDrawingWalker::ScanInsert(GraphicRecord* insert, const CMatrixHolder& comb
 void CDrawingWalker::ScanPaperViewport(GraphicRecord* g, const CMatrixHolder& combined) {
   Viewport* view = ViewportGraphicGetViewport(g);
   if (!view) model3d::ThrowModelError(model3d::kIllegalFormat);
-  // The frame's corners are its first three vertices; a frame of fewer than
-  // four is no frame.
-  if (GraphicVertexCount(g, 0, 0xFFFF) < 4) return;
-  uintptr_t vi = 0;
-  VertexRecord* a = GraphicVertexFirst(g, &vi, 0, 0xFFFF);
-  VertexRecord* b = GraphicVertexNext(g, &vi, 0, 0xFFFF);
-  VertexRecord* c = GraphicVertexNext(g, &vi, 0, 0xFFFF);
-  Extents* window = ViewportGetExtents(view);
-  if (!window) model3d::ThrowModelError(model3d::kIllegalFormat);
-  const double wx1 = ExtentsGetX1(window), wy1 = ExtentsGetY1(window);
-  const double wx2 = ExtentsGetX2(window), wy2 = ExtentsGetY2(window);
-  // A window of no width or height would divide the scale by zero.
-  if (!(wx2 - wx1 != 0.0) || !(wy2 - wy1 != 0.0)) return;
-  const CRect3D& e = m_exporter->m_drawing_extents;
-  if (!(wx1 <= e.first.x && wy1 <= e.first.y && wx2 >= e.second.x && wy2 >= e.second.y)) return;
-  const double sx = (VertexGetX(c) - VertexGetX(b)) / (wx2 - wx1);
-  const double sy = (VertexGetY(a) - VertexGetY(b)) / (wy2 - wy1);
-  const double s = sy < sx ? sy : sx;
+  // A graphic of fewer than four vertices is no frame; a window of no width
+  // or height gives no scale.
+  model3d::PaperViewport paper;
+  if (!paper.ReadFrame(g)) return;
+  paper.ReadWindow(view);
+  double k = 0;
+  if (!paper.Scale(m_exporter->m_drawing_extents, k)) return;
   CMatrixHolder d;
-  model3d::ViewportMapping(d, view, b, wx1, wy1, s, combined);
+  model3d::ViewportMapping(d, view, paper.c[1], paper.x1, paper.y1, k, combined);
   if (m_model_space_block) return;
   const int32_t before = m_graphic_count;
   m_inside_paper_viewport = 1;

@@ -100,6 +100,22 @@ void Insert(Drawing& d, GraphicRecord* parent, const char* name, double dx = 0) 
   CInsert3D(CFillAttr(), name, place).CreateGraphic(d.app, parent, d.drawing);
 }
 
+// A viewport graphic framing (x1, y1)-(x2, y2) on the root, showing a new
+// view whose window is set as a read file may give it (a view would refuse
+// some).
+GraphicRecord* AddPaperViewport(Drawing& d, double x1, double y1, double x2, double y2, const double window[4]) {
+  Viewport* model = ViewportNewEx();
+  const uint16_t view = ViewNew(d.drawing, "Plan", model);
+  ViewportDispose(&model);
+  GraphicRecord* g = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VIEWPORT, nullptr, 0);
+  ViewportGraphicSetData(g, DrawingGetTable(d.drawing, "_Views_"), view);
+  ViewportGraphicSetVertices(g, x1, y1, x2, y2);
+  GraphicAdd(d.Root(), g);
+  Viewport* shown = ViewportGraphicGetViewport(g);
+  if (shown) ExtentsSet(ViewportGetExtents(shown), window[0], window[1], 0, window[2], window[3], 0);
+  return shown ? g : nullptr;
+}
+
 int32_t Walk(Drawing& d, Recorder& r, CDrawingWalker** out = nullptr, int32_t progress_off = 1) {
   CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "out.x");
   walker.m_progress_off = progress_off;
@@ -306,19 +322,9 @@ TEST(ModelExportScanTest, ExplodedTextsAndPaperViewports) {
     SCOPED_TRACE(c.what);
     Drawing d;
     AddLine(d, d.Root(), 0, 0, 10, 10);
-    Viewport* model = ViewportNewEx();
-    ASSERT_NE(model, nullptr);
-    const uint16_t view = ViewNew(d.drawing, "Plan", model);
-    ViewportDispose(&model);
-    ASSERT_NE(view, 0);
-    GraphicRecord* frame = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VIEWPORT, nullptr, 0);
-    ViewportGraphicSetData(frame, DrawingGetTable(d.drawing, "_Views_"), view);
-    ViewportGraphicSetVertices(frame, 2, 2, 6, 6);
-    GraphicAdd(d.Root(), frame);
-    Viewport* shown = ViewportGraphicGetViewport(frame);
-    ASSERT_NE(shown, nullptr);
-    // The window as a read file may give it, a view would refuse some.
-    ExtentsSet(ViewportGetExtents(shown), c.x1, c.y1, 0, c.x2, c.y2, 0);
+    const double window[] = {c.x1, c.y1, c.x2, c.y2};
+    GraphicRecord* frame = AddPaperViewport(d, 2, 2, 6, 6, window);
+    ASSERT_NE(frame, nullptr);
     Scanner r(d);
     r.symbols = c.symbols;
     // A vertical line's extents for the window of no width.
@@ -852,16 +858,9 @@ TEST(ModelExportPlacedTest, PaperViewportsFrameAndModelSpace) {
     SCOPED_TRACE(c.what);
     Drawing d;
     AddLine(d, d.Root(), 20, 10, 80, 40);
-    Viewport* model = ViewportNewEx();
-    const uint16_t view = ViewNew(d.drawing, "Plan", model);
-    ViewportDispose(&model);
-    GraphicRecord* g = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VIEWPORT, nullptr, 0);
-    ViewportGraphicSetData(g, DrawingGetTable(d.drawing, "_Views_"), view);
-    ViewportGraphicSetVertices(g, 10, 40, 60, 10);
-    GraphicAdd(d.Root(), g);
-    Viewport* shown = ViewportGraphicGetViewport(g);
-    ASSERT_NE(shown, nullptr);
-    ExtentsSet(ViewportGetExtents(shown), c.x1, c.y1, 0, c.x2, c.y2, 0);
+    const double window[] = {c.x1, c.y1, c.x2, c.y2};
+    GraphicRecord* g = AddPaperViewport(d, 10, 40, 60, 10, window);
+    ASSERT_NE(g, nullptr);
     Viewer r(d);
     r.handles = c.handles;
     r.decompose = c.decompose;
