@@ -127,7 +127,10 @@ CFillAttr CDrawingWalker::MakeFillAttributes(const CExportContext& context, int3
 
 void CDrawingWalker::ExportVertexGraphic(const CExportContext& context) {
   GraphicRecord* g = context.m_graphic;
-  CMatrixHolder m(Combined(context.Placement(), GraphicGetMatrix(g)));
+  // Without a matrix of its own the graphic is placed by the context's.
+  const Matrix* own = GraphicGetMatrix(g);
+  CMatrixHolder combined(own ? Combined(context.Placement(), own) : nullptr);
+  const Matrix* m = own ? combined.Get() : context.Placement();
   const int32_t visible = Layer(context.m_layer).visible && (prGraphicGetFlags(g) & 0x2) ? 1 : 0;
   if (!visible && !m_exporter->ExportsInvisible()) return;
   uintptr_t it = 0;
@@ -147,7 +150,7 @@ void CDrawingWalker::ExportVertexGraphic(const CExportContext& context) {
   VertexRecord* work = m_work_vertex;
   for (; v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
     VertexSet(work, VertexGetX(v), VertexGetY(v), VertexGetZ(v));
-    if (m.Get()) VertexTransform(work, m.Get());
+    if (m) VertexTransform(work, m);
     const int32_t flag = (VertexGetFlags(v) & VERTEX_PEN_DOWN) ? 0 : 1;
     CVertex3D point(VertexGetX(work), VertexGetY(work), VertexGetZ(work), flag);
     const int n = polyline.VertexCount();
@@ -192,14 +195,14 @@ void CDrawingWalker::ExportSurfaceGraphic(const CExportContext&, int32_t) {}
 
 // --- Dispatch ---------------------------------------------------------------------
 
-void CDrawingWalker::Descend(const CExportContext& resolved, const CMatrixHolder& combined) {
+void CDrawingWalker::Descend(const CExportContext& resolved) {
   GraphicRecord* g = resolved.m_graphic;
   uintptr_t it = 0;
   GraphicRecord* c = GraphicFirst(g, &it, 0, resolved.m_child_mask);
   if (!c) return;
   // One context serves every child: the walk below copies what it changes.
   CExportContext child(resolved);
-  child.SetMatrix(combined);
+  if (const Matrix* own = GraphicGetMatrix(g)) child.SetMatrix(CMatrixHolder(Combined(resolved.Placement(), own)));
   for (; c; c = GraphicNext(g, &it, 0, resolved.m_child_mask)) {
     child.m_graphic = c;
     ExportGraphic(child);
@@ -235,7 +238,6 @@ void CDrawingWalker::ExportGraphic(const CExportContext& context) {
   model3d::WalkLevel level(m_depth);
   GraphicRecord* g = context.m_graphic;
   CExportContext r(context);
-  CMatrixHolder combined(Combined(context.Placement(), GraphicGetMatrix(g)));
   StepProgress();
   const uint32_t flags = prGraphicGetFlags(g);
   const int32_t kind = GraphicGetKind(g);
@@ -277,12 +279,12 @@ void CDrawingWalker::ExportGraphic(const CExportContext& context) {
       const int32_t regen = GraphicGetRegenMethod(g);
       if (regen != 0 && ExportParametricGraphic(r)) return;
       if (regen == 0 || regen == RegenMethodFromName(m_app, "QVW25Brush")) ExportVertexGraphic(r);
-      Descend(r, combined);
+      Descend(r);
       break;
     }
     case GRAPHIC_KIND_ARC:
       ExportArcGraphic(r, visible);
-      Descend(r, combined);
+      Descend(r);
       break;
     case GRAPHIC_KIND_MESH: ExportMeshGraphic(r, visible); break;
     case GRAPHIC_KIND_VIEWPORT: ExportViewportGraphic(r, visible); break;

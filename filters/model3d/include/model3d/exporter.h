@@ -239,7 +239,8 @@ class CDrawingWalker {
   void RecordBlockName(uint16_t id, const char* name);
   void StepProgress();
   void ExportArcGraphic(const CExportContext& context, int32_t visible);
-  void Descend(const CExportContext& resolved, const CMatrixHolder& combined);
+  // The children, placed by the context's matrix after the graphic's own.
+  void Descend(const CExportContext& resolved);
   void ExportBlockDefinition(uint16_t id);
   void ExportModelSpaceBlock();
 };
