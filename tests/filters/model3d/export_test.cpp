@@ -511,15 +511,17 @@ TEST(ModelExportDispatchTest, ArcsAnglesFillsAndFallback) {
     CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
     walker.m_progress_off = 1;
     CMatrixHolder turn;
-    if (std::string(c.what).rfind("a circle", 0) == 0) turn = CMatrixHolder(CVertex3D(), CVertex3D(), CVertex3D(1, 1, 1), 0.3);
+    if (std::string(c.what).rfind("a circle", 0) == 0)
+      turn = CMatrixHolder(CVertex3D(), CVertex3D(), CVertex3D(1, 1, 1), 0.3);
     walker.ExportGraphic(CExportContext(g, turn, walker.m_default_layer, -2, -2, 0, CRect3D(), -1));
     if (c.expected) {
       EXPECT_EQ(r.log, c.expected);
     } else {
-      EXPECT_EQ(r.log.rfind("Arc layer 0 pen -2 brush 9 style CONTINUOUS centre 0,0 angles 0 6.283 rotation 0 radii 1 1 "
-                            "full filled\nPolyline layer 0 pen -2 brush 9 style CONTINUOUS closed: 1,0 0.9947,0.1028 ",
-                            0),
-                0u)
+      EXPECT_EQ(
+          r.log.rfind("Arc layer 0 pen -2 brush 9 style CONTINUOUS centre 0,0 angles 0 6.283 rotation 0 radii 1 1 "
+                      "full filled\nPolyline layer 0 pen -2 brush 9 style CONTINUOUS closed: 1,0 0.9947,0.1028 ",
+                      0),
+          0u)
           << r.log;
     }
     GraphicDispose(&g);
@@ -582,7 +584,8 @@ TEST(ModelExportWalkTest, CallOrderProgressCancelAndErrors) {
         const size_t end = r.log.find('\n', at);
         std::string line = r.log.substr(at, end - at);
         if (line.rfind("Polyline", 0) == 0) line = "Polyline";
-        if (line.rfind("BeginBlock", 0) == 0 || line.rfind("Insert", 0) == 0) line = line.substr(0, line.find(' ', line.find(' ') + 1));
+        if (line.rfind("BeginBlock", 0) == 0 || line.rfind("Insert", 0) == 0)
+          line = line.substr(0, line.find(' ', line.find(' ') + 1));
         calls += line + "\n";
         at = end + 1;
       }
@@ -658,7 +661,8 @@ struct MixedRecorder : Recorder {
   }
   void ExportBitmap(CBitmap3D* b) override {
     const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(b->Bitmap()));
-    const std::string size = header ? std::to_string(header->biWidth) + "x" + std::to_string(std::abs(header->biHeight)) : "none";
+    const std::string size =
+        header ? std::to_string(header->biWidth) + "x" + std::to_string(std::abs(header->biHeight)) : "none";
     GlobalUnlock(b->Bitmap());
     Note("Bitmap " + Num(b->first.x) + "," + Num(b->first.y) + " " + Num(b->second.x) + "," + Num(b->second.y) + " " +
          size);
@@ -771,9 +775,9 @@ TEST(ModelExportWalkTest, MixedDrawingEndToEnd) {
   } cases[] = {
       {"an exporter taking everything", 1, "BeginDrawing\n" + blocks + shown + placed + first + ellipse_arc + last},
       {"one refusing arcs and symbols", 0,
-       "BeginDrawing\n" + shown + exploded + first + "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 41,0 .. 41,0 (63 points)\n" +
-           ellipse_arc + "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 51.41,0.7071 .. 48,0 (24 points)\n" +
-           last},
+       "BeginDrawing\n" + shown + exploded + first +
+           "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 41,0 .. 41,0 (63 points)\n" + ellipse_arc +
+           "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 51.41,0.7071 .. 48,0 (24 points)\n" + last},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -900,30 +904,42 @@ TEST(ModelExportPlacedTest, InsertionsPlacedOrExplodedWithTheirAttributes) {
   GraphicRecord* by_block = AddLine(d, block, 0, 1, 1, 1, "0", -4);
   GraphicSetPenStyle(by_block, -3);
   AddLine(d, block, 0, 2, 1, 2, "RED", 6);
-  for (int32_t symbols : {1, 0}) {
-    for (int32_t named : {1, 0}) {
-      SCOPED_TRACE(std::to_string(symbols) + " " + std::to_string(named));
-      GraphicRecord* insert = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_INSERT, nullptr, 1);
-      CMatrixHolder place(CVertex3D(), CVertex3D(100, 0, 0), CVertex3D(2, 2, 1), 0.0);
-      InsertSetData(insert, BlocksFromDrawing(d.drawing), BlocksFindBlock(BlocksFromDrawing(d.drawing), "PART"),
-                    place.Get());
-      GraphicSetLayer(insert, red);
-      GraphicSetPenColor(insert, 7);
-      prGraphicSetFlags(insert, prGraphicGetFlags(insert) | 0x2);
-      Recorder r(d);
-      r.symbols = symbols;
-      CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
-      walker.m_progress_off = 1;
-      if (named) walker.m_block_names[InsertGetBlockID(insert)] = "PART";
-      walker.ExportGraphic(CExportContext(insert, CMatrixHolder(), walker.m_default_layer, walker.m_default_pen_color,
-                                          walker.m_default_pen_color, walker.m_default_line_style, CRect3D(), -1));
-      // Exploded, what is by block takes the insertion's layer, pen and style.
-      EXPECT_EQ(r.log, symbols && named ? "Insert PART at 100,0 layer RED pen 7 brush -2 style CONTINUOUS\n"
-                                        : "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,0^\n"
-                                          "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,0 102,0\n"
-                                          "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,2 102,2\n"
-                                          "Polyline layer RED pen 6 brush -2 style CONTINUOUS: 100,4 102,4\n");
-      GraphicDispose(&insert);
+  for (int32_t view : {0, 1}) {
+    for (int32_t symbols : {1, 0}) {
+      for (int32_t named : {1, 0}) {
+        SCOPED_TRACE(std::to_string(view) + " " + std::to_string(symbols) + " " + std::to_string(named));
+        GraphicRecord* insert = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_INSERT, nullptr, 1);
+        CMatrixHolder place(CVertex3D(), CVertex3D(100, 0, 0), CVertex3D(2, 2, 1), 0.0);
+        InsertSetData(insert, BlocksFromDrawing(d.drawing), BlocksFindBlock(BlocksFromDrawing(d.drawing), "PART"),
+                      place.Get());
+        GraphicSetLayer(insert, red);
+        GraphicSetPenColor(insert, 7);
+        prGraphicSetFlags(insert, prGraphicGetFlags(insert) | 0x2);
+        if (view) {
+          // A view insertion: its clip is the box of its view graphic.
+          InsertSetFlags(insert, InsertGetFlags(insert) | INSERT_VIEW);
+          CPolyLine3D box;
+          for (const CVertex3D& v : {CVertex3D(1, 1, 0), CVertex3D(5, 1, 0), CVertex3D(5, 4, 0), CVertex3D(1, 4, 0)})
+            box.AddVertex(new CVertex3D(v));
+          ASSERT_NE(box.CreateGraphic(d.app, insert, d.drawing), nullptr);
+        }
+        Recorder r(d);
+        r.symbols = symbols;
+        CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+        walker.m_progress_off = 1;
+        if (named) walker.m_block_names[InsertGetBlockID(insert)] = "PART";
+        walker.ExportGraphic(CExportContext(insert, CMatrixHolder(), walker.m_default_layer, walker.m_default_pen_color,
+                                            walker.m_default_pen_color, walker.m_default_line_style, CRect3D(), -1));
+        // Exploded, what is by block takes the insertion's layer, pen and style.
+        const std::string out = symbols && named ? "Insert PART at 100,0 layer RED pen 7 brush -2 style CONTINUOUS\n"
+                                                 : "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,0^\n"
+                                                   "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,0 102,0\n"
+                                                   "Polyline layer RED pen 7 brush -2 style CONTINUOUS: 100,2 102,2\n"
+                                                   "Polyline layer RED pen 6 brush -2 style CONTINUOUS: 100,4 102,4\n";
+        // A view's clip brackets the output, the enclosing one (none) after.
+        EXPECT_EQ(r.log, view ? "Clip 1,1 5,4\n" + out + "Clip 0,0 0,0\n" : out);
+        GraphicDispose(&insert);
+      }
     }
   }
 }
