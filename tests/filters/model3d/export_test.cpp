@@ -603,6 +603,7 @@ TEST(ModelExportWalkTest, HostileDrawings) {
     const char* what;
     std::function<void(Drawing&)> build;
     int32_t result;
+    const char* log = nullptr;  // the whole log, where it matters
   };
   const Case cases[] = {
       {"an insertion of a missing block",
@@ -618,6 +619,18 @@ TEST(ModelExportWalkTest, HostileDrawings) {
       {"an arc without data",
        [](Drawing& d) { GraphicAdd(d.Root(), GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 0)); }, 0},
       {"non-finite vertices", [](Drawing& d) { AddLine(d, d.Root(), NAN, 0, INFINITY, -INFINITY); }, 0},
+      {"a text without data or info string",
+       [](Drawing& d) { GraphicAdd(d.Root(), GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_TEXT, nullptr, 1)); }, 0},
+      {"a viewport frame of two vertices",
+       [](Drawing& d) {
+         const double window[] = {-100, -100, 100, 100};
+         GraphicRecord* g = AddPaperViewport(d, 0, 0, 1, 1, window);
+         while (g && GraphicVertexCount(g, 0, 0xFFFF) > 2) {
+           uintptr_t it = 0;
+           GraphicVertexDelete(g, GraphicVertexFirst(g, &it, 0, 0xFFFF));
+         }
+       },
+       0, "BeginDrawing\nEndDrawing\n"},
       {"a block inserting itself through another",
        [](Drawing& d) {
          GraphicRecord* a = AddBlock(d, "A", 0);
@@ -637,6 +650,9 @@ TEST(ModelExportWalkTest, HostileDrawings) {
       r.symbols = symbols;
       EXPECT_EQ(Walk(d, r), c.result) << symbols;
       EXPECT_EQ(r.log.find("EndDrawing") != std::string::npos, c.result == 0);
+      if (c.log) {
+        EXPECT_EQ(r.log, c.log);
+      }
     }
   }
 }
