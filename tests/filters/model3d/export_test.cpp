@@ -627,7 +627,9 @@ TEST(ModelExportWalkTest, HostileDrawings) {
          GraphicRecord* g = AddPaperViewport(d, 0, 0, 1, 1, window);
          while (g && GraphicVertexCount(g, 0, 0xFFFF) > 2) {
            uintptr_t it = 0;
-           GraphicVertexDelete(g, GraphicVertexFirst(g, &it, 0, 0xFFFF));
+           VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF);
+           GraphicVertexDelete(g, v);  // unlinks it only
+           VertexDispose(&v);
          }
        },
        0, "BeginDrawing\nEndDrawing\n"},
