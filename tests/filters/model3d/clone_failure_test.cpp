@@ -82,6 +82,15 @@ std::vector<CloneCase> CloneCases() {
        RUNTIME_CLASS(CGroup3D)},
       {"layer", [] { return Attributed(new CLayer3D); }, RUNTIME_CLASS(CLayer3D)},
       {"bitmap", [] { return new CBitmap3D; }, RUNTIME_CLASS(CBitmap3D)},
+      {"dimension",
+       [] {
+         auto* d = Attributed(new CDimension3D);
+         d->m_third = CVertex3D(1, 2, 3);
+         d->m_font = "Arial";
+         d->m_text_height = 2.5;
+         return d;
+       },
+       RUNTIME_CLASS(CDimension3D)},
   };
 }
 
@@ -118,6 +127,12 @@ TEST(ModelCloneTest, NewInstanceThenAssignForEveryClass) {
     }
     if (auto* v = dynamic_cast<CVertex3D*>(original.get())) {
       EXPECT_EQ(static_cast<CVertex3D*>(clone.get())->flag, v->flag);
+    }
+    if (auto* d = dynamic_cast<CDimension3D*>(original.get())) {
+      auto* e = static_cast<CDimension3D*>(clone.get());
+      EXPECT_EQ(e->m_third.z, d->m_third.z);
+      EXPECT_STREQ(e->m_font, "Arial");
+      EXPECT_EQ(e->m_text_height, 2.5);
     }
   }
 }
@@ -241,6 +256,14 @@ TEST(ModelFailureTest, EngineAllocationFailingPartWay) {
          return a;
        }},
       {"text", [] { return new CText3D(CCommonAttr(), CVertex3D(1, 1, 0), "abc", "", 0, 2, 3, 0, 0, 2); }},
+      {"dimension",
+       [] {
+         auto* d = new CDimension3D;
+         d->m_layer = "DIM LAYER";
+         d->m_second = CVertex3D(10, 0, 0);
+         d->m_third = CVertex3D(5, 3, 0);
+         return d;
+       }},
       {"group",
        [] {
          auto* g = new CGroup3D;
