@@ -5,6 +5,7 @@
 #include "graphic.h"
 #include "scriptfn.h"
 #include "ole/bstr.h"
+#include "results.h"
 
 namespace {
 
@@ -196,7 +197,10 @@ CMDLIB_API uint32_t CMDLIB_CALL QVWGraphicReferencePointGet(uint32_t graphic) {
   GraphicRecord* g = GraphicFromHandle(graphic);
   if (!g) return FailHandle(1, kMsgInvalidArguments);
   VertexRecord* v = GraphicGetReferencePoint(g);
-  return v ? HandleFromVertex(v) : 0;
+  if (!v) return 0;
+  const uint32_t value = HandleFromVertex(v);
+  NoteReferencePoint(value);
+  return value;
 }
 
 CMDLIB_API uint32_t CMDLIB_CALL QVWLineSingle(QVW_POINT(a), QVW_POINT(b)) {
