@@ -15,11 +15,6 @@ constexpr uint32_t kDeleteGraphicUndo = 41041;  // "Delete Graphic"
 constexpr uint32_t kCreateGraphicUndo = 41042;  // "Create Graphic"
 constexpr int32_t kNormalChildren = 1;          // the child mask of normal graphics
 
-uint32_t FailHandle(int32_t category, int32_t message) {
-  ReportFailure(&GlobalError(), category, message);
-  return 0;
-}
-HRESULT Fail(int32_t category, int32_t message) { return ReportFailure(&GlobalError(), category, message); }
 
 // A graphic value, or a drawing value standing for the current drawing's
 // root; null when neither (category 10 reported) or when there is no

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "apidraw.h"
+#include "scriptfn.h"
 #include "ole/bstr.h"
 #include "results.h"
 
@@ -41,11 +41,6 @@ namespace {
 
 using namespace cmdlib;
 
-HRESULT Fail(int32_t category, int32_t message) { return ReportFailure(&GlobalError(), category, message); }
-uint32_t FailHandle(int32_t category, int32_t message) {
-  Fail(category, message);
-  return 0;
-}
 double FailDouble() {
   Fail(10, kMsgInvalidArguments);
   return kFailedDouble;

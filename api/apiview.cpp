@@ -2,7 +2,7 @@
 // viewports, redraw the active one, send it the host's zoom commands, set
 // its world window and read that window's bounds.  Viewports are
 // handle-table values; each function clears the global record first.
-#include "apidraw.h"
+#include "scriptfn.h"
 #include "results.h"
 #include "win/message.h"
 #include "win/window.h"
@@ -15,11 +15,6 @@ constexpr int32_t kMsgNoActiveViewport = 25;
 // The host's zoom commands.
 constexpr WPARAM kZoomExtents = 38057, kZoom = 38058, kZoomPage = 38059, kZoomIn = 38106, kZoomOut = 38107;
 
-HRESULT Fail(int32_t category, int32_t message) { return ReportFailure(&GlobalError(), category, message); }
-uint32_t FailHandle(int32_t category, int32_t message) {
-  Fail(category, message);
-  return 0;
-}
 
 // The current drawing (checks of application and drawing reported), and
 // with `root` its root graphic too.

@@ -15,6 +15,14 @@ uint32_t WrapCommand(Command command) {
   return result >= 0 ? HandleFromGraphic(graphic) : 0;
 }
 
+// A script function's failure in the global record: E_FAIL, or the null
+// handle for the functions that answer one.
+inline HRESULT Fail(int32_t category, int32_t message) { return ReportFailure(&GlobalError(), category, message); }
+inline uint32_t FailHandle(int32_t category, int32_t message) {
+  Fail(category, message);
+  return 0;
+}
+
 }  // namespace cmdlib
 
 #define QVW_POINT(n) double n##x, double n##y, double n##z
