@@ -2,28 +2,20 @@
 // drawing), the library's global error record, cleared first, and graphics
 // passed as the 32-bit values of the engine's handle table.  A value that
 // names no live graphic is a null graphic.
-#include "apidraw.h"
+#include "scriptfn.h"
 
 namespace {
 
 using cmdlib::GlobalError;
 
-// The command with the wrapper's local graphic; the graphic's value, or 0
-// when the command failed.
 template <typename Command>
 uint32_t Wrap(Command command) {
-  QVWClearError();
-  GraphicRecord* graphic = nullptr;
-  const HRESULT result = command(&graphic, &GlobalError());
-  return result >= 0 ? HandleFromGraphic(graphic) : 0;
+  return cmdlib::WrapCommand(command);
 }
 
 GraphicRecord* Graphic(uint32_t value) { return GraphicFromHandle(value); }
 
 }  // namespace
-
-#define QVW_POINT(n) double n##x, double n##y, double n##z
-#define QVW_ARGS(n) n##x, n##y, n##z
 
 CMDLIB_API uint32_t CMDLIB_CALL QVWCircleCenterAndPoint(QVW_POINT(c), QVW_POINT(p)) {
   return Wrap([&](GraphicRecord** g, ApiErrorRecord* e) {

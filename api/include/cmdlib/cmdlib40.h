@@ -257,3 +257,98 @@ CMDLIB_API uint32_t CMDLIB_CALL QVWDoubleLineIrregularPolygon(double px, double 
 CMDLIB_API int32_t CMDLIB_CALL QVWLastErrorGet(BSTR* message);
 // Clears the failed state; category and message stay.
 CMDLIB_API void CMDLIB_CALL QVWClearError();
+
+// --- Script functions: graphics ---------------------------------------------
+// Graphics, vertices and drawings are handle-table values; a value naming
+// no live record of the kind is a null handle.  Each clears the global
+// record first and fills it on failure.
+// A drawing value stands for the current drawing's root graphic.
+CMDLIB_API int32_t CMDLIB_CALL QVWGraphicCount(uint32_t graphic);
+CMDLIB_API uint32_t CMDLIB_CALL QVWGraphicAt(uint32_t graphic, int32_t index);
+// Deleted inside an undo record; the graphic stays in the tree for undo.
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicDispose(uint32_t graphic);
+// Under the parent, or (parent 0) under the current drawing's root.
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicAppend(uint32_t parent, uint32_t graphic);
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicVertexAdd(uint32_t graphic, uint32_t vertex);
+// Mode 0 invalidates the graphic's area, 1 draws it exclusive-or.
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicDraw(uint32_t graphic, int32_t mode);
+// A new graphic outside the tree (recorded, with the drawing's defaults).
+CMDLIB_API uint32_t CMDLIB_CALL QVWGraphicCreate(int32_t kind, BSTR regen_method);
+CMDLIB_API uint32_t CMDLIB_CALL QVWGraphicCopy(uint32_t graphic);
+CMDLIB_API uint32_t CMDLIB_CALL QVWGraphicHandleFromID(int32_t id);
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicReferencePointSet(uint32_t graphic, uint32_t vertex);
+CMDLIB_API uint32_t CMDLIB_CALL QVWGraphicReferencePointGet(uint32_t graphic);
+// The wrappers of the line, text and point marker commands.
+CMDLIB_API uint32_t CMDLIB_CALL QVWLineSingle(double ax, double ay, double az, double bx, double by, double bz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWLineRectangle(double ax, double ay, double az, double bx, double by, double bz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWLineRotatedRectangle(double ax, double ay, double az, double bx, double by,
+                                                        double bz, double width);
+CMDLIB_API uint32_t CMDLIB_CALL QVWLinePolygon(double cx, double cy, double cz, double px, double py, double pz,
+                                               int32_t sides);
+CMDLIB_API uint32_t CMDLIB_CALL QVWLinePerpendicular(uint32_t reference, double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWLineParallel(uint32_t reference, double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWLineMultiline(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWLineIrregularPolygon(double px, double py, double pz);
+// The text's bytes are cp1252.
+CMDLIB_API uint32_t CMDLIB_CALL QVWText(double px, double py, double pz, BSTR text, double height, double angle);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDot(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWStar(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWSquare(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWCross(double px, double py, double pz);
+CMDLIB_API uint32_t CMDLIB_CALL QVWCircle(double px, double py, double pz);
+
+// --- The script run -----------------------------------------------------------
+// Runs a ".bas" file (any case) or BASIC statements (wrapped into main)
+// between the program folder's qvwapi40.h and qvwapi40.app; 0, or E_FAIL
+// with (1, 5, 5) when the engine is missing or the program failed.
+CMDLIB_API HRESULT CMDLIB_CALL QVWBasicRun(BSTR script);
+
+// --- Script functions: vertices, undo and kept results ------------------------
+// These do not clear the global record first.  Doubles answer
+// -2147467259.0 for a null vertex.
+CMDLIB_API uint32_t CMDLIB_CALL QVWVertexCreate(double x, double y, double z);
+// A graphic's reference point is refused.
+CMDLIB_API HRESULT CMDLIB_CALL QVWVertexDispose(uint32_t vertex);
+CMDLIB_API uint32_t CMDLIB_CALL QVWVertexCopy(uint32_t vertex);
+CMDLIB_API HRESULT CMDLIB_CALL QVWSetXYZ(uint32_t vertex, double x, double y, double z);
+CMDLIB_API HRESULT CMDLIB_CALL QVWSetX(uint32_t vertex, double x);
+CMDLIB_API HRESULT CMDLIB_CALL QVWSetY(uint32_t vertex, double y);
+CMDLIB_API HRESULT CMDLIB_CALL QVWSetZ(uint32_t vertex, double z);
+CMDLIB_API HRESULT CMDLIB_CALL QVWSetXY(uint32_t vertex, double x, double y);
+CMDLIB_API HRESULT CMDLIB_CALL QVWVertexZero(uint32_t vertex);
+CMDLIB_API double CMDLIB_CALL QVWGetX(uint32_t vertex);
+CMDLIB_API double CMDLIB_CALL QVWGetY(uint32_t vertex);
+CMDLIB_API double CMDLIB_CALL QVWGetZ(uint32_t vertex);
+// Writes the pen-down bit only; nothing is marked for regeneration.
+CMDLIB_API HRESULT CMDLIB_CALL QVWPenDown(uint32_t vertex, int32_t flag);
+CMDLIB_API int32_t CMDLIB_CALL QVWVertexCount(uint32_t graphic);
+CMDLIB_API uint32_t CMDLIB_CALL QVWVertexAt(uint32_t graphic, int32_t index);
+CMDLIB_API HRESULT CMDLIB_CALL QVWVertexAppend(uint32_t graphic, double x, double y, double z);
+CMDLIB_API HRESULT CMDLIB_CALL QVWUndo(int32_t count);
+CMDLIB_API HRESULT CMDLIB_CALL QVWRedo();
+CMDLIB_API HRESULT CMDLIB_CALL QVWUndoClear();
+// The kept numbers are reset to 0 once read; the text stays.
+CMDLIB_API int16_t CMDLIB_CALL QVWGetIntResult();
+CMDLIB_API int32_t CMDLIB_CALL QVWGetLongResult();
+CMDLIB_API double CMDLIB_CALL QVWGetDoubleResult();
+CMDLIB_API BSTR CMDLIB_CALL QVWGetStringResult(BSTR* handle);
+
+// --- Script functions: views --------------------------------------------------
+// Views count from 1; the extents bounds answer -2147467259.0 on failure.
+CMDLIB_API uint32_t CMDLIB_CALL QVWViewAt(int32_t position);
+CMDLIB_API int32_t CMDLIB_CALL QVWViewCount();
+CMDLIB_API uint32_t CMDLIB_CALL QVWViewActive();
+CMDLIB_API HRESULT CMDLIB_CALL QVWViewRedraw();
+CMDLIB_API HRESULT CMDLIB_CALL QVWViewUpdateWindow();
+CMDLIB_API HRESULT CMDLIB_CALL QVWViewZoom();
+CMDLIB_API HRESULT CMDLIB_CALL QVWViewZoomIn();
+CMDLIB_API HRESULT CMDLIB_CALL QVWViewZoomOut();
+CMDLIB_API HRESULT CMDLIB_CALL QVWViewZoomPage();
+CMDLIB_API HRESULT CMDLIB_CALL QVWViewZoomExtents();
+CMDLIB_API HRESULT CMDLIB_CALL QVWViewZoomWindow(double x1, double y1, double z1, double x2, double y2, double z2);
+CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetX1();
+CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetY1();
+CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetZ1();
+CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetX2();
+CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetY2();
+CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetZ2();

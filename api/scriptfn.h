@@ -1,0 +1,29 @@
+// What the script functions share: a drawing command run with no context
+// into the global record, answered as the new graphic's handle-table
+// value (0 when the command failed), and the point argument spelling.
+#pragma once
+
+#include "apidraw.h"
+
+namespace cmdlib {
+
+template <typename Command>
+uint32_t WrapCommand(Command command) {
+  QVWClearError();
+  GraphicRecord* graphic = nullptr;
+  const HRESULT result = command(&graphic, &GlobalError());
+  return result >= 0 ? HandleFromGraphic(graphic) : 0;
+}
+
+// A script function's failure in the global record: E_FAIL, or the null
+// handle for the functions that answer one.
+inline HRESULT Fail(int32_t category, int32_t message) { return ReportFailure(&GlobalError(), category, message); }
+inline uint32_t FailHandle(int32_t category, int32_t message) {
+  Fail(category, message);
+  return 0;
+}
+
+}  // namespace cmdlib
+
+#define QVW_POINT(n) double n##x, double n##y, double n##z
+#define QVW_ARGS(n) n##x, n##y, n##z
