@@ -224,9 +224,10 @@ int CGraphicPropertyPage::GetPropText(const char* name, CString* value, int prev
 
 int CGraphicPropertyPage::GetPropCheck(const char* name, int* value, int preview) {
   return Walk(this, name, preview, [&](GraphicRecord* g, int32_t id, bool first) {
-    int16_t local = 0;
+    // The engine keeps a VT_BOOL raw value in 32 bits; its low 16 are the state.
+    int32_t local = 0;
     GraphicGetPropertyEx(g, id, 0, VT_BOOL, &local);
-    const int state = local ? 1 : 0;
+    const int state = (local & 0xFFFF) ? 1 : 0;
     if (first) {
       *value = state;
     } else if (*value != state) {
@@ -298,7 +299,7 @@ int CGraphicPropertyPage::SetPropText(const char* name, const CString& value, in
 int CGraphicPropertyPage::SetPropCheck(const char* name, int value, int preview) {
   if (value > 1) return 0;
   return Walk(this, name, preview, [&](GraphicRecord* g, int32_t id, bool) {
-    int16_t local = value == 1 ? 1 : 0;
+    int32_t local = value == 1 ? 1 : 0;
     GraphicSetProperty(g, id, VT_BOOL, &local);
     return true;
   });
