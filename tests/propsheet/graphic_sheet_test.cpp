@@ -1,7 +1,9 @@
 // The base sheet and page and the graphic property sheet in a window: page
 // lookup, change detection by control class and code, the preview column
 // layout with the page buttons, saving on leaving a page and on OK.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "mfc/afxmsg.h"
 #include "propsheet/auto_page.h"
@@ -161,6 +163,107 @@ TEST_F(WindowSheetTest, CancelActsAsOKOnceCommitted) {
     SendMessage(page->m_hWnd, WM_COMMAND, 501, reinterpret_cast<LPARAM>(GetDlgItem(page->m_hWnd, 501)));
   });
   EXPECT_EQ(sheet->DoModal(), IDOK);
+}
+
+// A page with a sample line: it copies its width onto the preview graphics.
+class PreviewPage : public ExchangePage {
+ public:
+  using ExchangePage::ExchangePage;
+  AppRecord* app = nullptr;
+  std::vector<int> previews;  // the flag of each SetPreviewProperties
+  GraphicRecord* CreatePreviewGraphic() override { return GraphicNewEx(app, 0, GRAPHIC_KIND_VERTEX, nullptr, 1); }
+  void SetPreviewProperties(BOOL all) override {
+    previews.push_back(all);
+    SetPropText("PenWidth", 0.125 * static_cast<double>(previews.size()), 1);
+  }
+};
+
+TEST_F(WindowSheetTest, EachPageWithASampleGetsOnePreviewGraphic) {
+  GraphicRecord* a = Add();
+  prGraphicSetFlags(a, prGraphicGetFlags(a) | 0x10000);
+  // Replace the fixture's page by two preview pages and a plain one.
+  auto* first = new PreviewPage(29900);
+  auto* second = new PreviewPage(29901);
+  first->app = second->app = app;
+  CGraphicPropertySheet own(2000, nullptr, 0, GraphicSheetContext{app, drawing, container, 0});
+  own.SheetAddPage(first);
+  own.SheetAddPage(second);
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    if (step++ != 0) {
+      EndDialog(d, -5);
+      return;
+    }
+    ASSERT_TRUE(first->m_pPreviewGraphic && second->m_pPreviewGraphic);
+    EXPECT_EQ(GraphicGetParent(first->m_pPreviewGraphic), own.GetPreviewContainer());
+    EXPECT_TRUE(prGraphicGetFlags(first->m_pPreviewGraphic) & 0x10000);
+    // The second sample asked both pages (the first's window existed) for all values.
+    EXPECT_EQ(first->previews, (std::vector<int>{1, 1}));
+    EXPECT_EQ(second->previews, (std::vector<int>{1}));
+    uintptr_t at = 0;
+    int samples = 0;
+    for (GraphicRecord* g = first->GetFirstObject(&at, 1); g; g = first->GetNextObject(&at, 1)) {
+      EXPECT_TRUE(prGraphicGetFlags(g) & 0x10000);
+      ++samples;
+    }
+    EXPECT_EQ(samples, 2);
+    at = 0;
+    EXPECT_EQ(first->GetFirstObject(&at, 0), a);
+    EXPECT_FALSE(prGraphicGetFlags(a) & 0x10000);  // the selection's mark cleared
+    EXPECT_EQ(Width(a), 0.0);  // previews never touch the selection
+    own.SetActivePage(0);
+    Notify(first, 10, EN_CHANGE);  // bit 1: the changed controls reach the preview
+    EXPECT_EQ(first->previews.back(), 0);
+    EXPECT_EQ(own.ControlsChanged(2), 1);
+    EXPECT_EQ(sheet->ControlsChanged(1), 0);  // no preview graphic on the active page
+    own.UpdatePreview(1);
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(own.DoModal(), IDCANCEL);
+}
+
+TEST_F(WindowSheetTest, FocusStaysOnTheControlOfAFailedValidation) {
+  CString text;
+  page->exchange = [&](CDataExchange* dx) {
+    DDX_Text(dx, 10, text);
+    DDV_MaxChars(dx, text, 3);
+  };
+  sheet->SheetAddPage(new ExchangePage(29901));
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    switch (step++) {
+      case 0: {
+        HWND edit = GetDlgItem(page->m_hWnd, 10);
+        SetFocus(edit);
+        SetDlgItemText(page->m_hWnd, 10, "toolong");
+        EXPECT_FALSE(sheet->SetActivePage(1));
+        EXPECT_EQ(GetFocus(), edit);
+        SetDlgItemText(page->m_hWnd, 10, "ok");
+        SetFocus(edit);
+        EXPECT_TRUE(sheet->SetActivePage(1));
+        EXPECT_FALSE(GetFocus() && IsChild(page->m_hWnd, GetFocus()));
+        EndDialog(d, IDCANCEL);
+        break;
+      }
+      default: EndDialog(d, -5);
+    }
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+  EXPECT_STREQ(text, "ok");
+}
+
+TEST_F(SheetTest, AGraphicWithoutPagesAddsNothing) {
+  GraphicRecord* data = Add(GRAPHIC_KIND_DATA);
+  const int before = sheet->GetPageCount();
+  EXPECT_EQ(AddGraphicPropertyPage(app, data, sheet.get()), nullptr);
+  EXPECT_EQ(sheet->GetPageCount(), before);
+  EXPECT_EQ(AddGraphicPropertyPage(app, data, nullptr), nullptr);
+  CGraphicPropertySheet* made = InitGraphicPropertySheet(nullptr, app, drawing, container, 4);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetGraphicFlags(), 4);
+  EXPECT_EQ(made->GetDrawing(), drawing);
+  EXPECT_EQ(made->GetContainer(), container);
+  delete made;
 }
 
 TEST(AutoPage, NamesAreRecordedOncePerKindAndIndex) {
