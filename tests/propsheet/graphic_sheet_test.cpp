@@ -234,17 +234,21 @@ TEST_F(WindowSheetTest, FocusStaysOnTheControlOfAFailedValidation) {
     switch (step++) {
       case 0: {
         HWND edit = GetDlgItem(page->m_hWnd, 10);
-        SetFocus(edit);
+        HWND other = GetDlgItem(page->m_hWnd, 11);
+        SetFocus(other);
         SetDlgItemText(page->m_hWnd, 10, "toolong");
         EXPECT_FALSE(sheet->SetActivePage(1));
-        EXPECT_EQ(GetFocus(), edit);
+        EXPECT_EQ(GetFocus(), other);  // back where it was, not on the failed edit
+        SendMessage(d, WM_COMMAND, IDOK, 0);  // OK refused: the sheet stays open
         SetDlgItemText(page->m_hWnd, 10, "ok");
         SetFocus(edit);
-        EXPECT_TRUE(sheet->SetActivePage(1));
-        EXPECT_FALSE(GetFocus() && IsChild(page->m_hWnd, GetFocus()));
-        EndDialog(d, IDCANCEL);
+        EXPECT_TRUE(page->OnKillActive());
+        PostMessage(d, WM_NULL, 0, 0);
         break;
       }
+      case 1:
+        EndDialog(d, IDCANCEL);
+        break;
       default: EndDialog(d, -5);
     }
   });

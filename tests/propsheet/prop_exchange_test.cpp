@@ -123,11 +123,11 @@ TEST_F(SheetTest, BitFieldsMergeAndKeepDisagreeingBits) {
   GraphicRecord* c = Add(GRAPHIC_KIND_TEXT);
   SetWord(a, PROPERTY_TEXT_FORMAT, 0x0005);
   SetWord(b, PROPERTY_TEXT_FORMAT, 0x0001);
-  SetWord(c, PROPERTY_TEXT_FORMAT, 0x0003);
+  SetWord(c, PROPERTY_TEXT_FORMAT, 0x0004);
   DDP_BitField bits{9, 9};
   EXPECT_EQ(page->GetPropBits("TextFormat", &bits), 1);
   EXPECT_EQ(bits.value, 0x0005);
-  EXPECT_EQ(bits.mask, 0x0004 | 0x0006);  // the walk does not stop early
+  EXPECT_EQ(bits.mask, 0x0004 | 0x0001);  // every later graphic counts
   // {mask 4, value 1} onto 6 gives 5: the disagreeing bit keeps its own state.
   SetWord(a, PROPERTY_TEXT_FORMAT, 0x0006);
   SetWord(b, PROPERTY_TEXT_FORMAT, 0x0000);
@@ -183,6 +183,15 @@ TEST_F(SheetTest, SaveWritesOnlyChangedControlsAndStampsTheTemplate) {
     DDP_Check(dx, 12, v.check, "Selected");
     DDP_PostProcessing(dx);
   };
+  // An agreed value loaded, then changed behind the page: an untouched
+  // control does not write it back.
+  SetWidth(a, 2);
+  page->Load();
+  EXPECT_EQ(v.width, 2);
+  SetWidth(a, 1);
+  page->m_controlStatus = {{10, 0}, {11, 0}, {12, 0}};
+  page->Save();
+  EXPECT_EQ(Width(a), 1);
   page->Load();
   EXPECT_EQ(v.width, HUGE_VAL);
   EXPECT_STREQ(v.info, "\xFF");
