@@ -84,9 +84,13 @@ CGraphicPropertyPage* AddOtherPageNames(AppRecord* app, int32_t method, SAFEARRA
 ATTRSHEET_API CGraphicPropertyPage* AddGraphicPropertyPage(AppRecord* app, GraphicRecord* graphic,
                                                            CGraphicPropertySheet* sheet) {
   if (!sheet) return nullptr;
-  SAFEARRAY* names = SafeArrayCreateVector(VT_BSTR, 0, 1);
+  SAFEARRAY* made = SafeArrayCreateVector(VT_BSTR, 0, 1);
+  SAFEARRAY* names = made;
   int32_t bits = 0;
   const int32_t count = GraphicGetStockPropPages(app, graphic, &bits, &names);
+  // The engine answers its own array (or none) in the variable: the one
+  // made here is freed whatever it did with it.
+  if (names != made && made) SafeArrayDestroy(made);
   CGraphicPropertyPage* stock = nullptr;
   int rows_count = 0;
   StockPageRow* rows = attrsheet::StockPageTable(&rows_count);
