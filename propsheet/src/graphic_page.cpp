@@ -241,24 +241,28 @@ void CGraphicPropertyPage::IgnoreApply(int control) { m_ignore.push_back(static_
 
 // ---- selection -----------------------------------------------------------------------
 
-GraphicRecord* CGraphicPropertyPage::GetFirstObject(uintptr_t* position, int preview) {
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
+namespace {
+
+// One step of the walk over the edited graphics (preview 0) or the preview
+// graphics; the preview mark is set on the latter and cleared on the former.
+GraphicRecord* Step(CGraphicPropertySheet* sheet, uintptr_t* position, int preview, bool first) {
   if (!sheet) return nullptr;
   GraphicRecord* container = preview ? sheet->GetPreviewContainer() : sheet->GetContainer();
   if (!container) return nullptr;
-  GraphicRecord* g = GraphicFirst(container, position, 0, preview ? -1 : sheet->GetGraphicFlags());
+  const int32_t mask = preview ? -1 : sheet->GetGraphicFlags();
+  GraphicRecord* g = first ? GraphicFirst(container, position, 0, mask) : GraphicNext(container, position, 0, mask);
   if (g) prGraphicSetFlags(g, preview ? prGraphicGetFlags(g) | kPreviewMark : prGraphicGetFlags(g) & ~kPreviewMark);
   return g;
 }
 
+}  // namespace
+
+GraphicRecord* CGraphicPropertyPage::GetFirstObject(uintptr_t* position, int preview) {
+  return Step(GetGraphicSheet(), position, preview, true);
+}
+
 GraphicRecord* CGraphicPropertyPage::GetNextObject(uintptr_t* position, int preview) {
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
-  if (!sheet) return nullptr;
-  GraphicRecord* container = preview ? sheet->GetPreviewContainer() : sheet->GetContainer();
-  if (!container) return nullptr;
-  GraphicRecord* g = GraphicNext(container, position, 0, preview ? -1 : sheet->GetGraphicFlags());
-  if (g) prGraphicSetFlags(g, preview ? prGraphicGetFlags(g) | kPreviewMark : prGraphicGetFlags(g) & ~kPreviewMark);
-  return g;
+  return Step(GetGraphicSheet(), position, preview, false);
 }
 
 // ---- page buttons ----------------------------------------------------------------------
