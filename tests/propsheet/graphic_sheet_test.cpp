@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "mfc/afxmsg.h"
+#include "mfc/cmdui.h"
+#include "propsheet/pickers.h"
 #include "propsheet/auto_page.h"
 #include "sheet_fixture.h"
 #include "win/controls.h"
@@ -268,6 +270,102 @@ TEST_F(SheetTest, AGraphicWithoutPagesAddsNothing) {
   EXPECT_EQ(made->GetDrawing(), drawing);
   EXPECT_EQ(made->GetContainer(), container);
   delete made;
+}
+
+class CountingCombo : public CComboControl {
+ public:
+  CountingCombo() : CComboControl(52) {}
+  int resized = 0;
+  void ResizeDropDown() override { ++resized; }
+};
+
+TEST_F(WindowSheetTest, DropDownsCloseAtEveryDepthAndHelpGoesToTheActivePage) {
+  sheet->SheetAddPage(new ExchangePage(29901));
+  CountingCombo picker;
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    if (step++ != 0) {
+      EndDialog(d, -5);
+      return;
+    }
+    // A combo box inside a child window of the page.
+    HWND holder = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 60, 150, 100, page->m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(50)), nullptr, nullptr);
+    HWND deep = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 80, holder,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(51)), nullptr, nullptr);
+    ASSERT_TRUE(deep);
+    SendMessage(deep, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    HWND top = GetDlgItem(page->m_hWnd, 30);
+    SendMessage(top, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+    SendMessage(deep, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessage(top, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_TRUE(SendMessage(deep, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(sheet->SetActivePage(1));
+    EXPECT_FALSE(SendMessage(deep, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_FALSE(SendMessage(top, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(sheet->SetActivePage(0));
+    // CBN_DROPDOWN sizes the list of a picker only.
+    ASSERT_TRUE(picker.Create(WS_CHILD | CBS_DROPDOWNLIST, RECT{0, 0, 80, 80}, page, 52));
+    Notify(page, 52, CBN_DROPDOWN);
+    Notify(page, 30, CBN_DROPDOWN);
+    EXPECT_EQ(picker.resized, 1);
+    picker.DestroyWindow();
+    qv::win::ClearRecorded();
+    SendMessage(d, WM_COMMAND, ID_HELP, 0);
+    EXPECT_EQ(qv::win::RecordedWinHelp().size(), 1u);
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+}
+
+TEST_F(WindowSheetTest, TheHelpButtonReadsTheLibraryText) {
+  CNORVPropertySheet plain(2000);
+  ExchangePage one;
+  plain.SheetAddPage(&one);
+  qv::win::SetDialogDriver([&](HWND d) {
+    char text[64] = {};
+    GetWindowText(GetDlgItem(d, 9), text, sizeof text);
+    EXPECT_STREQ(text, "&Help");
+    GetWindowText(GetDlgItem(d, IDCANCEL), text, sizeof text);
+    EXPECT_STREQ(text, "Cancel");
+    DestroyWindow(GetDlgItem(d, 9));
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(plain.DoModal(), IDCANCEL);
+}
+
+// OK confirms every page in page order, then saves the active one.
+class OrderPage : public CPropertyPage {
+ public:
+  OrderPage(UINT id, std::vector<std::string>* log) : CPropertyPage(id), log_(log) {}
+  void OnOK() override { log_->push_back("ok " + std::to_string(m_nIDTemplate)); }
+  BOOL OnKillActive() override {
+    log_->push_back("kill " + std::to_string(m_nIDTemplate));
+    return TRUE;
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST_F(WindowSheetTest, WizardOKConfirmsEveryPageThenSavesTheActiveOne) {
+  std::vector<std::string> log;
+  CWizardSheet wizard("Wizard");
+  OrderPage one(29900, &log), two(29901, &log);
+  wizard.AddPage(&one);
+  wizard.AddPage(&two);
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    if (step++ == 0) {
+      wizard.SetActivePage(1);
+      log.clear();
+      SendMessage(d, WM_COMMAND, IDOK, 0);
+    } else {
+      EndDialog(d, -5);
+    }
+  });
+  EXPECT_EQ(wizard.DoModal(), IDOK);
+  EXPECT_EQ(log, (std::vector<std::string>{"ok 29900", "ok 29901", "kill 29901"}));
 }
 
 TEST(AutoPage, NamesAreRecordedOncePerKindAndIndex) {
