@@ -368,6 +368,46 @@ TEST_F(WindowSheetTest, WizardOKConfirmsEveryPageThenSavesTheActiveOne) {
   EXPECT_EQ(log, (std::vector<std::string>{"ok 29900", "ok 29901", "kill 29901"}));
 }
 
+TEST_F(WindowSheetTest, OtherPageListsNamesSortedAndGoesToTheSelectedOne) {
+  auto* other = new CAutoPage;
+  for (const char* name : {"Zeta", "Alpha", "Mid"}) other->AddPageName(name, app, 0, 0);
+  sheet->SheetAddPage(other);
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    if (step++ != 0) {
+      EndDialog(d, -5);
+      return;
+    }
+    EXPECT_TRUE(sheet->SetActivePage(1));
+    HWND list = GetDlgItem(other->m_hWnd, 101);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+    const char* want[] = {"Alpha", "Mid", "Zeta"};
+    for (int i = 0; i < 3; ++i) {
+      char text[32] = {};
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      EXPECT_STREQ(text, want[i]);
+    }
+    HWND go = GetDlgItem(other->m_hWnd, 102);
+    EXPECT_TRUE(IsWindowEnabled(go));  // starts enabled
+    Notify(other, 101, LBN_SELCHANGE);
+    EXPECT_FALSE(IsWindowEnabled(go));
+    Notify(other, 102, BN_CLICKED);  // nothing selected: nothing runs
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    Notify(other, 101, LBN_SELCHANGE);
+    EXPECT_TRUE(IsWindowEnabled(go));
+    Notify(other, 102, BN_CLICKED);  // a kind that is no server: the engine does nothing
+    // Painting the sheet posts the preview's refresh.
+    InvalidateRect(d, nullptr, TRUE);
+    UpdateWindow(d);
+    MSG msg{};
+    EXPECT_TRUE(PeekMessage(&msg, d, 1421, 1421, PM_REMOVE));
+    EXPECT_EQ(reinterpret_cast<HWND>(msg.lParam), GetDlgItem(d, 3999));
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+}
+
 TEST(AutoPage, NamesAreRecordedOncePerKindAndIndex) {
   CAutoPage other;
   const struct {
