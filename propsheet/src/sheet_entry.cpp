@@ -2,13 +2,10 @@
 // selection with its General page, and the pages each graphic needs (stock
 // pages by the engine's page bits, the kind's own page, the "Other..." page
 // of an automation kind's page names).
-#include <cstring>
-#include <string>
-
 #include "ole/safearray.h"
+#include "page_names.h"
 #include "propsheet/auto_page.h"
 #include "stock_pages.h"
-#include "win/system.h"
 
 namespace attrsheet {
 
@@ -50,32 +47,21 @@ ATTRSHEET_API CGraphicPropertySheet* InitGraphicPropertySheet(CWnd* parent, AppR
 namespace {
 
 // Records the reported page names on the sheet's "Other..." page; the page,
-// or null when there was nothing to record.
+// or null when the names could not be read.
 CGraphicPropertyPage* AddOtherPageNames(AppRecord* app, int32_t method, SAFEARRAY* names, int32_t count,
                                         CGraphicPropertySheet* sheet) {
-  LONG lower = 0, upper = -1;
-  if (FAILED(SafeArrayGetLBound(names, 1, &lower)) || FAILED(SafeArrayGetUBound(names, 1, &upper))) return nullptr;
+  LONG lower = 0;
   void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(names, &data)) || !data) return nullptr;
+  if (FAILED(SafeArrayGetLBound(names, 1, &lower)) || FAILED(SafeArrayAccessData(names, &data)) || !data)
+    return nullptr;
+  SafeArrayUnaccessData(names);
   auto* page = static_cast<CAutoPage*>(sheet->FindPage(attrsheet::kOtherPageTemplate));
   if (!page) {
     page = new CAutoPage;
     sheet->SheetAddPage(page);
   }
-  const auto* elements = static_cast<BSTR*>(data);
-  const int64_t in_array = static_cast<int64_t>(upper) - lower + 1;
-  for (int32_t i = 0; i < count && i < in_array; ++i) {
-    BSTR name = elements[i];
-    if (!name) continue;
-    const auto* wide = reinterpret_cast<LPCWSTR>(name);
-    const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) continue;
-    std::string text(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), size, nullptr, nullptr);
-    text.resize(std::strlen(text.c_str()));
-    page->AddPageName(text.c_str(), app, method, i);
-  }
-  SafeArrayUnaccessData(names);
+  for (const auto& [index, name] : attrsheet::ReportedPageNames(names, count))
+    page->AddPageName(name.c_str(), app, method, index);
   return page;
 }
 
