@@ -278,7 +278,14 @@ void CGraphicPropertyPage::OnPageCancel() {
 }
 
 void CGraphicPropertyPage::OnPageHelp() {
-  if (m_pOwnerSheet) m_pOwnerSheet->SendMessage(PSM_PRESSBUTTON, PSBTN_HELP, 0);
+  if (!m_pOwnerSheet) return;
+  // The preview layout disables the sheet's own Help button, which the
+  // press-button request then ignores: its click is sent instead.
+  HWND help = ::GetDlgItem(m_pOwnerSheet->m_hWnd, 9);
+  if (help && !::IsWindowEnabled(help))
+    m_pOwnerSheet->SendMessage(WM_COMMAND, MAKEWPARAM(9, BN_CLICKED), reinterpret_cast<LPARAM>(help));
+  else
+    m_pOwnerSheet->SendMessage(PSM_PRESSBUTTON, PSBTN_HELP, 0);
 }
 
 LRESULT CGraphicPropertyPage::OnGraphicPosChanging(WPARAM wparam, LPARAM lparam) {

@@ -159,6 +159,25 @@ TEST_F(WindowSheetTest, TheLayoutAddsAPreviewColumnAndPageButtons) {
   EXPECT_EQ(sheet->DoModal(), IDCANCEL);
 }
 
+TEST_F(SheetTest, PagesSkipActivationAndValidationUntilTheLayoutIsDone) {
+  CString text = "far too long";
+  page->exchange = [&](CDataExchange* dx) { DDV_MaxChars(dx, text, 3); };
+  EXPECT_FALSE(sheet->m_bLayoutDone);
+  EXPECT_TRUE(page->OnKillActive());
+  EXPECT_TRUE(page->OnSetActive());
+  EXPECT_EQ(page->GetControlStatus(10), 0);  // no table built
+}
+
+TEST_F(WindowSheetTest, ThePageHelpButtonPressesTheSheetsHelp) {
+  qv::win::SetDialogDriver([&](HWND d) {
+    qv::win::ClearRecorded();
+    SendMessage(page->m_hWnd, WM_COMMAND, 502, reinterpret_cast<LPARAM>(GetDlgItem(page->m_hWnd, 502)));
+    EXPECT_EQ(qv::win::RecordedWinHelp().size(), 1u);
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+}
+
 TEST_F(WindowSheetTest, CancelActsAsOKOnceCommitted) {
   sheet->m_bCommitted = TRUE;
   qv::win::SetDialogDriver([&](HWND) {
