@@ -3,10 +3,12 @@
 // back, the page's own OK, Cancel and Help buttons, its preview graphic and
 // the drawing of it, and its help and name settings.
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "mfc/afxmsg.h"
 #include "propsheet/graphic_sheet.h"
+#include "gdi/gdi.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/resource.h"
@@ -305,20 +307,76 @@ void CGraphicPropertyPage::SetHelpInfo(const char* file, const char* topic, DWOR
   m_nHelpContext = context;
 }
 
+namespace {
+
+// Skips a zero-terminated UTF-16 string or an 0xFFFF-led ordinal.
+const uint8_t* SkipSzOrOrd(const uint8_t* at) {
+  if (at[0] == 0xFF && at[1] == 0xFF) return at + 4;
+  while (at[0] || at[1]) at += 2;
+  return at + 2;
+}
+
+// The dialog base units of a template's font (bold): for a variable-pitch
+// face the mean width of the 52 letters, else the average character width;
+// the system's units when no font can be made.
+SIZE BaseUnits(const char* face, int points) {
+  const LONG system = GetDialogBaseUnits();
+  SIZE units{LOWORD(system), HIWORD(system)};
+  HDC dc = GetDC(nullptr);
+  if (!dc) return units;
+  LOGFONTA lf{};
+  lf.lfHeight = -(points * GetDeviceCaps(dc, LOGPIXELSY) + 36) / 72;
+  lf.lfWeight = FW_BOLD;
+  std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
+  if (HFONT font = CreateFontIndirectA(&lf)) {
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    if (GetTextMetricsA(dc, &tm)) {
+      units.cy = tm.tmHeight;
+      // TMPF_FIXED_PITCH set means a variable-pitch font.
+      if (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) {
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, kLetters, 52, &extent);
+        units.cx = (extent.cx / 26 + 1) / 2;
+      } else {
+        units.cx = tm.tmAveCharWidth;
+      }
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  ReleaseDC(nullptr, dc);
+  return units;
+}
+
+}  // namespace
+
 void CGraphicPropertyPage::SetDialogResource(HGLOBAL resource) {
   m_hDialogResource = resource;
   int width = 250, height = 62;
+  std::string face = "System";
+  int points = 8;
   const auto* bytes = static_cast<const uint8_t*>(resource ? LockResource(resource) : nullptr);
   if (bytes) {
     // An extended template starts with 1, 0xFFFF; a plain one with its style.
     const bool ex = bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF;
     const uint8_t* at = bytes + (ex ? 22 : 14);
+    const uint32_t style = ex ? (bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<uint32_t>(bytes[15]) << 24)
+                              : (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
     width = static_cast<int16_t>(at[0] | at[1] << 8);
     height = static_cast<int16_t>(at[2] | at[3] << 8);
+    at = SkipSzOrOrd(SkipSzOrOrd(SkipSzOrOrd(at + 4)));  // menu, class, title
+    if (style & DS_SETFONT) {
+      points = at[0] | at[1] << 8;
+      at += ex ? 6 : 2;
+      face.clear();
+      for (; (at[0] || at[1]) && face.size() < 31; at += 2) face += at[1] ? '?' : static_cast<char>(at[0]);
+    }
   }
-  const LONG units = GetDialogBaseUnits();
-  m_templateSize.cx = width * LOWORD(units) / 4;
-  m_templateSize.cy = height * HIWORD(units) / 8;
+  const SIZE units = BaseUnits(face.c_str(), points);
+  m_templateSize.cx = width * units.cx / 4;
+  m_templateSize.cy = height * units.cy / 8;
 }
 
 int CGraphicPropertyPage::MessageBoxA(const char* text, const char* caption, UINT type) {

@@ -11,6 +11,9 @@
 #include "propsheet/auto_page.h"
 #include "sheet_fixture.h"
 #include "win/controls.h"
+#include "win/dialog.h"
+#include "win/module.h"
+#include "win/resource.h"
 #include "win/ui.h"
 
 namespace {
@@ -425,6 +428,29 @@ TEST_F(WindowSheetTest, OtherPageListsNamesSortedAndGoesToTheSelectedOne) {
     EndDialog(d, IDCANCEL);
   });
   EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+}
+
+HMODULE TestModule() {
+  return qv::win::ModuleFromAddress(reinterpret_cast<const void*>(&TestModule));
+}
+
+TEST_F(SheetTest, TemplateSizeFollowsTheTemplatesUnitsAndFont) {
+  SIZE sizes[3]{};
+  for (int i = 0; i < 3; ++i) {
+    HRSRC found = FindResource(TestModule(), MAKEINTRESOURCE(29902 + i), RT_DIALOG);
+    ASSERT_TRUE(found) << i;
+    HGLOBAL held = LoadResource(TestModule(), found);
+    page->SetDialogResource(held);
+    EXPECT_EQ(page->m_hDialogResource, held);
+    sizes[i] = page->m_templateSize;
+  }
+  EXPECT_GT(sizes[0].cx, 0);
+  EXPECT_GT(sizes[1].cx, sizes[0].cx * 3 / 2);  // twice the points, about twice the pixels
+  EXPECT_GT(sizes[1].cy, sizes[0].cy * 3 / 2);
+  // Without a template: 250 by 62 units in System at 8 points.
+  page->SetDialogResource(nullptr);
+  EXPECT_EQ(page->m_templateSize.cx, sizes[2].cx);
+  EXPECT_EQ(page->m_templateSize.cy, sizes[2].cy);
 }
 
 TEST(AutoPage, NamesAreRecordedOncePerKindAndIndex) {
