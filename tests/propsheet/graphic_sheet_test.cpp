@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/headless.h"
 #include "mfc/afxmsg.h"
 #include "mfc/cmdui.h"
 #include "propsheet/pickers.h"
@@ -428,6 +429,27 @@ TEST_F(WindowSheetTest, OtherPageListsNamesSortedAndGoesToTheSelectedOne) {
     EndDialog(d, IDCANCEL);
   });
   EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+}
+
+TEST_F(WindowSheetTest, ThePreviewFillsWithThePageColour) {
+  TableRecord* defaults = AppGetTable(app, "_SystemDefaults_");
+  ASSERT_TRUE(defaults);
+  int32_t old = 0;
+  TableGetIntVar(defaults, 20771, &old);
+  TableSetIntVar(defaults, 20771, 0x00336699);
+  qv::win::SetDialogDriver([&](HWND d) {
+    HWND preview = GetDlgItem(d, 3999);
+    ASSERT_TRUE(preview);
+    InvalidateRect(preview, nullptr, TRUE);
+    UpdateWindow(preview);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(preview, &w, &h);
+    ASSERT_GT(w, 6);
+    EXPECT_EQ(px[static_cast<size_t>(2 * w + 2)], 0x996633u);  // COLORREF 0x00BBGGRR shown as RRGGBB
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+  TableSetIntVar(defaults, 20771, old);
 }
 
 HMODULE TestModule() {
