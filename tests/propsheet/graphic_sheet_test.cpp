@@ -7,6 +7,7 @@
 
 #include "gdi/headless.h"
 #include "mfc/afxmsg.h"
+#include "modlx/app_palette.h"
 #include "mfc/cmdui.h"
 #include "propsheet/pickers.h"
 #include "propsheet/auto_page.h"
@@ -450,6 +451,38 @@ TEST_F(WindowSheetTest, ThePreviewFillsWithThePageColour) {
   });
   EXPECT_EQ(sheet->DoModal(), IDCANCEL);
   TableSetIntVar(defaults, 20771, old);
+}
+
+TEST_F(WindowSheetTest, OnAPaletteDeviceThePreviewTakesPaletteEntryOne) {
+  // A two-entry palette: entry 1 differs from the page colour and from white.
+  alignas(LOGPALETTE) unsigned char block[sizeof(LOGPALETTE) + sizeof(PALETTEENTRY)] = {};
+  auto* logical = reinterpret_cast<LOGPALETTE*>(block);
+  logical->palVersion = 0x300;
+  logical->palNumEntries = 2;
+  logical->palPalEntry[0] = PALETTEENTRY{0, 0, 0, 0};
+  PALETTEENTRY* entries = logical->palPalEntry;
+  entries[1] = PALETTEENTRY{10, 200, 30, 0};
+  const PALETTEENTRY entry = entries[1];
+  HPALETTE palette = CreatePalette(logical);
+  ASSERT_TRUE(palette);
+  AppSetPalette(app, palette);
+  qv::win::SetDialogDriver([&](HWND d) {
+    HWND preview = GetDlgItem(d, 3999);
+    ASSERT_TRUE(preview);
+    qv::gdi::SetWindowDeviceCaps(preview, RASTERCAPS, RC_PALETTE);
+    qv::gdi::SetWindowDeviceCaps(preview, SIZEPALETTE, 256);
+    InvalidateRect(preview, nullptr, TRUE);
+    UpdateWindow(preview);
+    int32_t w = 0;
+    const std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(preview, &w);
+    ASSERT_GT(w, 6);
+    EXPECT_EQ(px[static_cast<size_t>(2 * w + 2)],
+              static_cast<uint32_t>(entry.peRed) << 16 | static_cast<uint32_t>(entry.peGreen) << 8 | entry.peBlue);
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+  AppSetPalette(app, nullptr);
+  DeleteObject(palette);
 }
 
 HMODULE TestModule() {
