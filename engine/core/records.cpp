@@ -241,3 +241,12 @@ MODLX_API int32_t MODLX_CALL MatrixSetElement(Matrix* matrix, int32_t row, int32
   matrix->m[row][column] = value;
   return 1;
 }
+
+MODLX_API int32_t MODLX_CALL GraphicGetLastPropPage(const GraphicRecord* graphic) {
+  return graphic ? graphic->last_page : 0;
+}
+
+MODLX_API GraphicRecord* MODLX_CALL GraphicSetLastPropPage(GraphicRecord* graphic, int32_t template_id) {
+  if (graphic) graphic->last_page = static_cast<uint16_t>(template_id);
+  return graphic;
+}

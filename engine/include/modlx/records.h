@@ -117,3 +117,10 @@ MODLX_API uint32_t MODLX_CALL VertexGetFlags(const VertexRecord* vertex);
 MODLX_API double MODLX_CALL MatrixGetElement(const Matrix* matrix, int32_t row, int32_t column);
 // Stores element (row, column); 1 when stored, 0 for a null matrix or (result code 3) a bad index.
 MODLX_API int32_t MODLX_CALL MatrixSetElement(Matrix* matrix, int32_t row, int32_t column, double value);
+
+// --- Graphic: last property page ------------------------------------------------
+
+// The template id of the property page that saved the graphic last (0 when none did).
+MODLX_API int32_t MODLX_CALL GraphicGetLastPropPage(const GraphicRecord* graphic);
+// Stores the low 16 bits of `template_id` as the last property page; returns the graphic.
+MODLX_API GraphicRecord* MODLX_CALL GraphicSetLastPropPage(GraphicRecord* graphic, int32_t template_id);
