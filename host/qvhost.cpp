@@ -22,9 +22,6 @@
 // filters, chosen by the file's extension.  With `--tools <script> [<png>]`
 // it runs a tool script (host/toolhost/script.h) and writes the drawing's
 // picture after it.
-#include <strings.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -750,14 +747,6 @@ int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const s
   if (!(x2 > x1) || !(y2 > y1)) {
     x2 = x1 + 1;
     y2 = y1 + 1;
-  }
-  // A metafile's picture keeps its proportions: its box is widened to the
-  // window's 4 by 3 first (the view's own aspect fit takes its scales from
-  // the box as given, which stretches a box of another shape).
-  if (file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".wmf") == 0) {
-    const double w = x2 - x1, h = y2 - y1, cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-    const double fw = std::max(w, h * 4 / 3), fh = fw * 3 / 4;
-    x1 = cx - fw / 2, x2 = cx + fw / 2, y1 = cy - fh / 2, y2 = cy + fh / 2;
   }
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProc;

@@ -55,14 +55,31 @@ bool SamePoint(P2 a, P2 b) {
   return VertexEqual(&va, &vb) != 0;
 }
 
+double Cross(P2 o, P2 a, P2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// A point strictly inside the fan's diagonal from a to b lies on an edge of
+// both triangles that share it, (a, before, b) and (a, b, after), so
+// neither counts it.  When the two lie on either side of the diagonal the
+// point is as inside as its neighbours on both sides: one of them counts it.
+int32_t OnFanDiagonal(P2 p, P2 a, P2 before, P2 b, P2 after) {
+  if (Cross(p, a, b) != 0) return 0;
+  if ((a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y) >= 0) return 0;  // not between
+  if (InTriangle(p, a, before, b) || InTriangle(p, a, b, after)) return 0;
+  const double s = Cross(a, b, before), t = Cross(a, b, after);
+  return (s < 0 && t > 0) || (s > 0 && t < 0) ? 1 : 0;
+}
+
 // Fan parity over the outline's points (the last one repeats the first).
 int32_t InFan(P2 p, const std::vector<P2>& v) {
   const size_t n = v.size();
   if (n < 4) return 0;
   int32_t hits = 0;
+  size_t last = 0;  // the previous triangle counted, by its second corner
   for (size_t i = 1; i + 2 < n; ++i) {
     if (SamePoint(v[i], v[i + 1])) continue;
     hits += InTriangle(p, v[0], v[i], v[i + 1]);
+    if (last) hits += OnFanDiagonal(p, v[0], v[last], v[i], v[i + 1]);
+    last = i;
   }
   return hits & 1;
 }

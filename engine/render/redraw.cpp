@@ -204,6 +204,14 @@ void Greek(DrawContext* ctx, GraphicRecord* g, Viewport* v, const Extents& box) 
   const POINT b = WorldToDevice(v, box.header.x2, box.header.y2);
   HDC dc = v->dc;
   if (a.x == b.x && a.y == b.y) {
+    if (GetROP2(dc) != R2_COPYPEN) {
+      // Under another raster operation (the exclusive-or of a drag) the
+      // pixel goes through the pen like the rest of the drawing, so that
+      // drawing the graphic again takes it away.
+      MoveToEx(dc, a.x, a.y, nullptr);
+      LineTo(dc, a.x + 1, a.y);
+      return;
+    }
     const PenAttributes* pen = PenOrDefault(g->pen);
     int32_t colour = pen->colour;
     if (colour < 0) colour = v->pen.raw_colour;

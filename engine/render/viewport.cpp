@@ -303,9 +303,14 @@ MODLX_API int32_t MODLX_CALL ViewportSetExtentsEx(Viewport* viewport, double x1,
     ExtentsSet(v->world, x1, y1, z1, x2, y2, z2);
     v->flags = static_cast<uint16_t>((v->flags & 0xFF00) |
                                      (flags & 0xFF & ~VIEWPORT_EXTENTS_MARGIN));
-    if (flags & VIEWPORT_FIT_ASPECT)
+    if (flags & VIEWPORT_FIT_ASPECT) {
       qv::engine::ExtentsFitToRect(v->world, v->rect.left, v->rect.top, v->rect.right,
                                    v->rect.bottom);
+      // The scales come from the fitted window, so that a box of another
+      // shape than the rectangle is not stretched.
+      dx = X2(v) - X1(v);
+      dy = Y2(v) - Y1(v);
+    }
     const double device_dy = static_cast<double>(v->rect.top) - v->rect.bottom;
     double sx = std::fabs(dx) > kGeometryEpsilon ? width / dx : 0.0;
     double sy = std::fabs(dy) > kGeometryEpsilon ? device_dy / dy : Signed(sx, device_dy);

@@ -205,10 +205,8 @@ TEST_F(LineTest, RubberBandIsDrawnInTheView) {
       if (first < 0) first = static_cast<int>(i);
       ++left;
     }
-  // The engine leaves the start pixel of the zero-length band drawn at the
-  // first point (its first and second exclusive-or draw of a zero-length
-  // line differ); the band itself is gone.
-  EXPECT_LE(left, 1) << "first at " << first % 800 << "," << first / 800 << " value " << std::hex << after[first];
+  // The band is gone, the zero-length band at the first point included.
+  EXPECT_EQ(left, 0) << "first at " << first % 800 << "," << first / 800 << " value " << std::hex << after[first];
 }
 
 TEST_F(LineTest, IndeterminateLengthRefused) {

@@ -75,7 +75,7 @@ int32_t CSelectDragger::nextpoint(VertexRecord* point, int32_t flags) {
       if (window_ && drawing_) SetAuxiliaryPen(window_, drawing_);
       MODLXResult(1);
       if (!window_) return kStatusNotReady;
-      // Shown from the first drag on: a band of one point would leave a pixel behind.
+      // Shown from the first drag on: a band of one point is not worth a dot.
       window_shown_ = 0;
       step_ = 1;
       return kStatusNothingDone;

@@ -106,8 +106,8 @@ TEST_F(IntersectTest, FanParityNeedsTheRepeatedFirstCorner) {
   Vtx upper(0.5, 1.5, 0), diagonal(1, 1, 0), lower(1.5, 0.5, 0);
   EXPECT_EQ(VertexInPolyline(upper, open), 0);
   EXPECT_EQ(VertexInPolyline(upper, closed), 1);
-  EXPECT_EQ(VertexInPolyline(diagonal, open), 0);
-  EXPECT_EQ(VertexInPolyline(diagonal, closed), 0);
+  EXPECT_EQ(VertexInPolyline(diagonal, open), 0);  // on the edge of its one triangle
+  EXPECT_EQ(VertexInPolyline(diagonal, closed), 1);
   EXPECT_EQ(VertexInPolyline(lower, open), 1);
   EXPECT_EQ(VertexInPolyline(upper, text), 0);
   EXPECT_EQ(VertexInPolyline(nullptr, closed), 0);
@@ -246,6 +246,37 @@ TEST_F(IntersectTest, LinesAgainstEllipsesAndTheirSweeps) {
   EXPECT_EQ(lineXarc(&hx1, &hy, &hx2, &hy, circle, p1, p2), 3);
   double lo = -3, ly = -0.5, hi = 3;
   EXPECT_EQ(lineXarc(&lo, &ly, &hi, &ly, quarter, p1, p2), 0);
+}
+
+// Points on a diagonal of the fan count as their neighbours on both sides
+// do: inside where the two triangles sharing it lie on either side, outside
+// where the outline folds back over it.
+TEST_F(IntersectTest, PointsOnTheFanDiagonals) {
+  GraphicRecord* pentagon = Poly({{0, 0}, {4, 0}, {5, 3}, {2, 5}, {-1, 3}, {0, 0}});
+  GraphicRecord* notch = Poly({{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}, {0, 0}});
+  GraphicRecord* twice = Poly({{0, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}, {0, 0}});  // a corner repeated
+  struct Case {
+    GraphicRecord* outline;
+    double x, y;
+    int32_t in;
+  } const cases[] = {
+      {pentagon, 2.5, 1.5, 1},  // on the diagonal to (5, 3)
+      {pentagon, 1, 2.5, 1},    // on the diagonal to (2, 5)
+      {pentagon, 5, 3, 0},      // a corner
+      {pentagon, 7.5, 4.5, 0},  // on the diagonal's line beyond the corner
+      {pentagon, 2, 0, 0},      // on an outline edge
+      {notch, 3, 3, 0},         // on the diagonal to (4, 4), inside the notch
+      {notch, 1, 0.5, 1},       // on the diagonal to (2, 1), folded over
+      {twice, 2, 2, 1},
+  };
+  for (const Case& c : cases) {
+    Vtx p(c.x, c.y, 0);
+    EXPECT_EQ(VertexInPolyline(p, c.outline), c.in) << c.x << "," << c.y;
+  }
+  // A line along the diagonal of a square lies wholly inside it.
+  GraphicRecord* square = Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+  EXPECT_EQ(GraphicInPolyline(Poly({{1, 1}, {3, 3}}), square, 1), 1);
+  EXPECT_EQ(GraphicInPolyline(Poly({{1, 1}, {3, 3}}), square, 0), 1);
 }
 
 TEST_F(IntersectTest, GraphicsAgainstOutlines) {

@@ -168,6 +168,31 @@ TEST_F(PenSelectTest, ExclusiveOrTwiceRestoresTheScreen) {
   EXPECT_EQ(gdi::CopyPixels(v->dc), before);
 }
 
+// A line whose two points fall on one pixel is greeked to that pixel; in
+// exclusive-or the pixel is at most toggled, so a second draw takes it
+// away again.
+TEST_F(PenSelectTest, ExclusiveOrLineOnOnePixelDrawnTwiceLeavesNothing) {
+  const std::vector<Pt> lines[] = {
+      {{5, 5}, {5, 5}},        // the same point
+      {{5, 5}, {5.01, 5.02}},  // apart by less than a pixel
+      {{0.5, 19.5}, {0.5, 19.5}},
+  };
+  for (const std::vector<Pt>& pts : lines) {
+    SCOPED_TRACE(testing::Message() << pts[1].first << "," << pts[1].second);
+    GraphicRecord* g = NewPolyline(pts, Pen(RGB(200, 30, 90)), {}, false);
+    Viewport* v = NewView();
+    const std::vector<uint32_t> before = gdi::CopyPixels(v->dc);
+    GraphicDrawEx2(g, nullptr, v, 4, 1);
+    const std::vector<uint32_t> shown = gdi::CopyPixels(v->dc);
+    int changed = 0;
+    for (size_t i = 0; i < shown.size(); ++i) changed += shown[i] != before[i];
+    EXPECT_LE(changed, 1);
+    GraphicDrawEx2(g, nullptr, v, 4, 1);
+    EXPECT_EQ(gdi::CopyPixels(v->dc), before);
+    GraphicDispose(&g);
+  }
+}
+
 TEST_F(PenSelectTest, SelectingByAssociationDrawsTheGraphicInTheActiveView) {
   GraphicRecord* g = NewPolyline({{1, 1}, {8, 6}}, Pen(0));
   Viewport* v = NewView();

@@ -233,6 +233,40 @@ TEST_F(ViewportTest, MarginFitAspectAndSameScale) {
   EXPECT_NEAR(dy, 200, 1e-4);
 }
 
+// Fitting the aspect alone (no same-scale flag) keeps a box of another
+// shape than the rectangle undistorted and whole, centred on the rectangle.
+TEST_F(ViewportTest, FitAspectAloneDoesNotStretch) {
+  struct Case {
+    LONG w, h;
+    double x1, y1, x2, y2;
+  } const cases[] = {
+      {200, 100, 0, 0, 100, 100},    // square box, wide rectangle
+      {200, 200, 10, 20, 110, 70},   // wide box, square rectangle
+      {400, 300, -5, -5, 15, 95},    // tall box, 4 by 3 rectangle
+      {300, 400, 0, 0, 300, 100},    // wide box, tall rectangle
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " box " << c.x2 - c.x1 << "x" << c.y2 - c.y1);
+    Vp v(c.w, c.h);
+    ASSERT_EQ(ViewportSetExtentsEx(v, c.x1, c.y1, 0, c.x2, c.y2, 0, VIEWPORT_FIT_ASPECT), 1);
+    EXPECT_NEAR(std::fabs(v.v->scale_x), std::fabs(v.v->scale_y), 1e-4 * std::fabs(v.v->scale_x));
+    EXPECT_GT(v.v->scale_x, 0);
+    EXPECT_LT(v.v->scale_y, 0);
+    double px, py;
+    ToDevice(v, (c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2, &px, &py);
+    EXPECT_NEAR(px, c.w / 2.0, 0.01);
+    EXPECT_NEAR(py, c.h / 2.0, 0.01);
+    for (const double x : {c.x1, c.x2})
+      for (const double y : {c.y1, c.y2}) {
+        ToDevice(v, x, y, &px, &py);
+        EXPECT_GE(px, -0.01);
+        EXPECT_LE(px, c.w + 0.01);
+        EXPECT_GE(py, -0.01);
+        EXPECT_LE(py, c.h + 0.01);
+      }
+  }
+}
+
 TEST_F(ViewportTest, ExtentsWriteThePreviousViewEvenWhenRefused) {
   DrawingRecord* d = DrawingNewEx(nullptr, nullptr);
   Vp v(200, 100);
