@@ -245,7 +245,12 @@ const RealFont* Realise(const LOGFONTA& lf) {
 const RealFont* DcFont(Dc& dc) {
   auto& o = dc.state.font;
   if (!o || o->kind != Kind::Font) return nullptr;
-  return Realise(static_cast<const Font&>(*o).logfont);
+  const auto& font = static_cast<const Font&>(*o);
+  if (!font.realised_known) {
+    font.realised = Realise(font.logfont);
+    font.realised_known = true;
+  }
+  return font.realised;
 }
 
 const RealFont* DcFont(HDC h) {
@@ -261,16 +266,30 @@ bool LoadUnscaled(const RealFont& f, FT_UInt glyph) {
   return FT_Load_Glyph(f.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
 }
 
+const FT_Glyph_Metrics* UnscaledMetrics(const RealFont& f, unsigned char c) {
+  RealFont::GlyphMetrics& g = f.glyphs[c];
+  if (g.state == RealFont::Glyph::Unread) {
+    if (LoadUnscaled(f, GlyphOf(f, c))) {
+      g.metrics = f.face->glyph->metrics;
+      g.state = RealFont::Glyph::Loaded;
+    } else {
+      g.state = RealFont::Glyph::Missing;
+    }
+  }
+  return g.state == RealFont::Glyph::Loaded ? &g.metrics : nullptr;
+}
+
 int Advance(const RealFont& f, unsigned char c) {
-  if (!LoadUnscaled(f, GlyphOf(f, c))) return 0;
-  return RoundI(f.face->glyph->metrics.horiAdvance * f.sx());
+  const FT_Glyph_Metrics* m = UnscaledMetrics(f, c);
+  return m ? RoundI(m->horiAdvance * f.sx()) : 0;
 }
 
 namespace {
 
 bool Abc(const RealFont& f, unsigned char c, ABC* out) {
-  if (!LoadUnscaled(f, GlyphOf(f, c))) return false;
-  const FT_Glyph_Metrics& m = f.face->glyph->metrics;
+  const FT_Glyph_Metrics* found = UnscaledMetrics(f, c);
+  if (!found) return false;
+  const FT_Glyph_Metrics& m = *found;
   int adv = RoundI(m.horiAdvance * f.sx());
   int a = RoundI(m.horiBearingX * f.sx());
   int b = RoundI(m.width * f.sx());
