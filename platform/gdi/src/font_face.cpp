@@ -329,14 +329,14 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out) {
   return TRUE;
 }
 
-UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* out) {
-  const RealFont* f = DcFont(dc);
-  if (!f || !f->truetype) return 0;
+namespace {
+
+// The whole OUTLINETEXTMETRICA answer of a TrueType font: the structure,
+// then its family, face, style and full names.
+std::vector<char> OutlineMetricsBlock(const RealFont* f) {
   std::string family = f->family, face = f->family + (f->style == "Regular" ? "" : " " + f->style);
   std::string names = family + '\0' + face + '\0' + f->style + '\0' + face + '\0';
   UINT need = static_cast<UINT>(sizeof(OUTLINETEXTMETRICA) + names.size());
-  if (!out) return need;
-  if (size < sizeof(OUTLINETEXTMETRICA)) return 0;
   OUTLINETEXTMETRICA o{};
   o.otmSize = need;
   o.otmTextMetrics = f->tm;
@@ -378,9 +378,26 @@ UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* out) {
   o.otmpFaceName = o.otmpFamilyName + family.size() + 1;
   o.otmpStyleName = o.otmpFaceName + face.size() + 1;
   o.otmpFullName = o.otmpStyleName + f->style.size() + 1;
-  std::memcpy(out, &o, sizeof o);
-  if (size >= need) std::memcpy(reinterpret_cast<char*>(out) + sizeof o, names.data(), names.size());
-  return size >= need ? need : static_cast<UINT>(sizeof o);
+  std::vector<char> block(need);
+  std::memcpy(block.data(), &o, sizeof o);
+  std::memcpy(block.data() + sizeof o, names.data(), names.size());
+  return block;
+}
+
+}  // namespace
+
+UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* out) {
+  const RealFont* f = DcFont(dc);
+  if (!f || !f->truetype) return 0;
+  // Built once per font: text layout asks for it on every measure.
+  if (f->outline_metrics.empty()) f->outline_metrics = OutlineMetricsBlock(f);
+  const std::vector<char>& block = f->outline_metrics;
+  const UINT need = static_cast<UINT>(block.size());
+  if (!out) return need;
+  if (size < sizeof(OUTLINETEXTMETRICA)) return 0;
+  const size_t copied = size >= need ? need : sizeof(OUTLINETEXTMETRICA);
+  std::memcpy(out, block.data(), copied);
+  return static_cast<UINT>(copied);
 }
 
 BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* out) {

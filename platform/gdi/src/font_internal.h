@@ -39,6 +39,8 @@ struct RealFont {
     FT_Glyph_Metrics metrics{};
   };
   mutable std::array<GlyphMetrics, 256> glyphs{};
+  // The OUTLINETEXTMETRICA answer with its names, made on first request.
+  mutable std::vector<char> outline_metrics;
 };
 
 // The font realised for a LOGFONTA (cached by value); null when no face

@@ -215,4 +215,31 @@ TEST_F(FontCacheTest, WholeRangesFromTheCacheEqualSingleCharacters) {
   }
 }
 
+TEST_F(FontCacheTest, OutlineMetricsAreEachFontsOwnAndAnsweredAlike) {
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (size_t f = 0; f < fonts_.size(); ++f) {
+      HDC dc = *fonts_[f].dc;
+      const UINT size = GetOutlineTextMetricsA(dc, 0, nullptr);
+      ASSERT_GT(size, sizeof(OUTLINETEXTMETRICA)) << f;
+      std::vector<char> block(size);
+      auto* otm = reinterpret_cast<OUTLINETEXTMETRICA*>(block.data());
+      ASSERT_EQ(GetOutlineTextMetricsA(dc, size, otm), size) << f;
+      TEXTMETRICA tm{};
+      ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+      EXPECT_EQ(otm->otmSize, size) << f;
+      EXPECT_EQ(otm->otmTextMetrics.tmHeight, tm.tmHeight) << f << " pass " << pass;
+      EXPECT_EQ(otm->otmTextMetrics.tmAveCharWidth, tm.tmAveCharWidth) << f << " pass " << pass;
+      const std::string file = kFonts[f].file;
+      const std::string style = file.substr(file.find('-') + 1, file.find('.') - file.find('-') - 1);
+      EXPECT_STREQ(block.data() + otm->otmpStyleName, style.c_str()) << f << " pass " << pass;
+      // Too small a buffer takes the structure alone, without the names.
+      std::vector<char> part(sizeof(OUTLINETEXTMETRICA) + 1, 'x');
+      EXPECT_EQ(GetOutlineTextMetricsA(dc, static_cast<UINT>(part.size()),
+                                       reinterpret_cast<OUTLINETEXTMETRICA*>(part.data())),
+                sizeof(OUTLINETEXTMETRICA));
+      EXPECT_EQ(part.back(), 'x');
+    }
+  }
+}
+
 }  // namespace
