@@ -26,7 +26,7 @@
 // the final extents fit over every graphic (callgrind, the read and its
 // finish: 567 -> 556 million instructions).  With the font services
 // keeping each font's glyph metrics and outline text metrics (one run, load
-// 8, CPU medians of 3): the mixed file 399 -> 268 ms beside the scanner's
+// 13, CPU medians of 3): the mixed file 399 -> 268 ms beside the scanner's
 // 11.2 ms (36 -> 24 times); callgrind, one read of the mixed file: 2.14 ->
 // 1.35 billion instructions.
 #include <benchmark/benchmark.h>
