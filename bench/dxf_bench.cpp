@@ -24,7 +24,11 @@
 // simple file 183-193 ms beside the scanner's 7-12 ms (15-25 times): the
 // filter's own pair and entity reading, the conversion's graphic making and
 // the final extents fit over every graphic (callgrind, the read and its
-// finish: 567 -> 556 million instructions).
+// finish: 567 -> 556 million instructions).  With the font services
+// keeping each font's glyph metrics and outline text metrics (one run, load
+// 13, CPU medians of 3): the mixed file 399 -> 268 ms beside the scanner's
+// 11.2 ms (36 -> 24 times); callgrind, one read of the mixed file: 2.14 ->
+// 1.35 billion instructions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

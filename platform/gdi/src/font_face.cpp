@@ -245,7 +245,12 @@ const RealFont* Realise(const LOGFONTA& lf) {
 const RealFont* DcFont(Dc& dc) {
   auto& o = dc.state.font;
   if (!o || o->kind != Kind::Font) return nullptr;
-  return Realise(static_cast<const Font&>(*o).logfont);
+  const auto& font = static_cast<const Font&>(*o);
+  if (!font.realised_known) {
+    font.realised = Realise(font.logfont);
+    font.realised_known = true;
+  }
+  return font.realised;
 }
 
 const RealFont* DcFont(HDC h) {
@@ -261,16 +266,30 @@ bool LoadUnscaled(const RealFont& f, FT_UInt glyph) {
   return FT_Load_Glyph(f.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
 }
 
+const FT_Glyph_Metrics* UnscaledMetrics(const RealFont& f, unsigned char c) {
+  RealFont::GlyphMetrics& g = f.glyphs[c];
+  if (g.state == RealFont::Glyph::Unread) {
+    if (LoadUnscaled(f, GlyphOf(f, c))) {
+      g.metrics = f.face->glyph->metrics;
+      g.state = RealFont::Glyph::Loaded;
+    } else {
+      g.state = RealFont::Glyph::Missing;
+    }
+  }
+  return g.state == RealFont::Glyph::Loaded ? &g.metrics : nullptr;
+}
+
 int Advance(const RealFont& f, unsigned char c) {
-  if (!LoadUnscaled(f, GlyphOf(f, c))) return 0;
-  return RoundI(f.face->glyph->metrics.horiAdvance * f.sx());
+  const FT_Glyph_Metrics* m = UnscaledMetrics(f, c);
+  return m ? RoundI(m->horiAdvance * f.sx()) : 0;
 }
 
 namespace {
 
 bool Abc(const RealFont& f, unsigned char c, ABC* out) {
-  if (!LoadUnscaled(f, GlyphOf(f, c))) return false;
-  const FT_Glyph_Metrics& m = f.face->glyph->metrics;
+  const FT_Glyph_Metrics* found = UnscaledMetrics(f, c);
+  if (!found) return false;
+  const FT_Glyph_Metrics& m = *found;
   int adv = RoundI(m.horiAdvance * f.sx());
   int a = RoundI(m.horiBearingX * f.sx());
   int b = RoundI(m.width * f.sx());
@@ -310,14 +329,14 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out) {
   return TRUE;
 }
 
-UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* out) {
-  const RealFont* f = DcFont(dc);
-  if (!f || !f->truetype) return 0;
+namespace {
+
+// The whole OUTLINETEXTMETRICA answer of a TrueType font: the structure,
+// then its family, face, style and full names.
+std::vector<char> OutlineMetricsBlock(const RealFont* f) {
   std::string family = f->family, face = f->family + (f->style == "Regular" ? "" : " " + f->style);
   std::string names = family + '\0' + face + '\0' + f->style + '\0' + face + '\0';
   UINT need = static_cast<UINT>(sizeof(OUTLINETEXTMETRICA) + names.size());
-  if (!out) return need;
-  if (size < sizeof(OUTLINETEXTMETRICA)) return 0;
   OUTLINETEXTMETRICA o{};
   o.otmSize = need;
   o.otmTextMetrics = f->tm;
@@ -359,9 +378,26 @@ UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* out) {
   o.otmpFaceName = o.otmpFamilyName + family.size() + 1;
   o.otmpStyleName = o.otmpFaceName + face.size() + 1;
   o.otmpFullName = o.otmpStyleName + f->style.size() + 1;
-  std::memcpy(out, &o, sizeof o);
-  if (size >= need) std::memcpy(reinterpret_cast<char*>(out) + sizeof o, names.data(), names.size());
-  return size >= need ? need : static_cast<UINT>(sizeof o);
+  std::vector<char> block(need);
+  std::memcpy(block.data(), &o, sizeof o);
+  std::memcpy(block.data() + sizeof o, names.data(), names.size());
+  return block;
+}
+
+}  // namespace
+
+UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* out) {
+  const RealFont* f = DcFont(dc);
+  if (!f || !f->truetype) return 0;
+  // Built once per font: text layout asks for it on every measure.
+  if (f->outline_metrics.empty()) f->outline_metrics = OutlineMetricsBlock(f);
+  const std::vector<char>& block = f->outline_metrics;
+  const UINT need = static_cast<UINT>(block.size());
+  if (!out) return need;
+  if (size < sizeof(OUTLINETEXTMETRICA)) return 0;
+  const size_t copied = size >= need ? need : sizeof(OUTLINETEXTMETRICA);
+  std::memcpy(out, block.data(), copied);
+  return static_cast<UINT>(copied);
 }
 
 BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* out) {

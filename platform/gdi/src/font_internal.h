@@ -6,6 +6,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,19 @@ struct RealFont {
   int underline_size = 0, underline_position = 0;    // font units
   TEXTMETRICA tm{};
   double sx() const { return scale * xscale; }
+
+  // The unscaled metrics of each code page 1252 byte, read from the face
+  // on first use: measuring text asks for the same few characters again
+  // and again.  Every realised font has its own table (a font is realised
+  // once per LOGFONTA and never freed), so fonts never share entries.
+  enum class Glyph : uint8_t { Unread, Loaded, Missing };
+  struct GlyphMetrics {
+    Glyph state = Glyph::Unread;
+    FT_Glyph_Metrics metrics{};
+  };
+  mutable std::array<GlyphMetrics, 256> glyphs{};
+  // The OUTLINETEXTMETRICA answer with its names, made on first request.
+  mutable std::vector<char> outline_metrics;
 };
 
 // The font realised for a LOGFONTA (cached by value); null when no face
@@ -40,6 +55,10 @@ FT_UInt GlyphOf(const RealFont& f, unsigned char c);
 // Loads the glyph unscaled and unhinted into the face's slot; false when
 // it cannot be loaded.
 bool LoadUnscaled(const RealFont& f, FT_UInt glyph);
+// The unscaled, unhinted metrics of a byte's glyph, as the face's slot
+// holds them after LoadUnscaled (cached per font); null when the glyph
+// cannot be loaded.
+const FT_Glyph_Metrics* UnscaledMetrics(const RealFont& f, unsigned char c);
 // The advance of a byte in device units (whole numbers, as GDI reports).
 int Advance(const RealFont& f, unsigned char c);
 

@@ -108,7 +108,8 @@ DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
   if (!f || !transform || !metrics || character > 0xFF) return GDI_ERROR;
   if (format != GGO_METRICS && format != GGO_NATIVE) return GDI_ERROR;
   auto c = static_cast<unsigned char>(character);
-  if (!LoadUnscaled(*f, GlyphOf(*f, c))) return GDI_ERROR;
+  const FT_Glyph_Metrics* unscaled = UnscaledMetrics(*f, c);
+  if (!unscaled) return GDI_ERROR;
   Mapper map;
   map.m11 = FixedValue(transform->eM11);
   map.m12 = FixedValue(transform->eM12);
@@ -116,7 +117,7 @@ DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
   map.m22 = FixedValue(transform->eM22);
   map.sx = f->sx();
   map.sy = f->scale;
-  const FT_Glyph_Metrics& gm = f->face->glyph->metrics;
+  const FT_Glyph_Metrics& gm = *unscaled;
   GLYPHMETRICS m{};
   m.gmBlackBoxX = static_cast<UINT>(std::max<long>(1, std::lround(std::ceil(gm.width * map.sx))));
   m.gmBlackBoxY = static_cast<UINT>(std::max<long>(1, std::lround(std::ceil(gm.height * map.sy))));

@@ -64,9 +64,14 @@ struct Region : Object {
   std::vector<RECT> rects;
 };
 
+struct RealFont;
 struct Font : Object {
   Font() : Object(Kind::Font) {}
   LOGFONTA logfont{};
+  // The font realised for logfont (which never changes once made), kept
+  // after the first look-up so that each measuring call skips the search.
+  mutable const RealFont* realised = nullptr;
+  mutable bool realised_known = false;
 };
 struct Palette : Object {
   Palette() : Object(Kind::Palette) {}
