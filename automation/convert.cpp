@@ -280,95 +280,120 @@ HRESULT EngineValueToVariant(VARIANT* dest, const VARIANT* engine, bool normalis
   return normalise ? CopyVariantNormalized(dest, engine) : VariantCopy(dest, engine);
 }
 
+namespace {
+
+// The array a value holds, directly or through one reference; null for
+// none.  Read in place: a deep copy of nested arrays would recurse.
+SAFEARRAY* ArrayOf(const VARIANT& value, VARTYPE* element) {
+  const VARIANT* v = &value;
+  if (v->vt == (VT_BYREF | VT_VARIANT)) {
+    if (!v->pvarVal) return nullptr;
+    v = v->pvarVal;
+  }
+  if (!(v->vt & VT_ARRAY)) return nullptr;
+  *element = ElementType(v->vt);
+  if (v->vt & VT_BYREF) return v->pparray ? *v->pparray : nullptr;
+  return v->parray;
+}
+
+bool HoldsArray(const VARIANT& v) {
+  VARTYPE element;
+  return (v.vt & VT_ARRAY) || ArrayOf(v, &element) != nullptr ||
+         (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal && v.pvarVal->vt == (VT_BYREF | VT_VARIANT));
+}
+
+HRESULT ArrayToEngineValue(VARIANT* dest, SAFEARRAY* src, VARTYPE element, VARTYPE wanted) {
+  if (element != VT_VARIANT && element != VT_BSTR) {
+    SAFEARRAY* copy = nullptr;
+    HRESULT hr = SafeArrayCopy(src, &copy);
+    if (FAILED(hr)) return hr;
+    VariantClear(dest);
+    dest->vt = VT_ARRAY | element;
+    dest->parray = copy;
+    return S_OK;
+  }
+  if (SafeArrayGetDim(src) != 1) return E_FAIL;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(src, 1, &lo);
+  SafeArrayGetUBound(src, 1, &hi);
+  SAFEARRAYBOUND bound{static_cast<ULONG>(hi - lo + 1), lo};
+  SAFEARRAY* made = nullptr;
+  HRESULT hr = S_OK;
+  if (element == VT_BSTR) {
+    made = SafeArrayCreate(VT_BSTR, 1, &bound);
+    if (!made) return E_OUTOFMEMORY;
+    for (LONG i = lo; i <= hi && SUCCEEDED(hr); ++i) {
+      BSTR s = nullptr;
+      hr = SafeArrayGetElement(src, &i, &s);
+      if (SUCCEEDED(hr)) {
+        BSTR e = EngineFromWide(s);
+        hr = SafeArrayPutElement(made, &i, e);
+        SysFreeString(e);
+      }
+      SysFreeString(s);
+    }
+  } else {
+    VARTYPE first_type = VT_EMPTY;
+    for (LONG i = lo; i <= hi && SUCCEEDED(hr); ++i) {
+      VARIANT* item = nullptr;
+      VARIANT out;
+      VariantInit(&out);
+      hr = SafeArrayPtrOfIndex(src, &i, reinterpret_cast<void**>(&item));
+      if (SUCCEEDED(hr) && i == lo) first_type = item->vt;
+      else if (SUCCEEDED(hr) && item->vt != first_type) hr = DISP_E_BADVARTYPE;
+      // An element that is itself an array is refused before it is
+      // converted, so nesting costs no stack.
+      if (SUCCEEDED(hr) && HoldsArray(*item)) hr = DISP_E_BADVARTYPE;
+      if (SUCCEEDED(hr)) hr = VariantToEngineValue(&out, item, wanted);
+      if (SUCCEEDED(hr)) {
+        VARTYPE t = out.vt;
+        bool ok = (t >= VT_NULL && t <= VT_BSTR) || t == VT_ERROR || t == VT_BOOL || (t >= VT_I1 && t <= VT_UINT) ||
+                  t == VT_FILETIME;
+        if (!ok) hr = DISP_E_BADVARTYPE;
+      }
+      if (SUCCEEDED(hr) && !made) {
+        made = SafeArrayCreate(out.vt, 1, &bound);
+        if (!made) hr = E_OUTOFMEMORY;
+      }
+      if (SUCCEEDED(hr)) {
+        VARTYPE made_type = VT_EMPTY;
+        SafeArrayGetVartype(made, &made_type);
+        if (made_type != out.vt) hr = DISP_E_BADVARTYPE;
+        else
+          hr = SafeArrayPutElement(made, &i, out.vt == VT_BSTR ? static_cast<void*>(out.bstrVal)
+                                                               : static_cast<void*>(&out.llVal));
+      }
+      VariantClear(&out);
+    }
+    if (SUCCEEDED(hr) && !made) {
+      made = SafeArrayCreate(VT_VARIANT, 1, &bound);
+      if (!made) hr = E_OUTOFMEMORY;
+    }
+  }
+  if (FAILED(hr)) {
+    if (made) SafeArrayDestroy(made);
+    return hr;
+  }
+  // The result carries the type its array was made with, so that a reader
+  // never takes an array of numbers for one of VARIANTs.
+  VARTYPE made_type = element;
+  SafeArrayGetVartype(made, &made_type);
+  VariantClear(dest);
+  dest->vt = VT_ARRAY | made_type;
+  dest->parray = made;
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT VariantToEngineValue(VARIANT* dest, const VARIANT* value, VARTYPE wanted) {
   if (!dest || !value) return E_POINTER;
+  VARTYPE element = VT_EMPTY;
+  if (SAFEARRAY* array = ArrayOf(*value, &element)) return ArrayToEngineValue(dest, array, element, wanted);
   ValueCopy copy(*value);
   if (FAILED(copy.hr)) return copy.hr;
   VARIANT& v = copy.v;
-  if (v.vt & VT_ARRAY) {
-    VARTYPE element = ElementType(v.vt);
-    if (element != VT_VARIANT && element != VT_BSTR) {
-      VariantClear(dest);
-      *dest = v;
-      v.vt = VT_EMPTY;
-      return S_OK;
-    }
-    SAFEARRAY* src = v.parray;
-    if (!src || SafeArrayGetDim(src) != 1) return E_FAIL;
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(src, 1, &lo);
-    SafeArrayGetUBound(src, 1, &hi);
-    SAFEARRAYBOUND bound{static_cast<ULONG>(hi - lo + 1), lo};
-    SAFEARRAY* made = nullptr;
-    HRESULT hr = S_OK;
-    if (element == VT_BSTR) {
-      made = SafeArrayCreate(VT_BSTR, 1, &bound);
-      if (!made) return E_OUTOFMEMORY;
-      for (LONG i = lo; i <= hi && SUCCEEDED(hr); ++i) {
-        BSTR s = nullptr;
-        hr = SafeArrayGetElement(src, &i, &s);
-        if (SUCCEEDED(hr)) {
-          BSTR e = EngineFromWide(s);
-          hr = SafeArrayPutElement(made, &i, e);
-          SysFreeString(e);
-        }
-        SysFreeString(s);
-      }
-    } else {
-      VARTYPE first_type = VT_EMPTY;
-      for (LONG i = lo; i <= hi && SUCCEEDED(hr); ++i) {
-        VARIANT item, deref, out;
-        VariantInit(&item);
-        VariantInit(&deref);
-        VariantInit(&out);
-        hr = SafeArrayGetElement(src, &i, &item);
-        if (SUCCEEDED(hr) && i == lo) first_type = item.vt;
-        else if (SUCCEEDED(hr) && item.vt != first_type) hr = DISP_E_BADVARTYPE;
-        // An element that is itself an array is refused before it is
-        // converted, so nesting costs no stack.
-        if (SUCCEEDED(hr)) hr = VariantCopyInd(&deref, &item);
-        if (SUCCEEDED(hr) && (deref.vt & VT_ARRAY)) hr = DISP_E_BADVARTYPE;
-        if (SUCCEEDED(hr)) hr = VariantToEngineValue(&out, &deref, wanted);
-        if (SUCCEEDED(hr)) {
-          VARTYPE t = out.vt;
-          bool ok = (t >= VT_NULL && t <= VT_BSTR) || t == VT_ERROR || t == VT_BOOL || (t >= VT_I1 && t <= VT_UINT) ||
-                    t == VT_FILETIME;
-          if (!ok) hr = DISP_E_BADVARTYPE;
-        }
-        if (SUCCEEDED(hr) && !made) {
-          made = SafeArrayCreate(out.vt, 1, &bound);
-          if (!made) hr = E_OUTOFMEMORY;
-        }
-        if (SUCCEEDED(hr)) {
-          VARTYPE made_type = VT_EMPTY;
-          SafeArrayGetVartype(made, &made_type);
-          if (made_type != out.vt) hr = DISP_E_BADVARTYPE;
-          else
-            hr = SafeArrayPutElement(made, &i, out.vt == VT_BSTR ? static_cast<void*>(out.bstrVal)
-                                                                 : static_cast<void*>(&out.llVal));
-        }
-        VariantClear(&item);
-        VariantClear(&deref);
-        VariantClear(&out);
-      }
-      if (SUCCEEDED(hr) && !made) {
-        made = SafeArrayCreate(VT_VARIANT, 1, &bound);
-        if (!made) hr = E_OUTOFMEMORY;
-      }
-    }
-    if (FAILED(hr)) {
-      if (made) SafeArrayDestroy(made);
-      return hr;
-    }
-    // The result carries the type its array was made with, so that a
-    // reader never takes an array of numbers for one of VARIANTs.
-    VARTYPE made_type = element;
-    SafeArrayGetVartype(made, &made_type);
-    VariantClear(dest);
-    dest->vt = VT_ARRAY | made_type;
-    dest->parray = made;
-    return S_OK;
-  }
+  if (v.vt & VT_ARRAY) return E_FAIL;  // an array without data
   if (v.vt == VT_DISPATCH) {
     VARIANT result;
     VariantInit(&result);
