@@ -49,6 +49,7 @@ const char kScript[] = R"(HKCR
 		Delete Old
 		Plain
 	}
+	NoRemove Lone = s 'lone'
 }
 )";
 
@@ -84,6 +85,7 @@ TEST_F(Registrar, WritesAndRemovesByFlag) {
   qv::win::RegistryWriteText(HKEY_CLASSES_ROOT, "Kept\\Plain\\Foreign", "", "y");
   ASSERT_EQ(Apply(kScript, false), S_OK);
   EXPECT_EQ(Text("Kept"), "kept");
+  EXPECT_EQ(Text("Lone"), "lone");
   EXPECT_FALSE(Exists(clsid));
   EXPECT_TRUE(Exists("Kept\\Plain\\Foreign"));
   // Registering twice gives the same hive.
