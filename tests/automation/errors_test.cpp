@@ -9,6 +9,15 @@
 #include "ole/error_info.h"
 #include "registry_fixture.h"
 
+// {5C1D0102-7A11-4E2B-9D00-00A0241580F1}
+const IID IID_IFailing = {0x5C1D0102, 0x7A11, 0x4E2B, {0x9D, 0x00, 0x00, 0xA0, 0x24, 0x15, 0x80, 0xF1}};
+struct IFailing : IDispatch {
+  virtual HRESULT Gone() = 0;
+
+ protected:
+  ~IFailing() = default;
+};
+
 namespace {
 
 struct Reported {
@@ -94,6 +103,50 @@ TEST_F(Errors, ReportErrorTextTable) {
     EXPECT_EQ(r.description, c.description);
     EXPECT_EQ(r.source, "NORVAX.Drawing.4");
   }
+}
+
+ITypeInfo* FailingTypeInfo() {
+  static ITypeInfo* info = [] {
+    static const char kText[] =
+        "library FailingLib {5C1D0103-7A11-4E2B-9D00-00A0241580F1} 1.0\n"
+        "interface IFailing {5C1D0102-7A11-4E2B-9D00-00A0241580F1} dual\n"
+        "  method Gone 1\n";
+    ITypeLib* lib = nullptr;
+    ITypeInfo* found = nullptr;
+    if (SUCCEEDED(qv::ole::TypeLibFromDescription(kText, sizeof kText - 1, nullptr, &lib))) {
+      lib->GetTypeInfoOfGuid(IID_IFailing, &found);
+      lib->Release();
+    }
+    return found;
+  }();
+  return info;
+}
+
+// A member that reports its object as gone, as every stale object does.
+class Failing final : public qv::ole::ComObject, public IFailing {
+ public:
+  explicit Failing(IUnknown* outer) : ComObject(outer) {}
+  QV_OLE_UNKNOWN_MEMBERS
+  QV_OLE_DISPATCH_MEMBERS(IFailing, FailingTypeInfo())
+  HRESULT Gone() override { return norvax::ReportError(norvax::CLSID_XDrawing, 8, IID_NULL, OLE_E_BLANK); }
+
+ protected:
+  void* FindInterface(REFIID iid) override {
+    return iid == IID_IFailing || iid == IID_IDispatch ? static_cast<IFailing*>(this) : nullptr;
+  }
+};
+
+TEST_F(Errors, FailingMemberFillsExcepinfoThroughInvoke) {
+  ASSERT_NE(FailingTypeInfo(), nullptr);
+  IDispatch* object = nullptr;
+  ASSERT_EQ(qv::ole::CreateObject<Failing>(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)), S_OK);
+  EXCEPINFO info{};
+  EXPECT_EQ(qv::ole::InvokeByName(object, "gone", DISPATCH_METHOD, nullptr, {}, &info), DISP_E_EXCEPTION);
+  EXPECT_EQ(info.scode, OLE_E_BLANK);
+  EXPECT_EQ(std::u16string(info.bstrDescription ? info.bstrDescription : u""), u"Object no longer exists.");
+  EXPECT_EQ(std::u16string(info.bstrSource ? info.bstrSource : u""), u"NORVAX.Drawing.4");
+  qv::ole::ClearExcepInfo(&info);
+  object->Release();
 }
 
 }  // namespace
