@@ -3,6 +3,7 @@
 // points DllCanUnloadNow and DllGetClassObject.
 #include <atomic>
 #include <mutex>
+#include <type_traits>
 
 #include "class_factory.h"
 #include "norvax_api.h"
@@ -36,12 +37,12 @@ struct ModuleState {
   };
 };
 
-// Never destroyed: process detach still reads it after the library's
-// static objects are gone.
-ModuleState& State() {
-  static ModuleState* state = new ModuleState;
-  return *state;
-}
+// Constant-initialised and trivially destroyed, so process detach can
+// still read it after the library's other static objects are gone.
+constinit ModuleState g_state;
+static_assert(std::is_trivially_destructible_v<ModuleState>);
+
+ModuleState& State() { return g_state; }
 
 // Process attach: the module handle, a zero lock count, the missing
 // argument.
