@@ -118,40 +118,34 @@ bool VariantToBool(const VARIANT& v, int32_t* out) {
   return true;
 }
 
-bool VariantToShort(const VARIANT& v, int16_t* out, bool optional) {
+namespace {
+
+// A number argument changed to `to`; an omitted one gives 0 when optional.
+template <class T, class Read>
+bool ToNumber(const VARIANT& v, T* out, bool optional, VARTYPE to, Read read) {
   if (IsMissing(v)) {
     if (!optional) return false;
-    *out = 0;
+    *out = T{};
     return true;
   }
   VARIANT r;
-  if (!Changed(v, VT_I2, kNumbers, &r)) return false;
-  *out = r.iVal;
+  if (!Changed(v, to, kNumbers, &r)) return false;
+  *out = read(r);
   return true;
+}
+
+}  // namespace
+
+bool VariantToShort(const VARIANT& v, int16_t* out, bool optional) {
+  return ToNumber(v, out, optional, VT_I2, [](const VARIANT& r) { return r.iVal; });
 }
 
 bool VariantToLong(const VARIANT& v, int32_t* out, bool optional) {
-  if (IsMissing(v)) {
-    if (!optional) return false;
-    *out = 0;
-    return true;
-  }
-  VARIANT r;
-  if (!Changed(v, VT_I4, kNumbers, &r)) return false;
-  *out = r.lVal;
-  return true;
+  return ToNumber(v, out, optional, VT_I4, [](const VARIANT& r) { return r.lVal; });
 }
 
 bool VariantToDouble(const VARIANT& v, double* out, bool optional) {
-  if (IsMissing(v)) {
-    if (!optional) return false;
-    *out = 0.0;
-    return true;
-  }
-  VARIANT r;
-  if (!Changed(v, VT_R8, kNumbers, &r)) return false;
-  *out = r.dblVal;
-  return true;
+  return ToNumber(v, out, optional, VT_R8, [](const VARIANT& r) { return r.dblVal; });
 }
 
 bool VariantToUShort(const VARIANT& v, uint16_t* out) {
