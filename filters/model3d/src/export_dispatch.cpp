@@ -190,7 +190,6 @@ int32_t CDrawingWalker::ExportParametricGraphic(const CExportContext&) { return 
 // --- Kinds the walk does not export yet -----------------------------------------
 
 void CDrawingWalker::ExportMeshGraphic(const CExportContext&, int32_t) {}
-void CDrawingWalker::ExportTextGraphic(const CExportContext&, int32_t) {}
 void CDrawingWalker::ExportSurfaceGraphic(const CExportContext&, int32_t) {}
 
 // --- Dispatch ---------------------------------------------------------------------

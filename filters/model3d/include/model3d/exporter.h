@@ -184,8 +184,8 @@ class CDrawingWalker {
   static constexpr int kMaxDepth = 256;
 
  protected:
-  // The kinds the walk does not export yet: meshes (3), viewports (4),
-  // texts (6), block insertions (17) and surfaces (18).  They export nothing.
+  // The branches of the dispatch for meshes (3), viewports (4), texts (6),
+  // block insertions (17) and surfaces (18).
   virtual void ExportMeshGraphic(const CExportContext& context, int32_t visible);
   virtual void ExportViewportGraphic(const CExportContext& context, int32_t visible);
   virtual void ExportTextGraphic(const CExportContext& context, int32_t visible);
