@@ -117,3 +117,9 @@ MODLX_API uint32_t MODLX_CALL VertexGetFlags(const VertexRecord* vertex);
 MODLX_API double MODLX_CALL MatrixGetElement(const Matrix* matrix, int32_t row, int32_t column);
 // Stores element (row, column); 1 when stored, 0 for a null matrix or (result code 3) a bad index.
 MODLX_API int32_t MODLX_CALL MatrixSetElement(Matrix* matrix, int32_t row, int32_t column, double value);
+
+// --- Facets -------------------------------------------------------------------
+
+struct FacetRecord;
+// The surface a facet belongs to; null for a free facet (and for null).
+MODLX_API GraphicRecord* MODLX_CALL FacetGetOwner(const FacetRecord* facet);

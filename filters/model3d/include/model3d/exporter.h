@@ -149,6 +149,10 @@ class CDrawingWalker {
   void ExportVertexGraphic(const CExportContext& context);
   void ExportOleGraphic(const CExportContext& context, int32_t visible);
   int32_t ExportParametricGraphic(const CExportContext& context);
+  // Every facet of the surface as one closed polyline.
+  void ExportSurfaceAsPolylines(CSurface& surface, int32_t visible);
+  // The mesh graphic of the context as one polyline a row and one a column.
+  void ExportMeshAsPolylines(const CExportContext& context, int32_t visible);
   void ProgressEnd();
 
   CModelExporter* m_exporter;
