@@ -10,44 +10,6 @@
 
 namespace {
 
-void AddVertices(GraphicRecord* g, const std::vector<std::pair<double, double>>& points) {
-  for (const auto& [x, y] : points) {
-    VertexRecord* v = VertexNewEx(x, y, 0);
-    GraphicVertexAdd(g, v);
-    VertexDispose(&v);
-  }
-}
-
-struct FacetSpec {
-  int32_t index[4];
-  int32_t hidden_edge = -1;
-};
-
-// A unit square at x 10 with the facets.
-GraphicRecord* AddSurface(Drawing& d, const std::vector<FacetSpec>& facets) {
-  GraphicRecord* g = GraphicNewEx(d.app, -1, GRAPHIC_KIND_SURFACE, nullptr, 0);
-  AddVertices(g, {{10, 0}, {11, 0}, {11, 1}, {10, 1}});
-  for (const FacetSpec& f : facets) {
-    FacetRecord* facet = FacetNewEx(f.index[0], f.index[1], f.index[2], f.index[3]);
-    for (int32_t e = 0; e < 4; ++e) EdgeSetIsVisible(facet, e, e != f.hidden_edge);
-    GraphicFacetAdd(g, facet);
-    FacetDispose(&facet);
-  }
-  GraphicAdd(d.Root(), g);
-  return g;
-}
-
-// A grid of rows by columns, vertex (c, r) at (c, 10 r); `ring` vertices.
-GraphicRecord* AddMesh(Drawing& d, int32_t rows, int32_t columns, int32_t wraps, int32_t ring) {
-  GraphicRecord* g = GraphicNewEx(d.app, -1, GRAPHIC_KIND_MESH, nullptr, 0);
-  const int32_t per_row = columns > 0 ? columns : 1;
-  for (int32_t i = 0; i < ring; ++i) AddVertices(g, {{double(i % per_row), 10.0 * (i / per_row)}});
-  GraphicSetMeshCounts(g, rows, columns);
-  GraphicSetClosedFlags(g, wraps);
-  GraphicAdd(d.Root(), g);
-  return g;
-}
-
 std::string Export(Drawing& d, Recorder& r, GraphicRecord* g, int32_t* code = nullptr) {
   CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
   walker.m_progress_off = 1;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model_test_support.h"
 
@@ -131,6 +133,57 @@ inline int32_t Walk(Drawing& d, Recorder& r, CDrawingWalker** out = nullptr, int
   const int32_t result = walker.ExportDrawingToModel();
   if (out) *out = nullptr;
   return result;
+}
+
+// A text of height 10 in a frame 40 wide at (2, 3).
+inline GraphicRecord* AddText(Drawing& d, const char* text, double angle, int16_t justification, int16_t style = 0,
+                       int16_t mode = 2) {
+  GraphicRecord* g = CText3D(CCommonAttr(), CVertex3D(2, 3, 0, 1), text, "Arial", angle, 10, 40, justification,
+                             style, mode)
+                         .CreateGraphic(d.app, d.Root(), d.drawing);
+  if (!g) return g;
+  GraphicSetTextStyle(g, style);
+  GraphicSetInfoString(g, text);
+  TextUpdate(g);
+  return g;
+}
+
+inline void AddVertices(GraphicRecord* g, const std::vector<std::pair<double, double>>& points) {
+  for (const auto& [x, y] : points) {
+    VertexRecord* v = VertexNewEx(x, y, 0);
+    GraphicVertexAdd(g, v);
+    VertexDispose(&v);
+  }
+}
+
+struct FacetSpec {
+  int32_t index[4];
+  int32_t hidden_edge = -1;
+};
+
+// A unit square at x 10 with the facets.
+inline GraphicRecord* AddSurface(Drawing& d, const std::vector<FacetSpec>& facets) {
+  GraphicRecord* g = GraphicNewEx(d.app, -1, GRAPHIC_KIND_SURFACE, nullptr, 0);
+  AddVertices(g, {{10, 0}, {11, 0}, {11, 1}, {10, 1}});
+  for (const FacetSpec& f : facets) {
+    FacetRecord* facet = FacetNewEx(f.index[0], f.index[1], f.index[2], f.index[3]);
+    for (int32_t e = 0; e < 4; ++e) EdgeSetIsVisible(facet, e, e != f.hidden_edge);
+    GraphicFacetAdd(g, facet);
+    FacetDispose(&facet);
+  }
+  GraphicAdd(d.Root(), g);
+  return g;
+}
+
+// A grid of rows by columns, vertex (c, r) at (c, 10 r); `ring` vertices.
+inline GraphicRecord* AddMesh(Drawing& d, int32_t rows, int32_t columns, int32_t wraps, int32_t ring) {
+  GraphicRecord* g = GraphicNewEx(d.app, -1, GRAPHIC_KIND_MESH, nullptr, 0);
+  const int32_t per_row = columns > 0 ? columns : 1;
+  for (int32_t i = 0; i < ring; ++i) AddVertices(g, {{double(i % per_row), 10.0 * (i / per_row)}});
+  GraphicSetMeshCounts(g, rows, columns);
+  GraphicSetClosedFlags(g, wraps);
+  GraphicAdd(d.Root(), g);
+  return g;
 }
 
 }  // namespace

@@ -33,18 +33,6 @@ struct TextRecorder : Recorder {
   }
 };
 
-GraphicRecord* AddText(Drawing& d, const char* text, double angle, int16_t justification, int16_t style = 0,
-                       int16_t mode = 2) {
-  GraphicRecord* g = CText3D(CCommonAttr(), CVertex3D(2, 3, 0, 1), text, "Arial", angle, 10, 40, justification,
-                             style, mode)
-                         .CreateGraphic(d.app, d.Root(), d.drawing);
-  if (!g) return g;
-  GraphicSetTextStyle(g, style);
-  GraphicSetInfoString(g, text);
-  TextUpdate(g);
-  return g;
-}
-
 void ExportOne(Drawing& d, Recorder& r, GraphicRecord* g) {
   CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
   walker.m_progress_off = 1;
