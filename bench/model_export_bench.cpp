@@ -8,6 +8,7 @@
 // those.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "model3d/model3d.h"
@@ -67,17 +68,22 @@ Scene& TheScene() {
   return scene;
 }
 
-void BM_ExportWalk(benchmark::State& state) {
-  Scene& s = TheScene();
-  int64_t offered = 0;
+// The export of the whole drawing to a counting exporter, once an iteration;
+// the last counts.
+Counter& WalkEach(benchmark::State& state, AppRecord* app, DrawingRecord* drawing, std::unique_ptr<Counter>& last) {
   for (auto _ : state) {
-    Counter counter(s.app, s.drawing, CLayer3D());
-    CDrawingWalker walker(&counter, s.app, DrawingGetRootGraphic(s.drawing), s.drawing, CMatrixHolder(), 1, "");
+    last = std::make_unique<Counter>(app, drawing, CLayer3D());
+    CDrawingWalker walker(last.get(), app, DrawingGetRootGraphic(drawing), drawing, CMatrixHolder(), 1, "");
     walker.m_progress_off = 1;
     benchmark::DoNotOptimize(walker.ExportDrawingToModel());
-    offered = counter.polylines;
   }
-  state.counters["polylines"] = static_cast<double>(offered);
+  return *last;
+}
+
+void BM_ExportWalk(benchmark::State& state) {
+  Scene& s = TheScene();
+  std::unique_ptr<Counter> last;
+  state.counters["polylines"] = static_cast<double>(WalkEach(state, s.app, s.drawing, last).polylines);
   state.SetItemsProcessed(state.iterations() * s.top_level);
 }
 BENCHMARK(BM_ExportWalk)->Unit(benchmark::kMillisecond);
@@ -122,15 +128,8 @@ TextScene& TheTextScene() {
 
 void BM_ExportTexts(benchmark::State& state) {
   TextScene& s = TheTextScene();
-  int64_t lines = 0;
-  for (auto _ : state) {
-    Counter counter(s.app, s.drawing, CLayer3D());
-    CDrawingWalker walker(&counter, s.app, DrawingGetRootGraphic(s.drawing), s.drawing, CMatrixHolder(), 1, "");
-    walker.m_progress_off = 1;
-    benchmark::DoNotOptimize(walker.ExportDrawingToModel());
-    lines = counter.texts;
-  }
-  state.counters["lines"] = static_cast<double>(lines);
+  std::unique_ptr<Counter> last;
+  state.counters["lines"] = static_cast<double>(WalkEach(state, s.app, s.drawing, last).texts);
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_ExportTexts)->Unit(benchmark::kMillisecond);
