@@ -2,9 +2,13 @@
 // that only counts, over 100 000 two-point lines on ten layers and 1 000
 // insertions of a ten-line block, beside a deep copy of the same root
 // (GraphicCopyEx) in the same run.  The walk is to stay within twice the
-// copy.  Items per second read as top-level graphics per second.
+// copy.  Items per second read as top-level graphics per second.  And the
+// text branch: 10 000 two-line texts exported line by line beside the
+// 20 000 line measurements (TextEngineWidthOf) they need, within twice
+// those.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "model3d/model3d.h"
@@ -13,9 +17,10 @@
 namespace {
 
 struct Counter : CModelExporter {
-  int64_t polylines = 0;
+  int64_t polylines = 0, texts = 0;
   using CModelExporter::CModelExporter;
   void ExportPolyline(CPolyLine3D*) override { ++polylines; }
+  void ExportText(CText3D*) override { ++texts; }
 };
 
 struct Scene {
@@ -63,17 +68,22 @@ Scene& TheScene() {
   return scene;
 }
 
-void BM_ExportWalk(benchmark::State& state) {
-  Scene& s = TheScene();
-  int64_t offered = 0;
+// The export of the whole drawing to a counting exporter, once an iteration;
+// the last counts.
+Counter& WalkEach(benchmark::State& state, AppRecord* app, DrawingRecord* drawing, std::unique_ptr<Counter>& last) {
   for (auto _ : state) {
-    Counter counter(s.app, s.drawing, CLayer3D());
-    CDrawingWalker walker(&counter, s.app, DrawingGetRootGraphic(s.drawing), s.drawing, CMatrixHolder(), 1, "");
+    last = std::make_unique<Counter>(app, drawing, CLayer3D());
+    CDrawingWalker walker(last.get(), app, DrawingGetRootGraphic(drawing), drawing, CMatrixHolder(), 1, "");
     walker.m_progress_off = 1;
     benchmark::DoNotOptimize(walker.ExportDrawingToModel());
-    offered = counter.polylines;
   }
-  state.counters["polylines"] = static_cast<double>(offered);
+  return *last;
+}
+
+void BM_ExportWalk(benchmark::State& state) {
+  Scene& s = TheScene();
+  std::unique_ptr<Counter> last;
+  state.counters["polylines"] = static_cast<double>(WalkEach(state, s.app, s.drawing, last).polylines);
   state.SetItemsProcessed(state.iterations() * s.top_level);
 }
 BENCHMARK(BM_ExportWalk)->Unit(benchmark::kMillisecond);
@@ -89,5 +99,54 @@ void BM_DeepCopyBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * s.top_level);
 }
 BENCHMARK(BM_DeepCopyBaseline)->Unit(benchmark::kMillisecond);
+
+// 10 000 texts of two lines, on a grid.
+struct TextScene {
+  AppRecord* app = nullptr;
+  DrawingRecord* drawing = nullptr;
+  double line_height = 0;
+  TextScene() {
+    app = AppNewEx(nullptr, nullptr, "/tmp/qv_model_export_text_bench.ini", nullptr, "bench", 0, nullptr, nullptr);
+    drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
+    DrawingSetGraphic(drawing, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+    GraphicRecord* root = DrawingGetRootGraphic(drawing);
+    for (int i = 0; i < 10000; ++i) {
+      GraphicRecord* g = CText3D(CCommonAttr(), CVertex3D(i % 100 * 50.0, i / 100 * 30.0, 0, 1), "", "Arial", 0, 10,
+                                 40, 0, 0, 2)
+                             .CreateGraphic(app, root, drawing);
+      GraphicSetInfoString(g, i % 2 ? "Bolt M8 x 40\nDIN 933" : "Washer 8.4\nDIN 125");
+      TextUpdate(g);
+      if (!line_height) line_height = TextGetH(g, nullptr) / 2;
+    }
+  }
+};
+
+TextScene& TheTextScene() {
+  static TextScene scene;
+  return scene;
+}
+
+void BM_ExportTexts(benchmark::State& state) {
+  TextScene& s = TheTextScene();
+  std::unique_ptr<Counter> last;
+  state.counters["lines"] = static_cast<double>(WalkEach(state, s.app, s.drawing, last).texts);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ExportTexts)->Unit(benchmark::kMillisecond);
+
+// Baseline: the measurements of the same lines alone.
+void BM_TextWidthsBaseline(benchmark::State& state) {
+  TextScene& s = TheTextScene();
+  const char* lines[] = {"Washer 8.4", "DIN 125", "Bolt M8 x 40", "DIN 933"};
+  const double h = s.line_height;
+  for (auto _ : state) {
+    TextEngineSetup(0, 0, 100 / h, 100 / h);
+    double sum = 0;
+    for (int i = 0; i < 20000; ++i) sum += TextEngineWidthOf(h, 0, 0, 0, 0, 0, 0, "Arial", 0, lines[i % 4], 0);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TextWidthsBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -607,3 +607,5 @@ MODLX_API void MODLX_CALL SetVisibleEdgesOfSurfaseFacet(FacetRecord* facet) {
 MODLX_API int32_t MODLX_CALL FacetGetIndex(const FacetRecord* facet, int32_t corner) {
   return facet && corner >= 0 && corner < 4 ? facet->index[corner] : -1;
 }
+
+MODLX_API GraphicRecord* MODLX_CALL FacetGetOwner(const FacetRecord* facet) { return facet ? facet->owner : nullptr; }

@@ -124,3 +124,9 @@ MODLX_API int32_t MODLX_CALL MatrixSetElement(Matrix* matrix, int32_t row, int32
 MODLX_API int32_t MODLX_CALL GraphicGetLastPropPage(const GraphicRecord* graphic);
 // Stores the low 16 bits of `template_id` as the last property page; returns the graphic.
 MODLX_API GraphicRecord* MODLX_CALL GraphicSetLastPropPage(GraphicRecord* graphic, int32_t template_id);
+
+// --- Facets -------------------------------------------------------------------
+
+struct FacetRecord;
+// The surface a facet belongs to; null for a free facet (and for null).
+MODLX_API GraphicRecord* MODLX_CALL FacetGetOwner(const FacetRecord* facet);

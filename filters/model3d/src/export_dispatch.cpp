@@ -187,12 +187,6 @@ void CDrawingWalker::ExportOleGraphic(const CExportContext& context, int32_t) {
 
 int32_t CDrawingWalker::ExportParametricGraphic(const CExportContext&) { return 0; }
 
-// --- Kinds the walk does not export yet -----------------------------------------
-
-void CDrawingWalker::ExportMeshGraphic(const CExportContext&, int32_t) {}
-void CDrawingWalker::ExportTextGraphic(const CExportContext&, int32_t) {}
-void CDrawingWalker::ExportSurfaceGraphic(const CExportContext&, int32_t) {}
-
 // --- Dispatch ---------------------------------------------------------------------
 
 void CDrawingWalker::Descend(const CExportContext& resolved) {

@@ -19,6 +19,12 @@ inline Matrix* Combined(const Matrix* parent, const Matrix* own) {
   return m;
 }
 
+// Disposes an exploded text's outlines unless a tree holds them.
+inline void ReleaseExploded(GraphicRecord* exploded) {
+  if (exploded && (!GraphicGetParent(exploded) || (prGraphicGetFlags(exploded) & GRAPHIC_ROOT)))
+    GraphicDispose(&exploded);
+}
+
 // Counts one level of nesting for the walk; beyond the limit the drawing is
 // refused.  Top-level graphics are at level 1.
 struct WalkLevel {

@@ -37,11 +37,6 @@ bool ReadsAsNumber(const char* s) {
   return *s == 0;
 }
 
-void ReleaseExploded(GraphicRecord* exploded) {
-  if (exploded && (!GraphicGetParent(exploded) || (prGraphicGetFlags(exploded) & GRAPHIC_ROOT)))
-    GraphicDispose(&exploded);
-}
-
 }  // namespace
 
 CDrawingWalker::CDrawingWalker(CModelExporter* exporter, AppRecord* app, GraphicRecord* container,
@@ -64,7 +59,7 @@ CDrawingWalker::CDrawingWalker(CModelExporter* exporter, AppRecord* app, Graphic
       m_child_mask(child_mask) {}
 
 CDrawingWalker::~CDrawingWalker() {
-  for (auto& entry : m_exploded_texts) ReleaseExploded(entry.second);
+  for (auto& entry : m_exploded_texts) model3d::ReleaseExploded(entry.second);
   m_exploded_texts.clear();
   m_block_names.clear();
   if (m_work_vertex) VertexDispose(&m_work_vertex);
@@ -160,7 +155,7 @@ void CDrawingWalker::ScanGraphic(GraphicRecord* g, const CMatrixHolder& parent, 
     if (m_exporter->ExplodesText() && GraphicGetTextMode(g) != 3) {
       GraphicRecord* exploded = TextExplode(g, 1);
       GraphicRecord*& held = m_exploded_texts[g];
-      if (held != exploded) ReleaseExploded(held);
+      if (held != exploded) model3d::ReleaseExploded(held);
       held = exploded;
       if (exploded) ScanGraphic(exploded, parent, child_mask);
     }

@@ -21,21 +21,8 @@ namespace {
 
 using modeltest::Drawing;
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Compares with the expected file; QV_WRITE_REFERENCES writes it instead
-// (look at it before committing).
-void ExpectFile(const std::string& got, const std::string& name) {
-  const std::string path = modeltest::FixturePath(name);
-  if (got != FileBytes(path) && std::getenv("QV_WRITE_REFERENCES")) {
-    std::ofstream(path, std::ios::binary) << got;
-    return;
-  }
-  EXPECT_EQ(got, FileBytes(path)) << path;
-}
+using modeltest::ExpectFile;
+using modeltest::FileBytes;
 
 // The text fixture's records written in another form.
 std::string Converted(const std::string& text_name, char form) {

@@ -12,7 +12,12 @@
 // the binary fixtures are made from the text ones.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,5 +74,21 @@ std::string FixturePath(const std::string& name);
 // text's string, an insertion's block), then the setup variables.
 std::string DumpDrawing(AppRecord* app, DrawingRecord* drawing);
 std::string DumpSetup(DrawingRecord* drawing);
+
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Compares with the expected file; QV_WRITE_REFERENCES writes it instead
+// (look at it before committing).
+inline void ExpectFile(const std::string& got, const std::string& name) {
+  const std::string path = FixturePath(name);
+  if (got != FileBytes(path) && std::getenv("QV_WRITE_REFERENCES")) {
+    std::ofstream(path, std::ios::binary) << got;
+    return;
+  }
+  EXPECT_EQ(got, FileBytes(path)) << path;
+}
 
 }  // namespace modeltest

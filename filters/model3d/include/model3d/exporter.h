@@ -149,6 +149,10 @@ class CDrawingWalker {
   void ExportVertexGraphic(const CExportContext& context);
   void ExportOleGraphic(const CExportContext& context, int32_t visible);
   int32_t ExportParametricGraphic(const CExportContext& context);
+  // Every facet of the surface as one closed polyline.
+  void ExportSurfaceAsPolylines(CSurface& surface, int32_t visible);
+  // The mesh graphic of the context as one polyline a row and one a column.
+  void ExportMeshAsPolylines(const CExportContext& context, int32_t visible);
   void ProgressEnd();
 
   CModelExporter* m_exporter;
@@ -184,8 +188,8 @@ class CDrawingWalker {
   static constexpr int kMaxDepth = 256;
 
  protected:
-  // The kinds the walk does not export yet: meshes (3), viewports (4),
-  // texts (6), block insertions (17) and surfaces (18).  They export nothing.
+  // The branches of the dispatch for meshes (3), viewports (4), texts (6),
+  // block insertions (17) and surfaces (18).
   virtual void ExportMeshGraphic(const CExportContext& context, int32_t visible);
   virtual void ExportViewportGraphic(const CExportContext& context, int32_t visible);
   virtual void ExportTextGraphic(const CExportContext& context, int32_t visible);

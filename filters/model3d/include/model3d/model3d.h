@@ -12,4 +12,5 @@
 #include "model3d/streams.h"
 #include "model3d/structure.h"
 #include "model3d/support.h"
+#include "model3d/surface.h"
 #include "model3d/text.h"
