@@ -62,12 +62,8 @@ void CDrawingWalker::ExportInsertGraphic(const CExportContext& r, int32_t visibl
   if (!visible && !m_exporter->ExportsInvisible()) return;
   GraphicRecord* g = r.m_graphic;
   const uint16_t id = InsertGetBlockID(g);
-  GraphicRecord* block = BlockGetGraphic(m_blocks, id);
-  if (!block) model3d::ThrowModelError(model3d::kIllegalFormat);
-  // A block met inside itself is left out: its walk would never end.
-  for (uint16_t active : m_active_blocks)
-    if (active == id) return;
-  if (m_active_blocks.size() >= static_cast<size_t>(kMaxDepth)) model3d::ThrowModelError(model3d::kIllegalFormat);
+  GraphicRecord* block = BlockToEnter(id);
+  if (!block) return;
   CRect3D clip;
   bool clips = false;
   if (Extents* view = InsertGetViewExtents(g)) {

@@ -165,14 +165,20 @@ void CDrawingWalker::ScanGraphic(GraphicRecord* g, const CMatrixHolder& parent, 
     ScanGraphic(c, combined, -1);
 }
 
-void CDrawingWalker::ScanInsert(GraphicRecord* insert, const CMatrixHolder& combined, int32_t child_mask) {
-  const uint16_t id = InsertGetBlockID(insert);
+GraphicRecord* CDrawingWalker::BlockToEnter(uint16_t id) {
   GraphicRecord* block = BlockGetGraphic(m_blocks, id);
   if (!block) model3d::ThrowModelError(model3d::kIllegalFormat);
   // A block met inside itself is left out: its walk would never end.
   for (uint16_t active : m_active_blocks)
-    if (active == id) return;
+    if (active == id) return nullptr;
   if (m_active_blocks.size() >= static_cast<size_t>(kMaxDepth)) model3d::ThrowModelError(model3d::kIllegalFormat);
+  return block;
+}
+
+void CDrawingWalker::ScanInsert(GraphicRecord* insert, const CMatrixHolder& combined, int32_t child_mask) {
+  const uint16_t id = InsertGetBlockID(insert);
+  GraphicRecord* block = BlockToEnter(id);
+  if (!block) return;
   CMatrixHolder placement(InsertGetMatrix(insert, block));
   CMatrixHolder d;
   CombineMatrices(d, combined, placement);

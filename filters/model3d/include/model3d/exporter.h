@@ -239,6 +239,10 @@ class CDrawingWalker {
   std::vector<std::unique_ptr<CVertex3D>> m_vertex_pool;
 
   void ScanInsert(GraphicRecord* insert, const CMatrixHolder& combined, int32_t child_mask);
+  // The block of id `id` that an insertion places, or null when it is already being
+  // walked (its walk would never end); a missing block or nesting past the
+  // limit throws.
+  GraphicRecord* BlockToEnter(uint16_t id);
   void ScanPaperViewport(GraphicRecord* viewport, const CMatrixHolder& combined);
   void RecordBlockName(uint16_t id, const char* name);
   void StepProgress();
