@@ -268,6 +268,8 @@ class PaintCounter : public QObject {
 TEST_F(PeerWindow, InvalidateSchedulesAPaintAndUpdateWindowPaintsAtOnce) {
   HWND view = nullptr;
   MakeViewportFrame(&view);
+  // On a real display server the window paints only once it is exposed.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W(view)->window()));
   PaintCounter paints;
   W(view)->installEventFilter(&paints);
   QCoreApplication::processEvents();
@@ -276,7 +278,8 @@ TEST_F(PeerWindow, InvalidateSchedulesAPaintAndUpdateWindowPaintsAtOnce) {
   EXPECT_EQ(paints.count, settled);
   RECT pending;
   EXPECT_TRUE(GetUpdateRect(view, &pending, FALSE));
-  QCoreApplication::processEvents();
+  // The scheduled paint arrives from the event loop (a few turns at most).
+  for (int i = 0; i < 40 && paints.count == settled; ++i) QTest::qWait(5);
   EXPECT_GT(paints.count, settled);
   EXPECT_FALSE(GetUpdateRect(view, &pending, FALSE));  // the paint event ran WM_PAINT
   const int before = paints.count;
