@@ -70,5 +70,7 @@ const bool registered = [] {
 // The leak checker of the sanitizer build: fontconfig keeps blocks from the
 // parse of its configuration files that it never frees (inside the library,
 // not reachable by its callers).  The engine's font check loads that
-// configuration once per process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// configuration once per process.  On a real display server Qt's platform
+// plug-in opens the session bus, and libdbus keeps a block of its own the
+// same way.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
