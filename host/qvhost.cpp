@@ -21,7 +21,8 @@
 // <file> [<png>]` it also saves the opened drawing through the engine's
 // filters, chosen by the file's extension.  With `--tools <script> [<png>]`
 // it runs a tool script (host/toolhost/script.h) and writes the drawing's
-// picture after it.
+// picture after it; with `--basic <script> [<png>]` it runs a BASIC script
+// (host/toolhost/basic.h) the same way.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 
 #include "gdi/headless.h"
 #include "modlx40.h"
+#include "basic.h"
 #include "script.h"
 #include "win/win.h"
 
@@ -784,6 +786,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 int main(int argc, char** argv) {
   // `--tools <script> [<png>]` drives tool plug-ins from a script instead.
   if (argc > 1 && std::strcmp(argv[1], "--tools") == 0) return qv::toolhost::ToolsMain(argc, argv);
+  // `--basic <script> [<png>]` runs a BASIC script through the command library.
+  if (argc > 1 && std::strcmp(argv[1], "--basic") == 0) return qv::toolhost::BasicMain(argc, argv);
   HMODULE engine = LoadLibrary("MODLX40.DLL");
   if (!engine) {
     std::fprintf(stderr, "qvhost: cannot load MODLX40.DLL\n");

@@ -1,6 +1,7 @@
-// Every example script of host/examples is a test: its transcript equals
-// the one kept beside it and its picture the kept picture within the pixel
-// tolerance.  QV_WRITE_REFERENCES=1 writes both afresh (look at them once).
+// Every example script of host/examples (tool scripts and BASIC scripts) is
+// a test: its transcript equals the one kept beside it and its picture the
+// kept picture within the pixel tolerance.  QV_WRITE_REFERENCES=1 writes
+// both afresh (look at them once).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "gdi/headless.h"
+#include "basic.h"
 #include "script.h"
 #include "toolhost.h"
 
@@ -33,6 +35,24 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
   return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
+// The kept transcript and picture of the example at `base` against the run's.
+void ExpectAsKept(const std::string& base, const std::string& transcript, HWND view) {
+  int32_t w = 0, h = 0, rw = 0, rh = 0;
+  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(view, &w, &h);
+  const std::vector<uint32_t> want = qv::gdi::ReadPng(base + ".png", &rw, &rh);
+  const std::string kept = ReadFile(base + ".transcript");
+  const size_t allowed = static_cast<size_t>(w) * h / 500;
+  if (std::getenv("QV_WRITE_REFERENCES") && (kept != transcript || rw != w || Differing(got, want, 8) > allowed)) {
+    std::ofstream(base + ".transcript", std::ios::binary) << transcript;
+    EXPECT_TRUE(qv::gdi::SaveWindowPng(view, base + ".png"));
+    return;
+  }
+  EXPECT_EQ(transcript, kept);
+  ASSERT_EQ(rw, w);
+  ASSERT_EQ(rh, h);
+  EXPECT_LE(Differing(got, want, 8), allowed);
+}
+
 class ExampleTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(ExampleTest, TranscriptAndPictureAsKept) {
@@ -43,23 +63,24 @@ TEST_P(ExampleTest, TranscriptAndPictureAsKept) {
   qv::toolhost::ToolHost host;
   ASSERT_TRUE(qv::toolhost::RunToolScript(host, steps, &transcript, &error)) << error << "\n" << transcript;
   host.UpdateWindow();
-  int32_t w = 0, h = 0, rw = 0, rh = 0;
-  const std::vector<uint32_t> got = qv::gdi::CopyWindowPixels(host.view_window, &w, &h);
-  const std::vector<uint32_t> want = qv::gdi::ReadPng(base + ".png", &rw, &rh);
-  const std::string kept = ReadFile(base + ".transcript");
-  const size_t allowed = static_cast<size_t>(w) * h / 500;
-  if (std::getenv("QV_WRITE_REFERENCES") && (kept != transcript || rw != w || Differing(got, want, 8) > allowed)) {
-    std::ofstream(base + ".transcript", std::ios::binary) << transcript;
-    EXPECT_TRUE(qv::gdi::SaveWindowPng(host.view_window, base + ".png"));
-    return;
-  }
-  EXPECT_EQ(transcript, kept);
-  ASSERT_EQ(rw, w);
-  ASSERT_EQ(rh, h);
-  EXPECT_LE(Differing(got, want, 8), allowed);
+  ExpectAsKept(base, transcript, host.view_window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, testing::Values("lines", "select"));
+
+// The BASIC examples (`qvhost --basic`) run through the command library.
+class BasicExampleTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(BasicExampleTest, TranscriptAndPictureAsKept) {
+  const std::string base = std::string(QV_EXAMPLES_DIR) + "/" + GetParam();
+  std::string error, transcript;
+  qv::toolhost::ToolHost host;
+  ASSERT_TRUE(qv::toolhost::RunBasicScript(host, base + ".bas", &transcript, &error)) << error << "\n" << transcript;
+  host.UpdateWindow();
+  ExpectAsKept(base, transcript, host.view_window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, BasicExampleTest, testing::Values("shapes"));
 
 }  // namespace
 }  // namespace hosttest

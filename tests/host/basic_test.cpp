@@ -1,0 +1,62 @@
+// BASIC scripts on the tool host: the host interface's refresh answered and
+// logged, the view's commands and the message boxes in the transcript, a
+// failing script reported with the engine's text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "basic.h"
+#include "toolhost.h"
+
+namespace hosttest {
+namespace {
+
+// The transcript's lines before the run's result (the dump follows it).
+std::string CallsOf(const std::string& transcript) { return transcript.substr(0, transcript.find("result ")); }
+
+TEST(BasicHostTest, RefreshZoomsAndBoxesAreLoggedInOrder) {
+  qv::toolhost::ToolHost host;
+  std::string transcript, error;
+  // A polyline begun by the multiline command, given two more points and
+  // closed: closing asks the host to refresh.
+  ASSERT_TRUE(qv::toolhost::RunBasicScript(host, "QVWLineMultiline 0, 0, 0", &transcript, &error)) << error;
+  uintptr_t it = 0;
+  GraphicRecord* made = GraphicFirst(host.root, &it, 0, 1);
+  ASSERT_NE(made, nullptr);
+  const std::string g = "QVWGraphicHandleFromID(" + std::to_string(GraphicGetID(made)) + ")";
+  const std::string script = "QVWGraphicXYZAdd " + g + ", 40, 0, 0\nQVWGraphicXYZAdd " + g +
+                             ", 40, 30, 0\nQVWGraphicClose " + g +
+                             "\nQVWViewZoomIn\nQVWViewZoomExtents\nMsgBox \"closed\"\n"
+                             "QVWGraphicClose 12345\nMsgBox QVWErrorText()";
+  transcript.clear();
+  const std::vector<uint32_t> before = host.Pixels();
+  ASSERT_TRUE(qv::toolhost::RunBasicScript(host, script, &transcript, &error)) << error;
+  EXPECT_EQ(CallsOf(transcript),
+            "host 46 Refresh(1) answered 0x0\n"
+            "view command 38106\n"
+            "view command 38057\n"
+            "box \"Quovalen\" \"closed\" type 0x0 answered OK\n"
+            "box \"Quovalen\" \"Argument(s) are invalid.\" type 0x0 answered OK\n");
+  EXPECT_NE(transcript.find("result 0x0\n"), std::string::npos);
+  EXPECT_NE(transcript.find("closed 1"), std::string::npos) << transcript;
+  // The refresh redrew the view: the closed outline is in its pixels.
+  EXPECT_NE(host.Pixels(), before);
+  // The host interface is taken off the application after the run.
+  EXPECT_EQ(AppGetCustomInterface(host.app), nullptr);
+}
+
+TEST(BasicHostTest, AFailingScriptGivesTheEnginesTextAndFails) {
+  qv::toolhost::ToolHost host;
+  std::string transcript, error;
+  EXPECT_FALSE(qv::toolhost::RunBasicScript(host, "x = ", &transcript, &error));
+  EXPECT_EQ(error, "the script failed (0x80004005)");
+  EXPECT_EQ(CallsOf(transcript),
+            "box \"Quovalen\" \"script(2): expected a value but found the end of the line\" type 0x0 answered OK\n");
+  EXPECT_NE(transcript.find("result 0x80004005\nselection none\n"), std::string::npos) << transcript;
+  // A script file that does not exist fails the same way, no crash.
+  transcript.clear();
+  EXPECT_FALSE(qv::toolhost::RunBasicScript(host, "/nonexistent/none.bas", &transcript, &error));
+}
+
+}  // namespace
+}  // namespace hosttest
