@@ -188,8 +188,10 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
     } else if (v == "accel") {
       ACCEL a{};
       if (n != 1 || !ParseKey(s.args[0], &a)) return fail(number, "accel takes a key");
+    } else if (v == "view") {
+      if (n != 1 || (s.args[0] != "1" && s.args[0] != "2")) return fail(number, "view takes 1 or 2");
     } else if (v == "enter" || v == "ctrlenter" || v == "esc" || v == "dblclk" || v == "dump" || v == "undo" ||
-               v == "redo") {
+               v == "redo" || v == "redraw") {
       if (n != 0) return fail(number, v + " takes nothing");
     } else if (v == "set") {
       if (n < 2 || s.args[0][0] != '$') return fail(number, "set takes a $variable and a value");
@@ -315,6 +317,51 @@ class Runner {
     return true;
   }
 
+  // A variable the engine knows (one with a default), in the drawing's
+  // table or else the application's, written through the setter of its
+  // default's type: a whole number or a number for a numeric variable, two
+  // or three for a point, any text otherwise.
+  bool SetVariable(const std::string& name, const std::string& value) {
+    int32_t size = 0, type = 0, count = 0;
+    if (!TableGetProperty(name.c_str(), &size, &type, &count)) return Fail("unknown variable " + name);
+    const int32_t element = type & ~0x1000;
+    const bool integer = element == 2 || element == 3 || element == 11 || element == 18 || element == 19 ||
+                         element == 20;
+    const bool numeric = integer || element == 4 || element == 5;
+    const bool point = numeric && (type & 0x1000) && (count == 2 || count == 3);
+    double number[3] = {0, 0, 0};
+    if (point) {
+      std::string spaced = value;
+      for (char& c : spaced)
+        if (c == ',') c = ' ';
+      const std::vector<std::string> w = Words(spaced);
+      bool read = w.size() == 2 || w.size() == 3;
+      for (size_t k = 0; read && k < w.size(); ++k) read = Number(w[k], &number[k]);
+      if (!read) return Fail(name + " takes a point x y [z]");
+    } else if (numeric) {
+      int whole = 0;
+      const bool read = integer ? Integer(value, &whole) : Number(value, &number[0]);
+      if (!read) return Fail(name + (integer ? " takes a whole number" : " takes a number"));
+      if (integer) number[0] = whole;
+    } else if ((type & 0x1000) || element == 0) {
+      return Fail(name + " cannot be set from a script");
+    }
+    VertexRecord* at = point ? VertexNewEx(number[0], number[1], number[2]) : nullptr;
+    auto write = [&](TableRecord* table) -> int32_t {
+      if (!table) return 0;
+      if (point) return TableSetVertexVarEx(table, name.c_str(), at);
+      if (integer) return TableSetIntVarEx(table, name.c_str(), static_cast<int32_t>(number[0]));
+      if (numeric) return TableSetNumericVarEx(table, name.c_str(), number[0]);
+      return TableSetStringVarEx(table, name.c_str(), value.c_str());
+    };
+    int32_t ok = write(DrawingGetTable(h_.drawing, "_DrawingDefaults_"));
+    if (!ok) ok = write(AppGetTable(h_.app, "_SystemDefaults_"));
+    if (at) VertexDispose(&at);
+    MODLXResult(1);
+    if (!ok) return Fail("unknown variable " + name);
+    return true;
+  }
+
   bool Step(const ScriptStep& s) {
     const std::string& v = s.verb;
     if (v == "load") {
@@ -412,18 +459,13 @@ class Runner {
       else Answered("dblclk", h_.DoubleClick());
       return true;
     }
-    if (v == "set") {
-      // Only the variables the engine knows (those with a default).
-      int32_t size = 0, type = 0, count = 0;
-      if (!TableGetProperty(s.args[0].c_str(), &size, &type, &count)) return Fail("unknown variable " + s.args[0]);
-      TableRecord* vars = DrawingGetTable(h_.drawing, "_DrawingDefaults_");
-      int32_t ok = vars ? TableSetStringVarEx(vars, s.args[0].c_str(), s.rest.c_str()) : 0;
-      if (!ok) {
-        TableRecord* system = AppGetTable(h_.app, "_SystemDefaults_");
-        ok = system ? TableSetStringVarEx(system, s.args[0].c_str(), s.rest.c_str()) : 0;
-      }
-      MODLXResult(1);
-      if (!ok) return Fail("unknown variable " + s.args[0]);
+    if (v == "set") return SetVariable(s.args[0], s.rest);
+    if (v == "view") {
+      h_.SetActiveView(s.args[0] == "2" ? h_.second_view : h_.view);
+      return true;
+    }
+    if (v == "redraw") {
+      h_.UpdateWindow();
       return true;
     }
     if (v == "dialog") {

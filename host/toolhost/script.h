@@ -3,7 +3,10 @@
 // variables, scripted answers of boxes, progress and dialogs (`dialog type
 // <id> <text>`, `dialog press <id>`, `dialog close`, queued for the next
 // modal dialog, whose caption and controls are shown when it opens), dump,
-// undo and redo).  A script is outside
+// undo and redo, `view 1|2` (the viewport later steps happen in, made the
+// drawing's active one) and `redraw` (the view painted again, which reports
+// progress for a large drawing).  A variable is set through the setter of
+// its default's type.  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
 // that names an unknown tool, field, item or accelerator, stops the run with
 // the line number.

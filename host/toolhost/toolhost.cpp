@@ -284,7 +284,7 @@ void* ToolHost::Start(const ToolPlugin& plugin, int32_t index, int32_t* reset_re
   plugin.Get<void (*)(void*, void*)>("EDDSaveServerItemPointer")(d, nullptr);
   if (previous) plugin.Get<void (*)(void*, void*)>("EDDSetPrevDragger")(d, previous);
   plugin.Get<void (*)(void*, int32_t)>("EDDyourfirstIDis")(d, first_field_id);
-  ViewportAttachDC(view);  // the tool's attachment; its cleanup detaches
+  ViewportAttachDC(ActiveView());  // the tool's attachment; its cleanup detaches
   const int32_t r = plugin.Get<ResetFn>("EDDreset")(d, drawing);
   if (reset_result) *reset_result = r;
   return d;
@@ -358,9 +358,16 @@ int32_t ToolHost::Type(int32_t id, const char* text) {
   return active.Get<ChangeFn>("EDDOnEditFieldChange")(dragger, id, text);
 }
 
+Viewport* ToolHost::ActiveView() const {
+  Viewport* active = DrawingGetActiveViewport(drawing);
+  return active ? active : view;
+}
+
+void ToolHost::SetActiveView(Viewport* viewport) { DrawingSetActiveViewport(drawing, viewport); }
+
 void ToolHost::PixelToWorld(double px, double py, double* x, double* y) const {
   VertexRecord* v = VertexNewEx(px, py, 0);
-  ViewportWVtoEV(view, v, v, 0);
+  ViewportWVtoEV(ActiveView(), v, v, 0);
   *x = VertexGetX(v), *y = VertexGetY(v);
   VertexDispose(&v);
 }

@@ -113,8 +113,12 @@ class ToolHost {
   int32_t Shift(int32_t key, bool down);
   int32_t Lock(int32_t field_id, int32_t lock);
   int32_t Type(int32_t field_id, const char* text);
-  // A window point of the view in world coordinates.
+  // A window point of the active view in world coordinates.
   void PixelToWorld(double px, double py, double* x, double* y) const;
+  // The drawing's active viewport (the main view or the second one), which
+  // the tools draw into and pixel points are read in.
+  Viewport* ActiveView() const;
+  void SetActiveView(Viewport* viewport);
 
   // The active dragger's local menu, walked with EDDgetfirstLMIDS/EDDgetnextLMIDS.
   std::vector<MenuItem> LocalMenu();

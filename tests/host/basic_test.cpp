@@ -19,16 +19,10 @@ TEST(BasicHostTest, RefreshZoomsAndBoxesAreLoggedInOrder) {
   std::string transcript, error;
   // A polyline begun by the multiline command, given two more points and
   // closed: closing asks the host to refresh.
-  ASSERT_TRUE(qv::toolhost::RunBasicScript(host, "QVWLineMultiline 0, 0, 0", &transcript, &error)) << error;
-  uintptr_t it = 0;
-  GraphicRecord* made = GraphicFirst(host.root, &it, 0, 1);
-  ASSERT_NE(made, nullptr);
-  const std::string g = "QVWGraphicHandleFromID(" + std::to_string(GraphicGetID(made)) + ")";
-  const std::string script = "QVWGraphicXYZAdd " + g + ", 40, 0, 0\nQVWGraphicXYZAdd " + g +
-                             ", 40, 30, 0\nQVWGraphicClose " + g +
-                             "\nQVWViewZoomIn\nQVWViewZoomExtents\nMsgBox \"closed\"\n"
-                             "QVWGraphicClose 12345\nMsgBox QVWErrorText()";
-  transcript.clear();
+  const std::string script =
+      "Dim g As Long\ng = QVWLineMultiline(0, 0, 0)\nQVWGraphicXYZAdd g, 40, 0, 0\nQVWGraphicXYZAdd g, 40, 30, 0\n"
+      "QVWGraphicClose g\nQVWViewZoomIn\nQVWViewZoomExtents\nMsgBox \"closed\"\n"
+      "QVWGraphicClose 12345\nMsgBox QVWErrorText()";
   const std::vector<uint32_t> before = host.Pixels();
   ASSERT_TRUE(qv::toolhost::RunBasicScript(host, script, &transcript, &error)) << error;
   EXPECT_EQ(CallsOf(transcript),

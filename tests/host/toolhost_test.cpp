@@ -4,6 +4,7 @@
 // callbacks and strict message boxes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -232,6 +233,115 @@ TEST_F(HostTest, StrictBoxesFailWithoutAnAnswer) {
   EXPECT_NE(Log().find("0:ondblclk=7"), std::string::npos);
   const std::string out = Run("dblclk");
   EXPECT_EQ(out, "error: line 1: a modal call met an empty queue");
+}
+
+// The knobs are in place before any plug-in loads and while its tools run,
+// and put back when the host ends.
+TEST(HostKnobsTest, ScreenWidthTickClockAndSeparatorReachThePlugin) {
+  const int width_before = GetSystemMetrics(SM_CXSCREEN);
+  qv::toolhost::HostOptions options;
+  options.screen_width = 1600;
+  options.tick_start = 5000;
+  options.tick_step = 7;
+  options.decimal = ',';
+  {
+    ToolHost host(options);
+    unsetenv("QV_TOOL_KNOBS");
+    const ToolPlugin plugin = host.LoadPath(QV_LOG_TOOLS);
+    ASSERT_NE(plugin.handle, nullptr);
+    host.StartTool(plugin, 0);
+    const char* seen = std::getenv("QV_TOOL_KNOBS");
+    ASSERT_NE(seen, nullptr);
+    unsigned first = 0, second = 0;
+    int width = 0;
+    char decimal[8] = "";
+    ASSERT_EQ(std::sscanf(seen, "cx=%d tick=%u,%u decimal=%7s", &width, &first, &second, decimal), 4) << seen;
+    EXPECT_EQ(width, 1600);
+    // The clock steps by its step at every reading, from its first value on.
+    EXPECT_GT(first, 5000u);
+    EXPECT_EQ((first - 5000u) % 7u, 0u);
+    EXPECT_EQ(second, first + 7u);
+    EXPECT_STREQ(decimal, ",");
+  }
+  unsetenv("QV_TOOL_KNOBS");
+  unsetenv("QV_TOOL_LOG");
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width_before);
+  char decimal[8] = "";
+  GetProfileString("intl", "sDecimal", ".", decimal, sizeof decimal);
+  EXPECT_STRNE(decimal, ",");
+}
+
+// A redraw of a drawing with more graphics than the engine draws without a
+// meter reports progress: begin, a step every tenth of the graphics with
+// the scripted answers (an empty queue goes on), end; an answer of 0 stops.
+TEST_F(HostTest, RedrawProgressTakesTheScriptedAnswers) {
+  for (int k = 0; k < 600; ++k) {
+    GraphicRecord* g = GraphicNewEx(host->app, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(k % 80, 1, 0);
+    GraphicVertexAdd(g, v);
+    VertexSet(v, k % 80, 50, 0);
+    GraphicVertexAdd(g, v);
+    VertexDispose(&v);
+    GraphicAdd(host->root, g);
+  }
+  const std::string stopped = Run("progress 1 0\nredraw");
+  EXPECT_NE(stopped.find("  progress begin 600 \""), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("\" answered 1\n  progress step 120 \""), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("progress step 60 \""), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("\" answered 0\n  progress end\n"), std::string::npos) << stopped;
+  EXPECT_EQ(stopped.find("progress step 180"), std::string::npos) << stopped;
+  EXPECT_TRUE(host->progress_answers.empty());
+  const std::string whole = Run("redraw");
+  EXPECT_NE(whole.find("progress step 600 \""), std::string::npos) << whole;
+  EXPECT_NE(whole.find("progress end"), std::string::npos) << whole;
+}
+
+// `view 2` makes the second viewport the drawing's active one: window
+// points are read in it; `view 1` gives the main view back.
+TEST_F(HostTest, PointsInTheSecondViewport) {
+  host->StartTool(plugin, 0);
+  ClearLog();
+  const std::string out = Run("view 2\nmove @200 150\nview 1\nmove @200 150");
+  EXPECT_EQ(Log(), "0:drag(40,30,0) 0:GetFieldText 0:drag(20,45,0) 0:GetFieldText ") << out;
+  EXPECT_EQ(DrawingGetActiveViewport(host->drawing), host->view);
+  Run("view 2");
+  EXPECT_EQ(DrawingGetActiveViewport(host->drawing), host->second_view);
+  EXPECT_EQ(host->ActiveView(), host->second_view);
+}
+
+// `set` writes through the setter of the variable's type: numbers are
+// checked, a point takes two or three numbers, texts are taken as they are.
+TEST_F(HostTest, SetWritesTypedValues) {
+  TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(Run("set $LUNITS 4").find("error"), std::string::npos);
+  int32_t units = 0;
+  EXPECT_EQ(TableGetIntVarEx(vars, "$LUNITS", &units), 1);
+  EXPECT_EQ(units, 4);
+  EXPECT_EQ(Run("set $INSBASE 1.5, 2 3").find("error"), std::string::npos);
+  VertexRecord* base = VertexNewEx(0, 0, 0);
+  EXPECT_EQ(TableGetVertexVarEx(vars, "$INSBASE", base), 1);
+  EXPECT_EQ(VertexGetX(base), 1.5);
+  EXPECT_EQ(VertexGetY(base), 2);
+  EXPECT_EQ(VertexGetZ(base), 3);
+  VertexDispose(&base);
+  EXPECT_EQ(Run("set $TEXTFONT Liberation Sans").find("error"), std::string::npos);
+  char font[64] = "";
+  TableGetStringVarEx(vars, "$TEXTFONT", font, sizeof font);
+  EXPECT_STREQ(font, "Liberation Sans");
+  const struct {
+    const char* line;
+    const char* error;
+  } bad[] = {
+      {"set $LUNITS four", "error: line 1: $LUNITS takes a whole number"},
+      {"set $LUNITS 2.5", "error: line 1: $LUNITS takes a whole number"},
+      {"set $INSBASE 1", "error: line 1: $INSBASE takes a point x y [z]"},
+      {"set $INSBASE 1 2 nan", "error: line 1: $INSBASE takes a point x y [z]"},
+      {"set $NOSUCHVARIABLE 1", "error: line 1: unknown variable $NOSUCHVARIABLE"},
+  };
+  for (const auto& b : bad) EXPECT_EQ(Run(b.line), b.error) << b.line;
+  EXPECT_EQ(TableGetIntVarEx(vars, "$LUNITS", &units), 1);
+  EXPECT_EQ(units, 4);  // untouched by the refused values
 }
 
 }  // namespace

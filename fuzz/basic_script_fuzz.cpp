@@ -1,0 +1,67 @@
+// BASIC scripts through QVWBasicRun against the tool host's drawing and
+// 800x600 headless view: the command library's script functions receive
+// whatever a script passes them.  The run loads the BASIC engine and the
+// script's declarations load the command library by name, as in the host;
+// this build makes both as shared libraries beside the program (their
+// engine and sanitizer symbols are the program's).  The declarations come
+// from the table (qvwapi40.h beside the program); inputs with a Declare of
+// their own are skipped, and so are inputs naming a .bas file (the run would
+// read that file).  Small limits keep every run short.  Leak checks are off:
+// disposing made vertices and copies is left to the script.
+// Seeds: fuzz/seeds/basic_script (the shapes example and scripts of each family).
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "basic.h"
+#include "enable/enable.h"
+#include "toolhost.h"
+#include "win/module.h"
+
+extern "C" int __lsan_is_turned_off() { return 1; }
+
+namespace {
+
+bool SetLimits() {
+  HMODULE engine = LoadLibrary("ENABLE32.DLL");
+  auto set = engine ? reinterpret_cast<decltype(&enaSetLimitsEx)>(GetProcAddress(engine, "enaSetLimitsEx")) : nullptr;
+  if (!set) return false;
+  EnaLimits l{};
+  l.statements = 20000;
+  l.call_depth = 64;
+  l.nesting = 40;
+  l.string_bytes = 4096;
+  l.array_elements = 4096;
+  l.source_bytes = 1 << 20;
+  l.memory_bytes = 1 << 22;
+  l.no_declare_calls = 0;
+  // The engine stays loaded for the process (the limits live in it).
+  return set(nullptr, &l) == 0;
+}
+
+bool Skipped(const std::string& text) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.find("declare") != std::string::npos) return true;
+  size_t end = lower.size();
+  while (end > 0 && (lower[end - 1] == ' ' || lower[end - 1] == '\t')) --end;
+  return end >= 4 && lower.compare(end - 4, 4, ".bas") == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = SetLimits();
+  if (!ready || size > 8192) return 0;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  for (char& c : text)
+    if (c == 0) c = ' ';
+  if (Skipped(text)) return 0;
+  qv::toolhost::HostOptions options;
+  options.strict = false;
+  qv::toolhost::ToolHost host(options);
+  std::string transcript, error;
+  qv::toolhost::RunBasicScript(host, text, &transcript, &error);
+  return 0;
+}
