@@ -23,7 +23,10 @@ extern "C" int __lsan_is_turned_off() { return 1; }
 
 namespace {
 
-bool SetLimits() {
+// The instrumented libraries stay loaded for the process: the fuzzer keeps
+// their coverage counters, which must not go away with a library.
+bool SetUp() {
+  if (!LoadLibrary("CMDLIB40.DLL")) return false;
   HMODULE engine = LoadLibrary("ENABLE32.DLL");
   auto set = engine ? reinterpret_cast<decltype(&enaSetLimitsEx)>(GetProcAddress(engine, "enaSetLimitsEx")) : nullptr;
   if (!set) return false;
@@ -36,7 +39,7 @@ bool SetLimits() {
   l.source_bytes = 1 << 20;
   l.memory_bytes = 1 << 22;
   l.no_declare_calls = 0;
-  // The engine stays loaded for the process (the limits live in it).
+  // The limits live in the engine, loaded for good.
   return set(nullptr, &l) == 0;
 }
 
@@ -52,7 +55,7 @@ bool Skipped(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = SetLimits();
+  static const bool ready = SetUp();
   if (!ready || size > 8192) return 0;
   std::string text(reinterpret_cast<const char*>(data), size);
   for (char& c : text)

@@ -3,18 +3,21 @@
 
 #include "modlx/app.h"
 #include "modlx/script.h"
+#include "ole/types.h"
 #include "win/module.h"
 
 namespace {
 
-using CreateContextFn = int32_t (*)(const char*, HMODULE, intptr_t, void**);
+// The engine's entry types exactly: a call through a pointer of another
+// function type is undefined, even where the arguments agree in size.
+using CreateContextFn = int32_t (*)(const char*, void*, intptr_t, void**);
 using RegisterCallbackFn = int32_t (*)(void*, ENABLECallbackProc);
 using RegisterGetProcAddrFn = int32_t (*)(void*, ENABLEGetProcAddrProc);
 using ContextTextFn = int32_t (*)(void*, const char*);
 using ContextFn = int32_t (*)(void*);
-using LoadCompiledFn = int32_t (*)(void*, const void*);
+using LoadCompiledFn = int32_t (*)(void*, const char*);
 using SetGlobalStringVarFn = int32_t (*)(void*, const char*, const char*);
-using CallFunctionFn = int32_t (*)(void*, const char*, void*, void*);
+using CallFunctionFn = int32_t (*)(void*, const char*, DISPPARAMS*, VARIANT*);
 
 struct Entries {
   HMODULE library;
@@ -112,7 +115,7 @@ MODLX_API int32_t MODLX_CALL ENABLECompile(void* context) {
 }
 
 MODLX_API int32_t MODLX_CALL ENABLELoadCompiled(void* context, const void* code) {
-  return g_enable.load_compiled ? g_enable.load_compiled(context, code) : -1;
+  return g_enable.load_compiled ? g_enable.load_compiled(context, static_cast<const char*>(code)) : -1;
 }
 
 MODLX_API int32_t MODLX_CALL ENABLESetGlobalStringVar(void* context, const char* name, const char* value) {
@@ -128,5 +131,5 @@ MODLX_API int32_t MODLX_CALL ENABLEFreeContext(void* context) {
 }
 
 MODLX_API int32_t MODLX_CALL ENABLECallFunction(void* context, const char* name, void* arguments, void* result) {
-  return g_enable.call_function ? g_enable.call_function(context, name, arguments, result) : -1;
+  return g_enable.call_function ? g_enable.call_function(context, name, static_cast<DISPPARAMS*>(arguments), static_cast<VARIANT*>(result)) : -1;
 }
