@@ -314,10 +314,14 @@ TEST_F(HostTest, PointsInTheSecondViewport) {
 TEST_F(HostTest, SetWritesTypedValues) {
   TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
   ASSERT_NE(vars, nullptr);
-  EXPECT_EQ(Run("set $LUNITS 4").find("error"), std::string::npos);
+  // The value the engine keeps is its own text of the number.
+  EXPECT_EQ(Run("set $LUNITS 0x4").find("error"), std::string::npos);
   int32_t units = 0;
   EXPECT_EQ(TableGetIntVarEx(vars, "$LUNITS", &units), 1);
   EXPECT_EQ(units, 4);
+  char kept[16] = "";
+  TableGetStringVarEx(vars, "$LUNITS", kept, sizeof kept);
+  EXPECT_STREQ(kept, "4");
   EXPECT_EQ(Run("set $INSBASE 1.5, 2 3").find("error"), std::string::npos);
   VertexRecord* base = VertexNewEx(0, 0, 0);
   EXPECT_EQ(TableGetVertexVarEx(vars, "$INSBASE", base), 1);
@@ -342,6 +346,29 @@ TEST_F(HostTest, SetWritesTypedValues) {
   for (const auto& b : bad) EXPECT_EQ(Run(b.line), b.error) << b.line;
   EXPECT_EQ(TableGetIntVarEx(vars, "$LUNITS", &units), 1);
   EXPECT_EQ(units, 4);  // untouched by the refused values
+}
+
+// The real Select tool (PICKTOOLS40) hands a Ctrl-clicked line over by
+// name: the host starts the tool named exactly "NodeEdit" (the fixture's
+// tool 3 stands for the node edit plug-in, which is not built yet), not
+// PICKTOOLS40's own "Edit\nNodeEdit", with the Select dragger asleep as its
+// previous one; ending it resumes Select with its selection.
+TEST_F(HostTest, RealSelectToolHandsOverToTheToolNamedNodeEdit) {
+  const std::string out = Run(
+      "load STROKETOOLS40\nload PICKTOOLS40\ntool STROKETOOLS40 0\nclick 10 10\nclick 30 10\n"
+      "tool PICKTOOLS40 0\nkey ctrl down\npress 20 10\nrelease 20 10");
+  ASSERT_EQ(out.find("error"), std::string::npos) << out;
+  EXPECT_NE(out.find("posted \"#NodeEdit\"\n  switched to NodeEdit (" QV_LOG_TOOLS " 3)"), std::string::npos) << out;
+  EXPECT_EQ(host->active.handle, plugin.handle);
+  EXPECT_EQ(ToolIndex(), 3);
+  EXPECT_NE(Log().find("3:SetPrevDragger 3:yourfirstIDis 3:reset"), std::string::npos) << Log();
+  const std::string handed = host->Dump();
+  EXPECT_NE(handed.find("selection 2\n"), std::string::npos) << handed;
+  host->ApplyAnswer(0x4000);
+  EXPECT_EQ(host->active.name, "PICKTOOLS40");
+  EXPECT_NE(host->dragger, nullptr);
+  EXPECT_EQ(host->Dump(), handed);
+  EXPECT_EQ(Run("key ctrl up\nesc").find("error"), std::string::npos);
 }
 
 }  // namespace
