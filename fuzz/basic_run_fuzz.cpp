@@ -6,6 +6,7 @@
 
 #include "enable/enable.h"
 #include "ole/bstr.h"
+#include "fuzz_basic_limits.h"
 #include "fuzz_temp_file.h"
 
 namespace {
@@ -13,15 +14,7 @@ namespace {
 int32_t Quiet(void*, int32_t, intptr_t, intptr_t) { return 0; }
 
 bool SetUp() {
-  EnaLimits l{};
-  l.statements = 20000;
-  l.call_depth = 64;
-  l.nesting = 40;
-  l.string_bytes = 4096;
-  l.array_elements = 4096;
-  l.source_bytes = 1 << 20;
-  l.memory_bytes = 1 << 22;
-  l.no_declare_calls = 1;
+  const EnaLimits l = qvfuzz::SmallBasicLimits(false);
   return enaSetLimitsEx(nullptr, &l) == 0;
 }
 

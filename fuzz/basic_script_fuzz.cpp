@@ -16,6 +16,7 @@
 
 #include "basic.h"
 #include "enable/enable.h"
+#include "fuzz_basic_limits.h"
 #include "toolhost.h"
 #include "win/module.h"
 
@@ -30,15 +31,7 @@ bool SetUp() {
   HMODULE engine = LoadLibrary("ENABLE32.DLL");
   auto set = engine ? reinterpret_cast<decltype(&enaSetLimitsEx)>(GetProcAddress(engine, "enaSetLimitsEx")) : nullptr;
   if (!set) return false;
-  EnaLimits l{};
-  l.statements = 20000;
-  l.call_depth = 64;
-  l.nesting = 40;
-  l.string_bytes = 4096;
-  l.array_elements = 4096;
-  l.source_bytes = 1 << 20;
-  l.memory_bytes = 1 << 22;
-  l.no_declare_calls = 0;
+  const EnaLimits l = qvfuzz::SmallBasicLimits(true);
   // The limits live in the engine, loaded for good.
   return set(nullptr, &l) == 0;
 }

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "gdi/headless.h"
 #include "modlx/host.h"
 #include "ole/bstr.h"
+#include "script.h"
 #include "win/ui.h"
 #include "win/win.h"
 
@@ -218,25 +218,11 @@ int BasicMain(int argc, char** argv) {
     std::fprintf(stderr, "usage: qvhost --basic <script> [<png>]\n");
     return 2;
   }
-  const std::string png = argc > 3 ? argv[3] : "qvhost.png";
-  std::string transcript, error;
-  bool ok;
-  {
-    ToolHost host;
-    ok = RunBasicScript(host, argv[2], &transcript, &error);
-    std::fwrite(transcript.data(), 1, transcript.size(), stdout);
-    if (ok) {
-      host.UpdateWindow();
-      ok = qv::gdi::SaveWindowPng(host.view_window, png) != FALSE;
-      if (!ok) error = "cannot write " + png;
-      else std::printf("picture: %s\n", png.c_str());
-    }
-  }
-  if (!ok) {
-    std::fprintf(stderr, "qvhost: %s: %s\n", argv[2], error.c_str());
-    return 1;
-  }
-  return 0;
+  const std::string script = argv[2];
+  return RunAndDraw(argv[2], argc > 3 ? argv[3] : "qvhost.png",
+                    [&script](ToolHost& host, std::string* transcript, std::string* error) {
+                      return RunBasicScript(host, script, transcript, error);
+                    });
 }
 
 }  // namespace qv::toolhost

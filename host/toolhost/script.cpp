@@ -540,11 +540,17 @@ int ToolsMain(int argc, char** argv) {
     std::fprintf(stderr, "qvhost: %s: %s\n", argv[2], error.c_str());
     return 1;
   }
-  std::string transcript;
+  return RunAndDraw(argv[2], png, [&steps](ToolHost& host, std::string* transcript, std::string* why) {
+    return RunToolScript(host, steps, transcript, why);
+  });
+}
+
+int RunAndDraw(const char* script_name, const std::string& png, const HostRun& run) {
+  std::string transcript, error;
   bool ok;
   {
     ToolHost host;
-    ok = RunToolScript(host, steps, &transcript, &error);
+    ok = run(host, &transcript, &error);
     std::fwrite(transcript.data(), 1, transcript.size(), stdout);
     if (ok) {
       host.UpdateWindow();
@@ -554,7 +560,7 @@ int ToolsMain(int argc, char** argv) {
     }
   }
   if (!ok) {
-    std::fprintf(stderr, "qvhost: %s: %s\n", argv[2], error.c_str());
+    std::fprintf(stderr, "qvhost: %s: %s\n", script_name, error.c_str());
     return 1;
   }
   return 0;

@@ -12,6 +12,7 @@
 // the line number.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,11 @@ bool RunToolScript(ToolHost& host, const std::vector<ScriptStep>& steps, std::st
 
 // `qvhost --tools <script> [<png>]`: the exit code (0 when the whole script ran and the PNG was written).
 int ToolsMain(int argc, char** argv);
+
+// What the qvhost commands share: a run on a new host, its transcript on
+// the standard output, then the view's picture into the PNG.  Exit code 0,
+// or 1 with the run's reason on the standard error and no picture.
+using HostRun = std::function<bool(ToolHost& host, std::string* transcript, std::string* error)>;
+int RunAndDraw(const char* script_name, const std::string& png, const HostRun& run);
 
 }  // namespace qv::toolhost
