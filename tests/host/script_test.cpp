@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"set LUNITS 2", "line 1: set takes"},
                     BadScript{"answer maybe", "line 1: answer takes"},
                     BadScript{"progress 1 x", "line 1: progress answers"},
-                    BadScript{"dump now", "line 1: dump takes nothing"}));
+                    BadScript{"dump now", "line 1: dump takes nothing"},
+                    BadScript{"view 3", "line 1: view takes 1 or 2"},
+                    BadScript{"view", "line 1: view takes 1 or 2"},
+                    BadScript{"redraw all", "line 1: redraw takes nothing"}));
 
 TEST(ToolScriptParse, ZeroByteAndOverlongInputRefused) {
   std::vector<ScriptStep> steps;
