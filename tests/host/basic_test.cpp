@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "ole/bstr.h"
+
 #include "basic.h"
 #include "toolhost.h"
 
@@ -50,6 +52,49 @@ TEST(BasicHostTest, AFailingScriptGivesTheEnginesTextAndFails) {
   // A script file that does not exist fails the same way, no crash.
   transcript.clear();
   EXPECT_FALSE(qv::toolhost::RunBasicScript(host, "/nonexistent/none.bas", &transcript, &error));
+}
+
+// Every slot of the host interface logs its call with its arguments and
+// answer; out values are cleared; only refresh answers S_OK.
+TEST(BasicHostTest, EverySlotIsLogged) {
+  qv::toolhost::ToolHost host;
+  std::string out;
+  qv::toolhost::LoggingHost logging(host, out);
+  IHostApplication& h = logging;
+  // Not null, to show the slot clears it (never used as a drawing).
+  IHostDrawing* drawing = reinterpret_cast<IHostDrawing*>(&out);
+  int32_t value = 7;
+  BSTR text = SysAllocStringByteLen("caption", 7);
+  EXPECT_EQ(h.DrawingObject(nullptr, 2, &drawing, 1), E_NOTIMPL);
+  EXPECT_EQ(drawing, nullptr);
+  h.OpenDrawing("a.qvw", nullptr);
+  h.NewDrawing(nullptr, nullptr);
+  h.Exit();
+  h.Reserved17();
+  h.SetStateWord(0x1234);
+  h.GetStateWord(&value);
+  EXPECT_EQ(value, 0);
+  h.SetToolNumber(1, 2, 8, 1);
+  h.SetToolText(1, 2, 7, 0, text);
+  h.ActivateTool(3, 4);
+  h.ConnectEvents(nullptr, 0xFF, &value);
+  h.LoadCommandBars(nullptr, "Bars");
+  EXPECT_EQ(h.Refresh(0), S_OK);
+  SysFreeString(text);
+  EXPECT_EQ(out,
+            "host 3 DrawingObject(2, 1) answered 0x80004001\n"
+            "host 7 OpenDrawing(\"a.qvw\") answered 0x80004001\n"
+            "host 8 NewDrawing(null) answered 0x80004001\n"
+            "host 9 Exit() answered 0x80004001\n"
+            "host 17 Reserved17() answered 0x80004001\n"
+            "host 25 SetStateWord(0x1234) answered 0x80004001\n"
+            "host 26 GetStateWord() answered 0x80004001\n"
+            "host 35 SetToolNumber(1, 2, 8, 1) answered 0x80004001\n"
+            "host 37 SetToolText(1, 2, 7, \"caption\") answered 0x80004001\n"
+            "host 39 ActivateTool(3, 4) answered 0x80004001\n"
+            "host 42 ConnectEvents(0xFF) answered 0x80004001\n"
+            "host 47 LoadCommandBars(null, \"Bars\") answered 0x80004001\n"
+            "host 46 Refresh(0) answered 0x0\n");
 }
 
 }  // namespace
