@@ -235,8 +235,8 @@ TEST_F(HostTest, StrictBoxesFailWithoutAnAnswer) {
   EXPECT_EQ(out, "error: line 1: a modal call met an empty queue");
 }
 
-// The knobs are in place before any plug-in loads and while its tools run,
-// and put back when the host ends.
+// The knobs, set when the host is made (before any plug-in can load), are
+// what a plug-in's tool sees; they are put back when the host ends.
 TEST(HostKnobsTest, ScreenWidthTickClockAndSeparatorReachThePlugin) {
   const int width_before = GetSystemMetrics(SM_CXSCREEN);
   qv::toolhost::HostOptions options;
