@@ -224,8 +224,13 @@ BOOL CPropertySheet::MakePage(CPropertyPage* page) {
   ::SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
   MapWindowPoints(nullptr, m_hWnd, corners, 2);
-  ::SetWindowPos(page->m_hWnd, tab, corners[0].x, corners[0].y, corners[1].x - corners[0].x,
-                 corners[1].y - corners[0].y, SWP_NOACTIVATE);
+  // The page goes directly above the tab control, so that the pointer
+  // finds the page's controls before the tab control's display area
+  // beneath them, and the page keeps the tab control's place among the
+  // sheet's other children.
+  HWND above = ::GetWindow(tab, GW_HWNDPREV);
+  ::SetWindowPos(page->m_hWnd, above ? above : HWND_TOP, corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                 corners[1].y - corners[0].y, SWP_NOACTIVATE | (above == page->m_hWnd ? SWP_NOZORDER : 0));
   return TRUE;
 }
 

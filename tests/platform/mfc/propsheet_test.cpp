@@ -242,4 +242,35 @@ TEST_F(PropertySheetTest, ModelessSheetStartsOnTheChosenPage) {
   PageLibFree(lib);
 }
 
+// A page lies above the tab control it sits in: a user's click on one of
+// its controls reaches that control (not the tab control beneath), and
+// the page still comes right after the tab control's place in the order
+// of the sheet's other children.
+TEST_F(PropertySheetTest, ClicksOnAPageReachItsControlsNotTheTabControl) {
+  ExtPage ext;
+  CPropertyPage second(610);
+  CPropertySheet sheet("Pointer");
+  sheet.AddPage(&ext);
+  sheet.AddPage(&second);
+  ASSERT_TRUE(sheet.Create());
+  HWND d = sheet.m_hWnd;
+  HWND tab = GetDlgItem(d, AFX_IDC_TAB_CONTROL);
+  for (int index : {0, 1}) {
+    ASSERT_TRUE(sheet.SetActivePage(index));
+    HWND page = sheet.GetActivePage()->m_hWnd;
+    HWND edit = GetDlgItem(page, 20);
+    ASSERT_NE(edit, nullptr);
+    RECT r{};
+    GetWindowRect(edit, &r);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_EQ(qv::win::MouseInput(WM_LBUTTONDOWN, at), edit) << index;
+    qv::win::MouseInput(WM_LBUTTONUP, at);
+    for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessage(&m);
+    EXPECT_EQ(GetFocus(), edit) << index;
+    EXPECT_EQ(GetWindow(page, GW_HWNDNEXT), tab) << index;
+  }
+  sheet.SendMessage(PSM_PRESSBUTTON, PSBTN_CANCEL);
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
+}
+
 }  // namespace
