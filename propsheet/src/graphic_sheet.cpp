@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gdi/gdi.h"
-#include "modlx/app_palette.h"
+#include "modlx/records.h"
 #include "propsheet/graphic_sheet.h"
 #include "win/metrics.h"
 

@@ -7,7 +7,7 @@
 
 #include "gdi/headless.h"
 #include "mfc/afxmsg.h"
-#include "modlx/app_palette.h"
+#include "modlx/records.h"
 #include "mfc/cmdui.h"
 #include "propsheet/pickers.h"
 #include "propsheet/auto_page.h"
