@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "mfc/afxmsg.h"
 #include "modlx40.h"
 #include "ole/bstr.h"
 #include "propsheet/graphic_sheet.h"
+#include "win/dialog.h"
 
 namespace sheettest {
 
@@ -98,6 +100,28 @@ class SheetTest : public testing::Test {
   GraphicRecord* container = nullptr;
   std::unique_ptr<CGraphicPropertySheet> sheet;
   ExchangePage* page = nullptr;  // owned by the sheet
+};
+
+// The sheet test with the library's resources linked and the dialog
+// driver and message boxes of the class library taken over.
+class WindowSheetTest : public SheetTest {
+ protected:
+  void SetUp() override {
+    PropPageInit();
+    SheetTest::SetUp();
+    old_driver_ = qv::win::SetDialogDriver(nullptr);
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+  }
+  void TearDown() override {
+    qv::win::SetDialogDriver(old_driver_);
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    SheetTest::TearDown();
+  }
+  static void Notify(CWnd* page, int id, int code) {
+    HWND control = GetDlgItem(page->m_hWnd, id);
+    SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+  }
+  qv::win::DialogDriver old_driver_;
 };
 
 }  // namespace sheettest
