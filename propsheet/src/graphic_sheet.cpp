@@ -207,9 +207,10 @@ void CGraphicPropertySheet::LayOut() {
     ::EnableWindow(button, FALSE);
   }
   if (!(GetStyle() & WS_CHILD)) CenterWindow();
+  // The widened pages reach into the column: the preview goes above them.
   if (m_pPreview && m_pPreview->m_hWnd)
-    ::SetWindowPos(m_pPreview->m_hWnd, nullptr, tab_width + (column - m_previewSize.cx) / 2,
-                   tab_height - m_previewSize.cy - 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_pPreview->m_hWnd, HWND_TOP, tab_width + (column - m_previewSize.cx) / 2,
+                   tab_height - m_previewSize.cy - 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 BOOL CGraphicPropertySheet::OnCommand(WPARAM wparam, LPARAM lparam) {

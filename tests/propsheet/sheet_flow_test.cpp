@@ -228,4 +228,23 @@ TEST_F(WindowSheetTest, AnExceptionLeavingAPreviewRefreshIsDropped) {
   EXPECT_EQ(own.DoModal(), IDCANCEL);
 }
 
+// The pages are widened into the preview column; the preview lies above
+// them, so that it is seen and the pointer finds it there.
+TEST_F(WindowSheetTest, ThePreviewLiesAboveTheWidenedPages) {
+  sheet->SheetAddPage(new ExchangePage(29901));
+  qv::win::SetDialogDriver([&](HWND d) {
+    HWND preview = GetDlgItem(d, 3999);
+    ASSERT_NE(preview, nullptr);
+    RECT r{};
+    GetWindowRect(preview, &r);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    RECT pg{};
+    GetWindowRect(page->m_hWnd, &pg);
+    EXPECT_TRUE(PtInRect(&pg, at));  // the page reaches under it
+    EXPECT_EQ(WindowFromPoint(at), preview);
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+}
+
 }  // namespace

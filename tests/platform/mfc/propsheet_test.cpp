@@ -245,7 +245,8 @@ TEST_F(PropertySheetTest, ModelessSheetStartsOnTheChosenPage) {
 // A page lies above the tab control it sits in: a user's click on one of
 // its controls reaches that control (not the tab control beneath), and
 // the page still comes right after the tab control's place in the order
-// of the sheet's other children.
+// of the sheet's other children.  A page template's caption gives the
+// page no caption bar.
 TEST_F(PropertySheetTest, ClicksOnAPageReachItsControlsNotTheTabControl) {
   ExtPage ext;
   CPropertyPage second(610);
@@ -268,6 +269,13 @@ TEST_F(PropertySheetTest, ClicksOnAPageReachItsControlsNotTheTabControl) {
     for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessage(&m);
     EXPECT_EQ(GetFocus(), edit) << index;
     EXPECT_EQ(GetWindow(page, GW_HWNDNEXT), tab) << index;
+    // The template's caption is not the page's: its client area is the whole page.
+    EXPECT_FALSE(GetWindowLong(page, GWL_STYLE) & WS_CAPTION) << index;
+    RECT client{}, outer{};
+    GetClientRect(page, &client);
+    GetWindowRect(page, &outer);
+    EXPECT_EQ(client.right, outer.right - outer.left) << index;
+    EXPECT_EQ(client.bottom, outer.bottom - outer.top) << index;
   }
   sheet.SendMessage(PSM_PRESSBUTTON, PSBTN_CANCEL);
   EXPECT_EQ(sheet.m_hWnd, nullptr);
