@@ -13,6 +13,7 @@
 #include "mfc/afxmsg.h"
 #include "modlx40.h"
 #include "ole/bstr.h"
+#include "support/graphic_info.h"
 #include "propsheet/graphic_sheet.h"
 #include "win/dialog.h"
 
@@ -82,18 +83,8 @@ class SheetTest : public testing::Test {
     return v;
   }
   static void SetWord(GraphicRecord* g, int32_t id, uint16_t v) { GraphicSetProperty(g, id, VT_UI2, &v); }
-  static std::string Info(GraphicRecord* g) {
-    BSTR b = nullptr;
-    GraphicGetPropertyEx(g, PROPERTY_INFO, 0, VT_BSTR, &b);
-    std::string s = qv::ole::AnsiFromBstr(b);
-    BStringNULL(&b);
-    return s;
-  }
-  static void SetInfo(GraphicRecord* g, const char* text) {
-    BSTR b = qv::ole::AnsiBstr(text);
-    GraphicSetProperty(g, PROPERTY_INFO, VT_BSTR, &b);
-    BStringNULL(&b);
-  }
+  static std::string Info(GraphicRecord* g) { return qvtest::GraphicInfo(g); }
+  static void SetInfo(GraphicRecord* g, const char* text) { qvtest::SetGraphicInfo(g, text); }
 
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;

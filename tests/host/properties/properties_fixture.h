@@ -13,6 +13,7 @@
 #include "mfc/app.h"
 #include "modlx40.h"
 #include "ole/bstr.h"
+#include "support/graphic_info.h"
 #include "selection_properties.h"
 #include "win/module.h"
 
@@ -67,18 +68,8 @@ class PropertiesTest : public testing::Test {
     for (GraphicRecord* g = GraphicFirst(root, &it, 0, 1); g; g = GraphicNext(root, &it, 0, 1)) out.push_back(g);
     return out;
   }
-  static std::string Info(GraphicRecord* g) {
-    BSTR b = nullptr;
-    GraphicGetPropertyEx(g, PROPERTY_INFO, 0, VT_BSTR, &b);
-    std::string s = qv::ole::AnsiFromBstr(b);
-    BStringNULL(&b);
-    return s;
-  }
-  static void SetInfo(GraphicRecord* g, const char* text) {
-    BSTR b = qv::ole::AnsiBstr(text);
-    GraphicSetProperty(g, PROPERTY_INFO, VT_BSTR, &b);
-    BStringNULL(&b);
-  }
+  static std::string Info(GraphicRecord* g) { return qvtest::GraphicInfo(g); }
+  static void SetInfo(GraphicRecord* g, const char* text) { qvtest::SetGraphicInfo(g, text); }
   // What the kind's picker page saw when its WM_INITDIALOG began.
   static void PickerCountsAtInit(int32_t* layers, int32_t* colours) {
     HMODULE kind_module = GetModuleHandle("libQVSHEETKIND.so");

@@ -4,10 +4,10 @@
 // typing, a tab click and OK (all as messages and user input) write the
 // kind's property where the kind knows it and "Info" everywhere, and one
 // undo gives the old graphics back.
-#include "comctl/tab.h"
 #include "mfc/afxmsg.h"
 #include "properties_fixture.h"
 #include "propsheet/pickers.h"
+#include "support/sheet_input.h"
 #include "win/dialog.h"
 #include "win/ui.h"
 
@@ -17,17 +17,6 @@ namespace {
 void Type(HWND page, int id, const char* text) {
   SetDlgItemText(page, id, text);
   SendMessage(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-}
-
-// A click on the tab of page `index`, as the user gives it.
-void ClickTab(HWND sheet, int index) {
-  HWND tab = GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
-  RECT r{};
-  ASSERT_TRUE(SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(tab, &at);
-  EXPECT_EQ(qv::win::MouseInput(WM_LBUTTONDOWN, at), tab);
-  qv::win::MouseInput(WM_LBUTTONUP, at);
 }
 
 using SelectionProperties = PropertiesTest;
@@ -71,7 +60,7 @@ TEST_F(SelectionProperties, TypedValuesGoToTheCopiesAndOneUndoTakesThemBack) {
         EXPECT_STREQ(text, "0.25");  // both boxes' width
         Type(box->m_hWnd, 10, "0.75");
         Type(box->m_hWnd, 11, "typed");
-        ClickTab(d, picker_index);  // leaving the page saves it
+        qvtest::ClickSheetTab(d, picker_index);  // leaving the page saves it
         break;
       }
       case 1:

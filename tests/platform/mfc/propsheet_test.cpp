@@ -11,6 +11,7 @@
 #include "mfc/afxmsg.h"
 #include "mfc/propsheet.h"
 #include "page_lib.h"
+#include "support/sheet_input.h"
 #include "win/ui.h"
 
 namespace {
@@ -70,15 +71,7 @@ class PropertySheetTest : public ::testing::Test {
     return buffer;
   }
   // A click on the tab of page `index`, as the user gives it.
-  static void ClickTab(HWND sheet, int index) {
-    HWND tab = GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
-    RECT r{};
-    ASSERT_TRUE(SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(tab, &at);
-    EXPECT_EQ(qv::win::MouseInput(WM_LBUTTONDOWN, at), tab);
-    qv::win::MouseInput(WM_LBUTTONUP, at);
-  }
+  static void ClickTab(HWND sheet, int index) { qvtest::ClickSheetTab(sheet, index); }
   static int TabCount(HWND sheet) {
     return static_cast<int>(SendDlgItemMessage(sheet, AFX_IDC_TAB_CONTROL, TCM_GETITEMCOUNT, 0, 0));
   }

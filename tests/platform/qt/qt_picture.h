@@ -1,19 +1,37 @@
-// Screenshots of peers against reference pictures: Qt draws with the
-// platform plug-in's fonts, so the references are the offscreen
-// platform's (on another platform the comparison is skipped).
+// For tests of other folders that show their windows through the back end:
+// attaching it around a test, and screenshots of peers against reference
+// pictures (Qt draws with the platform plug-in's fonts, so the references
+// are the offscreen platform's; on another platform the comparison is
+// skipped).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "comctl/commctrl.h"
 #include "gdi/headless.h"
 #include "qtpeer/backend.h"
+#include "win/ui.h"
 
 namespace qttest {
+
+// The back end for one test: attached before its first window is made,
+// taken off (with the peers) after its last window went.
+inline void AttachForTest() {
+  InitCommonControls();
+  qv::win::ResetInput();
+  ASSERT_TRUE(qv::qt::AttachBackEnd());
+}
+inline void DetachAfterTest() {
+  qv::qt::DetachBackEnd();
+  qv::win::ResetInput();
+  QCoreApplication::processEvents();
+}
 
 // The peer's screenshot against `reference_dir`/`name`
 // (QV_WRITE_REFERENCES=1 writes it anew): all but one pixel in 200 within

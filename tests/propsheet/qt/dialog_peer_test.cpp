@@ -19,16 +19,12 @@ namespace {
 class DialogPeer : public TextPickerTest {
  protected:
   void SetUp() override {
-    InitCommonControls();
-    qv::win::ResetInput();
-    ASSERT_TRUE(qv::qt::AttachBackEnd());
+    qttest::AttachForTest();
     TextPickerTest::SetUp();
   }
   void TearDown() override {
     TextPickerTest::TearDown();
-    qv::qt::DetachBackEnd();
-    qv::win::ResetInput();
-    QCoreApplication::processEvents();
+    qttest::DetachAfterTest();
   }
   static void ExpectLikeReference(HWND dialog, const char* name) {
     qttest::ExpectScreenshotLikeReference(dialog, std::string(QV_TEST_SOURCE_DIR) + "/reference", name);

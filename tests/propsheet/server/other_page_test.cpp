@@ -9,6 +9,7 @@
 #include "mfc/afxmsg.h"
 #include "modlx40.h"
 #include "ole/ole.h"
+#include "test_server_env.h"
 #include "propsheet/auto_page.h"
 #include "propsheet/graphic_sheet.h"
 #include "win/dialog.h"
@@ -16,18 +17,8 @@
 
 namespace {
 
-struct Outer : IUnknown {
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-};
-
-std::string ServerFolder() {
-  char path[4096];
-  DWORD n = GetModuleFileName(nullptr, path, sizeof path);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of('/') + 1) + "servers/";
-}
+using Outer = qvtest::NullOuter;
+using qvtest::ServerFolder;
 
 HMODULE Server() { return GetModuleHandle("libtest_kind_server.so"); }
 

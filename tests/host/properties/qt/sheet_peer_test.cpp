@@ -18,16 +18,12 @@ namespace {
 class SheetPeer : public PropertiesTest {
  protected:
   void SetUp() override {
-    InitCommonControls();
-    qv::win::ResetInput();
-    ASSERT_TRUE(qv::qt::AttachBackEnd());
+    qttest::AttachForTest();
     PropertiesTest::SetUp();
   }
   void TearDown() override {
     PropertiesTest::TearDown();
-    qv::qt::DetachBackEnd();
-    qv::win::ResetInput();
-    QCoreApplication::processEvents();
+    qttest::DetachAfterTest();
   }
 };
 
