@@ -4,7 +4,9 @@
 // typing, a tab click and OK (all as messages and user input) write the
 // kind's property where the kind knows it and "Info" everywhere, and one
 // undo gives the old graphics back.
+#include "gdi/headless.h"
 #include "mfc/afxmsg.h"
+#include "mfc/dc.h"
 #include "properties_fixture.h"
 #include "propsheet/pickers.h"
 #include "support/sheet_input.h"
@@ -113,6 +115,36 @@ TEST_F(SelectionProperties, NothingSelectedBuildsNoSheetAndRecordsNothing) {
   EXPECT_EQ(session.DoModal(), -1);
   EXPECT_EQ(UndoEngineUndo(drawing), 0);
   EXPECT_EQ(Shown(), originals);
+}
+
+// The box page's preview sample is of the test kind: drawing the preview
+// regenerates it, then draws it into the rectangle given.
+TEST_F(SelectionProperties, ThePreviewRegeneratesAKindsSampleAndDrawsIt) {
+  qvhost::CSelectionProperties session(app, drawing);
+  CGraphicPropertySheet* sheet = session.Prepare();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(session.Create());
+  ASSERT_TRUE(sheet->SetActivePage(sheet->FindPage(29950)));
+  GraphicRecord* sample = sheet->GetActivePreviewGraphic();
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(GraphicGetRegenMethod(sample) & 0xFFFF, kind);
+  HMODULE kind_module = GetModuleHandle("libQVSHEETKIND.so");
+  auto regens = kind_module ? reinterpret_cast<int32_t (*)()>(GetProcAddress(kind_module, "testBoxRegenCount"))
+                            : nullptr;
+  ASSERT_NE(regens, nullptr);
+  ASSERT_NE(sheet->m_pPreview, nullptr);
+  const int32_t before = regens();
+  HDC dc = qv::gdi::CreateRecordingDC(120, 120);
+  const RECT into{4, 4, 96, 96};
+  sheet->DrawPreview(CDC::FromHandle(dc), sheet->m_pPreview->m_pViewport, &into);
+  const std::vector<std::string> log = qv::gdi::RecordedCalls(dc);
+  DeleteDC(dc);
+  CDC::DeleteTempMap();
+  EXPECT_GT(regens(), before);
+  bool line = false;
+  for (const std::string& call : log) line = line || call.rfind("Polyline", 0) == 0 || call.rfind("LineTo", 0) == 0;
+  EXPECT_TRUE(line) << testing::PrintToString(log);
+  sheet->DestroyWindow();
 }
 
 }  // namespace

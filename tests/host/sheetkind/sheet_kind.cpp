@@ -45,7 +45,9 @@ SHEETKIND_API int32_t RegenInit(SAFEARRAY** names, SAFEARRAY** descriptions) {
   return MakeInitArrays(&kKind, 1, g_instance, names, descriptions);
 }
 
-SHEETKIND_API void QVTestBoxRegen(GraphicRecord*) {}
+// Regeneration changes nothing here; the tests count the calls.
+int32_t g_regens = 0;
+SHEETKIND_API void QVTestBoxRegen(GraphicRecord*) { ++g_regens; }
 
 SHEETKIND_API int32_t QVTestBoxGetIDsOfNames(GraphicRecord* g, char** names, int32_t count, uint32_t locale,
                                             int32_t* ids) {
@@ -91,3 +93,5 @@ SHEETKIND_API void* QVTestBoxGetPropPage(GraphicRecord* g, void* sheet) {
 SHEETKIND_API void testBoxPickerCountsAtInit(int32_t* layers, int32_t* colours) {
   qvsheetkind::PickerCountsAtInit(layers, colours);
 }
+
+SHEETKIND_API int32_t testBoxRegenCount() { return g_regens; }

@@ -1,6 +1,7 @@
 // The test kind "QVTestBox": one property of its own, "BoxWidth" (a real
 // kept in the graphic's pen width), and two pages that its GetPropPage
-// adds to a graphic property sheet once each.
+// adds to a graphic property sheet once each.  Its regeneration only
+// counts the calls (testBoxRegenCount).
 #pragma once
 
 #include "modlx40.h"

@@ -1,6 +1,6 @@
 // The test kind's pages.  The box page edits the kind's "BoxWidth" and the
 // graphic's "Info" (each through DDP_Text, then the framework's DDX_Text)
-// and previews a line of the typed width; the picker page only notes how
+// and previews a line of the kind in the typed width; the picker page only notes how
 // many items its pickers held when its WM_INITDIALOG began.  Neither has a
 // run-time class of its own.
 #include <cstdlib>
@@ -30,6 +30,8 @@ class CBoxPage : public CGraphicPropertyPage {
       GraphicVertexAdd(line, v);
       VertexDispose(&v);
     }
+    // The sample is of this kind: the preview regenerates it before drawing.
+    if (AppRecord* app = sheet ? sheet->GetApp() : nullptr) GraphicSetRegenMethod(line, RegenMethodFromName(app, kKindName));
     return line;
   }
   void SetPreviewProperties(BOOL) override {
