@@ -11,7 +11,6 @@
 #include "core/vertex.h"
 #include "geometry/matrix.h"
 #include "modlx/app.h"
-#include "modlx/app_palette.h"
 #include "modlx/heap.h"
 #include "modlx/records.h"
 

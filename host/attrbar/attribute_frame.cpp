@@ -8,15 +8,13 @@
 
 #include "mfc/app.h"
 #include "propsheet/text_pickers.h"
+#include "selection_edit.h"
 
 namespace qvhost {
 
 namespace {
 
 constexpr int kBarHeight = 28;
-constexpr uint16_t kVarTextFont = 20668;  // $TEXTFONT
-constexpr uint16_t kVarTextSize = 20665;  // $TEXTSIZE
-
 struct PickerSlot {
   UINT id;
   int width;
@@ -28,16 +26,6 @@ constexpr PickerSlot kSlots[] = {
     {kLayerId, 120, kList},        {kColourId, 100, kList}, {kLineStyleId, 110, kList},
     {kFaceId, 140, kList | CBS_SORT}, {kSizeId, 80, kEditable}, {kPenWidthId, 90, kEditable},
 };
-
-// The selected graphics among the root's children.
-std::vector<GraphicRecord*> Selected(DrawingRecord* drawing) {
-  std::vector<GraphicRecord*> out;
-  GraphicRecord* root = DrawingGetRootGraphic(drawing);
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(root, &it, 0, 1); g; g = GraphicNext(root, &it, 0, 1))
-    if (GraphicGetSelected(g)) out.push_back(g);
-  return out;
-}
 
 std::string SelectedText(CComboBox& combo) {
   const int index = combo.GetCurSel();
@@ -104,49 +92,10 @@ void CAttributeFrame::FillPicker(UINT id) {
   CComboControl* picker = Picker(id);
   DrawingRecord* drawing = Drawing();
   if (!picker || !drawing) return;
-  const std::vector<GraphicRecord*> selection = Selected(drawing);
-  GraphicRecord* first = selection.empty() ? nullptr : selection.front();
-  TableFillRequest request{nullptr, {}, PICKER_KEY_INDETERMINATE};
+  const std::vector<GraphicRecord*> selection = SelectedGraphics(drawing);
+  TableFillRequest request{};
   char face[256] = "";
-  TableRecord* variables = DrawingGetTable(drawing, "_DrawingDefaults_");
-  switch (id) {
-    case kLayerId:
-      request.table = LayerGetHandle(drawing);
-      if (first) request.current = static_cast<uint16_t>(GraphicGetLayer(first));
-      break;
-    case kColourId:
-      request.table = NamedColorsGetHandle(DrawingGetApp(drawing));
-      request.current = first ? static_cast<uint32_t>(GraphicGetPenColor(first)) : PICKER_COLOR_INDETERMINATE;
-      break;
-    case kLineStyleId:
-      request.table = LineStyleGetHandle(drawing);
-      if (first) request.current = static_cast<uint16_t>(GraphicGetPenStyle(first));
-      break;
-    case kFaceId:
-      TableGetStringVar(variables, kVarTextFont, face, sizeof face);
-      request.value.face = face;
-      request.current = face[0] ? 1 : PICKER_KEY_INDETERMINATE;
-      break;
-    case kSizeId: {
-      double size = 0;
-      TableGetNumericVar(variables, kVarTextSize, &size);
-      request.table = LayerGetHandle(drawing);
-      request.value.number = static_cast<float>(size);
-      request.current = 1;
-      break;
-    }
-    case kPenWidthId:
-      request.table = LayerGetHandle(drawing);
-      if (first) {
-        const double width = GraphicGetPenWidth(first);
-        const bool device = GraphicGetScaleSystem(first) == 2;
-        request.value.number = static_cast<float>(device ? -width : width);
-        request.current = 1;
-      }
-      break;
-    default:
-      return;
-  }
+  if (!PickerFillRequest(id, drawing, selection.empty() ? nullptr : selection.front(), face, &request)) return;
   picker->SendMessage(WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&request));
 }
 
@@ -239,24 +188,7 @@ void CAttributeFrame::Apply(UINT id) {
     default:
       return;
   }
-  GraphicRecord* root = DrawingGetRootGraphic(drawing);
-  UndoEngineStartRecord(drawing, prompt);
-  for (GraphicRecord* g : Selected(drawing)) {
-    GraphicRecord* copy = GraphicCopyEx(g, nullptr, 0, GRAPHIC_COPY_VERTICES);
-    if (!copy) continue;
-    if (!change(copy)) {
-      GraphicDispose(&copy);
-      continue;
-    }
-    // The copy takes the old one's place; both stay selected, so that the
-    // selection is the same after an undo.
-    GraphicInsert(root, g, copy);
-    GraphicSetSelected(copy, 1);
-    GraphicSetNormal(g, 0);
-    UndoEngineAddGraphic(drawing, g);
-    UndoEngineAddGraphic(drawing, copy);
-  }
-  UndoEngineEndRecord(drawing);
+  ReplaceSelectionByCopies(drawing, prompt, change);
 }
 
 }  // namespace qvhost

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gdi/gdi.h"
-#include "modlx/app_palette.h"
+#include "modlx/records.h"
 #include "propsheet/graphic_sheet.h"
 #include "win/metrics.h"
 
@@ -126,11 +126,28 @@ int CGraphicPropertySheet::OnCreate(CREATESTRUCTA* create) {
 BOOL CGraphicPropertySheet::OnInitDialog() {
   // The dialog manager makes the sheet before its object is attached: the
   // preview parts are made here when creation did not see them.
-  const BOOL parts = MakePreviewParts();
+  // Without its preview window or preview container the sheet is not
+  // shown: a modal sheet ends with -1, a modeless one is destroyed.
+  if (!MakePreviewParts()) {
+    if (m_bModeless) {
+      DestroyWindow();
+    } else {
+      EndDialog(-1);
+    }
+    return FALSE;
+  }
   const BOOL result = CNORVPropertySheet::OnInitDialog();
-  if (parts && (m_nLayoutFlags & kLayoutPreviewColumn)) LayOut();
+  if (m_nLayoutFlags & kLayoutPreviewColumn) LayOut();
   m_bLayoutDone = TRUE;
-  SetActivePage(std::min(m_nStartPage, std::max(0, GetPageCount() - 1)));
+  // Pages activated during the layout skipped their activation work; the
+  // start page does it now, also when the layout left it active already
+  // (one page, or the start page last), where switching would not.
+  const int start = std::min(m_nStartPage, std::max(0, GetPageCount() - 1));
+  if (GetActiveIndex() == start) {
+    if (CPropertyPage* page = GetActivePage()) page->OnSetActive();
+  } else {
+    SetActivePage(start);
+  }
   return result;
 }
 
@@ -190,9 +207,10 @@ void CGraphicPropertySheet::LayOut() {
     ::EnableWindow(button, FALSE);
   }
   if (!(GetStyle() & WS_CHILD)) CenterWindow();
+  // The widened pages reach into the column: the preview goes above them.
   if (m_pPreview && m_pPreview->m_hWnd)
-    ::SetWindowPos(m_pPreview->m_hWnd, nullptr, tab_width + (column - m_previewSize.cx) / 2,
-                   tab_height - m_previewSize.cy - 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_pPreview->m_hWnd, HWND_TOP, tab_width + (column - m_previewSize.cx) / 2,
+                   tab_height - m_previewSize.cy - 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 BOOL CGraphicPropertySheet::OnCommand(WPARAM wparam, LPARAM lparam) {

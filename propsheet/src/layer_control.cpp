@@ -5,7 +5,7 @@
 
 #include "gdi/icon.h"
 #include "mfc/module.h"
-#include "modlx/app_palette.h"
+#include "modlx/records.h"
 #include "modlx40.h"
 #include "picker_internal.h"
 #include "win/module.h"

@@ -25,3 +25,13 @@ StockPageRow* StockPageTable(int* count);
 bool SetStockPageMaker(UINT template_id, StockPageMaker make);
 
 }  // namespace attrsheet
+
+namespace attrsheet {
+
+// Fills the row of that template id and answers the maker it held before
+// (null when it held none or the table has no such row); exported, so that
+// a test program can put pages of its own into the rows and take them out
+// again.
+ATTRSHEET_CLASS StockPageMaker ReplaceStockPageMaker(UINT template_id, StockPageMaker make);
+
+}  // namespace attrsheet

@@ -186,5 +186,29 @@ TEST_F(ColourPaint, WhiteIsFramedSpecialsAreFramedTextNoneIsBlank) {
   DestroyWindow(w);
 }
 
+// An item whose text cannot be read (an index past the items) is a black
+// swatch without text, whatever the picker's current value.
+TEST_F(ColourPaint, AnUnreadableItemIsABlackSwatchWithoutText) {
+  TableRecord* t = ColourTable({{"Yellow", 0x00FFFF}});
+  HWND w = MakeControl("QVComboBox", 32005);
+  SendMessage(w, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), FALSE);
+  Fill(w, t, 0x00FFFF);
+  for (int index : {5, 1000}) {
+    SwatchPaint p = Paint(w, index, RECT{0, 0, 100, 16});
+    EXPECT_EQ(p.pixels[8 * 120 + 50], 0u) << index;
+    EXPECT_EQ(p.pixels[8 * 120 + 2], 0u) << index;
+    // Text calls, if any, carry no characters ("TextOut x y " with nothing after).
+    for (const std::string& line : p.log) {
+      if (line.rfind("DrawText", 0) == 0) {
+        EXPECT_EQ(line.rfind("DrawText \"\"", 0), 0u) << line;
+      }
+      if (line.find("TextOut") != std::string::npos) {
+        EXPECT_EQ(line.back(), ' ') << line;
+      }
+    }
+  }
+  DestroyWindow(w);
+}
+
 }  // namespace
 }  // namespace pickertest

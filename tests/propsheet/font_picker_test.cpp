@@ -1,6 +1,7 @@
 // The font pickers over the tests' own fonts (Liberation Sans, Serif and
 // Mono; the bitmap font "QV Test Bitmap" of a 13-pixel cell and 3 pixels
-// of internal leading): the enumeration they stand on, the face list,
+// of internal leading, also under a Latin-1 and a CJK family name): the
+// enumeration they stand on, the face list,
 // FillFontDropDown by id, the size presets in paper and world space, the
 // sizes of a bitmap font, and Enter in the size edit.
 #include "mfc/app.h"
@@ -29,11 +30,20 @@ TEST(FontEnumeration, FamiliesOnceAndBitmapFacesWithTheirCells) {
   std::vector<std::string> names;
   for (const Enumerated& e : all) {
     names.push_back(e.face);
-    EXPECT_EQ(e.type, e.face == "QV Test Bitmap" ? DWORD{RASTER_FONTTYPE} : DWORD{TRUETYPE_FONTTYPE}) << e.face;
+    const bool bitmap = e.face == "QV Test Bitmap" || e.face == "Caf\xE9 Test";
+    EXPECT_EQ(e.type, bitmap ? DWORD{RASTER_FONTTYPE} : DWORD{TRUETYPE_FONTTYPE}) << e.face;
   }
-  std::vector<std::string> want = kFaces;
+  // The bitmap font under two more names (tests/propsheet/fonts): "Café
+  // Test" is listed under its code page 1252 name, a name with characters
+  // that code page cannot write is left out.
+  std::vector<std::string> want = {"Caf\xE9 Test"};
+  want.insert(want.end(), kFaces.begin(), kFaces.end());
   want.emplace_back("QV Test Bitmap");
   EXPECT_EQ(names, want);
+  std::vector<Enumerated> cafe;
+  EXPECT_EQ(EnumFontFamiliesA(screen, "Caf\xE9 Test", &Collect, reinterpret_cast<LPARAM>(&cafe)), 1);
+  ASSERT_EQ(cafe.size(), 1u);
+  EXPECT_EQ(cafe[0].face, "Caf\xE9 Test");
   // A bitmap face: one call per size, its cell height and internal leading.
   std::vector<Enumerated> bitmap;
   EXPECT_EQ(EnumFontFamiliesA(screen, "QV Test Bitmap", &Collect, reinterpret_cast<LPARAM>(&bitmap)), 1);

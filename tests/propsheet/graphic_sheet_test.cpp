@@ -7,7 +7,7 @@
 
 #include "gdi/headless.h"
 #include "mfc/afxmsg.h"
-#include "modlx/app_palette.h"
+#include "modlx/records.h"
 #include "mfc/cmdui.h"
 #include "propsheet/pickers.h"
 #include "propsheet/auto_page.h"
@@ -23,25 +23,7 @@ namespace {
 using sheettest::ExchangePage;
 using sheettest::SheetTest;
 
-class WindowSheetTest : public SheetTest {
- protected:
-  void SetUp() override {
-    PropPageInit();
-    SheetTest::SetUp();
-    old_driver_ = qv::win::SetDialogDriver(nullptr);
-    qv::mfc::ClearRecordedAfxMessageBoxes();
-  }
-  void TearDown() override {
-    qv::win::SetDialogDriver(old_driver_);
-    qv::mfc::ClearRecordedAfxMessageBoxes();
-    SheetTest::TearDown();
-  }
-  static void Notify(CWnd* page, int id, int code) {
-    HWND control = GetDlgItem(page->m_hWnd, id);
-    SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
-  }
-  qv::win::DialogDriver old_driver_;
-};
+using sheettest::WindowSheetTest;
 
 TEST_F(SheetTest, FindPageByIntegerTemplateOnly) {
   CNORVPropertySheet empty(2000);

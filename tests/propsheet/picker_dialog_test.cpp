@@ -11,11 +11,6 @@ namespace {
 using PickerDialog = PickerTest;
 
 TEST_F(PickerDialog, TemplateControlsBecomePickersAndMatchTheReference) {
-  LayerNew(drawing, "Walls", 1, 0, 0, RGB(200, 0, 0), 0, 0);
-  const uint16_t doors = LayerNew(drawing, "Doors", 1, 0, 1, RGB(0, 0, 160), 0, 0);
-  const double dashes[2] = {5, -2};
-  const int16_t dashed = LineStyleNew(LineStyleGetHandle(drawing), "Dashed", 0, 0, 2, dashes);
-  TableRecord* colours = ColourTable({{"Red", 0x0000FF}, {"Green", 0x00C000}, {"White", 0xFFFFFF}});
   CDialog dialog;
   ASSERT_TRUE(dialog.Create("PICKERDLG", parent.get()));
   struct Case {
@@ -30,11 +25,7 @@ TEST_F(PickerDialog, TemplateControlsBecomePickersAndMatchTheReference) {
     CWnd* object = CWnd::FromHandlePermanent(item);
     EXPECT_EQ(object ? object->GetRuntimeClass() : nullptr, c.made) << c.id;
   }
-  Fill(GetDlgItem(dialog.m_hWnd, 32008), LayerGetHandle(drawing), doors);
-  Fill(GetDlgItem(dialog.m_hWnd, 32005), colours, 0x00C000);
-  Fill(GetDlgItem(dialog.m_hWnd, 32004), LineStyleGetHandle(drawing), static_cast<uint32_t>(dashed));
-  Fill(GetDlgItem(dialog.m_hWnd, 32021), LineStyleGetHandle(drawing), static_cast<uint32_t>(dashed));
-  Fill(GetDlgItem(dialog.m_hWnd, 32024), BrushStyleGetHandle(drawing), 0xFFFF);
+  FillPickerDialog(dialog.m_hWnd);
   InvalidateRect(dialog.m_hWnd, nullptr, TRUE);
   ExpectReferencePicture(dialog.m_hWnd, "picker_dialog.png");
   dialog.DestroyWindow();

@@ -158,6 +158,21 @@ class PickerTest : public testing::Test {
     return d;
   }
 
+  // Loads the pickers of the dialog PICKERDLG (pickers.rcs) with two
+  // layers, a dashed line style, three named colours and the brush styles.
+  void FillPickerDialog(HWND dialog) {
+    LayerNew(drawing, "Walls", 1, 0, 0, RGB(200, 0, 0), 0, 0);
+    const uint16_t doors = LayerNew(drawing, "Doors", 1, 0, 1, RGB(0, 0, 160), 0, 0);
+    const double dashes[2] = {5, -2};
+    const int16_t dashed = LineStyleNew(LineStyleGetHandle(drawing), "Dashed", 0, 0, 2, dashes);
+    TableRecord* colours = ColourTable({{"Red", 0x0000FF}, {"Green", 0x00C000}, {"White", 0xFFFFFF}});
+    Fill(GetDlgItem(dialog, 32008), LayerGetHandle(drawing), doors);
+    Fill(GetDlgItem(dialog, 32005), colours, 0x00C000);
+    Fill(GetDlgItem(dialog, 32004), LineStyleGetHandle(drawing), static_cast<uint32_t>(dashed));
+    Fill(GetDlgItem(dialog, 32021), LineStyleGetHandle(drawing), static_cast<uint32_t>(dashed));
+    Fill(GetDlgItem(dialog, 32024), BrushStyleGetHandle(drawing), 0xFFFF);
+  }
+
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
   std::unique_ptr<RecordingParent> parent;

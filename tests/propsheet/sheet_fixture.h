@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "mfc/afxmsg.h"
 #include "modlx40.h"
 #include "ole/bstr.h"
+#include "support/graphic_info.h"
 #include "propsheet/graphic_sheet.h"
+#include "win/dialog.h"
 
 namespace sheettest {
 
@@ -80,24 +83,36 @@ class SheetTest : public testing::Test {
     return v;
   }
   static void SetWord(GraphicRecord* g, int32_t id, uint16_t v) { GraphicSetProperty(g, id, VT_UI2, &v); }
-  static std::string Info(GraphicRecord* g) {
-    BSTR b = nullptr;
-    GraphicGetPropertyEx(g, PROPERTY_INFO, 0, VT_BSTR, &b);
-    std::string s = qv::ole::AnsiFromBstr(b);
-    BStringNULL(&b);
-    return s;
-  }
-  static void SetInfo(GraphicRecord* g, const char* text) {
-    BSTR b = qv::ole::AnsiBstr(text);
-    GraphicSetProperty(g, PROPERTY_INFO, VT_BSTR, &b);
-    BStringNULL(&b);
-  }
+  static std::string Info(GraphicRecord* g) { return qvtest::GraphicInfo(g); }
+  static void SetInfo(GraphicRecord* g, const char* text) { qvtest::SetGraphicInfo(g, text); }
 
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
   GraphicRecord* container = nullptr;
   std::unique_ptr<CGraphicPropertySheet> sheet;
   ExchangePage* page = nullptr;  // owned by the sheet
+};
+
+// The sheet test with the library's resources linked and the dialog
+// driver and message boxes of the class library taken over.
+class WindowSheetTest : public SheetTest {
+ protected:
+  void SetUp() override {
+    PropPageInit();
+    SheetTest::SetUp();
+    old_driver_ = qv::win::SetDialogDriver(nullptr);
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+  }
+  void TearDown() override {
+    qv::win::SetDialogDriver(old_driver_);
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    SheetTest::TearDown();
+  }
+  static void Notify(CWnd* page, int id, int code) {
+    HWND control = GetDlgItem(page->m_hWnd, id);
+    SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+  }
+  qv::win::DialogDriver old_driver_;
 };
 
 }  // namespace sheettest

@@ -171,6 +171,8 @@ TEST_F(TablePicker, LayerIconsByStateAndTextColours) {
   const uint16_t visible = LayerNew(drawing, "Visible", 1, 0, 0, RGB(200, 0, 0), 0, 0);
   const uint16_t frozen = LayerNew(drawing, "Frozen", 1, 1, 0, RGB(0, 0, 200), 0, 0);
   const uint16_t white = LayerNew(drawing, "White", 0, 0, 1, RGB(255, 255, 255), 0, 0);
+  // Colour -2 reads as near-white (0xFFFFFE) but is written in black.
+  const uint16_t unset = LayerNew(drawing, "Unset", 1, 0, 0, static_cast<COLORREF>(-2), 0, 0);
   HWND w = MakeControl("QVComboBox", 32008, 200, 24);
   auto* picker = Picker<CLayerControl>(w);
   Fill(w, LayerGetHandle(drawing), 0);
@@ -180,12 +182,17 @@ TEST_F(TablePicker, LayerIconsByStateAndTextColours) {
     const char* text_colour;
   } cases[] = {{visible, true, false, "SetTextColor RGB(200,0,0)"},
                {frozen, false, true, "SetTextColor RGB(0,0,200)"},     // frozen: locked, not visible
-               {white, false, true, "SetTextColor RGB(0,0,0)"}};       // like the window: black
+               {white, false, true, "SetTextColor RGB(0,0,0)"},        // like the window: black
+               {unset, true, false, "SetTextColor RGB(0,0,0)"}};       // colour -2: black
   for (const Case& c : cases) {
     const int index = picker->FindItem(c.layer);
     ASSERT_GE(index, 0);
     const auto log = Paint<CLayerControl>(w, index, RECT{0, 0, 180, 16});
-    EXPECT_TRUE(Logged(log, c.text_colour)) << c.layer << testing::PrintToString(log);
+    // The first text colour set is the item's (the last puts the old one back).
+    const auto first = std::find_if(log.begin(), log.end(),
+                                    [](const std::string& l) { return l.rfind("SetTextColor", 0) == 0; });
+    ASSERT_NE(first, log.end()) << c.layer;
+    EXPECT_EQ(first->rfind(c.text_colour, 0), 0u) << c.layer << testing::PrintToString(log);
     EXPECT_TRUE(Logged(log, "TextOut 32 0 ")) << testing::PrintToString(log);
     // Icons are drawn as their two masks.
     EXPECT_EQ(Logged(log, "BitBlt 0 0 32 32"), c.eye) << c.layer;
@@ -258,6 +265,27 @@ TEST_F(TablePicker, StyleListsMatchTheirReferencePicture) {
   ExpectReferencePicture(parent->m_hWnd, "style_lists.png");
   DestroyWindow(lines);
   DestroyWindow(brushes);
+}
+
+// A vector hatch's sample is filled by the brush kind "QVW25Brush" (loaded
+// from the regen folder): the sample takes the kind and its hatch lines
+// reach the item's DC; a bitmap-less hatch style draws no lines.
+TEST_F(TablePicker, VectorHatchSamplesDrawThroughTheBrushKind) {
+  const int32_t kind = RegenMethodFromName(app, "QVW25Brush");
+  ASSERT_GT(kind, 0) << "the brush kind is not in the regen folder";
+  TableRecord* styles = BrushStyleGetHandle(drawing);
+  const int16_t hatch = BrushStyleNew(styles, "Diagonal", MODLX_BRUSHSTYLE_VECTOR);
+  const double dashes[1] = {1};
+  BrushStyleAddPattern(styles, hatch, BrushPatternNew(M_PI / 4, 0, 0, 0, 0.5, 0, dashes));
+  HWND list = MakeControl("QVListBox", 32024, 200, 120);
+  auto* l = Picker<CBrushStyleControlL>(list);
+  ASSERT_NE(l, nullptr);
+  Fill(list, styles, static_cast<uint32_t>(hatch));
+  const auto log = Paint<CBrushStyleControlL>(list, l->FindItem(static_cast<uint32_t>(hatch)), RECT{0, 0, 180, 40});
+  EXPECT_EQ(GraphicGetRegenMethod(l->GetSample()) & 0xFFFF, kind);
+  EXPECT_GE(CountLogged(log, "LineTo") + CountLogged(log, "Polyline") + CountLogged(log, "PolyPolyline"), 1)
+      << testing::PrintToString(log);
+  DestroyWindow(list);
 }
 
 }  // namespace

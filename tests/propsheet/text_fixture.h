@@ -7,6 +7,7 @@
 
 #include "picker_fixture.h"
 #include "profile_values.h"
+#include "propsheet/controls.h"
 #include "propsheet/text_pickers.h"
 #include "support/test_env.h"
 
@@ -69,6 +70,32 @@ class TextPickerTest : public PickerTest {
     std::vector<std::string> log = qv::gdi::RecordedCalls(dc);
     DeleteDC(dc);
     return log;
+  }
+
+  // Loads the dialog TEXTPICKERDLG (pickers.rcs): a "QVW25DimLin" style
+  // tree, the four text pickers, three rows of the check list and the
+  // spin's range; `checks` and `spin` subclass the dialog's list and spin.
+  void FillTextDialog(HWND dialog, CNORVCheckListBox& checks, CMySpinButtonCtrl& spin) {
+    GraphicRecord* root = GraphicNewEx(app, 0, GRAPHIC_KIND_DATA, nullptr, 0);
+    GraphicReplaceKindData(root, "QVW25DimLin", 12);
+    const uint16_t style = BlocksAddBlock(DrawingGetPropertyTrees(drawing), "Architectural", root);
+    AppSetActiveDrawing(app, drawing);
+    UnitsSetAngularSystem(vars, 4);
+    TableFillRequest face{nullptr, {}, 1};
+    face.value.face = "Liberation Serif";
+    SendDlgItemMessage(dialog, 32000, WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&face));
+    FillNumber(GetDlgItem(dialog, 32001), LayerGetHandle(drawing), 3.5f, 1);
+    Fill(GetDlgItem(dialog, 32015), DrawingGetPropertyTrees(drawing), style);
+    FillNumber(GetDlgItem(dialog, 32028), LayerGetHandle(drawing), -static_cast<float>(0.35 / 25.4), 1);
+    ASSERT_TRUE(checks.SubclassWindow(GetDlgItem(dialog, 200)));
+    checks.SendMessage(LB_SETITEMHEIGHT, 0, checks.ItemHeight());
+    checks.AddString("Layer 0", 1);
+    checks.AddString("Walls", 0);
+    checks.AddString("Doors", 1);
+    ASSERT_TRUE(spin.SubclassWindow(GetDlgItem(dialog, 202)));
+    spin.SetRange(-720, 720);
+    ASSERT_NE(spin.GetBuddy(), nullptr);
+    SetDlgItemText(dialog, 201, "N 45\xB0" "00'0\" E");
   }
 
   std::string ini;

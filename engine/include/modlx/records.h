@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "gdi/gdi.h"
 #include "modlx/api.h"
 
 struct Matrix;
@@ -27,6 +28,11 @@ MODLX_API int32_t MODLX_CALL AppGetHostCallbacks(const AppRecord* app, HostCallb
 MODLX_API DrawingRecord* MODLX_CALL AppGetActiveDrawing(const AppRecord* app);
 // Makes the drawing (one of the application's, or null) the active one; returns the application.
 MODLX_API AppRecord* MODLX_CALL AppSetActiveDrawing(AppRecord* app, DrawingRecord* drawing);
+// The application's colour palette, selected into palette devices when
+// colour swatches and previews are painted; null when the host set none.
+MODLX_API HPALETTE MODLX_CALL AppGetPalette(const AppRecord* app);
+// Stores the host's palette (the host keeps it and deletes it); returns the application.
+MODLX_API AppRecord* MODLX_CALL AppSetPalette(AppRecord* app, HPALETTE palette);
 
 // --- Drawing ------------------------------------------------------------------
 

@@ -71,10 +71,8 @@ FT_Face OpenFace(const std::string& file, int index) {
   return face;
 }
 
-// The UTF-8 family name fontconfig is asked for: the substitute of an
-// aliased face, else the 1252 face name converted.
-std::string FamilyFor(const char* face) {
-  if (const char* s = qv::gdi::FontFaceSubstitute(face)) return s;
+// A code page 1252 text in UTF-8.
+std::string Utf8From1252(const char* face) {
   std::string out;
   for (const char* p = face; *p; ++p) {
     char32_t u = qv::win::Cp1252ToUnicode(static_cast<unsigned char>(*p));
@@ -90,6 +88,13 @@ std::string FamilyFor(const char* face) {
     }
   }
   return out;
+}
+
+// The UTF-8 family name fontconfig is asked for: the substitute of an
+// aliased face, else the 1252 face name converted.
+std::string FamilyFor(const char* face) {
+  if (const char* s = qv::gdi::FontFaceSubstitute(face)) return s;
+  return Utf8From1252(face);
 }
 
 struct Match {
@@ -595,7 +600,8 @@ int EnumerateExact(const char* listed, const char* family, FONTENUMPROCA proc, L
 int EnumFontFamiliesA(HDC, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
   if (!proc) return 0;
   if (family) {
-    int r = EnumerateExact(family, family, proc, data);
+    // Families are listed under their 1252 names: fontconfig is asked in UTF-8.
+    int r = EnumerateExact(family, Utf8From1252(family).c_str(), proc, data);
     if (r == -1) {
       if (const char* s = qv::gdi::FontFaceSubstitute(family)) r = EnumerateExact(family, s, proc, data);
     }

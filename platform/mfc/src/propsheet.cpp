@@ -3,6 +3,8 @@
 #include "mfc/propsheet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #include "comctl/tab.h"
@@ -215,7 +217,19 @@ BOOL CPropertySheet::MakePage(CPropertyPage* page) {
   HMODULE module = nullptr;
   size_t size = 0;
   LPCDLGTEMPLATE t = PageTemplate(page, &module, &size);
-  if (!t || !page->CreateIndirect(module, t, this)) return FALSE;
+  if (!t) return FALSE;
+  // A page is a plain child of the sheet, whatever its template says: it
+  // is made from a copy without the caption, frame and system menu a
+  // template's CAPTION brings.
+  std::vector<uint8_t> plain(reinterpret_cast<const uint8_t*>(t), reinterpret_cast<const uint8_t*>(t) + size);
+  const bool extended = size >= 16 && plain[0] == 1 && plain[1] == 0 && plain[2] == 0xFF && plain[3] == 0xFF;
+  const size_t at = extended ? 12 : 0;
+  if (size < at + 4) return FALSE;
+  DWORD style = 0;
+  std::memcpy(&style, plain.data() + at, sizeof style);
+  style = (style & ~static_cast<DWORD>(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_POPUP)) | WS_CHILD;
+  std::memcpy(plain.data() + at, &style, sizeof style);
+  if (!page->CreateIndirect(module, reinterpret_cast<LPCDLGTEMPLATE>(plain.data()), this)) return FALSE;
   ++page->m_nCreated;
   page->m_bFirstSetActive = TRUE;
   HWND tab = ::GetDlgItem(m_hWnd, AFX_IDC_TAB_CONTROL);
@@ -224,8 +238,13 @@ BOOL CPropertySheet::MakePage(CPropertyPage* page) {
   ::SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
   MapWindowPoints(nullptr, m_hWnd, corners, 2);
-  ::SetWindowPos(page->m_hWnd, tab, corners[0].x, corners[0].y, corners[1].x - corners[0].x,
-                 corners[1].y - corners[0].y, SWP_NOACTIVATE);
+  // The page goes directly above the tab control, so that the pointer
+  // finds the page's controls before the tab control's display area
+  // beneath them, and the page keeps the tab control's place among the
+  // sheet's other children.
+  HWND above = ::GetWindow(tab, GW_HWNDPREV);
+  ::SetWindowPos(page->m_hWnd, above ? above : HWND_TOP, corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                 corners[1].y - corners[0].y, SWP_NOACTIVATE | (above == page->m_hWnd ? SWP_NOZORDER : 0));
   return TRUE;
 }
 

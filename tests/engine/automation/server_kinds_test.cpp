@@ -10,22 +10,13 @@
 
 #include "modlx40.h"
 #include "ole/ole.h"
+#include "test_server_env.h"
 #include "win/win.h"
 
 namespace {
 
-struct Outer : IUnknown {
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-};
-
-std::string ServerFolder() {
-  char path[4096];
-  DWORD n = GetModuleFileName(nullptr, path, sizeof path);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of('/') + 1) + "servers/";
-}
+using Outer = qvtest::NullOuter;
+using qvtest::ServerFolder;
 
 std::string Log() {
   HMODULE m = GetModuleHandle("libtest_kind_server.so");

@@ -11,6 +11,7 @@
 #include "mfc/afxmsg.h"
 #include "mfc/propsheet.h"
 #include "page_lib.h"
+#include "support/sheet_input.h"
 #include "win/ui.h"
 
 namespace {
@@ -70,15 +71,7 @@ class PropertySheetTest : public ::testing::Test {
     return buffer;
   }
   // A click on the tab of page `index`, as the user gives it.
-  static void ClickTab(HWND sheet, int index) {
-    HWND tab = GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
-    RECT r{};
-    ASSERT_TRUE(SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(tab, &at);
-    EXPECT_EQ(qv::win::MouseInput(WM_LBUTTONDOWN, at), tab);
-    qv::win::MouseInput(WM_LBUTTONUP, at);
-  }
+  static void ClickTab(HWND sheet, int index) { qvtest::ClickSheetTab(sheet, index); }
   static int TabCount(HWND sheet) {
     return static_cast<int>(SendDlgItemMessage(sheet, AFX_IDC_TAB_CONTROL, TCM_GETITEMCOUNT, 0, 0));
   }
@@ -240,6 +233,45 @@ TEST_F(PropertySheetTest, ModelessSheetStartsOnTheChosenPage) {
   sheet.SendMessage(PSM_PRESSBUTTON, PSBTN_CANCEL);
   EXPECT_EQ(sheet.m_hWnd, nullptr);
   PageLibFree(lib);
+}
+
+// A page lies above the tab control it sits in: a user's click on one of
+// its controls reaches that control (not the tab control beneath), and
+// the page still comes right after the tab control's place in the order
+// of the sheet's other children.  A page template's caption gives the
+// page no caption bar.
+TEST_F(PropertySheetTest, ClicksOnAPageReachItsControlsNotTheTabControl) {
+  ExtPage ext;
+  CPropertyPage second(610);
+  CPropertySheet sheet("Pointer");
+  sheet.AddPage(&ext);
+  sheet.AddPage(&second);
+  ASSERT_TRUE(sheet.Create());
+  HWND d = sheet.m_hWnd;
+  HWND tab = GetDlgItem(d, AFX_IDC_TAB_CONTROL);
+  for (int index : {0, 1}) {
+    ASSERT_TRUE(sheet.SetActivePage(index));
+    HWND page = sheet.GetActivePage()->m_hWnd;
+    HWND edit = GetDlgItem(page, 20);
+    ASSERT_NE(edit, nullptr);
+    RECT r{};
+    GetWindowRect(edit, &r);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_EQ(qv::win::MouseInput(WM_LBUTTONDOWN, at), edit) << index;
+    qv::win::MouseInput(WM_LBUTTONUP, at);
+    for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessage(&m);
+    EXPECT_EQ(GetFocus(), edit) << index;
+    EXPECT_EQ(GetWindow(page, GW_HWNDNEXT), tab) << index;
+    // The template's caption is not the page's: its client area is the whole page.
+    EXPECT_FALSE(GetWindowLong(page, GWL_STYLE) & WS_CAPTION) << index;
+    RECT client{}, outer{};
+    GetClientRect(page, &client);
+    GetWindowRect(page, &outer);
+    EXPECT_EQ(client.right, outer.right - outer.left) << index;
+    EXPECT_EQ(client.bottom, outer.bottom - outer.top) << index;
+  }
+  sheet.SendMessage(PSM_PRESSBUTTON, PSBTN_CANCEL);
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
 }
 
 }  // namespace

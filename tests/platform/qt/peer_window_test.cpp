@@ -19,6 +19,7 @@
 #include "gdi/headless.h"
 #include "gdi/icon.h"
 #include "qt_fixture.h"
+#include "qt_picture.h"
 
 namespace {
 
@@ -36,30 +37,9 @@ QRect CoreRectInParent(HWND h) {
 }
 
 // The peer's screenshot against the reference picture of that name in
-// reference/ (QV_WRITE_REFERENCES=1 writes it anew): all but one pixel in
-// 200 within a small tolerance.  Qt draws with the platform plug-in's
-// fonts: the references are the offscreen platform's.
+// reference/.
 void ExpectPictureLikeReference(HWND top, const std::string& name) {
-  const std::string out = ::testing::TempDir() + "/" + name;
-  ASSERT_TRUE(qv::qt::SaveScreenshot(top, out));
-  const std::string ref = std::string(QV_TEST_SOURCE_DIR) + "/reference/" + name;
-  if (std::getenv("QV_WRITE_REFERENCES")) {
-    ASSERT_TRUE(qv::qt::SaveScreenshot(top, ref));
-  }
-  if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "references are of the offscreen platform";
-  int32_t w = 0, h = 0, rw = 0, rh = 0;
-  const std::vector<uint32_t> got = qv::gdi::ReadPng(out, &w, &h), want = qv::gdi::ReadPng(ref, &rw, &rh);
-  ASSERT_FALSE(want.empty());
-  ASSERT_EQ(w, rw);
-  ASSERT_EQ(h, rh);
-  size_t off = 0;
-  for (size_t i = 0; i < got.size(); ++i)
-    for (int shift : {16, 8, 0})
-      if (std::abs(static_cast<int>((got[i] >> shift) & 0xFF) - static_cast<int>((want[i] >> shift) & 0xFF)) > 48) {
-        ++off;
-        break;
-      }
-  EXPECT_LE(off, got.size() / 200) << name << ": pixels off: " << off;
+  qttest::ExpectScreenshotLikeReference(top, std::string(QV_TEST_SOURCE_DIR) + "/reference", name);
 }
 
 TEST_F(PeerWindow, DialogAndControlsShownAsMatchingWidgetsInPlace) {
