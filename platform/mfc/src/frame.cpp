@@ -252,6 +252,15 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* re
     *result = 0;
     return TRUE;
   }
+  if (message == WM_ACTIVATE) {
+    // The frame's default handling, then its active view is activated
+    // again (each time the frame is, not when it goes inactive or while
+    // minimised).
+    *result = Default();
+    if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam) && m_pViewActive)
+      m_pViewActive->OnActivateView(TRUE, m_pViewActive, m_pViewActive);
+    return TRUE;
+  }
   if (message == WM_IDLEUPDATECMDUI) {
     OnUpdateFrameTitle(TRUE);
     // The idle text at the first pass and whenever no command is tracked.

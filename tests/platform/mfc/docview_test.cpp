@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comctl/toolbar.h"
 #include "gdi/headless.h"
 #include "mfc/mfc.h"
+#include "ole/activation.h"
 #include "skeleton.h"
 #include "support/test_env.h"
 #include "win/answers.h"
@@ -394,6 +396,119 @@ TEST_F(SkeletonTest, AToolbarInADialogUpdatedThroughTheDialog) {
   dialog.SendMessage(WM_NOTIFY, ID_FILE_NEW, reinterpret_cast<LPARAM>(&tip));
   EXPECT_STREQ(tip.lpszText, "New");
   dialog.DestroyWindow();
+}
+
+// A second view of the skeleton's document that notes its updates and
+// activations.
+class NotingView : public skel::View {
+ public:
+  struct Update {
+    CView* sender;
+    LPARAM hint;
+    CObject* object;
+  };
+  std::vector<Update> updates;
+  std::vector<std::string> activations;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override {
+    updates.push_back({sender, hint, object});
+    CView::OnUpdate(sender, hint, object);
+  }
+  void OnActivateView(BOOL on, CView* activated, CView* deactivated) override {
+    activations.push_back(std::string(on ? "on" : "off") + (activated == this ? " this" : " other") +
+                          (deactivated == this ? " this" : " other"));
+  }
+};
+
+NotingView* MakeSecondView(CFrameWnd* frame, CDocument* doc) {
+  auto* view = new NotingView;
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, frame, AFX_IDW_PANE_FIRST + 1,
+                    &context)) {
+    delete view;
+    return nullptr;
+  }
+  return view;
+}
+
+TEST_F(SkeletonTest, UpdateAllViewsPassesSenderHintAndHintObjectToTheOthers) {
+  Start();
+  NotingView* second = MakeSecondView(frame_, doc_);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetDocument(), doc_);
+  CPtrArray hint_array;  // any object will do
+  CObject& hint_object = hint_array;
+  struct Case {
+    CView* sender;
+    LPARAM hint;
+    CObject* object;
+    size_t second_updates;  // how many updates the second view has after the call
+  } cases[] = {
+      {view_, 7, &hint_object, 1},   // from the first view: the second hears it
+      {second, 9, &hint_object, 1},  // from the second: not told itself
+      {nullptr, 0, nullptr, 2},      // from the document: every view
+  };
+  for (const Case& c : cases) {
+    doc_->UpdateAllViews(c.sender, c.hint, c.object);
+    ASSERT_EQ(second->updates.size(), c.second_updates);
+    const NotingView::Update& u = second->updates.back();
+    if (c.sender != second) {
+      EXPECT_EQ(u.sender, c.sender);
+      EXPECT_EQ(u.hint, c.hint);
+      EXPECT_EQ(u.object, c.object);
+    }
+  }
+  second->DestroyWindow();  // leaves the document's list
+  doc_->UpdateAllViews(nullptr, 1, nullptr);
+  POSITION pos = doc_->GetFirstViewPosition();
+  EXPECT_EQ(doc_->GetNextView(pos), view_);
+  EXPECT_EQ(pos, nullptr);
+}
+
+TEST_F(SkeletonTest, OnActivateViewWhenTheActiveViewChangesAndTheFrameIsActivated) {
+  Start();
+  NotingView* second = MakeSecondView(frame_, doc_);
+  ASSERT_TRUE(second);
+  frame_->SetActiveView(second);
+  EXPECT_EQ(frame_->GetActiveView(), second);
+  EXPECT_EQ(second->activations, (std::vector<std::string>{"on this other"}));
+  // The frame activated again: its active view hears it; going inactive
+  // says nothing; a minimised activation neither.
+  frame_->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+  frame_->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0);
+  EXPECT_EQ(second->activations.size(), 1u);
+  frame_->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(second->activations, (std::vector<std::string>{"on this other", "on this this"}));
+  frame_->SetActiveView(view_);
+  EXPECT_EQ(second->activations.back(), "off other this");
+  EXPECT_EQ(frame_->GetActiveDocument(), doc_);
+  second->DestroyWindow();
+}
+
+// A thread already initialised for the other concurrency model: OLE cannot
+// be initialised, InitInstance answers 0 and the program ends at once.
+TEST(OleStartTest, AFailedOleInitialisationEndsTheProgramBeforeAnyWindow) {
+  const size_t live = qv::win::LiveWindowCount();
+  BOOL direct = TRUE, again = FALSE, init = TRUE;
+  CWnd* main = nullptr;
+  std::thread thread([&] {
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    direct = AfxOleInit();
+    {
+      skel::App app;
+      init = app.InitInstance();
+      main = app.m_pMainWnd;
+    }
+    CoUninitialize();
+    again = AfxOleInit();
+    CoUninitialize();
+  });
+  thread.join();
+  EXPECT_FALSE(direct);
+  EXPECT_FALSE(init);
+  EXPECT_EQ(main, nullptr);
+  EXPECT_TRUE(again);
+  EXPECT_EQ(qv::win::LiveWindowCount(), live);
 }
 
 class DialogApp : public CWinApp {
