@@ -20,6 +20,8 @@ namespace {
 constexpr DWORD kBarStyles = 0x0040FFFFu;  // the CBRS_ bits kept by the bar, not the window
 constexpr int kPaneBorder = 3;              // each side of a pane's text
 constexpr int kToolbarBorder = 2;           // above and below the buttons
+constexpr UINT_PTR kFlyByTimer = 0xE000;    // looks whether the pointer left the fly-by button
+constexpr UINT kFlyByCheck = 200;           // milliseconds between looks
 
 CRuntimeClass* BarClass() { return RUNTIME_CLASS(CControlBar); }
 }  // namespace
@@ -286,12 +288,36 @@ BOOL CToolBar::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
     UINT id = index >= 0 ? GetItemID(index) : 0;
     if (id == ID_SEPARATOR) index = -1;
     if (index != m_nHotIndex) {
-      m_nHotIndex = index;
-      if (CWnd* owner = UpdateTarget())
-        ::SendMessage(owner->m_hWnd, WM_SETMESSAGESTRING, index >= 0 ? id : AFX_IDS_IDLEMESSAGE, 0);
+      SetHotIndex(index, id);
+      // The pointer may leave the bar without another move over it: a
+      // timer looks where it is until it has left the button.
+      if (index >= 0) ::SetTimer(m_hWnd, kFlyByTimer, kFlyByCheck, nullptr);
     }
   }
+  if (message == WM_TIMER && wparam == kFlyByTimer) {
+    POINT at{};
+    ::GetCursorPos(&at);
+    int index = -1;
+    if (::WindowFromPoint(at) == m_hWnd) {
+      ::ScreenToClient(m_hWnd, &at);
+      index = static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+      if (index >= 0 && GetItemID(index) == ID_SEPARATOR) index = -1;
+    }
+    if (index < 0) {
+      ::KillTimer(m_hWnd, kFlyByTimer);
+      if (m_nHotIndex >= 0) SetHotIndex(-1, 0);
+    }
+    *result = 0;
+    return TRUE;
+  }
+  if (message == WM_DESTROY) ::KillTimer(m_hWnd, kFlyByTimer);
   return CControlBar::OnWndMsg(message, wparam, lparam, result);
+}
+
+void CToolBar::SetHotIndex(int index, UINT id) {
+  m_nHotIndex = index;
+  if (CWnd* owner = UpdateTarget())
+    ::SendMessage(owner->m_hWnd, WM_SETMESSAGESTRING, index >= 0 ? id : AFX_IDS_IDLEMESSAGE, 0);
 }
 
 // ---- CStatusBar ----

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "win/answers.h"
 #include "win/dialog.h"
 #include "win/profile.h"
+#include "win/system.h"
 
 namespace {
 
@@ -241,6 +243,33 @@ TEST_F(SkeletonTest, PanesAfterSetPaneInfoAndTheIdleAndFlyByTexts) {
   qv::win::MouseInput(WM_MOUSEMOVE, POINT{tool.right - 3, tool.top + 3});
   Pump(*app_);
   EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  // The pointer leaving the bar straight from a button (the view gets the
+  // move, the bar nothing): the idle text comes back at the next look.
+  DWORD now = 500000;
+  std::function<DWORD()> old_clock = qv::win::SetTickCountSource([&now] { return now; });
+  qv::win::MouseInput(WM_MOUSEMOVE, ButtonCentre(frame_->m_wndToolBar, skel::kZoom));
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "Zoom in on an area");
+  RECT pane{};
+  view_->GetWindowRect(&pane);
+  qv::win::MouseInput(WM_MOUSEMOVE, POINT{pane.left + 60, pane.top + 60});
+  now += 100;
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "Zoom in on an area");  // not looked yet
+  now += 150;
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  // Resting on the button keeps its text across looks.
+  qv::win::MouseInput(WM_MOUSEMOVE, ButtonCentre(frame_->m_wndToolBar, skel::kZoom));
+  Pump(*app_);
+  now += 1000;
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "Zoom in on an area");
+  qv::win::MouseInput(WM_MOUSEMOVE, POINT{pane.left + 60, pane.top + 60});
+  now += 1000;
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  qv::win::SetTickCountSource(old_clock);
   // A menu item while the menu is open, and the menu closed.
   HMENU file_menu = GetSubMenu(GetMenu(frame_->m_hWnd), 0);
   frame_->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_OPEN, 0), reinterpret_cast<LPARAM>(file_menu));

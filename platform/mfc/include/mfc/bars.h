@@ -101,6 +101,8 @@ class QV_MFC_API CToolBar : public CControlBar {
 
  protected:
   int m_nHotIndex;  // the button under the pointer (fly-by), -1 none
+  // A new fly-by button (-1: none, the idle text again).
+  void SetHotIndex(int index, UINT id);
 };
 
 class QV_MFC_API CStatusBar : public CControlBar {
