@@ -135,8 +135,6 @@ struct TBADDBITMAP {
 #define TTM_POP (WM_USER + 28u)
 #define TTM_POPUP (WM_USER + 34u)         // shows the tip of the tool under the pointer at once
 
-#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
-#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
 
 struct TOOLINFOA {
   UINT cbSize;
