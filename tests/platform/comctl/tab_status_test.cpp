@@ -126,6 +126,56 @@ TEST_F(TabTest, BadIndexesAndPointersChangeNothing) {
   EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0), 2);
 }
 
+// Rows of tabs: Pen 33, Brush 47, Text 40 fill the first row of a 150-pixel
+// control, Line style 82 and Colour 54 the second.
+TEST_F(TabTest, MultiLineTabsWrapStretchAndBringTheSelectedRowToTheDisplayArea) {
+  HWND tab = Control(WC_TABCONTROL, TCS_MULTILINE, 12320, "", RECT{0, 0, 150, 200});
+  const char* names[] = {"Pen", "Brush", "Text", "Line style", "Colour"};
+  for (int i = 0; i < 5; ++i) {
+    TCITEMA it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<LPSTR>(names[i]);
+    SendMessage(tab, TCM_INSERTITEM, i, reinterpret_cast<LPARAM>(&it));
+  }
+  EXPECT_EQ(SendMessage(tab, TCM_GETROWCOUNT, 0, 0), 2);
+  auto rect = [&](int i) {
+    RECT r{};
+    SendMessage(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  const int th = rect(0).bottom - rect(0).top;
+  struct Case {
+    int select;
+    int first_row_top, second_row_top;  // the tops of "Pen"'s row and of "Colour"'s
+  } cases[] = {{0, 2 + th, 2}, {4, 2, 2 + th}, {1, 2 + th, 2}};
+  for (const Case& c : cases) {
+    SendMessage(tab, TCM_SETCURSEL, c.select, 0);
+    for (int i : {0, 1, 2}) EXPECT_EQ(rect(i).top, c.first_row_top) << c.select << " " << i;
+    for (int i : {3, 4}) EXPECT_EQ(rect(i).top, c.second_row_top) << c.select << " " << i;
+  }
+  // The full row is stretched to the width in order; the last is not.
+  EXPECT_EQ(rect(0).left, 2);
+  EXPECT_EQ(rect(1).left, rect(0).right);
+  EXPECT_EQ(rect(2).right, 148);
+  EXPECT_EQ(rect(4).right, 2 + 82 + 54);
+  // The display area below both rows; a hit on the far row's tab finds it.
+  RECT area{0, 0, 150, 200};
+  SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  EXPECT_EQ(area.top, 2 + 2 * th + 4);
+  TCHITTESTINFO hi{};
+  hi.pt = POINT{rect(3).left + 3, rect(3).top + 3};
+  EXPECT_EQ(SendMessage(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), 3);
+  // Ragged rows keep their own widths; one wide control needs one row.
+  SetWindowLong(tab, GWL_STYLE, static_cast<LONG>(GetWindowLong(tab, GWL_STYLE) | TCS_RAGGEDRIGHT));
+  EXPECT_EQ(rect(2).right, 2 + 33 + 47 + 40);
+  MoveWindow(tab, 0, 0, 400, 200, FALSE);
+  EXPECT_EQ(SendMessage(tab, TCM_GETROWCOUNT, 0, 0), 1);
+  SetWindowLong(tab, GWL_STYLE, static_cast<LONG>(GetWindowLong(tab, GWL_STYLE) & ~TCS_MULTILINE));
+  MoveWindow(tab, 0, 0, 150, 200, FALSE);
+  EXPECT_EQ(SendMessage(tab, TCM_GETROWCOUNT, 0, 0), 1);  // a single line runs past the edge
+  EXPECT_GT(rect(4).right, 150);
+}
+
 class StatusTest : public comctltest::ComctlTest {
  protected:
   HWND MakeBar(DWORD style = 0) {
