@@ -5,6 +5,14 @@
 // check button toggles first.  With TBSTYLE_TOOLTIPS it makes a tooltip
 // window; resting the mouse on a button (or TTM_POPUP) asks the toolbar's
 // parent for the text with TTN_NEEDTEXT, the button's command id in idFrom.
+//
+// Buttons may carry texts (TBBUTTON.iString: an index into the strings
+// added with TB_ADDSTRING, or a text of the caller's, copied): under the
+// image, or right of it with TBSTYLE_LIST; the buttons widen to the widest
+// text.  A button with TBSTATE_WRAP ends its row (a separator that ends a
+// row lies across the bar as a gap between rows); with TBSTYLE_WRAPABLE
+// the rows also break where the window's width ends.  The bar docks at the
+// height of all its rows.
 #pragma once
 
 #include "comctl/common.h"
@@ -65,6 +73,10 @@
 #define TB_GETBUTTON (WM_USER + 23u)      // wParam the index, lParam TBBUTTON*
 #define TB_BUTTONCOUNT (WM_USER + 24u)
 #define TB_COMMANDTOINDEX (WM_USER + 25u)
+#define TB_ADDSTRINGA (WM_USER + 28u)     // wParam null: lParam texts each ended by NUL, a NUL after the last;
+                                          // else wParam a module, lParam a string id (its first character
+                                          // separates the texts); the index of the first, -1 on failure
+#define TB_ADDSTRING TB_ADDSTRINGA
 #define TB_GETITEMRECT (WM_USER + 29u)    // wParam the index, lParam RECT*
 #define TB_BUTTONSTRUCTSIZE (WM_USER + 30u)
 #define TB_SETBUTTONSIZE (WM_USER + 31u)  // lParam MAKELONG(cx, cy)
@@ -73,11 +85,15 @@
 #define TB_GETTOOLTIPS (WM_USER + 35u)
 #define TB_SETTOOLTIPS (WM_USER + 36u)
 #define TB_SETPARENT (WM_USER + 37u)
+#define TB_GETROWS (WM_USER + 40u)
+#define TB_GETBUTTONTEXTA (WM_USER + 45u)  // wParam the command id, lParam a buffer or null; the length, -1
+#define TB_GETBUTTONTEXT TB_GETBUTTONTEXTA
 #define TB_SETIMAGELIST (WM_USER + 48u)
 #define TB_GETIMAGELIST (WM_USER + 49u)
 #define TB_GETRECT (WM_USER + 51u)        // wParam the command id, lParam RECT*
 #define TB_GETBUTTONSIZE (WM_USER + 58u)
 #define TB_HITTEST (WM_USER + 69u)        // lParam POINT*; the index, negative off buttons
+#define TB_GETMAXSIZE (WM_USER + 83u)     // lParam SIZE*: the extent of every button shown
 
 struct TBBUTTON {
   int iBitmap;
