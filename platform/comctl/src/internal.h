@@ -45,6 +45,11 @@ int CopyOut(const std::string& text, LPSTR out, int size);
 // A caller's text, empty for null and for the callback marker.
 std::string TextIn(LPCSTR text);
 
+// A control's tooltip window: every tool taken away, and a mouse message of
+// the control handed to it (TTM_RELAYEVENT).
+void ClearTools(HWND tip);
+void RelayToTip(HWND tip, HWND from, UINT message, WPARAM wparam, LPARAM lparam);
+
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);

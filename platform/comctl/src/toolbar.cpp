@@ -160,12 +160,7 @@ void Place(HWND h, Toolbar* t) {
 // One tool per button, its rectangle the button's.
 void SyncTools(HWND h, const Toolbar& t) {
   if (!t.tooltip || !IsWindow(t.tooltip)) return;
-  while (SendMessage(t.tooltip, TTM_GETTOOLCOUNT, 0, 0) > 0) {
-    TOOLINFOA ti{};
-    ti.cbSize = sizeof ti;
-    if (!SendMessage(t.tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti))) break;
-    SendMessage(t.tooltip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
-  }
+  ClearTools(t.tooltip);
   const std::vector<RECT> rects = Layout(h, t);
   for (int i = 0; i < static_cast<int>(t.buttons.size()); ++i) {
     const TBBUTTON& b = t.buttons[static_cast<size_t>(i)];
@@ -272,12 +267,7 @@ void CheckInGroup(HWND h, Toolbar* t, int i) {
   SetState(h, t, i, static_cast<BYTE>(t->buttons[static_cast<size_t>(i)].fsState | TBSTATE_CHECKED));
 }
 
-void Relay(const Toolbar& t, HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (!t.tooltip || !IsWindow(t.tooltip)) return;
-  MSG msg{h, m, w, l, 0, {}};
-  GetCursorPos(&msg.pt);
-  SendMessage(t.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-}
+void Relay(const Toolbar& t, HWND h, UINT m, WPARAM w, LPARAM l) { RelayToTip(t.tooltip, h, m, w, l); }
 
 void Paint(HWND h, const Toolbar& t) {
   PAINTSTRUCT ps;
