@@ -68,6 +68,11 @@ int CopyOut(const std::string& text, LPSTR out, int size) {
   return static_cast<int>(n);
 }
 
+HWND MakeTip(HWND owner) {
+  return CreateWindowEx(WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner, nullptr,
+                        nullptr, nullptr);
+}
+
 void ClearTools(HWND tip) {
   if (!tip || !IsWindow(tip)) return;
   while (SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0) > 0) {

@@ -45,6 +45,9 @@ int CopyOut(const std::string& text, LPSTR out, int size);
 // A caller's text, empty for null and for the callback marker.
 std::string TextIn(LPCSTR text);
 
+// A control's own tooltip window (owned by it), null when it cannot be
+// made.
+HWND MakeTip(HWND owner);
 // A control's tooltip window: every tool taken away, and a mouse message of
 // the control handed to it (TTM_RELAYEVENT).
 void ClearTools(HWND tip);

@@ -189,13 +189,26 @@ LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_CREATE: {
       if (auto* cs = reinterpret_cast<const CREATESTRUCTA*>(l); cs && cs->lpszName) s->parts[0].text = cs->lpszName;
       if (Style(h) & SBARS_TOOLTIPS)
-        s->tooltip = CreateWindowEx(WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, h,
-                                    nullptr, nullptr, nullptr);
+        s->tooltip = MakeTip(h);
       if (!(s = Get<Status>(h))) return -1;
       Place(h, s);
       SyncTools(h, *s);
       return 0;
     }
+    case WM_STYLECHANGED:
+      // Tooltips come and go with SBARS_TOOLTIPS.
+      if (w == static_cast<WPARAM>(GWL_STYLE)) {
+        const bool want = Style(h) & SBARS_TOOLTIPS;
+        if (want && !s->tooltip) {
+          s->tooltip = MakeTip(h);
+          if ((s = Get<Status>(h)) != nullptr) SyncTools(h, *s);
+        } else if (!want && s->tooltip) {
+          HWND tip = s->tooltip;
+          s->tooltip = nullptr;
+          if (IsWindow(tip)) DestroyWindow(tip);
+        }
+      }
+      return 0;
     case WM_SIZE:
       Place(h, s);
       SyncTools(h, *s);

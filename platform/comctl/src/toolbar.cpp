@@ -368,9 +368,23 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_CREATE:
       if (Style(h) & TBSTYLE_TOOLTIPS)
-        t->tooltip = CreateWindowEx(WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, h,
-                                    nullptr, nullptr, nullptr);
+        t->tooltip = MakeTip(h);
       Place(h, t);
+      return 0;
+    case WM_STYLECHANGED:
+      // Tooltips come and go with TBSTYLE_TOOLTIPS.
+      if (w == static_cast<WPARAM>(GWL_STYLE)) {
+        const bool want = Style(h) & TBSTYLE_TOOLTIPS;
+        if (want && !t->tooltip) {
+          t->tooltip = MakeTip(h);
+          if ((t = Get<Toolbar>(h)) != nullptr) SyncTools(h, *t);
+        } else if (!want && t->tooltip) {
+          HWND tip = t->tooltip;
+          t->tooltip = nullptr;
+          if (IsWindow(tip)) DestroyWindow(tip);
+        }
+        if ((t = Get<Toolbar>(h)) != nullptr) Relayout(h, t);
+      }
       return 0;
     case WM_SIZE:
       Place(h, t);
@@ -519,6 +533,34 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       const std::string& text = ButtonText(*t, t->buttons[static_cast<size_t>(i)]);
       if (auto* out = reinterpret_cast<LPSTR>(l)) std::memcpy(out, text.c_str(), text.size() + 1);
       return static_cast<LRESULT>(text.size());
+    }
+    case TB_GETBUTTONINFOA:
+    case TB_SETBUTTONINFOA: {
+      auto* info = reinterpret_cast<TBBUTTONINFOA*>(l);
+      if (!info || info->cbSize < sizeof(TBBUTTONINFOA)) return m == TB_GETBUTTONINFOA ? -1 : FALSE;
+      const int i = (info->dwMask & TBIF_BYINDEX) ? static_cast<int>(static_cast<LONG>(w)) : by_id(w);
+      if (i < 0 || i >= count) return m == TB_GETBUTTONINFOA ? -1 : FALSE;
+      TBBUTTON& b = t->buttons[static_cast<size_t>(i)];
+      if (m == TB_GETBUTTONINFOA) {
+        if (info->dwMask & TBIF_COMMAND) info->idCommand = b.idCommand;
+        if (info->dwMask & TBIF_IMAGE) info->iImage = b.iBitmap;
+        if (info->dwMask & TBIF_STATE) info->fsState = b.fsState;
+        if (info->dwMask & TBIF_STYLE) info->fsStyle = b.fsStyle;
+        if (info->dwMask & TBIF_LPARAM) info->lParam = b.dwData;
+        if (info->dwMask & TBIF_TEXT) CopyOut(ButtonText(*t, b), info->pszText, info->cchText);
+        return i;
+      }
+      if (info->dwMask & TBIF_COMMAND) b.idCommand = info->idCommand;
+      if (info->dwMask & TBIF_IMAGE) b.iBitmap = info->iImage;
+      if (info->dwMask & TBIF_STATE) b.fsState = info->fsState;
+      if (info->dwMask & TBIF_STYLE) b.fsStyle = info->fsStyle;
+      if (info->dwMask & TBIF_LPARAM) b.dwData = info->lParam;
+      if ((info->dwMask & TBIF_TEXT) && t->strings.size() < 65536) {
+        t->strings.push_back(TextIn(info->pszText));
+        t->buttons[static_cast<size_t>(i)].iString = static_cast<INT_PTR>(t->strings.size() - 1);
+      }
+      Relayout(h, t);
+      return TRUE;
     }
     case TB_GETROWS: {
       int rows = 1;

@@ -372,4 +372,35 @@ TEST_F(ToolbarRowsTest, WrappedButtonsMakeRowsAndTheBarGrows) {
   }
 }
 
+TEST_F(ToolbarRowsTest, ButtonInfoReadAndChangedAndTooltipsFollowTheStyle) {
+  HWND bar = Buttons(TBSTYLE_TOOLTIPS, {0, 0, 0});
+  TBBUTTONINFOA info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_STATE | TBIF_STYLE | TBIF_COMMAND | TBIF_LPARAM;
+  EXPECT_EQ(SendMessage(bar, TB_GETBUTTONINFOA, 2, reinterpret_cast<LPARAM>(&info)), 1);  // by command
+  EXPECT_EQ(info.idCommand, 2);
+  EXPECT_EQ(info.fsState, TBSTATE_ENABLED);
+  // Wrapped after the first: two rows; a text of its own.
+  info.dwMask = TBIF_STATE | TBIF_BYINDEX | TBIF_TEXT;
+  info.fsState = TBSTATE_ENABLED | TBSTATE_WRAP;
+  char text[] = "Go";
+  info.pszText = text;
+  EXPECT_TRUE(SendMessage(bar, TB_SETBUTTONINFOA, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(SendMessage(bar, TB_GETROWS, 0, 0), 2);
+  EXPECT_EQ(ButtonText(bar, 1), "Go");
+  EXPECT_EQ(SendMessage(bar, TB_SETBUTTONINFOA, 9, reinterpret_cast<LPARAM>(&info)), FALSE);
+  info.cbSize = 4;
+  EXPECT_EQ(SendMessage(bar, TB_GETBUTTONINFOA, 0, reinterpret_cast<LPARAM>(&info)), -1);
+  EXPECT_EQ(SendMessage(bar, TB_GETBUTTONINFOA, 0, 0), -1);
+  // Tooltips go and come with TBSTYLE_TOOLTIPS.
+  ASSERT_TRUE(SendMessage(bar, TB_GETTOOLTIPS, 0, 0));
+  SetWindowLong(bar, GWL_STYLE, static_cast<LONG>(GetWindowLong(bar, GWL_STYLE) & ~TBSTYLE_TOOLTIPS));
+  EXPECT_FALSE(SendMessage(bar, TB_GETTOOLTIPS, 0, 0));
+  SetWindowLong(bar, GWL_STYLE, static_cast<LONG>(GetWindowLong(bar, GWL_STYLE) | TBSTYLE_TOOLTIPS));
+  HWND tip = reinterpret_cast<HWND>(SendMessage(bar, TB_GETTOOLTIPS, 0, 0));
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 3);
+  DestroyWindow(bar);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "comctl/statusbar.h"
 #include "comctl/toolbar.h"
 #include "gdi/headless.h"
 #include "mfc/mfc.h"
@@ -425,6 +426,162 @@ TEST_F(SkeletonTest, AToolbarInADialogUpdatedThroughTheDialog) {
   dialog.SendMessage(WM_NOTIFY, ID_FILE_NEW, reinterpret_cast<LPARAM>(&tip));
   EXPECT_STREQ(tip.lpszText, "New");
   dialog.DestroyWindow();
+}
+
+// The toolbar's buttons as rectangles in the frame's client area.
+std::vector<RECT> ButtonRects(const CToolBar& bar, HWND frame) {
+  std::vector<RECT> out;
+  for (int i = 0; i < bar.GetCount(); ++i) {
+    RECT r{};
+    bar.GetItemRect(i, &r);
+    MapWindowPoints(bar.m_hWnd, frame, reinterpret_cast<POINT*>(&r), 2);
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST_F(SkeletonTest, BarsDockAtEverySideAndFloatInAFrameOfTheirOwn) {
+  Start();
+  CToolBar& bar = frame_->m_wndToolBar;
+  RECT client{}, pane{}, status{};
+  frame_->GetClientRect(&client);
+  auto rect_in_frame = [&](CWnd& w) {
+    RECT r{};
+    w.GetWindowRect(&r);
+    MapWindowPoints(nullptr, frame_->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  // At the left and the right: one column of buttons between the top and
+  // the status bar, the view beside it.
+  struct Side {
+    UINT id;
+    bool left;
+  } sides[] = {{AFX_IDW_DOCKBAR_LEFT, true}, {AFX_IDW_DOCKBAR_RIGHT, false}};
+  for (const Side& side : sides) {
+    frame_->DockControlBar(&bar, side.id);
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_EQ(bar.m_nDockBarID, side.id);
+    const RECT tool = rect_in_frame(bar);
+    pane = rect_in_frame(*view_);
+    status = rect_in_frame(frame_->m_wndStatusBar);
+    EXPECT_EQ(side.left ? tool.left : tool.right, side.left ? client.left : client.right) << side.id;
+    EXPECT_EQ(side.left ? pane.left : pane.right, side.left ? tool.right : tool.left) << side.id;
+    EXPECT_EQ(tool.top, client.top);
+    EXPECT_EQ(tool.bottom, status.top);  // the status bar spans the width below
+    EXPECT_EQ(status.right - status.left, client.right);
+    EXPECT_LT(tool.right - tool.left, 40);
+    const std::vector<RECT> buttons = ButtonRects(bar, frame_->m_hWnd);
+    for (size_t i = 1; i < buttons.size(); ++i) {
+      EXPECT_EQ(buttons[i].left, buttons[0].left) << i;
+      EXPECT_GE(buttons[i].top, buttons[i - 1].bottom) << i;
+    }
+    EXPECT_TRUE(bar.GetButtonStyle(0) & TBBS_WRAPPED);
+  }
+  // Back at the top: one row again.
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  EXPECT_FALSE(bar.GetButtonStyle(0) & TBBS_WRAPPED);
+  EXPECT_EQ(ButtonRects(bar, frame_->m_hWnd)[1].top, ButtonRects(bar, frame_->m_hWnd)[0].top);
+
+  // Floating: in a frame of its own named after the bar, the view up to
+  // the frame's top; the bar still updated and heard through its frame.
+  frame_->FloatControlBar(&bar, POINT{300, 200});
+  ASSERT_TRUE(bar.IsFloating());
+  CFrameWnd* mini = bar.GetParentFrame();
+  ASSERT_TRUE(mini && mini != frame_ && mini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+  EXPECT_EQ(bar.GetTopLevelFrame(), frame_);
+  CString caption;
+  mini->GetWindowText(caption);
+  EXPECT_STREQ(caption, "Main");
+  EXPECT_TRUE(mini->IsWindowVisible());
+  RECT at{};
+  mini->GetWindowRect(&at);
+  EXPECT_EQ(at.left, 300);
+  EXPECT_EQ(at.top, 200);
+  EXPECT_EQ(rect_in_frame(*view_).top, client.top);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS), 1);
+  view_->zooming = TRUE;
+  app_->OnIdle(0);
+  EXPECT_TRUE(ButtonChecked(skel::kZoom));
+  Log().clear();
+  Command(skel::kZoom);
+  bar.SendMessage(WM_COMMAND, skel::kZoom, 0);  // a click's command goes to the bar's owner
+  EXPECT_EQ(Log(), (std::vector<std::string>{"zoom"}));
+
+  // Dynamic sizing: the bar laid out again to a narrower frame, and the
+  // frame fitted around its rows; without it the rows stay.
+  RECT inside{};
+  mini->GetClientRect(&inside);
+  const int one_row_height = inside.bottom;
+  RECT frame_rect{};
+  mini->GetWindowRect(&frame_rect);
+  const int border = (frame_rect.right - frame_rect.left) - inside.right;
+  mini->MoveWindow(300, 200, 60 + border, 100);
+  mini->GetClientRect(&inside);
+  EXPECT_GT(bar.SendMessage(TB_GETROWS), 1);
+  EXPECT_GT(inside.bottom, one_row_height);
+  EXPECT_LE(inside.right, 60);
+  EXPECT_EQ(bar.m_nMRUWidth, 60);
+  const LRESULT rows = bar.SendMessage(TB_GETROWS);
+  bar.SetBarStyle((bar.GetBarStyle() & ~CBRS_SIZE_DYNAMIC) | CBRS_SIZE_FIXED);
+  mini->MoveWindow(300, 200, 400, 100);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS), rows);
+  bar.SetBarStyle((bar.GetBarStyle() & ~CBRS_SIZE_FIXED) | CBRS_SIZE_DYNAMIC);
+
+  // The bar state keeps the floating place and width, and brings it back.
+  frame_->SaveBarState("General");
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "DockBarID"), std::to_string(AFX_IDW_DOCKBAR_FLOAT));
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "XPos"), "300");
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "MRUWidth"), std::to_string(bar.m_nMRUWidth));
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetParentFrame(), frame_);
+  bar.m_nMRUWidth = 32767;
+  frame_->LoadBarState("General");
+  ASSERT_TRUE(bar.IsFloating());
+  bar.GetParentFrame()->GetWindowRect(&at);
+  EXPECT_EQ(at.left, 300);
+  EXPECT_EQ(at.top, 200);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS), rows);
+  // Its close box hides the bar; showing it brings the frame back.
+  mini = bar.GetParentFrame();
+  mini->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(mini->IsWindowVisible());
+  EXPECT_FALSE(bar.IsWindowVisible());
+  frame_->ShowControlBar(&bar, TRUE, FALSE);
+  EXPECT_TRUE(mini->IsWindowVisible());
+  // A double click beside the buttons docks it where it was (the bottom),
+  // and floats it again.
+  RECT last{};
+  bar.GetItemRect(bar.GetCount() - 1, &last);
+  RECT whole{};
+  bar.GetClientRect(&whole);
+  const LPARAM beside = MAKELPARAM(last.right + 2 < whole.right ? last.right + 2 : last.left + 1, whole.bottom - 1);
+  bar.SendMessage(WM_LBUTTONDBLCLK, 0, beside);
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_nDockBarID, static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM));
+  EXPECT_EQ(rect_in_frame(bar).bottom, rect_in_frame(frame_->m_wndStatusBar).top);
+  bar.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(bar.GetCount() * 23 + 20, 5));
+  EXPECT_TRUE(bar.IsFloating());
+  // The frame closed with its bar floating leaves no window behind (the
+  // fixture counts them).
+}
+
+TEST_F(SkeletonTest, TheStatusBarGetsTooltipsWithItsBarStyle) {
+  Start();
+  CStatusBar& bar = frame_->m_wndStatusBar;
+  EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
+  EXPECT_TRUE(bar.GetStyle() & SBARS_TOOLTIPS);
+  bar.SetBarStyle(bar.GetBarStyle() & ~CBRS_TOOLTIPS);
+  EXPECT_FALSE(bar.GetStyle() & SBARS_TOOLTIPS);
+  // The toolbar's tooltips follow its bar style the same way.
+  CToolBar& tool = frame_->m_wndToolBar;
+  EXPECT_TRUE(tool.SendMessage(TB_GETTOOLTIPS));
+  tool.SetBarStyle(tool.GetBarStyle() & ~CBRS_TOOLTIPS);
+  EXPECT_FALSE(tool.SendMessage(TB_GETTOOLTIPS));
+  tool.SetBarStyle(tool.GetBarStyle() | CBRS_TOOLTIPS);
+  HWND tip = reinterpret_cast<HWND>(tool.SendMessage(TB_GETTOOLTIPS));
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 6);
 }
 
 // A second view of the skeleton's document that notes its updates and

@@ -92,6 +92,10 @@
 #define TB_GETIMAGELIST (WM_USER + 49u)
 #define TB_GETRECT (WM_USER + 51u)        // wParam the command id, lParam RECT*
 #define TB_GETBUTTONSIZE (WM_USER + 58u)
+#define TB_GETBUTTONINFOA (WM_USER + 65u)  // wParam the command id (the index with TBIF_BYINDEX),
+#define TB_GETBUTTONINFO TB_GETBUTTONINFOA  // lParam TBBUTTONINFOA*; answers the index, -1
+#define TB_SETBUTTONINFOA (WM_USER + 66u)
+#define TB_SETBUTTONINFO TB_SETBUTTONINFOA
 #define TB_HITTEST (WM_USER + 69u)        // lParam POINT*; the index, negative off buttons
 #define TB_GETMAXSIZE (WM_USER + 83u)     // lParam SIZE*: the extent of every button shown
 
@@ -107,6 +111,29 @@ struct TBBUTTON {
 static_assert(sizeof(TBBUTTON) == 32, "TBBUTTON keeps its 64-bit layout");
 using LPTBBUTTON = TBBUTTON*;
 using LPCTBBUTTON = const TBBUTTON*;
+// What TB_GETBUTTONINFO and TB_SETBUTTONINFO read and write (the TBIF_
+// bits of dwMask).
+#define TBIF_IMAGE 0x00000001u
+#define TBIF_TEXT 0x00000002u
+#define TBIF_STATE 0x00000004u
+#define TBIF_STYLE 0x00000008u
+#define TBIF_LPARAM 0x00000010u
+#define TBIF_COMMAND 0x00000020u
+#define TBIF_BYINDEX 0x80000000u
+struct TBBUTTONINFOA {
+  UINT cbSize;
+  DWORD dwMask;
+  int idCommand;
+  int iImage;
+  BYTE fsState;
+  BYTE fsStyle;
+  WORD cx;
+  DWORD_PTR lParam;
+  LPSTR pszText;
+  int cchText;
+};
+using TBBUTTONINFO = TBBUTTONINFOA;
+
 // hInst null: nID is the HBITMAP to copy the images from.
 struct TBADDBITMAP {
   HINSTANCE hInst;
