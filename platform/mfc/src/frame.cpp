@@ -209,6 +209,8 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL system_menu) {
     Default();
     return;
   }
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pRecentFileList) app->m_pRecentFileList->UpdateMenu(popup);
   AfxUpdateMenuItems(popup, this, m_bAutoMenuEnable);
 }
 

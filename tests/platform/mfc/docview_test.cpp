@@ -324,6 +324,51 @@ TEST_F(SkeletonTest, RecentFilesAndBarStateWrittenToTheIniAndReadBack) {
   EXPECT_STREQ(doc_->GetTitle(), "a.skl");
 }
 
+TEST_F(SkeletonTest, RecentFileNamesInTheFileMenu) {
+  Start();
+  HMENU file_menu = GetSubMenu(GetMenu(frame_->m_hWnd), 0);
+  auto items = [&] {
+    frame_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file_menu), MAKELPARAM(0, FALSE));
+    std::vector<std::string> out;
+    for (int i = 0; i < GetMenuItemCount(file_menu); ++i) {
+      char text[128] = {};
+      GetMenuString(file_menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      const UINT state = GetMenuState(file_menu, static_cast<UINT>(i), MF_BYPOSITION);
+      out.push_back((state & MF_SEPARATOR) ? "-" : std::string(text) + ((state & MF_GRAYED) ? " (grayed)" : ""));
+    }
+    return out;
+  };
+  // No recent files: the placeholder, grayed.
+  while (app_->m_pRecentFileList->GetCount() > 0) app_->m_pRecentFileList->Remove(0);
+  const std::vector<std::string> empty{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "Recent File (grayed)", "-", "E&xit"};
+  EXPECT_EQ(items(), empty);
+  // Two files: their names, newest first, in its place; the items after stay.
+  std::string dir = qvtest::NewTempDir("mru");
+  std::string a = qvtest::WriteFile(dir + "/a.skl", "x");
+  std::string b = qvtest::WriteFile(dir + "/b.skl", "y");
+  ASSERT_TRUE(app_->OpenDocumentFile(a.c_str()));
+  ASSERT_TRUE(app_->OpenDocumentFile(b.c_str()));
+  const std::string shown_a = static_cast<LPCTSTR>(CRecentFileList::DisplayName(a.c_str(), 40));
+  const std::string shown_b = static_cast<LPCTSTR>(CRecentFileList::DisplayName(b.c_str(), 40));
+  EXPECT_EQ(items(), (std::vector<std::string>{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&1 " + shown_b, "&2 " + shown_a,
+                                               "-", "E&xit"}));
+  // The second one chosen from the menu opens it and comes first.
+  EXPECT_TRUE(qv::win::ChooseMenuItem(frame_->m_hWnd, GetMenu(frame_->m_hWnd), ID_FILE_MRU_FILE1 + 1));
+  EXPECT_STREQ(doc_->GetTitle(), "a.skl");
+  EXPECT_EQ(items()[3], "&1 " + shown_a);
+  EXPECT_EQ(items()[4], "&2 " + shown_b);
+  // Emptied again: the placeholder with its own text.
+  while (app_->m_pRecentFileList->GetCount() > 0) app_->m_pRecentFileList->Remove(0);
+  EXPECT_EQ(items(), empty);
+  // Long names shortened in the middle, the file's name always whole.
+  EXPECT_STREQ(CRecentFileList::DisplayName("C:\\Program Files\\Skeleton\\Drawings\\2026\\December\\plan.skl", 40),
+               "C:\\...\\Drawings\\2026\\December\\plan.skl");
+  EXPECT_STREQ(CRecentFileList::DisplayName("/home/someone/drawings/of/the/new/house/plan.skl", 29), "/.../the/new/house/plan.skl");
+  EXPECT_STREQ(CRecentFileList::DisplayName("C:\\short\\plan.skl", 40), "C:\\short\\plan.skl");
+  const std::string long_name(50, 'n');
+  EXPECT_EQ(std::string(CRecentFileList::DisplayName(("D:\\dir\\" + long_name).c_str(), 40)), "D:\\...\\" + long_name);
+}
+
 TEST_F(SkeletonTest, FileOpenAsksTheDocumentFirstThenTheFileDialog) {
   Start();
   std::string dir = qvtest::NewTempDir("open");
