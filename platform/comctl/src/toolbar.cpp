@@ -11,6 +11,7 @@
 #include "draw.h"
 #include "gdi/icon.h"
 #include "internal.h"
+#include "win/module.h"
 #include "win/resource.h"
 #include "win/ui.h"
 
@@ -345,6 +346,37 @@ void Paint(HWND h, const Toolbar& t) {
   EndPaint(h, &ps);
 }
 
+// The library's own strips: their resource numbers are 120 on.
+bool StandardStrip(UINT_PTR id) {
+  return id == IDB_STD_SMALL_COLOR || id == IDB_STD_LARGE_COLOR || id == IDB_VIEW_SMALL_COLOR ||
+         id == IDB_VIEW_LARGE_COLOR || id == IDB_HIST_SMALL_COLOR || id == IDB_HIST_LARGE_COLOR;
+}
+
+// Adds a strip's images to the bar's own list (at most `count` when
+// positive): from a bitmap handle, a module's BITMAP resource or one of the
+// library's strips.  The first new image's index, or -1.
+int AddStrip(Toolbar& t, HINSTANCE module, UINT_PTR id, int count) {
+  HBITMAP loaded = nullptr;
+  if (module == HINST_COMMCTRL) {
+    if (!StandardStrip(id)) return -1;
+    static const char kSelf = 0;
+    loaded = LoadBitmap(qv::win::ModuleFromAddress(&kSelf), MAKEINTRESOURCE(static_cast<WORD>(120 + id)));
+    if (!loaded) return -1;
+  } else if (module) {
+    loaded = LoadBitmap(module, MAKEINTRESOURCE(static_cast<WORD>(id)));
+    if (!loaded) return -1;
+  }
+  if (!t.own) t.own = ImageList_Create(t.bitmap_cx, t.bitmap_cy, ILC_COLOR24 | ILC_MASK, 16, 16);
+  const int before = ImageList_GetImageCount(t.own);
+  // The light grey of classic button images shows the button face.
+  const int first = ImageList_AddMasked(t.own, loaded ? loaded : reinterpret_cast<HBITMAP>(id), RGB(192, 192, 192));
+  if (loaded) DeleteObject(loaded);
+  if (first < 0) return -1;
+  const int added = ImageList_GetImageCount(t.own) - before;
+  if (count > 0 && count < added) ImageList_SetImageCount(t.own, static_cast<UINT>(before + count));
+  return first;
+}
+
 }  // namespace
 
 LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -416,25 +448,30 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case TB_GETBUTTONSIZE: return MAKELONG(static_cast<WORD>(t->button_cx), static_cast<WORD>(t->button_cy));
     case TB_ADDBITMAP: {
-      // A bitmap handle (hInst null), or the module's BITMAP resource nID;
-      // the library's own standard strips (HINST_COMMCTRL) are not kept.
+      // A bitmap handle (hInst null), the module's BITMAP resource nID, or
+      // one of the library's own strips (HINST_COMMCTRL).
       auto* ab = reinterpret_cast<const TBADDBITMAP*>(l);
-      if (!ab || ab->hInst == reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(-1))) return -1;
-      HBITMAP loaded = nullptr;
-      if (ab->hInst) {
-        loaded = LoadBitmap(ab->hInst, MAKEINTRESOURCE(static_cast<WORD>(ab->nID)));
-        if (!loaded) return -1;
+      if (!ab) return -1;
+      const int first = AddStrip(*t, ab->hInst, ab->nID, static_cast<int>(w));
+      if (first >= 0) InvalidateRect(h, nullptr, TRUE);
+      return first;
+    }
+    case TB_LOADIMAGES: {
+      if (reinterpret_cast<HINSTANCE>(l) != HINST_COMMCTRL || !StandardStrip(w)) return -1;
+      const bool large = (w & 1) != 0;
+      if (!t->own || ImageList_GetImageCount(t->own) == 0) {
+        t->bitmap_cx = t->bitmap_cy = large ? 24 : 16;
+        if (!large) t->bitmap_cy = 15;
+        if (t->own) ImageList_Destroy(t->own);
+        t->own = nullptr;
+        t->button_cx = std::max(t->button_cx, t->bitmap_cx + 7);
+        t->button_cy = std::max(t->button_cy, t->bitmap_cy + 7);
       }
-      if (!t->own) t->own = ImageList_Create(t->bitmap_cx, t->bitmap_cy, ILC_COLOR24 | ILC_MASK, 16, 16);
-      const int before = ImageList_GetImageCount(t->own);
-      // The light grey of classic button images shows the button face.
-      const int first =
-          ImageList_AddMasked(t->own, loaded ? loaded : reinterpret_cast<HBITMAP>(ab->nID), RGB(192, 192, 192));
-      if (loaded) DeleteObject(loaded);
-      if (first < 0) return -1;
-      const int added = ImageList_GetImageCount(t->own) - before;
-      if (w > 0 && static_cast<int>(w) < added) ImageList_SetImageCount(t->own, static_cast<UINT>(before + static_cast<int>(w)));
-      InvalidateRect(h, nullptr, TRUE);
+      const int first = AddStrip(*t, HINST_COMMCTRL, w, 0);
+      if (first >= 0) {
+        Place(h, t);
+        Relayout(h, t);
+      }
       return first;
     }
     case TB_SETIMAGELIST: {

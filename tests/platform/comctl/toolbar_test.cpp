@@ -245,9 +245,60 @@ TEST_F(ToolbarTest, AStripFromTheModulesBitmapResource) {
   EXPECT_EQ(ImageList_GetImageCount(list), 12);
   TBADDBITMAP missing{Self(), 4321};
   EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 6, reinterpret_cast<LPARAM>(&missing)), -1);
-  TBADDBITMAP standard{reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(-1)), 0};
-  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 15, reinterpret_cast<LPARAM>(&standard)), -1);
+  // The library's own standard strip after them; a strip it has not, none.
+  TBADDBITMAP standard{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 15, reinterpret_cast<LPARAM>(&standard)), 12);
+  EXPECT_EQ(ImageList_GetImageCount(list), 27);
+  TBADDBITMAP none{HINST_COMMCTRL, 2};
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 1, reinterpret_cast<LPARAM>(&none)), -1);
+  EXPECT_EQ(ImageList_GetImageCount(list), 27);
+}
+
+TEST_F(ToolbarTest, TheStandardStripsOfTheLibrary) {
+  HWND bar = Control(TOOLBARCLASSNAME, 0, 17832, "", RECT{0, 0, 300, 40});
+  SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL)), 0);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, IDB_HIST_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL)), 15);
+  auto list = reinterpret_cast<HIMAGELIST>(SendMessage(bar, TB_GETIMAGELIST, 0, 0));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(list), 20);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, 3, reinterpret_cast<LPARAM>(HINST_COMMCTRL)), -1);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, 0), -1);
+  // The save button shows the dark blue disk; the cut button has none.
+  const TBBUTTON b[] = {{STD_FILESAVE, 1, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1},
+                        {STD_CUT, 2, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1},
+                        {15 + HIST_BACK, 3, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1}};
+  ASSERT_TRUE(SendMessage(bar, TB_ADDBUTTONS, 3, reinterpret_cast<LPARAM>(b)));
+  UpdateWindow(bar);
+  int32_t w = 0;
+  const std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(bar, &w);
+  auto count = [&](int id, uint32_t colour) {
+    const RECT r = Rect(bar, id);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += (px[static_cast<size_t>(y * w + x)] & 0xFFFFFF) == colour;
+    return n;
+  };
+  EXPECT_GT(count(1, 0x000080), 40);
+  EXPECT_EQ(count(2, 0x000080) > 0, true);  // the scissors' handles
+  EXPECT_LT(count(2, 0x000080), 30);
+  EXPECT_GT(count(3, 0x008000), 20);  // the green arrow back
+  DestroyWindow(bar);
+  // A new bar takes the large strip's size, its buttons grown to it.
+  bar = Control(TOOLBARCLASSNAME, 0, 17833, "", RECT{0, 0, 300, 40});
+  SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, IDB_VIEW_LARGE_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL)), 0);
+  list = reinterpret_cast<HIMAGELIST>(SendMessage(bar, TB_GETIMAGELIST, 0, 0));
+  ASSERT_NE(list, nullptr);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(list, &cx, &cy);
+  EXPECT_EQ(cx, 24);
+  EXPECT_EQ(cy, 24);
   EXPECT_EQ(ImageList_GetImageCount(list), 12);
+  const LRESULT size = SendMessage(bar, TB_GETBUTTONSIZE, 0, 0);
+  EXPECT_EQ(LOWORD(size), 31);
+  EXPECT_EQ(HIWORD(size), 31);
+  DestroyWindow(bar);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The toolbar "ToolbarWindow32" and the tooltip window "tooltips_class32".
 // A toolbar is a row of buttons whose faces come from image strips (16 by
-// 15 pixels unless set) and separators; a click on an enabled button sends
+// 15 pixels unless set; the program's own or the library's standard, view
+// and history strips) and separators; a click on an enabled button sends
 // WM_COMMAND (id in the low word, the toolbar in lParam) to its parent, a
 // check button toggles first.  With TBSTYLE_TOOLTIPS it makes a tooltip
 // window; resting the mouse on a button (or TTM_POPUP) asks the toolbar's
@@ -134,11 +135,58 @@ struct TBBUTTONINFOA {
 };
 using TBBUTTONINFO = TBBUTTONINFOA;
 
-// hInst null: nID is the HBITMAP to copy the images from.
+// hInst null: nID is the HBITMAP to copy the images from; HINST_COMMCTRL:
+// nID one of the library's own strips below (the large ones for a bar
+// whose bitmap size is 24 by 24).
 struct TBADDBITMAP {
   HINSTANCE hInst;
   UINT_PTR nID;
 };
+#define HINST_COMMCTRL (reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(-1)))
+// wParam one of the strips below, lParam HINST_COMMCTRL: adds its images as
+// TB_ADDBITMAP does; a bar without images yet takes the strip's size.
+#define TB_LOADIMAGES (WM_USER + 50u)
+#define IDB_STD_SMALL_COLOR 0u
+#define IDB_STD_LARGE_COLOR 1u
+#define IDB_VIEW_SMALL_COLOR 4u
+#define IDB_VIEW_LARGE_COLOR 5u
+#define IDB_HIST_SMALL_COLOR 8u
+#define IDB_HIST_LARGE_COLOR 9u
+// The images of the standard strip, by index.
+#define STD_CUT 0
+#define STD_COPY 1
+#define STD_PASTE 2
+#define STD_UNDO 3
+#define STD_REDOW 4
+#define STD_DELETE 5
+#define STD_FILENEW 6
+#define STD_FILEOPEN 7
+#define STD_FILESAVE 8
+#define STD_PRINTPRE 9
+#define STD_PROPERTIES 10
+#define STD_HELP 11
+#define STD_FIND 12
+#define STD_REPLACE 13
+#define STD_PRINT 14
+// Of the view strip.
+#define VIEW_LARGEICONS 0
+#define VIEW_SMALLICONS 1
+#define VIEW_LIST 2
+#define VIEW_DETAILS 3
+#define VIEW_SORTNAME 4
+#define VIEW_SORTSIZE 5
+#define VIEW_SORTDATE 6
+#define VIEW_SORTTYPE 7
+#define VIEW_PARENTFOLDER 8
+#define VIEW_NETCONNECT 9
+#define VIEW_NETDISCONNECT 10
+#define VIEW_NEWFOLDER 11
+// Of the history strip.
+#define HIST_BACK 0
+#define HIST_FORWARD 1
+#define HIST_FAVORITES 2
+#define HIST_ADDTOFAVORITES 3
+#define HIST_VIEWTREE 4
 
 // ---- tooltips ----
 #define TTS_ALWAYSTIP 0x01u
