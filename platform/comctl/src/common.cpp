@@ -90,6 +90,20 @@ void RelayToTip(HWND tip, HWND from, UINT message, WPARAM wparam, LPARAM lparam)
   SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
+HWND TipForStyle(HWND owner, HWND tip, bool want) {
+  if (want && !tip) return MakeTip(owner);
+  if (!want && tip) {
+    if (IsWindow(tip)) DestroyWindow(tip);
+    return nullptr;
+  }
+  return tip;
+}
+
+std::string AnsweredText(LPCSTR answered, const char* buffer, size_t size) {
+  if (answered == buffer) return std::string(buffer, strnlen(buffer, size));
+  return TextIn(answered);
+}
+
 std::string TextIn(LPCSTR text) {
   if (!text || text == LPSTR_TEXTCALLBACKA) return {};
   return std::string(text);

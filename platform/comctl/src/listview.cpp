@@ -76,11 +76,7 @@ void Ask(HWND h, int i, int sub, UINT mask, std::string* text, int* image) {
   nm.item.lParam = it.param;
   nm.item.state = it.state;
   SendNotify(h, &nm.hdr, LVN_GETDISPINFOA);
-  std::string got;
-  if (nm.item.pszText == buffer)
-    got.assign(buffer, strnlen(buffer, sizeof buffer));
-  else if (nm.item.pszText && nm.item.pszText != LPSTR_TEXTCALLBACKA)
-    got = nm.item.pszText;
+  const std::string got = AnsweredText(nm.item.pszText, buffer, sizeof buffer);
   if (text) *text = got;
   if (image) *image = nm.item.iImage;
   if (!(nm.item.mask & LVIF_DI_SETITEM) || !(l = Get<List>(h)) || i >= static_cast<int>(l->items.size())) return;

@@ -198,15 +198,11 @@ LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_STYLECHANGED:
       // Tooltips come and go with SBARS_TOOLTIPS.
       if (w == static_cast<WPARAM>(GWL_STYLE)) {
-        const bool want = Style(h) & SBARS_TOOLTIPS;
-        if (want && !s->tooltip) {
-          s->tooltip = MakeTip(h);
-          if ((s = Get<Status>(h)) != nullptr) SyncTools(h, *s);
-        } else if (!want && s->tooltip) {
-          HWND tip = s->tooltip;
-          s->tooltip = nullptr;
-          if (IsWindow(tip)) DestroyWindow(tip);
-        }
+        const HWND before = s->tooltip;
+        const HWND after = TipForStyle(h, before, (Style(h) & SBARS_TOOLTIPS) != 0);
+        if ((s = Get<Status>(h)) == nullptr) return 0;
+        s->tooltip = after;
+        if (after && !before) SyncTools(h, *s);
       }
       return 0;
     case WM_SIZE:

@@ -406,15 +406,11 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_STYLECHANGED:
       // Tooltips come and go with TBSTYLE_TOOLTIPS.
       if (w == static_cast<WPARAM>(GWL_STYLE)) {
-        const bool want = Style(h) & TBSTYLE_TOOLTIPS;
-        if (want && !t->tooltip) {
-          t->tooltip = MakeTip(h);
-          if ((t = Get<Toolbar>(h)) != nullptr) SyncTools(h, *t);
-        } else if (!want && t->tooltip) {
-          HWND tip = t->tooltip;
-          t->tooltip = nullptr;
-          if (IsWindow(tip)) DestroyWindow(tip);
-        }
+        const HWND before = t->tooltip;
+        const HWND after = TipForStyle(h, before, (Style(h) & TBSTYLE_TOOLTIPS) != 0);
+        if ((t = Get<Toolbar>(h)) == nullptr) return 0;
+        t->tooltip = after;
+        if (after && !before) SyncTools(h, *t);
         if ((t = Get<Toolbar>(h)) != nullptr) Relayout(h, t);
       }
       return 0;

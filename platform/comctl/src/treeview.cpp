@@ -123,11 +123,7 @@ void Ask(HWND h, Node* n, UINT mask, std::string* text, int* image, int* selimag
   nm.item.iImage = n->image;
   nm.item.iSelectedImage = n->selimage;
   SendNotify(h, &nm.hdr, TVN_GETDISPINFOA);
-  std::string got;
-  if (nm.item.pszText == buffer)
-    got.assign(buffer, strnlen(buffer, sizeof buffer));
-  else if (nm.item.pszText && nm.item.pszText != LPSTR_TEXTCALLBACKA)
-    got = nm.item.pszText;
+  const std::string got = AnsweredText(nm.item.pszText, buffer, sizeof buffer);
   if (text) *text = got;
   if (image) *image = nm.item.iImage;
   if (selimage) *selimage = nm.item.iSelectedImage;

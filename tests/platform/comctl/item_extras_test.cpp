@@ -32,18 +32,7 @@ class ItemExtrasTest : public comctltest::ComctlTest {
   }
   // A list of size-by-size images, one in each colour.
   HIMAGELIST Colours(int size, std::vector<uint32_t> colours) {
-    const int n = static_cast<int>(colours.size());
-    HIMAGELIST l = ImageList_Create(size, size, ILC_COLOR24, n, 1);
-    std::vector<uint32_t> px(static_cast<size_t>(size * size * n));
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size * n; ++x) px[static_cast<size_t>(y * size * n + x)] = colours[static_cast<size_t>(x / size)];
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size * n, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    HDC screen = GetDC(nullptr);
-    HBITMAP b = CreateDIBitmap(screen, &bi.bmiHeader, CBM_INIT, px.data(), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    ImageList_Add(l, b, nullptr);
-    DeleteObject(b);
+    HIMAGELIST l = comctltest::SolidImages(size, colours);
     made_.push_back(l);
     return l;
   }
@@ -205,29 +194,36 @@ struct EditNotes {
   bool keep = true;
 };
 
-TEST_F(ItemExtrasTest, ListLabelsEditedInPlace) {
-  HWND list = Report(LVS_EDITLABELS);
-  Add(list, const_cast<LPSTR>("width"));
-  Add(list, const_cast<LPSTR>("height"));
-  EditNotes notes;
-  OnNotify() = [&](NMHDR* hdr) -> LRESULT {
-    auto* di = reinterpret_cast<NMLVDISPINFOA*>(hdr);
-    if (hdr->code == LVN_BEGINLABELEDITA) return notes.refuse_begin;
-    if (hdr->code == LVN_ENDLABELEDITA) {
+// The parent's side: answers the begin and end notifications from the notes.
+template <class Info>
+std::function<LRESULT(NMHDR*)> NoteEdits(EditNotes& notes, UINT begin, UINT end) {
+  return [&notes, begin, end](NMHDR* hdr) -> LRESULT {
+    auto* di = reinterpret_cast<Info*>(hdr);
+    if (hdr->code == begin) return notes.refuse_begin;
+    if (hdr->code == end) {
       notes.ends.push_back(di->item.pszText ? di->item.pszText : "<null>");
       return notes.keep;
     }
     return 0;
   };
-  struct Case {
-    const char* how;
-    bool refuse, keep;
-    const char* typed;
-    std::function<void(HWND edit)> end;
-    const char* told;   // what LVN_ENDLABELEDIT said (null: not sent)
-    const char* after;  // the item's text afterwards
-  };
-  const Case cases[] = {
+}
+
+struct EditCase {
+  const char* how;
+  bool refuse, keep;
+  const char* typed;
+  std::function<void(HWND edit)> end;
+  const char* told;   // what the end notification said (null: not sent)
+  const char* after;  // the item's text afterwards
+};
+
+TEST_F(ItemExtrasTest, ListLabelsEditedInPlace) {
+  HWND list = Report(LVS_EDITLABELS);
+  Add(list, const_cast<LPSTR>("width"));
+  Add(list, const_cast<LPSTR>("height"));
+  EditNotes notes;
+  OnNotify() = NoteEdits<NMLVDISPINFOA>(notes, LVN_BEGINLABELEDITA, LVN_ENDLABELEDITA);
+  const EditCase cases[] = {
       {"enter kept", false, true, "depth", [](HWND e) { SendMessage(e, WM_KEYDOWN, VK_RETURN, 0); }, "depth", "depth"},
       {"enter refused", false, false, "x", [](HWND e) { SendMessage(e, WM_KEYDOWN, VK_RETURN, 0); }, "x", "depth"},
       {"escape", false, true, "y", [](HWND e) { SendMessage(e, WM_KEYDOWN, VK_ESCAPE, 0); }, "<null>", "depth"},
@@ -235,7 +231,7 @@ TEST_F(ItemExtrasTest, ListLabelsEditedInPlace) {
       {"cancelled by message", false, true, "w", [&](HWND) { SendMessage(list, LVM_CANCELEDITLABEL, 0, 0); }, "<null>", "z"},
       {"refused at the start", true, true, nullptr, nullptr, nullptr, "z"},
   };
-  for (const Case& c : cases) {
+  for (const EditCase& c : cases) {
     notes = EditNotes{{}, c.refuse, c.keep};
     HWND edit = reinterpret_cast<HWND>(SendMessage(list, LVM_EDITLABEL, 0, 0));
     if (c.refuse) {
@@ -362,24 +358,8 @@ TEST_F(TreeExtrasTest, TreeLabelsEditedInPlace) {
   HTREEITEM a = Add(TVI_ROOT, const_cast<LPSTR>("Layer 0"), 0);
   HTREEITEM b = Add(TVI_ROOT, const_cast<LPSTR>("Layer 1"), 0);
   EditNotes notes;
-  OnNotify() = [&](NMHDR* hdr) -> LRESULT {
-    auto* di = reinterpret_cast<NMTVDISPINFOA*>(hdr);
-    if (hdr->code == TVN_BEGINLABELEDITA) return notes.refuse_begin;
-    if (hdr->code == TVN_ENDLABELEDITA) {
-      notes.ends.push_back(di->item.pszText ? di->item.pszText : "<null>");
-      return notes.keep;
-    }
-    return 0;
-  };
-  struct Case {
-    const char* how;
-    bool refuse, keep;
-    const char* typed;
-    std::function<void(HWND edit)> end;
-    const char* told;
-    const char* after;
-  };
-  const Case cases[] = {
+  OnNotify() = NoteEdits<NMTVDISPINFOA>(notes, TVN_BEGINLABELEDITA, TVN_ENDLABELEDITA);
+  const EditCase cases[] = {
       {"enter kept", false, true, "Walls", [](HWND e) { SendMessage(e, WM_KEYDOWN, VK_RETURN, 0); }, "Walls", "Walls"},
       {"enter refused", false, false, "x", [](HWND e) { SendMessage(e, WM_KEYDOWN, VK_RETURN, 0); }, "x", "Walls"},
       {"escape", false, true, "y", [](HWND e) { SendMessage(e, WM_KEYDOWN, VK_ESCAPE, 0); }, "<null>", "Walls"},
@@ -387,7 +367,7 @@ TEST_F(TreeExtrasTest, TreeLabelsEditedInPlace) {
        "Doors"},
       {"refused at the start", true, true, nullptr, nullptr, nullptr, "Doors"},
   };
-  for (const Case& c : cases) {
+  for (const EditCase& c : cases) {
     notes = EditNotes{{}, c.refuse, c.keep};
     HWND edit = reinterpret_cast<HWND>(SendMessage(tree_, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(a)));
     if (c.refuse) {
