@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "comctl/statusbar.h"
@@ -13,6 +14,7 @@
 #include "gdi/font.h"
 #include "gdi/gdi.h"
 #include "gdi/icon.h"
+#include "dock.h"
 #include "internal.h"
 #include "mfc/frame.h"
 #include "win/metrics.h"
@@ -171,7 +173,7 @@ class StatusCmdUI : public CCmdUI {
 // ---- CToolBar ----
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-CToolBar::CToolBar() : m_sizeImage(16, 15), m_sizeButton(23, 22), m_nMRUWidth(32767), m_nHotIndex(-1) {}
+CToolBar::CToolBar() : m_sizeImage(16, 15), m_sizeButton(23, 22), m_nMRUWidth(32767), m_nHotIndex(-1), m_bDragging(false), m_ptGrab{} {}
 
 void CToolBar::OnBarStyleChange(DWORD old_style, DWORD new_style) {
   FollowTooltips(m_hWnd, old_style, new_style, TBSTYLE_TOOLTIPS);
@@ -401,6 +403,35 @@ BOOL CToolBar::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
     return TRUE;
   }
   if (message == WM_DESTROY) ::KillTimer(m_hWnd, kFlyByTimer);
+  if (message == WM_LBUTTONDOWN && m_pDockSite && m_dwDockStyle) {
+    // Pressed beside the buttons: the bar is dragged, to be let go at a
+    // side of its frame (docked there) or anywhere else (floating there).
+    POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    const int index = static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+    if (index < 0 || GetItemID(index) == ID_SEPARATOR) {
+      m_bDragging = true;
+      m_ptGrab = at;
+      ::SetCapture(m_hWnd);
+      *result = 0;
+      return TRUE;
+    }
+  }
+  if (m_bDragging && (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED || message == WM_CANCELMODE ||
+                      (message == WM_KEYDOWN && wparam == VK_ESCAPE))) {
+    m_bDragging = false;
+    if (message == WM_LBUTTONUP) {
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      const bool moved = std::abs(at.x - m_ptGrab.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                         std::abs(at.y - m_ptGrab.y) > ::GetSystemMetrics(SM_CYDRAG);
+      ::ClientToScreen(m_hWnd, &at);
+      if (moved) qv::mfc::DropControlBar(*m_pDockSite, *this, at, m_ptGrab);
+    } else if (message != WM_CAPTURECHANGED && ::GetCapture() == m_hWnd) {
+      ::ReleaseCapture();
+    }
+    *result = 0;
+    return TRUE;
+  }
   if (message == WM_LBUTTONDBLCLK && m_pDockSite && m_dwDockStyle) {
     // A double click beside the buttons floats a docked bar where it is,
     // and docks a floating one where it was.

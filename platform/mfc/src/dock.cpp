@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dock.h"
 #include "mfc/app.h"
 #include "mfc/bars.h"
 #include "mfc/frame.h"
@@ -167,6 +168,64 @@ void CFrameWnd::LoadBarState(LPCTSTR profile_name) {
   }
   RecalcLayout();
 }
+
+namespace qv::mfc {
+
+void DropControlBar(CFrameWnd& site, CControlBar& bar, POINT at, POINT grab) {
+  if (!site.m_hWnd || !bar.m_hWnd) return;
+  // Near a side: within a docked bar's thickness of it, inside the client area.
+  constexpr int kReach = 24;
+  RECT inside{};
+  site.GetClientRect(&inside);
+  ::MapWindowPoints(site.m_hWnd, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+  const DWORD allowed = bar.m_dwDockStyle & (site.m_dwDockStyle ? site.m_dwDockStyle : CBRS_ALIGN_ANY);
+  if (at.x >= inside.left && at.x < inside.right && at.y >= inside.top && at.y < inside.bottom) {
+    // The sides lie inside the bars that never move (a status bar); over
+    // such a bar is at its side.
+    RECT area = inside;
+    for (CControlBar* fixed : site.m_listControlBars) {
+      if (fixed == &bar || !fixed->m_hWnd || fixed->m_dwDockStyle || fixed->IsFloating() || !fixed->IsWindowVisible())
+        continue;
+      RECT r{};
+      fixed->GetWindowRect(&r);
+      const DWORD side = fixed->m_dwStyle & CBRS_ALIGN_ANY;
+      if (side & CBRS_ALIGN_TOP) area.top = std::max(area.top, r.bottom);
+      else if (side & CBRS_ALIGN_BOTTOM) area.bottom = std::min(area.bottom, r.top);
+      else if (side & CBRS_ALIGN_LEFT) area.left = std::max(area.left, r.right);
+      else if (side & CBRS_ALIGN_RIGHT) area.right = std::min(area.right, r.left);
+    }
+    const struct {
+      int distance;
+      const Side& side;
+    } near[] = {{std::max<int>(0, at.y - area.top), kSides[0]},
+                {std::max<int>(0, area.bottom - 1 - at.y), kSides[1]},
+                {std::max<int>(0, at.x - area.left), kSides[2]},
+                {std::max<int>(0, area.right - 1 - at.x), kSides[3]}};
+    const Side* best = nullptr;
+    int best_distance = kReach;
+    for (const auto& n : near)
+      if ((allowed & n.side.align) && n.distance < best_distance) {
+        best = &n.side;
+        best_distance = n.distance;
+      }
+    if (best) {
+      site.DockControlBar(&bar, best->id);
+      return;
+    }
+  }
+  // Floating: the frame placed so that the grabbed point lies under the
+  // pointer (its frame edge and caption above and left of the bar).
+  const POINT corner{at.x - grab.x, at.y - grab.y};
+  site.FloatControlBar(&bar, corner);
+  if (CMiniDockFrameWnd* mini = FloatingFrameOf(&bar)) {
+    RECT outer{}, bar_rect{};
+    mini->GetWindowRect(&outer);
+    bar.GetWindowRect(&bar_rect);
+    site.FloatControlBar(&bar, POINT{corner.x - (bar_rect.left - outer.left), corner.y - (bar_rect.top - outer.top)});
+  }
+}
+
+}  // namespace qv::mfc
 
 // ---- CMiniDockFrameWnd ----
 IMPLEMENT_DYNAMIC(CMiniDockFrameWnd, CFrameWnd)

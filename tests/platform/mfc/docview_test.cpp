@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "comctl/statusbar.h"
+#include "win/metrics.h"
 #include "comctl/toolbar.h"
 #include "gdi/headless.h"
 #include "mfc/mfc.h"
@@ -609,6 +610,74 @@ TEST_F(SkeletonTest, BarsDockAtEverySideAndFloatInAFrameOfTheirOwn) {
   EXPECT_TRUE(bar.IsFloating());
   // The frame closed with its bar floating leaves no window behind (the
   // fixture counts them).
+}
+
+TEST_F(SkeletonTest, BarsDraggedToASideDockThereAndElsewhereFloat) {
+  Start();
+  CToolBar& bar = frame_->m_wndToolBar;
+  // A press beside the buttons, the button let go at a screen point.
+  auto drag = [&](POINT from, POINT to_screen, bool escape = false) {
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    EXPECT_EQ(GetCapture(), bar.m_hWnd);
+    if (escape) bar.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    POINT to = to_screen;
+    ScreenToClient(bar.m_hWnd, &to);
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(to.x), static_cast<WORD>(to.y)));
+    EXPECT_NE(GetCapture(), bar.m_hWnd);
+  };
+  auto beside = [&] {
+    RECT whole{};
+    bar.GetClientRect(&whole);
+    return POINT{1, whole.bottom - 1};
+  };
+  auto screen = [&](HWND w, POINT p) {
+    ClientToScreen(w, &p);
+    return p;
+  };
+  RECT client{};
+  frame_->GetClientRect(&client);
+  // A small move does nothing.
+  POINT from = beside();
+  drag(from, screen(bar.m_hWnd, POINT{from.x + 2, from.y}));
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_nDockBarID, static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
+  // Out of the frame: floating, the grabbed point under the pointer.
+  RECT outer{};
+  frame_->GetWindowRect(&outer);
+  const POINT away{outer.left + 40, outer.bottom + 30};
+  ASSERT_LT(away.y, GetSystemMetrics(SM_CYSCREEN) - 60);
+  drag(from, away);
+  ASSERT_TRUE(bar.IsFloating());
+  EXPECT_EQ(screen(bar.m_hWnd, from).x, away.x);
+  EXPECT_EQ(screen(bar.m_hWnd, from).y, away.y);
+  // Moved while floating, the same.
+  from = beside();
+  const POINT further{away.x + 50, away.y + 10};
+  drag(from, further);
+  ASSERT_TRUE(bar.IsFloating());
+  EXPECT_EQ(screen(bar.m_hWnd, from).x, further.x);
+  // Let go near the frame's left side: docked there.
+  from = beside();
+  drag(from, screen(frame_->m_hWnd, POINT{5, client.bottom / 2}));
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_nDockBarID, static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
+  // Escape ends the drag where it is.
+  RECT whole{};
+  bar.GetClientRect(&whole);
+  from = POINT{whole.right - 2, whole.bottom - 1};
+  drag(from, away, true);
+  EXPECT_FALSE(bar.IsFloating());
+  // Near the bottom, just above the status bar: docked at the bottom.
+  RECT status{};
+  frame_->m_wndStatusBar.GetWindowRect(&status);
+  drag(from, POINT{(status.left + status.right) / 2, status.top - 3});
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_nDockBarID, static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM));
+  // The middle of the frame is no side: floating there.
+  bar.GetClientRect(&whole);
+  from = POINT{whole.right - 2, whole.bottom - 1};
+  drag(from, screen(frame_->m_hWnd, POINT{client.right / 2, client.bottom / 2}));
+  EXPECT_TRUE(bar.IsFloating());
 }
 
 TEST_F(SkeletonTest, TheStatusBarGetsTooltipsWithItsBarStyle) {

@@ -142,6 +142,10 @@ class QV_MFC_API CToolBar : public CControlBar {
   // column); the extent of the buttons afterwards.
   CSize WrapTo(int width);
   CSize Extent() const;
+  // A drag beside the buttons: where it was pressed (in the bar), while
+  // the button is down.
+  bool m_bDragging;
+  POINT m_ptGrab;
 };
 
 class QV_MFC_API CStatusBar : public CControlBar {
