@@ -545,6 +545,15 @@ TEST_F(SkeletonTest, BarsDockAtEverySideAndFloatInAFrameOfTheirOwn) {
   EXPECT_EQ(at.top, 200);
   EXPECT_EQ(rect_in_frame(*view_).top, client.top);
   EXPECT_EQ(bar.SendMessage(TB_GETROWS), 1);
+  // A program may take its system menu (and close box) away; the layout
+  // leaves that so.
+  EXPECT_TRUE(mini->GetStyle() & WS_SYSMENU);
+  SetWindowLong(mini->m_hWnd, GWL_STYLE, static_cast<LONG>(mini->GetStyle() & ~WS_SYSMENU));
+  SetWindowPos(mini->m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  frame_->RecalcLayout();
+  mini->RecalcLayout();
+  EXPECT_FALSE(mini->GetStyle() & WS_SYSMENU);
+  EXPECT_TRUE(bar.IsFloating());
   view_->zooming = TRUE;
   app_->OnIdle(0);
   EXPECT_TRUE(ButtonChecked(skel::kZoom));

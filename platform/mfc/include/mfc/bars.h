@@ -7,7 +7,10 @@
 // the left or right is one column of buttons) or float in a small frame of
 // their own (CMiniDockFrameWnd, frame.h); a toolbar with CBRS_SIZE_DYNAMIC
 // is laid out again in rows to the width of its floating frame, one with
-// CBRS_SIZE_FIXED keeps the rows its buttons' TBBS_WRAPPED give.
+// CBRS_SIZE_FIXED keeps the rows its buttons' TBBS_WRAPPED give.  A
+// toolbar is dragged by the place beside its buttons: let go near a side
+// of its frame it docks there, elsewhere it floats; a double click there
+// floats it or docks it where it was.
 #pragma once
 
 #include <vector>
