@@ -68,6 +68,42 @@ int CopyOut(const std::string& text, LPSTR out, int size) {
   return static_cast<int>(n);
 }
 
+HWND MakeTip(HWND owner) {
+  return CreateWindowEx(WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner, nullptr,
+                        nullptr, nullptr);
+}
+
+void ClearTools(HWND tip) {
+  if (!tip || !IsWindow(tip)) return;
+  while (SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0) > 0) {
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    if (!SendMessage(tip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti))) break;
+    SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+void RelayToTip(HWND tip, HWND from, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!tip || !IsWindow(tip)) return;
+  MSG msg{from, message, wparam, lparam, 0, {}};
+  GetCursorPos(&msg.pt);
+  SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+HWND TipForStyle(HWND owner, HWND tip, bool want) {
+  if (want && !tip) return MakeTip(owner);
+  if (!want && tip) {
+    if (IsWindow(tip)) DestroyWindow(tip);
+    return nullptr;
+  }
+  return tip;
+}
+
+std::string AnsweredText(LPCSTR answered, const char* buffer, size_t size) {
+  if (answered == buffer) return std::string(buffer, strnlen(buffer, size));
+  return TextIn(answered);
+}
+
 std::string TextIn(LPCSTR text) {
   if (!text || text == LPSTR_TEXTCALLBACKA) return {};
   return std::string(text);

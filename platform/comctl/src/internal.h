@@ -45,6 +45,20 @@ int CopyOut(const std::string& text, LPSTR out, int size);
 // A caller's text, empty for null and for the callback marker.
 std::string TextIn(LPCSTR text);
 
+// A control's own tooltip window (owned by it), null when it cannot be
+// made.
+HWND MakeTip(HWND owner);
+// A control's tooltip window: every tool taken away, and a mouse message of
+// the control handed to it (TTM_RELAYEVENT).
+void ClearTools(HWND tip);
+void RelayToTip(HWND tip, HWND from, UINT message, WPARAM wparam, LPARAM lparam);
+// A control's tooltip window after its style changed: made when wanted and
+// missing, destroyed (null) when not wanted, else the same.
+HWND TipForStyle(HWND owner, HWND tip, bool want);
+// The text a parent answered to a text callback: in the buffer handed to it
+// (read up to its end) or a text of its own; empty for null and the marker.
+std::string AnsweredText(LPCSTR answered, const char* buffer, size_t size);
+
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);

@@ -3,12 +3,15 @@
 // (cells of the icon spacing, positions got and set) and the report view
 // (rows under the header, owner-drawn rows by WM_DRAWITEM), rectangles, hit
 // tests, scrolling into view, clicks told as NM_CLICK, the header's
-// notifications handed on to the parent, and painting.
+// notifications handed on to the parent, texts and images asked of the
+// parent, state images, sorting, label editing, and painting.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "draw.h"
 #include "internal.h"
+#include "label_edit.h"
 
 namespace qv::comctl {
 
@@ -18,6 +21,8 @@ constexpr int kHeaderHeight = kLineHeight + 4;
 
 struct Item {
   std::vector<std::string> texts{1};  // by subitem
+  std::vector<bool> asked{false};     // by subitem: the text is the parent's (LPSTR_TEXTCALLBACK)
+  bool image_asked = false;           // the image is the parent's (I_IMAGECALLBACK)
   int image = 0;
   LPARAM param = 0;
   UINT state = 0;
@@ -43,9 +48,84 @@ struct List {
   int click = -2;  // the item under the last button press; -2 for none
   POINT click_at{};
   UINT click_keys = 0;
+  bool edit_armed = false;  // the press was on the label of the focused, selected item
+  HWND edit = nullptr;      // the label being edited
+  int edit_item = -1;
 };
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
+
+bool Valid(HWND h, const List& l, int i) {
+  return Get<List>(h) == &l && i >= 0 && i < static_cast<int>(l.items.size());
+}
+
+// Asks the parent for an item's text (sub-item `sub`) or image; keeps the
+// answer with LVIF_DI_SETITEM.  The list may have changed afterwards.
+void Ask(HWND h, int i, int sub, UINT mask, std::string* text, int* image) {
+  List* l = Get<List>(h);
+  if (!l || i < 0 || i >= static_cast<int>(l->items.size())) return;
+  char buffer[260] = {};
+  NMLVDISPINFOA nm{};
+  const Item& it = l->items[static_cast<size_t>(i)];
+  nm.item.mask = mask;
+  nm.item.iItem = i;
+  nm.item.iSubItem = sub;
+  nm.item.pszText = buffer;
+  nm.item.cchTextMax = sizeof buffer;
+  nm.item.iImage = it.image;
+  nm.item.lParam = it.param;
+  nm.item.state = it.state;
+  SendNotify(h, &nm.hdr, LVN_GETDISPINFOA);
+  const std::string got = AnsweredText(nm.item.pszText, buffer, sizeof buffer);
+  if (text) *text = got;
+  if (image) *image = nm.item.iImage;
+  if (!(nm.item.mask & LVIF_DI_SETITEM) || !(l = Get<List>(h)) || i >= static_cast<int>(l->items.size())) return;
+  Item& kept = l->items[static_cast<size_t>(i)];
+  if ((mask & LVIF_TEXT) && static_cast<size_t>(sub) < kept.texts.size()) {
+    kept.texts[static_cast<size_t>(sub)] = got;
+    kept.asked[static_cast<size_t>(sub)] = false;
+  }
+  if (mask & LVIF_IMAGE) {
+    kept.image = nm.item.iImage;
+    kept.image_asked = false;
+  }
+}
+
+// An item's text and image as shown: its own, or the parent's.
+std::string ItemText(HWND h, const List& l, int i, size_t sub) {
+  const Item& it = l.items[static_cast<size_t>(i)];
+  if (sub >= it.texts.size()) return std::string();
+  if (!it.asked[sub]) return it.texts[sub];
+  std::string text;
+  Ask(h, i, static_cast<int>(sub), LVIF_TEXT, &text, nullptr);
+  return text;
+}
+
+int ItemImage(HWND h, const List& l, int i) {
+  const Item& it = l.items[static_cast<size_t>(i)];
+  if (!it.image_asked) return it.image;
+  int image = it.image;
+  Ask(h, i, 0, LVIF_IMAGE, nullptr, &image);
+  return image;
+}
+
+void SetText(Item& it, size_t sub, LPCSTR text) {
+  if (it.texts.size() <= sub) {
+    it.texts.resize(sub + 1);
+    it.asked.resize(sub + 1, false);
+  }
+  it.texts[sub] = TextIn(text);
+  it.asked[sub] = text == LPSTR_TEXTCALLBACKA;
+}
+
+void SetImage(Item& it, int image) {
+  it.image = image;
+  it.image_asked = image == I_IMAGECALLBACK;
+}
+
+// The state image of an item (its index in the state bits, 1 the first),
+// -1 for none.
+int StateImage(const Item& it) { return static_cast<int>((it.state & LVIS_STATEIMAGEMASK) >> 12) - 1; }
 UINT View(HWND h) { return Style(h) & LVS_TYPEMASK; }
 bool Icons(HWND h) { return View(h) == LVS_ICON || View(h) == LVS_SMALLICON; }
 
@@ -109,9 +189,19 @@ POINT Slot(HWND h, const List& l, int n) {
   return POINT{cell.x + 1, cell.y + 1};
 }
 
+int StateWidth(const List& l) {
+  int cx = 0, cy = 0;
+  if (l.state_list) ImageList_GetIconSize(l.state_list, &cx, &cy);
+  return cx;
+}
+
 bool ItemRect(HWND h, const List& l, int i, int code, RECT* out) {
   if (i < 0 || i >= static_cast<int>(l.items.size())) return false;
+  const bool labels = View(h) != LVS_REPORT && (code == LVIR_LABEL || code == LVIR_BOUNDS || code == LVIR_SELECTBOUNDS);
+  const std::string text = labels ? ItemText(h, l, i, 0) : std::string();
+  if (!Valid(h, l, i)) return false;
   const Item& it = l.items[static_cast<size_t>(i)];
+  const int sw = StateWidth(l);
   int icx = 0, icy = 0;
   IconSize(h, l, &icx, &icy);
   RECT icon{}, label{};
@@ -120,19 +210,19 @@ bool ItemRect(HWND h, const List& l, int i, int code, RECT* out) {
     Spacing(h, l, &scx, &scy);
     const POINT o = CellOf(h, l, it.pos);
     icon = RECT{o.x, o.y, o.x + scx, o.y + icy + 4};
-    const int tw = std::min(scx, TextWidth(it.texts[0]) + 4);
+    const int tw = std::min(scx, TextWidth(text) + 4);
     label = RECT{o.x + (scx - tw) / 2, icon.bottom, o.x + (scx - tw) / 2 + tw, icon.bottom + kLineHeight};
   } else if (View(h) == LVS_SMALLICON || View(h) == LVS_LIST) {
     const POINT o = CellOf(h, l, it.pos);
     const int rh = std::max(icy, kLineHeight);
-    icon = RECT{o.x, o.y, o.x + icx + 2, o.y + rh};
-    label = RECT{icon.right, o.y, icon.right + TextWidth(it.texts[0]) + 4, o.y + rh};
+    icon = RECT{o.x + sw, o.y, o.x + sw + icx + 2, o.y + rh};
+    label = RECT{icon.right, o.y, icon.right + TextWidth(text) + 4, o.y + rh};
   } else {
     const int rh = RowHeight(h, l);
     const int y = HeaderHeight(h) + (i - l.top) * rh;
     const int c0 = l.columns.empty() ? 0 : l.columns[0].cx;
-    const int iw = l.small ? std::min(icx, c0) : 0;
-    icon = RECT{0, y, iw, y + rh};
+    const int iw = std::min(sw + (l.small ? icx : 0), c0);
+    icon = RECT{std::min(sw, iw), y, iw, y + rh};
     label = RECT{iw, y, std::max(iw, c0), y + rh};
     if (code == LVIR_BOUNDS || (code == LVIR_SELECTBOUNDS && (Style(h) & LVS_OWNERDRAWFIXED))) {
       *out = RECT{0, y, ColumnsWidth(l), y + rh};
@@ -145,6 +235,26 @@ bool ItemRect(HWND h, const List& l, int i, int code, RECT* out) {
     case LVIR_BOUNDS:
     case LVIR_SELECTBOUNDS: UnionRect(out, &icon, &label); break;
     default: return false;
+  }
+  return true;
+}
+
+// Where an item's state image is drawn: left of its image.
+bool StateRect(HWND h, const List& l, int i, RECT* out) {
+  const int sw = StateWidth(l);
+  if (!sw || i < 0 || i >= static_cast<int>(l.items.size())) return false;
+  int scx = 0, scy = 0;
+  ImageList_GetIconSize(l.state_list, &scx, &scy);
+  RECT icon{};
+  ItemRect(h, l, i, LVIR_ICON, &icon);
+  if (View(h) == LVS_ICON) {
+    const POINT p = l.items[static_cast<size_t>(i)].pos;
+    int icx = 0, icy = 0;
+    IconSize(h, l, &icx, &icy);
+    *out = RECT{p.x - scx, p.y + icy - scy, p.x, p.y + icy};
+  } else {
+    *out = RECT{icon.left - sw, icon.top + (icon.bottom - icon.top - scy) / 2, icon.left,
+                icon.top + (icon.bottom - icon.top - scy) / 2 + scy};
   }
   return true;
 }
@@ -174,7 +284,7 @@ Hit HitTest(HWND h, const List& l, POINT p) {
     hit.item = row;
     RECT icon{};
     ItemRect(h, l, row, LVIR_ICON, &icon);
-    hit.flags = p.x < icon.right ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+    hit.flags = p.x < icon.left ? LVHT_ONITEMSTATEICON : p.x < icon.right ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
     int x = 0;
     for (size_t k = 0; k < l.columns.size(); ++k) {
       if (p.x >= x && p.x < x + l.columns[k].cx) hit.sub = static_cast<int>(k);
@@ -184,12 +294,13 @@ Hit HitTest(HWND h, const List& l, POINT p) {
   }
   // The item drawn last lies on top.
   for (int i = static_cast<int>(l.items.size()) - 1; i >= 0; --i) {
-    RECT icon{}, label{};
+    RECT icon{}, label{}, state{};
     ItemRect(h, l, i, LVIR_ICON, &icon);
-    ItemRect(h, l, i, LVIR_LABEL, &label);
-    if (PtInRect(&icon, p) || PtInRect(&label, p)) {
+    if (!ItemRect(h, l, i, LVIR_LABEL, &label)) return hit;  // the list changed while asked for a text
+    const bool on_state = StateRect(h, l, i, &state) && PtInRect(&state, p);
+    if (PtInRect(&icon, p) || PtInRect(&label, p) || on_state) {
       hit.item = i;
-      hit.flags = PtInRect(&icon, p) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+      hit.flags = on_state ? LVHT_ONITEMSTATEICON : PtInRect(&icon, p) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
       return hit;
     }
   }
@@ -320,11 +431,11 @@ void Paint(HWND h, List& l) {
   const int count = static_cast<int>(l.items.size());
   if (View(h) == LVS_REPORT) {
     const int rh = RowHeight(h, l);
-    for (int i = std::max(0, l.top); i < count; ++i) {
+    for (int i = std::max(0, l.top); i < count && Valid(h, l, i); ++i) {
       RECT b{};
       ItemRect(h, l, i, LVIR_BOUNDS, &b);
       if (b.top >= c.bottom) break;
-      const Item& it = l.items[static_cast<size_t>(i)];
+      const Item it = l.items[static_cast<size_t>(i)];
       if (Style(h) & LVS_OWNERDRAWFIXED) {
         DRAWITEMSTRUCT dis{};
         dis.CtlType = ODT_LISTVIEW;
@@ -342,13 +453,21 @@ void Paint(HWND h, List& l) {
         continue;
       }
       int x = 0;
-      for (size_t k = 0; k < l.columns.size(); ++k) {
-        const Column& col = l.columns[k];
+      const std::vector<Column> columns = l.columns;
+      for (size_t k = 0; k < columns.size() && Valid(h, l, i); ++k) {
+        const Column& col = columns[k];
         RECT cell{x, b.top, x + col.cx, b.top + rh};
         x += col.cx;
-        const std::string& s = static_cast<size_t>(col.sub) < it.texts.size() ? it.texts[static_cast<size_t>(col.sub)] : std::string();
+        const std::string s = ItemText(h, l, i, static_cast<size_t>(std::max(0, col.sub)));
+        const int image = k == 0 ? ItemImage(h, l, i) : 0;
+        if (!Valid(h, l, i)) break;
+        RECT state{};
+        if (k == 0 && StateRect(h, l, i, &state)) {
+          if (StateImage(it) >= 0) ImageList_Draw(l.state_list, StateImage(it), dc, state.left, state.top, ILD_TRANSPARENT);
+          cell.left = state.right;
+        }
         if (k == 0 && l.small) {
-          ImageList_Draw(l.small, it.image, dc, cell.left, cell.top, ILD_TRANSPARENT);
+          ImageList_Draw(l.small, image, dc, cell.left, cell.top, ILD_TRANSPARENT);
           int icx = 0, icy = 0;
           ImageList_GetIconSize(l.small, &icx, &icy);
           cell.left += icx;
@@ -360,13 +479,19 @@ void Paint(HWND h, List& l) {
     }
   } else {
     HIMAGELIST il = View(h) == LVS_ICON ? l.normal : l.small;
-    for (int i = 0; i < count; ++i) {
-      const Item& it = l.items[static_cast<size_t>(i)];
+    for (int i = 0; i < count && Valid(h, l, i); ++i) {
+      const std::string text = ItemText(h, l, i, 0);
+      const int image = ItemImage(h, l, i);
+      if (!Valid(h, l, i)) break;
+      const Item it = l.items[static_cast<size_t>(i)];
       const bool sel = (it.state & LVIS_SELECTED) && show_sel;
-      if (il) ImageList_Draw(il, it.image, dc, it.pos.x, it.pos.y, ILD_TRANSPARENT | (sel ? ILD_BLEND50 : 0u));
+      if (il) ImageList_Draw(il, image, dc, it.pos.x, it.pos.y, ILD_TRANSPARENT | (sel ? ILD_BLEND50 : 0u));
+      RECT state{};
+      if (StateImage(it) >= 0 && StateRect(h, l, i, &state))
+        ImageList_Draw(l.state_list, StateImage(it), dc, state.left, state.top, ILD_TRANSPARENT);
       RECT label{};
-      ItemRect(h, l, i, LVIR_LABEL, &label);
-      DrawText(dc, label, it.texts[0], sel ? draw::Sys(COLOR_HIGHLIGHTTEXT) : l.text,
+      if (!ItemRect(h, l, i, LVIR_LABEL, &label)) break;
+      DrawText(dc, label, text, sel ? draw::Sys(COLOR_HIGHLIGHTTEXT) : l.text,
                sel ? draw::Sys(COLOR_HIGHLIGHT) : l.text_back, font, View(h) == LVS_ICON);
       if ((it.state & LVIS_FOCUSED) && focused) draw::Focus(dc, label);
     }
@@ -377,8 +502,8 @@ void Paint(HWND h, List& l) {
 int Insert(HWND h, List* l, const LVITEMA& in) {
   if (in.iItem < 0 || in.iSubItem != 0 || l->items.size() >= 1000000) return -1;
   Item it;
-  if (in.mask & LVIF_TEXT) it.texts[0] = TextIn(in.pszText);
-  if (in.mask & LVIF_IMAGE) it.image = in.iImage;
+  if (in.mask & LVIF_TEXT) SetText(it, 0, in.pszText);
+  if (in.mask & LVIF_IMAGE) SetImage(it, in.iImage);
   if (in.mask & LVIF_PARAM) it.param = in.lParam;
   int at = std::min(in.iItem, static_cast<int>(l->items.size()));
   if (Style(h) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
@@ -393,6 +518,7 @@ int Insert(HWND h, List* l, const LVITEMA& in) {
   it.pos = Slot(h, *l, static_cast<int>(l->items.size()));
   l->items.insert(l->items.begin() + at, it);
   if (l->click >= at) ++l->click;
+  if (l->edit_item >= at) ++l->edit_item;
   InvalidateRect(h, nullptr, TRUE);
   TellItem(h, LVN_INSERTITEM, at, 0, 0, 0);
   if ((in.mask & LVIF_STATE) && (in.stateMask & in.state)) SetState(h, at, in.state, in.stateMask);
@@ -403,6 +529,13 @@ void Remove(HWND h, int i) {
   TellItem(h, LVN_DELETEITEM, i, 0, 0, 0);
   List* l = Get<List>(h);
   if (!l || !Exists(h, i)) return;
+  if (l->edit_item == i) {
+    l->edit_item = -1;  // its edit ends without telling anyone
+    if (l->edit) EndLabelEdit(l->edit, true);
+    if (!(l = Get<List>(h)) || !Exists(h, i)) return;
+  } else if (l->edit_item > i) {
+    --l->edit_item;
+  }
   l->items.erase(l->items.begin() + i);
   if (l->click == i) l->click = -1;
   else if (l->click > i) --l->click;
@@ -410,6 +543,75 @@ void Remove(HWND h, int i) {
   if (Style(h) & LVS_AUTOARRANGE)
     for (int k = 0; k < static_cast<int>(l->items.size()); ++k) l->items[static_cast<size_t>(k)].pos = Slot(h, *l, k);
   InvalidateRect(h, nullptr, TRUE);
+}
+
+HWND EditLabel(HWND h, int i) {
+  List* l = Get<List>(h);
+  if (!l) return nullptr;
+  if (l->edit) {
+    EndLabelEdit(l->edit, false);
+    if (!(l = Get<List>(h))) return nullptr;
+  }
+  if (!Exists(h, i)) return nullptr;
+  std::string text = ItemText(h, *l, i, 0);
+  if (!Exists(h, i)) return nullptr;
+  NMLVDISPINFOA begin{};
+  begin.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+  begin.item.iItem = i;
+  begin.item.pszText = text.data();
+  begin.item.cchTextMax = static_cast<int>(text.size()) + 1;
+  begin.item.lParam = l->items[static_cast<size_t>(i)].param;
+  begin.item.state = l->items[static_cast<size_t>(i)].state;
+  if (SendNotify(h, &begin.hdr, LVN_BEGINLABELEDITA)) return nullptr;  // refused
+  if (!(l = Get<List>(h)) || !Exists(h, i)) return nullptr;
+  RECT r{};
+  ItemRect(h, *l, i, LVIR_LABEL, &r);
+  r.right = std::max<LONG>(r.right, r.left + 10 * kCharWidth);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0));
+  l->edit_item = i;
+  HWND edit = BeginLabelEdit(h, r, text, font, [h](bool cancelled, const std::string& typed) {
+    List* s = Get<List>(h);
+    if (!s) return;
+    const int item = s->edit_item;
+    s->edit = nullptr;
+    s->edit_item = -1;
+    if (!Exists(h, item)) return;
+    std::string copy = typed;
+    NMLVDISPINFOA end{};
+    end.item.mask = LVIF_TEXT | LVIF_PARAM;
+    end.item.iItem = item;
+    end.item.pszText = cancelled ? nullptr : copy.data();
+    end.item.cchTextMax = static_cast<int>(copy.size()) + 1;
+    end.item.lParam = s->items[static_cast<size_t>(item)].param;
+    const LRESULT keep = SendNotify(h, &end.hdr, LVN_ENDLABELEDITA);
+    if (cancelled || !keep || !(s = Get<List>(h)) || !Exists(h, item)) return;
+    Item& it = s->items[static_cast<size_t>(item)];
+    if (!it.asked[0]) it.texts[0] = copy;
+    InvalidateRect(h, nullptr, TRUE);
+  });
+  if (!(l = Get<List>(h))) return nullptr;
+  if (!edit) l->edit_item = -1;
+  l->edit = edit;
+  return edit;
+}
+
+bool Sort(HWND h, List* l, PFNLVCOMPARE compare, LPARAM value) {
+  if (!compare) return false;
+  if (l->edit) {
+    EndLabelEdit(l->edit, true);
+    if (!(l = Get<List>(h))) return false;
+  }
+  // The comparison may look at the list: it sorts a copy.
+  std::vector<Item> items = l->items;
+  std::stable_sort(items.begin(), items.end(),
+                   [&](const Item& a, const Item& b) { return compare(a.param, b.param, value) < 0; });
+  if (!(l = Get<List>(h)) || l->items.size() != items.size()) return false;
+  l->items = std::move(items);
+  l->click = -2;
+  if (Icons(h) && (Style(h) & LVS_AUTOARRANGE))
+    for (int k = 0; k < static_cast<int>(l->items.size()); ++k) l->items[static_cast<size_t>(k)].pos = Slot(h, *l, k);
+  InvalidateRect(h, nullptr, TRUE);
+  return true;
 }
 
 }  // namespace
@@ -494,23 +696,24 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_SETITEMA: {
       auto* io = reinterpret_cast<LVITEMA*>(l);
       if (!io || io->iItem < 0 || io->iItem >= count || io->iSubItem < 0 || io->iSubItem > 4096) return FALSE;
-      Item& it = s->items[static_cast<size_t>(io->iItem)];
       const size_t sub = static_cast<size_t>(io->iSubItem);
       if (m == LVM_GETITEMA) {
-        if (io->mask & LVIF_TEXT) CopyOut(sub < it.texts.size() ? it.texts[sub] : std::string(), io->pszText, io->cchTextMax);
+        const int i = io->iItem;
+        if (io->mask & LVIF_TEXT) CopyOut(ItemText(h, *s, i, sub), io->pszText, io->cchTextMax);
+        const int image = sub == 0 && (io->mask & LVIF_IMAGE) && Valid(h, *s, i) ? ItemImage(h, *s, i) : 0;
+        if (!Valid(h, *s, i)) return FALSE;
+        const Item& it = s->items[static_cast<size_t>(i)];
         if (sub == 0) {
-          if (io->mask & LVIF_IMAGE) io->iImage = it.image;
+          if (io->mask & LVIF_IMAGE) io->iImage = image;
           if (io->mask & LVIF_PARAM) io->lParam = it.param;
           if (io->mask & LVIF_STATE) io->state = it.state & io->stateMask;
         }
         return TRUE;
       }
-      if (io->mask & LVIF_TEXT) {
-        if (it.texts.size() <= sub) it.texts.resize(sub + 1);
-        it.texts[sub] = TextIn(io->pszText);
-      }
+      Item& it = s->items[static_cast<size_t>(io->iItem)];
+      if (io->mask & LVIF_TEXT) SetText(it, sub, io->pszText);
       if (sub == 0) {
-        if (io->mask & LVIF_IMAGE) it.image = io->iImage;
+        if (io->mask & LVIF_IMAGE) SetImage(it, io->iImage);
         if (io->mask & LVIF_PARAM) it.param = io->lParam;
       }
       InvalidateItem(h, *s, io->iItem);
@@ -521,11 +724,9 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_GETITEMTEXTA: {
       auto* io = reinterpret_cast<LVITEMA*>(l);
       if (!io || iw < 0 || iw >= count || io->iSubItem < 0 || io->iSubItem > 4096) return m == LVM_GETITEMTEXTA ? 0 : FALSE;
-      Item& it = s->items[static_cast<size_t>(iw)];
       const size_t sub = static_cast<size_t>(io->iSubItem);
-      if (m == LVM_GETITEMTEXTA) return CopyOut(sub < it.texts.size() ? it.texts[sub] : std::string(), io->pszText, io->cchTextMax);
-      if (it.texts.size() <= sub) it.texts.resize(sub + 1);
-      it.texts[sub] = TextIn(io->pszText);
+      if (m == LVM_GETITEMTEXTA) return CopyOut(ItemText(h, *s, iw, sub), io->pszText, io->cchTextMax);
+      SetText(s->items[static_cast<size_t>(iw)], sub, io->pszText);
       InvalidateItem(h, *s, iw);
       return TRUE;
     }
@@ -676,6 +877,12 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return TRUE;
     }
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(s->header);
+    case LVM_SORTITEMS: return Sort(h, s, reinterpret_cast<PFNLVCOMPARE>(l), static_cast<LPARAM>(w)) ? TRUE : FALSE;
+    case LVM_EDITLABELA: return reinterpret_cast<LRESULT>(EditLabel(h, iw));
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s->edit);
+    case LVM_CANCELEDITLABEL:
+      if (s->edit) EndLabelEdit(s->edit, true);
+      return 0;
     case LVM_GETVIEWRECT: {
       auto* r = reinterpret_cast<RECT*>(l);
       if (!r || View(h) == LVS_REPORT) return FALSE;
@@ -752,11 +959,16 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      const bool had_focus = GetFocus() == h;
       SetFocus(h);
       if (!(s = Get<List>(h))) return 0;
       const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       const Hit hit = HitTest(h, *s, p);
       const bool ctrl = w & MK_CONTROL;
+      if (!(s = Get<List>(h))) return 0;
+      const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+      s->edit_armed = m == WM_LBUTTONDOWN && had_focus && !ctrl && (Style(h) & LVS_EDITLABELS) && hit.item >= 0 &&
+                      (hit.flags & LVHT_ONITEMLABEL) && (s->items[static_cast<size_t>(hit.item)].state & both) == both;
       if (hit.item >= 0) {
         if (!ctrl) {
           for (int i = 0; Get<List>(h) && i < static_cast<int>(Get<List>(h)->items.size()); ++i)
@@ -797,7 +1009,11 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       nm.ptAction = Get<List>(h)->click_at;
       nm.uKeyFlags = Get<List>(h)->click_keys;
       if (nm.iItem >= 0) nm.iSubItem = HitTest(h, *Get<List>(h), nm.ptAction).sub;
+      const bool edit = m == WM_LBUTTONUP && Get<List>(h) && Get<List>(h)->edit_armed && nm.iItem == item;
+      if (Get<List>(h)) Get<List>(h)->edit_armed = false;
       SendNotify(h, &nm.hdr, m == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK);
+      // A click on the label of the item already chosen edits it.
+      if (edit && Exists(h, item)) EditLabel(h, item);
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -1,7 +1,7 @@
 // The status bar: its place at the parent's bottom (or top), its height,
 // the parts with their right edges, texts and drawing flags, simple mode,
-// part rectangles, clicks told to the parent, and painting (owner-drawn
-// parts through WM_DRAWITEM).
+// part rectangles, clicks told to the parent, tooltips of the parts, and
+// painting (owner-drawn parts through WM_DRAWITEM).
 #include <algorithm>
 #include <vector>
 
@@ -19,6 +19,7 @@ struct Part {
   std::string text;
   UINT flags = 0;
   LPARAM data = 0;  // owner-drawn parts
+  std::string tip;  // SB_SETTIPTEXT
 };
 
 struct Status {
@@ -29,6 +30,8 @@ struct Status {
   int min_height = 0;
   COLORREF back = CLR_DEFAULT;
   bool placing = false;
+  HWND tooltip = nullptr;  // with SBARS_TOOLTIPS
+  std::string answer;      // the last tip text given, kept while shown
 };
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
@@ -139,6 +142,34 @@ void Paint(HWND h, const Status& s) {
   EndPaint(h, &ps);
 }
 
+// One tool per part (one for the simple text), its rectangle the part's.
+void SyncTools(HWND h, const Status& s) {
+  if (!s.tooltip || !IsWindow(s.tooltip)) return;
+  ClearTools(s.tooltip);
+  const int n = s.simple ? 1 : static_cast<int>(s.edges.size());
+  for (int i = 0; i < n; ++i) {
+    const int part = s.simple ? static_cast<int>(SB_SIMPLEID) : i;
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = h;
+    ti.uId = static_cast<UINT_PTR>(part);
+    if (!PartRect(h, s, part, &ti.rect)) continue;
+    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessage(s.tooltip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+// What the tooltip shows for a part: its tip text, else its text when the
+// part cannot show it whole, else nothing.
+std::string TipOf(HWND h, Status* s, int part) {
+  const Part* p = Slot(s, part);
+  RECT r{};
+  if (!p || !PartRect(h, *s, part, &r)) return std::string();
+  if (!p->tip.empty()) return p->tip;
+  if (!(p->flags & SBT_OWNERDRAW) && TextWidth(p->text) + 4 > r.right - r.left) return p->text;
+  return std::string();
+}
+
 }  // namespace
 
 LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -147,6 +178,7 @@ LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       Make<Status>(h);
       return DefWindowProc(h, m, w, l);
     case WM_NCDESTROY:
+      if (Status* s = Get<Status>(h); s && s->tooltip && IsWindow(s->tooltip)) DestroyWindow(s->tooltip);
       Free<Status>(h);
       return DefWindowProc(h, m, w, l);
     default: break;
@@ -156,11 +188,26 @@ LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_CREATE: {
       if (auto* cs = reinterpret_cast<const CREATESTRUCTA*>(l); cs && cs->lpszName) s->parts[0].text = cs->lpszName;
+      if (Style(h) & SBARS_TOOLTIPS)
+        s->tooltip = MakeTip(h);
+      if (!(s = Get<Status>(h))) return -1;
       Place(h, s);
+      SyncTools(h, *s);
       return 0;
     }
+    case WM_STYLECHANGED:
+      // Tooltips come and go with SBARS_TOOLTIPS.
+      if (w == static_cast<WPARAM>(GWL_STYLE)) {
+        const HWND before = s->tooltip;
+        const HWND after = TipForStyle(h, before, (Style(h) & SBARS_TOOLTIPS) != 0);
+        if ((s = Get<Status>(h)) == nullptr) return 0;
+        s->tooltip = after;
+        if (after && !before) SyncTools(h, *s);
+      }
+      return 0;
     case WM_SIZE:
       Place(h, s);
+      SyncTools(h, *s);
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case SB_SETPARTS: {
@@ -168,6 +215,7 @@ LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (!edges || w < 1 || w > 256) return FALSE;
       s->edges.assign(edges, edges + w);
       s->parts.resize(w);
+      SyncTools(h, *s);
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
@@ -218,11 +266,38 @@ LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       const bool simple = w != 0;
       if (simple == s->simple) return 0;
       s->simple = simple;
+      SyncTools(h, *s);
       InvalidateRect(h, nullptr, TRUE);
       SendNotifyCode(h, SBN_SIMPLEMODECHANGE);
       return 0;
     }
     case SB_ISSIMPLE: return s->simple;
+    case SB_SETTIPTEXTA: {
+      Part* p = Slot(s, static_cast<int>(w & 0xFF));
+      if (!p) return FALSE;
+      p->tip = TextIn(reinterpret_cast<LPCSTR>(l));
+      return TRUE;
+    }
+    case SB_GETTIPTEXTA: {
+      const Part* p = Slot(s, static_cast<int>(LOWORD(w) & 0xFF));
+      auto* out = reinterpret_cast<LPSTR>(l);
+      if (out) CopyOut(p ? p->tip : std::string(), out, static_cast<int>(HIWORD(w)));
+      return p ? static_cast<LRESULT>(p->tip.size()) : 0;
+    }
+    case WM_NOTIFY: {
+      // The tooltip asks for a part's text; the bar answers itself.
+      auto* hdr = reinterpret_cast<NMHDR*>(l);
+      if (!hdr || !s->tooltip || hdr->hwndFrom != s->tooltip || hdr->code != TTN_NEEDTEXTA) return 0;
+      auto* di = reinterpret_cast<NMTTDISPINFOA*>(l);
+      s->answer = TipOf(h, s, static_cast<int>(hdr->idFrom));
+      di->hinst = nullptr;
+      di->lpszText = s->answer.data();
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+      RelayToTip(s->tooltip, h, m, w, l);
+      return 0;
     case SB_GETRECT: {
       auto* r = reinterpret_cast<RECT*>(l);
       if (!r) return FALSE;
@@ -243,6 +318,8 @@ LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_LBUTTONDBLCLK: {
+      RelayToTip(s->tooltip, h, m, w, l);
+      if (!(s = Get<Status>(h))) return 0;
       NMMOUSE nm{};
       nm.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       nm.dwItemSpec = static_cast<DWORD_PTR>(-1);

@@ -1,5 +1,5 @@
-// The tab control: its items (texts, images, data), one row of tabs laid
-// out from their texts, the selection changed by click and arrow keys with
+// The tab control: its items (texts, images, data), a row of tabs laid
+// out from their texts (rows of them with TCS_MULTILINE), the selection changed by click and arrow keys with
 // TCN_SELCHANGING/TCN_SELCHANGE, the display-area arithmetic and painting.
 #include <algorithm>
 #include <vector>
@@ -45,18 +45,73 @@ int ItemWidth(HWND h, const Tab& t, const Item& it) {
   return TextWidth(it.text) + 2 * kPad + (icx ? icx + 3 : 0);
 }
 
-RECT ItemRect(HWND h, const Tab& t, int index) {
-  int x = 2;
-  for (int i = 0; i < index; ++i) x += ItemWidth(h, t, t.items[static_cast<size_t>(i)]);
-  const int w = ItemWidth(h, t, t.items[static_cast<size_t>(index)]);
-  const int th = ItemHeight(t);
-  if (Style(h) & TCS_BOTTOM) {
-    RECT c;
-    GetClientRect(h, &c);
-    return RECT{x, c.bottom - kTop - th, x + w, c.bottom - kTop};
+// Every tab's rectangle.  One row, or with TCS_MULTILINE as many rows as
+// the width needs: a tab that would pass the right edge starts a new row;
+// with more than one row each full row is stretched to the width (unless
+// TCS_RAGGEDRIGHT), and the row of the selected tab lies next to the
+// display area, the rows that were between moving to the far side.
+std::vector<RECT> Layout(HWND h, const Tab& t, int* rows_out = nullptr) {
+  RECT c;
+  GetClientRect(h, &c);
+  const int n = static_cast<int>(t.items.size());
+  const int right = std::max(2, static_cast<int>(c.right) - 2);
+  const bool multi = Style(h) & TCS_MULTILINE;
+  std::vector<int> row(static_cast<size_t>(n), 0);
+  std::vector<int> x(static_cast<size_t>(n), 2), w(static_cast<size_t>(n));
+  int rows = 1, at = 2;
+  for (int i = 0; i < n; ++i) {
+    w[static_cast<size_t>(i)] = ItemWidth(h, t, t.items[static_cast<size_t>(i)]);
+    if (multi && at > 2 && at + w[static_cast<size_t>(i)] > right) {
+      ++rows;
+      at = 2;
+    }
+    row[static_cast<size_t>(i)] = rows - 1;
+    x[static_cast<size_t>(i)] = at;
+    at += w[static_cast<size_t>(i)];
   }
-  return RECT{x, kTop, x + w, kTop + th};
+  if (rows > 1 && !(Style(h) & TCS_RAGGEDRIGHT)) {
+    // The spare width of each row but the last shared among its tabs.
+    for (int r = 0; r + 1 < rows; ++r) {
+      int first = -1, last = -1;
+      for (int i = 0; i < n; ++i)
+        if (row[static_cast<size_t>(i)] == r) {
+          if (first < 0) first = i;
+          last = i;
+        }
+      const int spare = right - (x[static_cast<size_t>(last)] + w[static_cast<size_t>(last)]);
+      const int count = last - first + 1;
+      int shift = 0;
+      for (int i = first; i <= last; ++i) {
+        const int extra = spare * (i - first + 1) / count - spare * (i - first) / count;
+        x[static_cast<size_t>(i)] += shift;
+        w[static_cast<size_t>(i)] += extra;
+        shift += extra;
+      }
+    }
+  }
+  const int sel_row = t.sel >= 0 && t.sel < n ? row[static_cast<size_t>(t.sel)] : rows - 1;
+  const int th = ItemHeight(t);
+  const bool bottom = Style(h) & TCS_BOTTOM;
+  std::vector<RECT> out(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    // Visual row 0 is the farthest from the display area.
+    const int visual = (row[static_cast<size_t>(i)] - sel_row - 1 + 2 * rows) % rows;
+    const int from_pane = rows - 1 - visual;  // 0: next to the display area
+    // Below the display area the nearest row is the top one.
+    const int y = bottom ? static_cast<int>(c.bottom) - kTop - (rows - from_pane) * th : kTop + visual * th;
+    out[static_cast<size_t>(i)] = RECT{x[static_cast<size_t>(i)], y, x[static_cast<size_t>(i)] + w[static_cast<size_t>(i)], y + th};
+  }
+  if (rows_out) *rows_out = rows;
+  return out;
 }
+
+int Rows(HWND h, const Tab& t) {
+  int rows = 1;
+  Layout(h, t, &rows);
+  return rows;
+}
+
+RECT ItemRect(HWND h, const Tab& t, int index) { return Layout(h, t)[static_cast<size_t>(index)]; }
 
 int HitTest(HWND h, const Tab& t, POINT p, UINT* flags) {
   for (int i = 0; i < static_cast<int>(t.items.size()); ++i) {
@@ -101,9 +156,12 @@ void Paint(HWND h, const Tab& t) {
   RECT c;
   GetClientRect(h, &c);
   draw::Fill(dc, c, draw::Sys(COLOR_BTNFACE));
-  const int th = ItemHeight(t);
+  const int th = ItemHeight(t) * Rows(h, t);
   RECT pane = c;
-  pane.top = kTop + th;
+  if (Style(h) & TCS_BOTTOM)
+    pane.bottom = c.bottom - kTop - th;
+  else
+    pane.top = kTop + th;
   draw::Raised(dc, pane, false);
   const HFONT font = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0));
   for (int i = 0; i < static_cast<int>(t.items.size()); ++i) {
@@ -225,7 +283,7 @@ LRESULT TabProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TCM_ADJUSTRECT: {
       auto* r = reinterpret_cast<RECT*>(l);
       if (!r) return 0;
-      const int row = kTop + ItemHeight(*t);
+      const int row = kTop + ItemHeight(*t) * Rows(h, *t);
       const bool bottom = Style(h) & TCS_BOTTOM;
       const int s = w ? -1 : 1;
       r->left += s * kFrame;
@@ -241,7 +299,7 @@ LRESULT TabProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       InvalidateRect(h, nullptr, TRUE);
       return old;
     }
-    case TCM_GETROWCOUNT: return 1;
+    case TCM_GETROWCOUNT: return Rows(h, *t);
     case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(t->images);
     case TCM_SETIMAGELIST: {
       HIMAGELIST old = t->images;

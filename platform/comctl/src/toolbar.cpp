@@ -1,6 +1,7 @@
 // The toolbar: buttons and separators from TBBUTTON arrays, images from
 // bitmap strips into its own image list, enabled, checked, pressed and
-// hidden states, the row layout, clicks sent as WM_COMMAND, its tooltip
+// hidden states, button texts, the layout in rows (wrapped buttons and a
+// wrapping bar), clicks sent as WM_COMMAND, its tooltip
 // window with one tool per button (the texts asked of the parent), and its
 // painting.
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "draw.h"
 #include "gdi/icon.h"
 #include "internal.h"
+#include "win/module.h"
+#include "win/resource.h"
 #include "win/ui.h"
 
 namespace qv::comctl {
@@ -30,6 +33,7 @@ struct Toolbar {
   HWND notify = nullptr;         // TB_SETPARENT
   int pressed = -1;              // index of the button held down
   bool placing = false;
+  std::vector<std::string> strings;  // TB_ADDSTRING's, and the callers' texts copied
 };
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
@@ -44,27 +48,101 @@ int Index(const Toolbar& t, WPARAM id) {
 
 bool IsSep(const TBBUTTON& b) { return (b.fsStyle & TBSTYLE_SEP) != 0; }
 
-RECT ButtonRect(const Toolbar& t, int index) {
-  int x = 0;
-  for (int i = 0; i < index; ++i) {
-    const TBBUTTON& b = t.buttons[static_cast<size_t>(i)];
-    if (b.fsState & TBSTATE_HIDDEN) continue;
-    x += IsSep(b) ? (b.iBitmap > 0 ? b.iBitmap : kSeparator) : t.button_cx;
-  }
-  const TBBUTTON& b = t.buttons[static_cast<size_t>(index)];
-  const int w = (b.fsState & TBSTATE_HIDDEN) ? 0 : IsSep(b) ? (b.iBitmap > 0 ? b.iBitmap : kSeparator) : t.button_cx;
-  return RECT{x, kTopMargin, x + w, kTopMargin + t.button_cy};
+const std::string& ButtonText(const Toolbar& t, const TBBUTTON& b) {
+  static const std::string none;
+  return b.iString >= 0 && static_cast<size_t>(b.iString) < t.strings.size() ? t.strings[static_cast<size_t>(b.iString)]
+                                                                              : none;
 }
 
-int HitButton(const Toolbar& t, POINT p) {
-  for (int i = 0; i < static_cast<int>(t.buttons.size()); ++i) {
-    const RECT r = ButtonRect(t, i);
-    if (PtInRect(&r, p)) return i;
+// The buttons' size: the set size, widened and heightened for the texts.
+SIZE ButtonSize(HWND h, const Toolbar& t) {
+  int widest = 0;
+  bool texts = false;
+  for (const TBBUTTON& b : t.buttons)
+    if (!IsSep(b) && !ButtonText(t, b).empty()) {
+      texts = true;
+      widest = std::max(widest, TextWidth(ButtonText(t, b)));
+    }
+  if (!texts) return SIZE{t.button_cx, t.button_cy};
+  if (Style(h) & TBSTYLE_LIST) return SIZE{t.button_cx + widest + 4, std::max(t.button_cy, kLineHeight + 6)};
+  return SIZE{std::max(t.button_cx, widest + 6), t.button_cy + kLineHeight};
+}
+
+int SeparatorWidth(const TBBUTTON& b) { return b.iBitmap > 0 ? b.iBitmap : kSeparator; }
+
+// Every button's rectangle, in rows: a row ends after a button with
+// TBSTATE_WRAP, and with TBSTYLE_WRAPABLE before a button that would pass
+// the right edge.  A separator that ends a row lies across the bar.
+std::vector<RECT> Layout(HWND h, const Toolbar& t, int* rows_out = nullptr) {
+  const SIZE size = ButtonSize(h, t);
+  RECT c;
+  GetClientRect(h, &c);
+  const bool wrapable = Style(h) & TBSTYLE_WRAPABLE;
+  std::vector<RECT> out(t.buttons.size());
+  int x = 0, y = kTopMargin, rows = 1, widest = 0;
+  for (size_t i = 0; i < t.buttons.size(); ++i) {
+    const TBBUTTON& b = t.buttons[i];
+    if (b.fsState & TBSTATE_HIDDEN) {
+      out[i] = RECT{x, y, x, y + size.cy};
+      continue;
+    }
+    const bool sep = IsSep(b);
+    const int w = sep ? SeparatorWidth(b) : size.cx;
+    if (sep && (b.fsState & TBSTATE_WRAP)) {
+      // Ends the row as a gap between it and the next.
+      if (x > 0) y += size.cy;
+      out[i] = RECT{0, y, 0, y + SeparatorWidth(b)};
+      y += SeparatorWidth(b);
+      x = 0;
+      ++rows;
+      continue;
+    }
+    if (wrapable && x > 0 && x + w > c.right) {
+      x = 0;
+      y += size.cy;
+      ++rows;
+    }
+    out[i] = RECT{x, y, x + w, y + size.cy};
+    x += w;
+    widest = std::max(widest, x);
+    if (b.fsState & TBSTATE_WRAP) {
+      x = 0;
+      y += size.cy;
+      ++rows;
+    }
   }
+  // A gap across the bar spans the widest row.
+  for (size_t i = 0; i < t.buttons.size(); ++i)
+    if (IsSep(t.buttons[i]) && (t.buttons[i].fsState & TBSTATE_WRAP) && !(t.buttons[i].fsState & TBSTATE_HIDDEN))
+      out[i].right = widest;
+  // A wrap on the last button opens no row.
+  if (!t.buttons.empty() && x == 0 && rows > 1) --rows;
+  if (rows_out) *rows_out = rows;
+  return out;
+}
+
+RECT ButtonRect(HWND h, const Toolbar& t, int index) { return Layout(h, t)[static_cast<size_t>(index)]; }
+
+int HitButton(HWND h, const Toolbar& t, POINT p) {
+  const std::vector<RECT> rects = Layout(h, t);
+  for (int i = 0; i < static_cast<int>(rects.size()); ++i)
+    if (PtInRect(&rects[static_cast<size_t>(i)], p)) return i;
   return -1;
 }
 
-int BarHeight(const Toolbar& t) { return t.button_cy + 2 * kTopMargin; }
+// The extent of every button shown.
+SIZE MaxSize(HWND h, const Toolbar& t) {
+  SIZE s{0, 0};
+  for (const RECT& r : Layout(h, t)) {
+    s.cx = std::max<LONG>(s.cx, r.right);
+    s.cy = std::max<LONG>(s.cy, r.bottom);
+  }
+  return s;
+}
+
+int BarHeight(HWND h, const Toolbar& t) {
+  return std::max(static_cast<int>(MaxSize(h, t).cy), kTopMargin + static_cast<int>(ButtonSize(h, t).cy)) + kTopMargin;
+}
 
 // Docks at the parent's top, its full width, unless told not to.
 void Place(HWND h, Toolbar* t) {
@@ -75,20 +153,16 @@ void Place(HWND h, Toolbar* t) {
   GetClientRect(parent, &pc);
   t->placing = true;
   const bool bottom = (st & 3u) == CCS_BOTTOM;
-  SetWindowPos(h, nullptr, 0, bottom ? pc.bottom - BarHeight(*t) : 0, pc.right, BarHeight(*t),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int height = BarHeight(h, *t);
+  SetWindowPos(h, nullptr, 0, bottom ? pc.bottom - height : 0, pc.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
   t->placing = false;
 }
 
 // One tool per button, its rectangle the button's.
 void SyncTools(HWND h, const Toolbar& t) {
   if (!t.tooltip || !IsWindow(t.tooltip)) return;
-  while (SendMessage(t.tooltip, TTM_GETTOOLCOUNT, 0, 0) > 0) {
-    TOOLINFOA ti{};
-    ti.cbSize = sizeof ti;
-    if (!SendMessage(t.tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti))) break;
-    SendMessage(t.tooltip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
-  }
+  ClearTools(t.tooltip);
+  const std::vector<RECT> rects = Layout(h, t);
   for (int i = 0; i < static_cast<int>(t.buttons.size()); ++i) {
     const TBBUTTON& b = t.buttons[static_cast<size_t>(i)];
     if (IsSep(b) || (b.fsState & TBSTATE_HIDDEN)) continue;
@@ -96,15 +170,54 @@ void SyncTools(HWND h, const Toolbar& t) {
     ti.cbSize = sizeof ti;
     ti.hwnd = h;
     ti.uId = static_cast<UINT_PTR>(static_cast<UINT>(b.idCommand));
-    ti.rect = ButtonRect(t, i);
+    ti.rect = rects[static_cast<size_t>(i)];
     ti.lpszText = LPSTR_TEXTCALLBACKA;
     SendMessage(t.tooltip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
   }
 }
 
+void Place(HWND h, Toolbar* t);
+
 void Relayout(HWND h, Toolbar* t) {
   SyncTools(h, *t);
+  Place(h, t);  // the rows may have changed the bar's height
   InvalidateRect(h, nullptr, TRUE);
+}
+
+// Texts cut into the pool; the index of the first, -1 for none.
+LRESULT AddStrings(Toolbar* t, HINSTANCE module, LPARAM l) {
+  std::vector<std::string> add;
+  if (module) {
+    char buffer[1024] = {};
+    const int n = LoadString(module, static_cast<UINT>(LOWORD(l)), buffer, sizeof buffer);
+    if (n <= 0) return -1;
+    const char separator = buffer[0];
+    std::string piece;
+    for (int i = 1; i < n; ++i) {
+      if (buffer[i] == separator) {
+        add.push_back(piece);
+        piece.clear();
+      } else {
+        piece += buffer[i];
+      }
+    }
+    if (!piece.empty()) add.push_back(piece);
+  } else {
+    const char* p = reinterpret_cast<const char*>(l);
+    if (!p || IS_INTRESOURCE(p)) return -1;
+    // At most 4096 texts of up to 1024 characters each.
+    while (*p && add.size() < 4096) {
+      const size_t n = strnlen(p, 1024);
+      add.emplace_back(p, n);
+      p += n;
+      if (*p) break;  // an overlong text ends the list
+      ++p;
+    }
+  }
+  if (add.empty() || t->strings.size() + add.size() > 65536) return -1;
+  const LRESULT first = static_cast<LRESULT>(t->strings.size());
+  t->strings.insert(t->strings.end(), add.begin(), add.end());
+  return first;
 }
 
 bool AddButtons(HWND h, Toolbar* t, int at, size_t count, const void* array) {
@@ -114,7 +227,12 @@ bool AddButtons(HWND h, Toolbar* t, int at, size_t count, const void* array) {
   for (size_t i = 0; i < count; ++i) {
     TBBUTTON b{};
     std::memcpy(&b, bytes + i * t->struct_size, std::min(t->struct_size, sizeof b));
-    if (b.iString != 0 && !IS_INTRESOURCE(reinterpret_cast<LPCSTR>(b.iString))) b.iString = 0;  // no texts kept
+    if (b.iString != 0 && b.iString != -1 && !IS_INTRESOURCE(reinterpret_cast<LPCSTR>(b.iString))) {
+      // The caller's own text: kept as a copy in the pool.
+      if (t->strings.size() >= 65536) return false;
+      t->strings.emplace_back(reinterpret_cast<LPCSTR>(b.iString), strnlen(reinterpret_cast<LPCSTR>(b.iString), 1024));
+      b.iString = static_cast<INT_PTR>(t->strings.size() - 1);
+    }
     add.push_back(b);
   }
   const size_t pos = at < 0 ? t->buttons.size() : std::min(static_cast<size_t>(at), t->buttons.size());
@@ -131,7 +249,7 @@ void SetState(HWND h, Toolbar* t, int i, BYTE state) {
   if (hidden)
     Relayout(h, t);
   else {
-    const RECT r = ButtonRect(*t, i);
+    const RECT r = ButtonRect(h, *t, i);
     InvalidateRect(h, &r, TRUE);
   }
 }
@@ -150,12 +268,7 @@ void CheckInGroup(HWND h, Toolbar* t, int i) {
   SetState(h, t, i, static_cast<BYTE>(t->buttons[static_cast<size_t>(i)].fsState | TBSTATE_CHECKED));
 }
 
-void Relay(const Toolbar& t, HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (!t.tooltip || !IsWindow(t.tooltip)) return;
-  MSG msg{h, m, w, l, 0, {}};
-  GetCursorPos(&msg.pt);
-  SendMessage(t.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-}
+void Relay(const Toolbar& t, HWND h, UINT m, WPARAM w, LPARAM l) { RelayToTip(t.tooltip, h, m, w, l); }
 
 void Paint(HWND h, const Toolbar& t) {
   PAINTSTRUCT ps;
@@ -167,10 +280,23 @@ void Paint(HWND h, const Toolbar& t) {
   int icx = t.bitmap_cx, icy = t.bitmap_cy;
   if (images) ImageList_GetIconSize(images, &icx, &icy);
   const bool flat = Style(h) & TBSTYLE_FLAT;
+  const bool list = Style(h) & TBSTYLE_LIST;
+  const std::vector<RECT> rects = Layout(h, t);
+  const SIZE size = ButtonSize(h, t);
+  const bool texts = size.cx != t.button_cx || size.cy != t.button_cy;
+  const HFONT font = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0));
   for (int i = 0; i < static_cast<int>(t.buttons.size()); ++i) {
     const TBBUTTON& b = t.buttons[static_cast<size_t>(i)];
     if (b.fsState & TBSTATE_HIDDEN) continue;
-    const RECT r = ButtonRect(t, i);
+    const RECT r = rects[static_cast<size_t>(i)];
+    if (IsSep(b) && (b.fsState & TBSTATE_WRAP)) {
+      if (flat) {
+        const int y = (r.top + r.bottom) / 2;
+        draw::Fill(dc, RECT{r.left, y - 1, r.right, y}, draw::Sys(COLOR_BTNSHADOW));
+        draw::Fill(dc, RECT{r.left, y, r.right, y + 1}, draw::Sys(COLOR_BTNHIGHLIGHT));
+      }
+      continue;
+    }
     if (IsSep(b)) {
       if (flat) {
         const int x = (r.left + r.right) / 2;
@@ -188,9 +314,24 @@ void Paint(HWND h, const Toolbar& t) {
     } else if (!flat) {
       draw::Raised(dc, r, false);
     }
+    const std::string& text = ButtonText(t, b);
+    const int o = down ? 1 : 0;
+    // The image centred; on a bar with texts near the top (at the left in
+    // a list), the text under it (right of it).
+    int x = r.left + (r.right - r.left - icx) / 2 + o, y = r.top + (r.bottom - r.top - icy) / 2 + o;
+    if (texts && list) x = r.left + 3 + o;
+    if (texts && !list) y = r.top + 3 + o;
+    if (!text.empty()) {
+      const COLORREF colour = draw::Sys((b.fsState & TBSTATE_ENABLED) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+      if (list) {
+        draw::TextIn(dc, RECT{x + icx + 2, r.top + o, r.right, r.bottom + o}, 0, text, colour, font);
+      } else {
+        const RECT line{r.left + o, y + icy + 1, r.right + o, y + icy + 1 + kLineHeight};
+        draw::TextIn(dc, line, std::max(0, (static_cast<int>(line.right - line.left) - TextWidth(text)) / 2), text,
+                     colour, font);
+      }
+    }
     if (images && b.iBitmap >= 0) {
-      const int o = down ? 1 : 0;
-      const int x = r.left + (r.right - r.left - icx) / 2 + o, y = r.top + (r.bottom - r.top - icy) / 2 + o;
       if (b.fsState & TBSTATE_ENABLED) {
         ImageList_Draw(images, b.iBitmap, dc, x, y, ILD_TRANSPARENT);
       } else {
@@ -203,6 +344,37 @@ void Paint(HWND h, const Toolbar& t) {
     }
   }
   EndPaint(h, &ps);
+}
+
+// The library's own strips: their resource numbers are 120 on.
+bool StandardStrip(UINT_PTR id) {
+  return id == IDB_STD_SMALL_COLOR || id == IDB_STD_LARGE_COLOR || id == IDB_VIEW_SMALL_COLOR ||
+         id == IDB_VIEW_LARGE_COLOR || id == IDB_HIST_SMALL_COLOR || id == IDB_HIST_LARGE_COLOR;
+}
+
+// Adds a strip's images to the bar's own list (at most `count` when
+// positive): from a bitmap handle, a module's BITMAP resource or one of the
+// library's strips.  The first new image's index, or -1.
+int AddStrip(Toolbar& t, HINSTANCE module, UINT_PTR id, int count) {
+  HBITMAP loaded = nullptr;
+  if (module == HINST_COMMCTRL) {
+    if (!StandardStrip(id)) return -1;
+    static const char kSelf = 0;
+    loaded = LoadBitmap(qv::win::ModuleFromAddress(&kSelf), MAKEINTRESOURCE(static_cast<WORD>(120 + id)));
+    if (!loaded) return -1;
+  } else if (module) {
+    loaded = LoadBitmap(module, MAKEINTRESOURCE(static_cast<WORD>(id)));
+    if (!loaded) return -1;
+  }
+  if (!t.own) t.own = ImageList_Create(t.bitmap_cx, t.bitmap_cy, ILC_COLOR24 | ILC_MASK, 16, 16);
+  const int before = ImageList_GetImageCount(t.own);
+  // The light grey of classic button images shows the button face.
+  const int first = ImageList_AddMasked(t.own, loaded ? loaded : reinterpret_cast<HBITMAP>(id), RGB(192, 192, 192));
+  if (loaded) DeleteObject(loaded);
+  if (first < 0) return -1;
+  const int added = ImageList_GetImageCount(t.own) - before;
+  if (count > 0 && count < added) ImageList_SetImageCount(t.own, static_cast<UINT>(before + count));
+  return first;
 }
 
 }  // namespace
@@ -228,12 +400,26 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_CREATE:
       if (Style(h) & TBSTYLE_TOOLTIPS)
-        t->tooltip = CreateWindowEx(WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, h,
-                                    nullptr, nullptr, nullptr);
+        t->tooltip = MakeTip(h);
       Place(h, t);
+      return 0;
+    case WM_STYLECHANGED:
+      // Tooltips come and go with TBSTYLE_TOOLTIPS.
+      if (w == static_cast<WPARAM>(GWL_STYLE)) {
+        const HWND before = t->tooltip;
+        const HWND after = TipForStyle(h, before, (Style(h) & TBSTYLE_TOOLTIPS) != 0);
+        if ((t = Get<Toolbar>(h)) == nullptr) return 0;
+        t->tooltip = after;
+        if (after && !before) SyncTools(h, *t);
+        if ((t = Get<Toolbar>(h)) != nullptr) Relayout(h, t);
+      }
       return 0;
     case WM_SIZE:
       Place(h, t);
+      if (Style(h) & TBSTYLE_WRAPABLE) {
+        SyncTools(h, *t);
+        InvalidateRect(h, nullptr, TRUE);
+      }
       return 0;
     case TB_BUTTONSTRUCTSIZE:
       if (w >= 8 && w <= 1024) t->struct_size = w;
@@ -258,25 +444,30 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case TB_GETBUTTONSIZE: return MAKELONG(static_cast<WORD>(t->button_cx), static_cast<WORD>(t->button_cy));
     case TB_ADDBITMAP: {
-      // A bitmap handle (hInst null), or the module's BITMAP resource nID;
-      // the library's own standard strips (HINST_COMMCTRL) are not kept.
+      // A bitmap handle (hInst null), the module's BITMAP resource nID, or
+      // one of the library's own strips (HINST_COMMCTRL).
       auto* ab = reinterpret_cast<const TBADDBITMAP*>(l);
-      if (!ab || ab->hInst == reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(-1))) return -1;
-      HBITMAP loaded = nullptr;
-      if (ab->hInst) {
-        loaded = LoadBitmap(ab->hInst, MAKEINTRESOURCE(static_cast<WORD>(ab->nID)));
-        if (!loaded) return -1;
+      if (!ab) return -1;
+      const int first = AddStrip(*t, ab->hInst, ab->nID, static_cast<int>(w));
+      if (first >= 0) InvalidateRect(h, nullptr, TRUE);
+      return first;
+    }
+    case TB_LOADIMAGES: {
+      if (reinterpret_cast<HINSTANCE>(l) != HINST_COMMCTRL || !StandardStrip(w)) return -1;
+      const bool large = (w & 1) != 0;
+      if (!t->own || ImageList_GetImageCount(t->own) == 0) {
+        t->bitmap_cx = t->bitmap_cy = large ? 24 : 16;
+        if (!large) t->bitmap_cy = 15;
+        if (t->own) ImageList_Destroy(t->own);
+        t->own = nullptr;
+        t->button_cx = std::max(t->button_cx, t->bitmap_cx + 7);
+        t->button_cy = std::max(t->button_cy, t->bitmap_cy + 7);
       }
-      if (!t->own) t->own = ImageList_Create(t->bitmap_cx, t->bitmap_cy, ILC_COLOR24 | ILC_MASK, 16, 16);
-      const int before = ImageList_GetImageCount(t->own);
-      // The light grey of classic button images shows the button face.
-      const int first =
-          ImageList_AddMasked(t->own, loaded ? loaded : reinterpret_cast<HBITMAP>(ab->nID), RGB(192, 192, 192));
-      if (loaded) DeleteObject(loaded);
-      if (first < 0) return -1;
-      const int added = ImageList_GetImageCount(t->own) - before;
-      if (w > 0 && static_cast<int>(w) < added) ImageList_SetImageCount(t->own, static_cast<UINT>(before + static_cast<int>(w)));
-      InvalidateRect(h, nullptr, TRUE);
+      const int first = AddStrip(*t, HINST_COMMCTRL, w, 0);
+      if (first >= 0) {
+        Place(h, t);
+        Relayout(h, t);
+      }
       return first;
     }
     case TB_SETIMAGELIST: {
@@ -310,13 +501,13 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       const int i = m == TB_GETRECT ? by_id(w) : static_cast<int>(static_cast<LONG>(w));
       auto* r = reinterpret_cast<RECT*>(l);
       if (!r || i < 0 || i >= count) return FALSE;
-      *r = ButtonRect(*t, i);
+      *r = ButtonRect(h, *t, i);
       return TRUE;
     }
     case TB_HITTEST: {
       auto* p = reinterpret_cast<const POINT*>(l);
       if (!p) return -1;
-      const int i = HitButton(*t, *p);
+      const int i = HitButton(h, *t, *p);
       if (i < 0) return -1;
       return IsSep(t->buttons[static_cast<size_t>(i)]) ? -(i + 1) : i;
     }
@@ -364,6 +555,57 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TB_AUTOSIZE:
       Place(h, t);
       return 0;
+    case TB_ADDSTRINGA: {
+      const LRESULT first = AddStrings(t, reinterpret_cast<HINSTANCE>(w), l);
+      if (first >= 0) Relayout(h, t);
+      return first;
+    }
+    case TB_GETBUTTONTEXTA: {
+      const int i = by_id(w);
+      if (i < 0) return -1;
+      const std::string& text = ButtonText(*t, t->buttons[static_cast<size_t>(i)]);
+      if (auto* out = reinterpret_cast<LPSTR>(l)) std::memcpy(out, text.c_str(), text.size() + 1);
+      return static_cast<LRESULT>(text.size());
+    }
+    case TB_GETBUTTONINFOA:
+    case TB_SETBUTTONINFOA: {
+      auto* info = reinterpret_cast<TBBUTTONINFOA*>(l);
+      if (!info || info->cbSize < sizeof(TBBUTTONINFOA)) return m == TB_GETBUTTONINFOA ? -1 : FALSE;
+      const int i = (info->dwMask & TBIF_BYINDEX) ? static_cast<int>(static_cast<LONG>(w)) : by_id(w);
+      if (i < 0 || i >= count) return m == TB_GETBUTTONINFOA ? -1 : FALSE;
+      TBBUTTON& b = t->buttons[static_cast<size_t>(i)];
+      if (m == TB_GETBUTTONINFOA) {
+        if (info->dwMask & TBIF_COMMAND) info->idCommand = b.idCommand;
+        if (info->dwMask & TBIF_IMAGE) info->iImage = b.iBitmap;
+        if (info->dwMask & TBIF_STATE) info->fsState = b.fsState;
+        if (info->dwMask & TBIF_STYLE) info->fsStyle = b.fsStyle;
+        if (info->dwMask & TBIF_LPARAM) info->lParam = b.dwData;
+        if (info->dwMask & TBIF_TEXT) CopyOut(ButtonText(*t, b), info->pszText, info->cchText);
+        return i;
+      }
+      if (info->dwMask & TBIF_COMMAND) b.idCommand = info->idCommand;
+      if (info->dwMask & TBIF_IMAGE) b.iBitmap = info->iImage;
+      if (info->dwMask & TBIF_STATE) b.fsState = info->fsState;
+      if (info->dwMask & TBIF_STYLE) b.fsStyle = info->fsStyle;
+      if (info->dwMask & TBIF_LPARAM) b.dwData = info->lParam;
+      if ((info->dwMask & TBIF_TEXT) && t->strings.size() < 65536) {
+        t->strings.push_back(TextIn(info->pszText));
+        t->buttons[static_cast<size_t>(i)].iString = static_cast<INT_PTR>(t->strings.size() - 1);
+      }
+      Relayout(h, t);
+      return TRUE;
+    }
+    case TB_GETROWS: {
+      int rows = 1;
+      Layout(h, *t, &rows);
+      return rows;
+    }
+    case TB_GETMAXSIZE: {
+      auto* out = reinterpret_cast<SIZE*>(l);
+      if (!out) return FALSE;
+      *out = MaxSize(h, *t);
+      return TRUE;
+    }
     case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(t->tooltip && IsWindow(t->tooltip) ? t->tooltip : nullptr);
     case TB_SETTOOLTIPS:
       t->tooltip = IsWindow(reinterpret_cast<HWND>(w)) ? reinterpret_cast<HWND>(w) : nullptr;
@@ -385,7 +627,7 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       Relay(*t, h, m, w, l);
       if (t->pressed >= 0 && GetCapture() == h) {
         const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        const RECT r = ButtonRect(*t, t->pressed);
+        const RECT r = ButtonRect(h, *t, t->pressed);
         const BYTE st = t->buttons[static_cast<size_t>(t->pressed)].fsState;
         SetState(h, t, t->pressed, static_cast<BYTE>(PtInRect(&r, p) ? (st | TBSTATE_PRESSED) : (st & ~TBSTATE_PRESSED)));
       }
@@ -393,7 +635,7 @@ LRESULT ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_LBUTTONDOWN: {
       Relay(*t, h, m, w, l);
-      const int i = HitButton(*t, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      const int i = HitButton(h, *t, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
       if (i < 0) return 0;
       const TBBUTTON& b = t->buttons[static_cast<size_t>(i)];
       if (IsSep(b) || !(b.fsState & TBSTATE_ENABLED)) return 0;

@@ -2,6 +2,7 @@
 // geometry, keys, clicks and thumb drags told to the parent as scroll
 // messages, and its painting.
 #include <algorithm>
+#include <vector>
 
 #include "draw.h"
 #include "internal.h"
@@ -21,7 +22,26 @@ struct Trackbar {
   int freq = 1;
   bool dragging = false;
   bool paging = false;
+  std::vector<int> tics;         // set with TBM_SETTIC
+  std::vector<DWORD> inner;      // the inner ticks as TBM_GETPTICS last gave them
 };
+
+DWORD Styles(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
+
+// The inner ticks: the automatic ones and those set, sorted, without
+// repeats and without the two ends.
+std::vector<int> InnerTicks(HWND h, const Trackbar& t) {
+  std::vector<int> out;
+  if (Styles(h) & TBS_NOTICKS) return out;
+  if ((Styles(h) & TBS_AUTOTICKS) && t.freq > 0)
+    for (long long v = static_cast<long long>(t.min) + t.freq; v < t.max && out.size() < 4096; v += t.freq)
+      out.push_back(static_cast<int>(v));
+  for (int v : t.tics)
+    if (v > t.min && v < t.max) out.push_back(v);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
 
 bool Vertical(HWND h) { return (GetWindowLong(h, GWL_STYLE) & TBS_VERT) != 0; }
 
@@ -57,8 +77,11 @@ RECT ThumbRect(HWND h, const Trackbar& t) {
   int along = 0, across = 0;
   Extent(h, &along, &across);
   const int o = Offset(h, t, t.pos);
-  const int c1 = std::min(across - 2, 2 + kThumbLength);
-  return Orient(h, o - kThumbWidth / 2, 2, o + kThumbWidth / 2 + 1, std::max(3, c1));
+  // Ticks before the channel move the thumb and channel away from the edge.
+  const DWORD st = Styles(h);
+  const int c0 = (st & (TBS_TOP | TBS_BOTH)) && !(st & TBS_NOTICKS) ? 7 : 2;
+  const int c1 = std::min(across - 2, c0 + kThumbLength);
+  return Orient(h, o - kThumbWidth / 2, c0, o + kThumbWidth / 2 + 1, std::max(c0 + 1, c1));
 }
 
 RECT ChannelRect(HWND h, const Trackbar& t) {
@@ -94,18 +117,21 @@ void Paint(HWND h, const Trackbar& t) {
   GetClientRect(h, &r);
   draw::Fill(dc, r, draw::Sys(COLOR_BTNFACE));
   draw::Sunken(dc, ChannelRect(h, t), true);
-  const DWORD st = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  const DWORD st = Styles(h);
   if (!(st & TBS_NOTICKS)) {
     const RECT th = ThumbRect(h, t);
-    const int at = Vertical(h) ? th.right + 2 : th.bottom + 2;
-    auto tick = [&](int v) {
+    const int after = Vertical(h) ? th.right + 2 : th.bottom + 2;
+    const int before = (Vertical(h) ? th.left : th.top) - 5;
+    std::vector<int> at;
+    if ((st & TBS_BOTH) || !(st & TBS_TOP)) at.push_back(after);
+    if (st & (TBS_BOTH | TBS_TOP)) at.push_back(before);
+    std::vector<int> ticks = InnerTicks(h, t);
+    ticks.push_back(t.min);
+    ticks.push_back(t.max);
+    for (int v : ticks) {
       const int o = Offset(h, t, v);
-      draw::Fill(dc, Orient(h, o, at, o + 1, at + 3), draw::Sys(COLOR_BTNTEXT));
-    };
-    tick(t.min);
-    tick(t.max);
-    if ((st & TBS_AUTOTICKS) && t.freq > 0)
-      for (long long v = static_cast<long long>(t.min) + t.freq; v < t.max; v += t.freq) tick(static_cast<int>(v));
+      for (int a : at) draw::Fill(dc, Orient(h, o, a, o + 1, a + 3), draw::Sys(COLOR_BTNTEXT));
+    }
   }
   if (!(st & TBS_NOTHUMB)) draw::Raised(dc, ThumbRect(h, t), true);
   if (GetFocus() == h) draw::Focus(dc, r);
@@ -149,6 +175,30 @@ LRESULT TrackbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       t->pos = std::clamp(t->pos, t->min, t->max);
       if (w) InvalidateRect(h, nullptr, TRUE);
       return 0;
+    }
+    case TBM_SETTIC: {
+      const int v = static_cast<int>(static_cast<LONG>(l));
+      if (v < t->min || v > t->max || t->tics.size() >= 4096) return FALSE;
+      t->tics.push_back(v);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case TBM_CLEARTICS:
+      t->tics.clear();
+      if (w) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case TBM_GETTIC:
+    case TBM_GETTICPOS: {
+      const std::vector<int> inner = InnerTicks(h, *t);
+      if (w >= inner.size()) return -1;
+      return m == TBM_GETTIC ? inner[w] : Offset(h, *t, inner[w]);
+    }
+    case TBM_GETNUMTICS:
+      return (Styles(h) & TBS_NOTICKS) ? 0 : static_cast<LRESULT>(InnerTicks(h, *t).size()) + 2;
+    case TBM_GETPTICS: {
+      const std::vector<int> inner = InnerTicks(h, *t);
+      t->inner.assign(inner.begin(), inner.end());
+      return t->inner.empty() ? 0 : reinterpret_cast<LRESULT>(t->inner.data());
     }
     case TBM_SETTICFREQ:
       t->freq = std::max(1, static_cast<int>(static_cast<LONG>(w)));

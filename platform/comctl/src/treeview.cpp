@@ -2,7 +2,8 @@
 // that exist), insertion first/last/sorted/after a sibling, expansion with
 // its notifications, the selection, rows of the visible items with their
 // rectangles and hit tests, keys and clicks, and painting with lines,
-// buttons, images and texts.
+// buttons, state images, images and texts; texts and images asked of the
+// parent; label editing.
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include "draw.h"
 #include "internal.h"
+#include "label_edit.h"
 
 namespace qv::comctl {
 
@@ -20,7 +22,8 @@ namespace {
 struct Node {
   uintptr_t handle = 0;
   std::string text;
-  bool callback = false;
+  bool callback = false;                      // the text is the parent's
+  bool image_asked = false, selimage_asked = false;  // the images are the parent's
   int image = 0, selimage = 0, children = 0;  // children: the TVIF_CHILDREN hint
   LPARAM param = 0;
   UINT state = 0;
@@ -40,6 +43,9 @@ struct Tree {
   HIMAGELIST normal = nullptr, state_list = nullptr;
   COLORREF back = CLR_NONE, text = CLR_NONE;
   Node* click = nullptr;
+  bool edit_armed = false;  // the press was on the label of the selected item
+  HWND edit = nullptr;      // the label being edited
+  Node* editing = nullptr;
 };
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
@@ -92,9 +98,70 @@ int ImageWidth(const Tree& t) {
   return cx ? cx + 3 : 0;
 }
 
-RECT LabelRect(HWND h, const Tree& t, const Node* n, int y) {
-  const int x = ItemX(h, t, n) + ImageWidth(t);
-  return RECT{x, y, x + TextWidth(n->text) + 4, y + RowHeight(t)};
+int StateWidth(const Tree& t) {
+  int cx = 0, cy = 0;
+  if (t.state_list) ImageList_GetIconSize(t.state_list, &cx, &cy);
+  return cx;
+}
+
+int StateImage(const Node& n) { return static_cast<int>((n.state & TVIS_STATEIMAGEMASK) >> 12) - 1; }
+
+bool Exists(HWND h, const Node* n);
+
+// Asks the parent for what of an item is its (TVIF_TEXT, TVIF_IMAGE,
+// TVIF_SELECTEDIMAGE); keeps the answer with TVIF_DI_SETITEM.  The node
+// may be gone afterwards.
+void Ask(HWND h, Node* n, UINT mask, std::string* text, int* image, int* selimage) {
+  char buffer[260] = {};
+  NMTVDISPINFOA nm{};
+  nm.item.mask = mask;
+  nm.item.hItem = reinterpret_cast<HTREEITEM>(n->handle);
+  nm.item.state = n->state;
+  nm.item.lParam = n->param;
+  nm.item.pszText = buffer;
+  nm.item.cchTextMax = sizeof buffer;
+  nm.item.iImage = n->image;
+  nm.item.iSelectedImage = n->selimage;
+  SendNotify(h, &nm.hdr, TVN_GETDISPINFOA);
+  const std::string got = AnsweredText(nm.item.pszText, buffer, sizeof buffer);
+  if (text) *text = got;
+  if (image) *image = nm.item.iImage;
+  if (selimage) *selimage = nm.item.iSelectedImage;
+  if (!(nm.item.mask & TVIF_DI_SETITEM) || !Exists(h, n)) return;
+  if (mask & TVIF_TEXT) {
+    n->text = got;
+    n->callback = false;
+  }
+  if (mask & TVIF_IMAGE) {
+    n->image = nm.item.iImage;
+    n->image_asked = false;
+  }
+  if (mask & TVIF_SELECTEDIMAGE) {
+    n->selimage = nm.item.iSelectedImage;
+    n->selimage_asked = false;
+  }
+}
+
+// The text shown for an item: its own or the parent's.
+std::string TextOf(HWND h, Node* n) {
+  if (!n->callback) return n->text;
+  std::string text;
+  Ask(h, n, TVIF_TEXT, &text, nullptr, nullptr);
+  return text;
+}
+
+// The image shown for an item, selected or not.
+int ImageOf(HWND h, Node* n, bool selected) {
+  const bool asked = selected ? n->selimage_asked : n->image_asked;
+  int image = selected ? n->selimage : n->image;
+  if (asked) Ask(h, n, selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE, nullptr, selected ? nullptr : &image, selected ? &image : nullptr);
+  return image;
+}
+
+RECT LabelRect(HWND h, const Tree& t, Node* n, int y) {
+  const int x = ItemX(h, t, n) + StateWidth(t) + ImageWidth(t);
+  const int w = TextWidth(TextOf(h, n));
+  return RECT{x, y, x + w + 4, y + RowHeight(t)};
 }
 
 // The item's row counted from the first one shown (negative above it);
@@ -143,6 +210,12 @@ void Deleted(HWND h, Tree* t, Node* n) {
   if (!(t = Get<Tree>(h)) || !t->nodes.count(n->handle)) return;
   auto& sib = Siblings(*t, n);
   sib.erase(std::remove(sib.begin(), sib.end(), n), sib.end());
+  for (Node* g : gone)
+    if (t->editing == g) {
+      t->editing = nullptr;  // its edit ends without telling anyone
+      if (t->edit) EndLabelEdit(t->edit, true);
+      if (!(t = Get<Tree>(h))) return;
+    }
   for (Node* g : gone) {
     if (t->selected == g) t->selected = nullptr;
     if (t->drop == g) t->drop = nullptr;
@@ -250,8 +323,14 @@ Node* Insert(HWND h, Tree* t, const TVINSERTSTRUCTA& in) {
     n->callback = it.pszText == LPSTR_TEXTCALLBACKA;
     n->text = TextIn(it.pszText);
   }
-  if (it.mask & TVIF_IMAGE) n->image = it.iImage;
-  if (it.mask & TVIF_SELECTEDIMAGE) n->selimage = it.iSelectedImage;
+  if (it.mask & TVIF_IMAGE) {
+    n->image = it.iImage;
+    n->image_asked = it.iImage == I_IMAGECALLBACK;
+  }
+  if (it.mask & TVIF_SELECTEDIMAGE) {
+    n->selimage = it.iSelectedImage;
+    n->selimage_asked = it.iSelectedImage == I_IMAGECALLBACK;
+  }
   if (it.mask & TVIF_PARAM) n->param = it.lParam;
   if (it.mask & TVIF_CHILDREN) n->children = it.cChildren;
   if (it.mask & TVIF_STATE) n->state = it.state & it.stateMask & ~(TVIS_SELECTED | TVIS_EXPANDEDONCE);
@@ -333,10 +412,13 @@ Hit HitTest(HWND h, Tree& t, POINT p) {
   hit.node = n;
   const int x0 = ItemX(h, t, n);
   const RECT label = LabelRect(h, t, n, 0);
+  if (!Exists(h, n)) return Hit{};  // gone while its text was asked for
   if (p.x < x0) {
     const bool button = (Style(h) & TVS_HASBUTTONS) && HasKids(*n) && p.x >= x0 - t.indent &&
                         (n->parent || (Style(h) & TVS_LINESATROOT));
     hit.flags = button ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+  } else if (p.x < x0 + StateWidth(t)) {
+    hit.flags = TVHT_ONITEMSTATEICON;
   } else if (p.x < label.left) {
     hit.flags = TVHT_ONITEMICON;
   } else if (p.x < label.right) {
@@ -380,6 +462,7 @@ void Paint(HWND h, Tree& t) {
     const int y = static_cast<int>(i - t.top) * rh;
     if (y >= c.bottom) break;
     Node* n = vis[i];
+    if (!Exists(h, n)) break;  // the tree changed while the parent was asked
     const int x0 = ItemX(h, t, n);
     const int cx = x0 - t.indent / 2, cy = y + rh / 2;
     const bool has_column = n->parent || (st & TVS_LINESATROOT);
@@ -405,21 +488,83 @@ void Paint(HWND h, Tree& t) {
       if (!(n->state & TVIS_EXPANDED)) draw::Fill(dc, RECT{cx, cy - 2, cx + 1, cy + 3}, draw::Sys(COLOR_WINDOWTEXT));
     }
     const bool sel = n->state & TVIS_SELECTED;
+    const int sw = StateWidth(t);
+    if (sw && StateImage(*n) >= 0) {
+      int scx = 0, scy = 0;
+      ImageList_GetIconSize(t.state_list, &scx, &scy);
+      ImageList_Draw(t.state_list, StateImage(*n), dc, x0, y + (rh - scy) / 2, ILD_TRANSPARENT);
+    }
+    const std::string text = TextOf(h, n);
+    const int image = t.normal && Exists(h, n) ? ImageOf(h, n, sel) : 0;
+    if (!Exists(h, n)) break;
     if (t.normal) {
       int icx = 0, icy = 0;
       ImageList_GetIconSize(t.normal, &icx, &icy);
-      ImageList_Draw(t.normal, sel ? n->selimage : n->image, dc, x0, y + (rh - icy) / 2, ILD_TRANSPARENT);
+      ImageList_Draw(t.normal, image, dc, x0 + sw, y + (rh - icy) / 2, ILD_TRANSPARENT);
     }
-    const RECT label = LabelRect(h, t, n, y);
+    const int lx = x0 + sw + ImageWidth(t);
+    const RECT label{lx, y, lx + TextWidth(text) + 4, y + rh};
     COLORREF tc = t.text == CLR_NONE ? draw::Sys(COLOR_WINDOWTEXT) : t.text;
     if (sel && (focused || (st & TVS_SHOWSELALWAYS))) {
       draw::Fill(dc, label, focused ? draw::Sys(COLOR_HIGHLIGHT) : draw::Sys(COLOR_BTNFACE));
       if (focused) tc = draw::Sys(COLOR_HIGHLIGHTTEXT);
     }
-    draw::TextIn(dc, label, 2, n->text, tc, font);
+    draw::TextIn(dc, label, 2, text, tc, font);
     if (sel && focused) draw::Focus(dc, label);
   }
   EndPaint(h, &ps);
+}
+
+HWND EditLabel(HWND h, Node* n) {
+  Tree* t = Get<Tree>(h);
+  if (!t) return nullptr;
+  if (t->edit) {
+    EndLabelEdit(t->edit, false);
+    if (!(t = Get<Tree>(h))) return nullptr;
+  }
+  if (!Exists(h, n)) return nullptr;
+  EnsureVisible(h, n);
+  if (!(t = Get<Tree>(h)) || !Exists(h, n)) return nullptr;
+  std::string text = TextOf(h, n);
+  if (!Exists(h, n)) return nullptr;
+  NMTVDISPINFOA begin{};
+  begin.item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+  begin.item.hItem = Handle(n);
+  begin.item.pszText = text.data();
+  begin.item.cchTextMax = static_cast<int>(text.size()) + 1;
+  begin.item.lParam = n->param;
+  begin.item.state = n->state;
+  if (SendNotify(h, &begin.hdr, TVN_BEGINLABELEDITA)) return nullptr;  // refused
+  if (!(t = Get<Tree>(h)) || !Exists(h, n)) return nullptr;
+  const int row = RowOf(*t, n);
+  if (row == INT32_MIN) return nullptr;
+  RECT r = LabelRect(h, *t, n, row * RowHeight(*t));
+  r.right = std::max<LONG>(r.right, r.left + 10 * kCharWidth);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0));
+  t->editing = n;
+  HWND edit = BeginLabelEdit(h, r, text, font, [h](bool cancelled, const std::string& typed) {
+    Tree* s = Get<Tree>(h);
+    if (!s) return;
+    Node* node = s->editing;
+    s->edit = nullptr;
+    s->editing = nullptr;
+    if (!Exists(h, node)) return;
+    std::string copy = typed;
+    NMTVDISPINFOA end{};
+    end.item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
+    end.item.hItem = Handle(node);
+    end.item.pszText = cancelled ? nullptr : copy.data();
+    end.item.cchTextMax = static_cast<int>(copy.size()) + 1;
+    end.item.lParam = node->param;
+    const LRESULT keep = SendNotify(h, &end.hdr, TVN_ENDLABELEDITA);
+    if (cancelled || !keep || !Exists(h, node)) return;
+    if (!node->callback) node->text = copy;
+    InvalidateRect(h, nullptr, TRUE);
+  });
+  if (!(t = Get<Tree>(h))) return nullptr;
+  if (!edit) t->editing = nullptr;
+  t->edit = edit;
+  return edit;
 }
 
 }  // namespace
@@ -532,16 +677,28 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       Node* n = Find(*t, it->hItem);
       if (!n) return FALSE;
       if (m == TVM_GETITEMA) {
-        if (it->mask & TVIF_TEXT) CopyOut(n->text, it->pszText, it->cchTextMax);
-        if (it->mask & TVIF_IMAGE) it->iImage = n->image;
-        if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selimage;
+        if (it->mask & TVIF_TEXT) CopyOut(TextOf(h, n), it->pszText, it->cchTextMax);
+        const int image = (it->mask & TVIF_IMAGE) && Exists(h, n) ? ImageOf(h, n, false) : 0;
+        const int selimage = (it->mask & TVIF_SELECTEDIMAGE) && Exists(h, n) ? ImageOf(h, n, true) : 0;
+        if (!Exists(h, n)) return FALSE;
+        if (it->mask & TVIF_IMAGE) it->iImage = image;
+        if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = selimage;
         if (it->mask & TVIF_PARAM) it->lParam = n->param;
         if (it->mask & TVIF_STATE) it->state = n->state & it->stateMask;
         if (it->mask & TVIF_CHILDREN) it->cChildren = n->kids.empty() ? (n->children > 0 ? 1 : 0) : 1;
       } else {
-        if (it->mask & TVIF_TEXT) n->text = TextIn(it->pszText);
-        if (it->mask & TVIF_IMAGE) n->image = it->iImage;
-        if (it->mask & TVIF_SELECTEDIMAGE) n->selimage = it->iSelectedImage;
+        if (it->mask & TVIF_TEXT) {
+          n->text = TextIn(it->pszText);
+          n->callback = it->pszText == LPSTR_TEXTCALLBACKA;
+        }
+        if (it->mask & TVIF_IMAGE) {
+          n->image = it->iImage;
+          n->image_asked = it->iImage == I_IMAGECALLBACK;
+        }
+        if (it->mask & TVIF_SELECTEDIMAGE) {
+          n->selimage = it->iSelectedImage;
+          n->selimage_asked = it->iSelectedImage == I_IMAGECALLBACK;
+        }
         if (it->mask & TVIF_PARAM) n->param = it->lParam;
         if (it->mask & TVIF_CHILDREN) n->children = it->cChildren;
         if (it->mask & TVIF_STATE) {
@@ -553,6 +710,12 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       return TRUE;
     }
+    case TVM_EDITLABELA: return reinterpret_cast<LRESULT>(EditLabel(h, Find(*t, reinterpret_cast<HTREEITEM>(l))));
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(t->edit);
+    case TVM_ENDEDITLABELNOW:
+      if (!t->edit) return FALSE;
+      EndLabelEdit(t->edit, w != 0);
+      return TRUE;
     case TVM_GETVISIBLECOUNT: {
       RECT c;
       GetClientRect(h, &c);
@@ -592,10 +755,14 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<int32_t>(t->text));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      const bool had_focus = GetFocus() == h;
       SetFocus(h);
       if (!(t = Get<Tree>(h))) return 0;
       const Hit hit = HitTest(h, *t, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      if (!(t = Get<Tree>(h))) return 0;
       t->click = hit.node;
+      t->edit_armed = m == WM_LBUTTONDOWN && had_focus && (Style(h) & TVS_EDITLABELS) && hit.node &&
+                      hit.node == t->selected && (hit.flags & TVHT_ONITEMLABEL);
       if (!hit.node) return 0;
       if (hit.flags == TVHT_ONITEMBUTTON) {
         Expand(h, hit.node, TVE_TOGGLE, true);
@@ -610,7 +777,11 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONUP:
       if (GetCapture() == h) {
         ReleaseCapture();
+        Node* armed = t->edit_armed ? t->click : nullptr;
+        t->edit_armed = false;
         SendNotifyCode(h, NM_CLICK);
+        // A click on the label of the selected item edits it.
+        if (armed && Exists(h, armed)) EditLabel(h, armed);
       }
       return 0;
     case WM_RBUTTONUP: SendNotifyCode(h, NM_RCLICK); return 0;

@@ -213,17 +213,11 @@ void Paint(HWND h, const UpDown& u) {
   } else {
     inc.bottom = dec.top = r.bottom / 2;
   }
-  const COLORREF arrow = IsWindowEnabled(h) ? draw::Sys(COLOR_BTNTEXT) : draw::Sys(COLOR_GRAYTEXT);
+  const UINT disabled = IsWindowEnabled(h) ? 0u : DFCS_INACTIVE;
   for (int half : {1, -1}) {
-    const RECT& b = half > 0 ? inc : dec;
-    draw::Fill(dc, b, draw::Sys(COLOR_BTNFACE));
-    if (u.pressed == half)
-      draw::Sunken(dc, b, false);
-    else
-      draw::Raised(dc, b, false);
-    const draw::Arrow a = horz ? (half > 0 ? draw::Arrow::Right : draw::Arrow::Left)
-                               : (half > 0 ? draw::Arrow::Up : draw::Arrow::Down);
-    draw::DrawArrow(dc, b, a, arrow);
+    RECT b = half > 0 ? inc : dec;
+    const UINT arrow = horz ? (half > 0 ? DFCS_SCROLLRIGHT : DFCS_SCROLLLEFT) : (half > 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN);
+    DrawFrameControl(dc, &b, DFC_SCROLL, arrow | disabled | (u.pressed == half ? DFCS_PUSHED : 0u));
   }
   EndPaint(h, &ps);
 }

@@ -111,6 +111,7 @@ CCommandLineInfo::~CCommandLineInfo() = default;
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra, void* handler_info) {

@@ -1,9 +1,12 @@
 // Control bars: the base's update pass and layout, the toolbar (its
-// resource, images, button states, fly-by texts) and the status bar (its
-// panes).  Also CWnd::RepositionBars, which lays bars out in any window.
+// resource, images, button states, fly-by texts, rows for docking at a side
+// and for floating) and the status bar (its panes).  Also
+// CWnd::RepositionBars, which lays bars out in any window.
 #include "mfc/bars.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "comctl/statusbar.h"
@@ -11,6 +14,7 @@
 #include "gdi/font.h"
 #include "gdi/gdi.h"
 #include "gdi/icon.h"
+#include "dock.h"
 #include "internal.h"
 #include "mfc/frame.h"
 #include "win/metrics.h"
@@ -20,6 +24,8 @@ namespace {
 constexpr DWORD kBarStyles = 0x0040FFFFu;  // the CBRS_ bits kept by the bar, not the window
 constexpr int kPaneBorder = 3;              // each side of a pane's text
 constexpr int kToolbarBorder = 2;           // above and below the buttons
+constexpr UINT_PTR kFlyByTimer = 0xE000;    // looks whether the pointer left the fly-by button
+constexpr UINT kFlyByCheck = 200;           // milliseconds between looks
 
 CRuntimeClass* BarClass() { return RUNTIME_CLASS(CControlBar); }
 }  // namespace
@@ -30,7 +36,17 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT left_over) {
   RECT area{};
   ::GetClientRect(m_hWnd, &area);
   HWND rest = nullptr;
-  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+  // The bars along the top and bottom span the width; those at the sides
+  // lie between them.
+  std::vector<HWND> children;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  std::stable_partition(children.begin(), children.end(), [](HWND child) {
+    CWnd* w = FromHandlePermanent(child);
+    return !w || !w->IsKindOf(BarClass()) || !(static_cast<CControlBar*>(w)->m_dwStyle & CBRS_ORIENT_VERT) ||
+           (static_cast<CControlBar*>(w)->m_dwStyle & CBRS_ORIENT_HORZ);
+  });
+  for (HWND child : children) {
     UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
     if (id == left_over) rest = child;
     CWnd* w = FromHandlePermanent(child);
@@ -64,7 +80,7 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT left_over) {
 // ---- CControlBar ----
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
-CControlBar::CControlBar() : m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(nullptr) {}
+CControlBar::CControlBar() : m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(nullptr), m_nDockBarID(AFX_IDW_DOCKBAR_TOP) {}
 
 CControlBar::~CControlBar() {
   if (m_pDockSite) {
@@ -80,7 +96,29 @@ CSize CControlBar::CalcFixedLayout(BOOL, BOOL horizontal) {
   return horizontal ? CSize(0, r.bottom - r.top) : CSize(r.right - r.left, 0);
 }
 
+CSize CControlBar::CalcDynamicLayout(int, DWORD mode) {
+  return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_VERTDOCK) == 0);
+}
+
+void CControlBar::SetBarStyle(DWORD style) {
+  const DWORD old = m_dwStyle;
+  m_dwStyle = style;
+  if (m_hWnd && old != style) OnBarStyleChange(old, style);
+}
+
+void CControlBar::OnBarStyleChange(DWORD, DWORD) {}
+
 void CControlBar::EnableDocking(DWORD dock_style) { m_dwDockStyle = dock_style & CBRS_ALIGN_ANY; }
+
+namespace {
+// A control's style bit following the bar's CBRS_TOOLTIPS.
+void FollowTooltips(HWND control, DWORD old_style, DWORD new_style, DWORD bit) {
+  if (((old_style ^ new_style) & CBRS_TOOLTIPS) == 0) return;
+  LONG style = ::GetWindowLong(control, GWL_STYLE);
+  style = (new_style & CBRS_TOOLTIPS) ? (style | static_cast<LONG>(bit)) : (style & ~static_cast<LONG>(bit));
+  ::SetWindowLong(control, GWL_STYLE, style);
+}
+}  // namespace
 
 CWnd* CControlBar::UpdateTarget() const { return GetOwner(); }
 
@@ -135,7 +173,11 @@ class StatusCmdUI : public CCmdUI {
 // ---- CToolBar ----
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-CToolBar::CToolBar() : m_sizeImage(16, 15), m_sizeButton(23, 22), m_nHotIndex(-1) {}
+CToolBar::CToolBar() : m_sizeImage(16, 15), m_sizeButton(23, 22), m_nMRUWidth(32767), m_nHotIndex(-1), m_bDragging(false), m_ptGrab{} {}
+
+void CToolBar::OnBarStyleChange(DWORD old_style, DWORD new_style) {
+  FollowTooltips(m_hWnd, old_style, new_style, TBSTYLE_TOOLTIPS);
+}
 CToolBar::~CToolBar() = default;
 
 WNDPROC* CToolBar::GetSuperWndProcAddr() {
@@ -234,6 +276,8 @@ void CToolBar::GetItemRect(int index, RECT* rect) const {
   ::SendMessage(m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect));
 }
 
+// The button's style in the low byte and its state above (TBBS_WRAPPED for
+// TBSTATE_WRAP, as the states go at bit 16).
 UINT CToolBar::GetButtonStyle(int index) const {
   TBBUTTON b{};
   if (!::SendMessage(m_hWnd, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return 0;
@@ -241,27 +285,77 @@ UINT CToolBar::GetButtonStyle(int index) const {
 }
 
 void CToolBar::SetButtonStyle(int index, UINT style) {
-  UINT id = GetItemID(index);
-  TBBUTTON b{};
-  if (!::SendMessage(m_hWnd, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return;
-  if ((b.fsStyle & 0xFF) == (style & 0xFF)) return;
-  b.fsStyle = static_cast<BYTE>(style & 0xFF);
-  SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index));
-  SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b));
-  static_cast<void>(id);
+  TBBUTTONINFOA info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_BYINDEX | TBIF_STYLE | TBIF_STATE;
+  if (SendMessage(TB_GETBUTTONINFOA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info)) < 0) return;
+  const BYTE kept = static_cast<BYTE>(info.fsState & ~TBSTATE_WRAP);
+  const BYTE state = static_cast<BYTE>(kept | ((style & TBBS_WRAPPED) ? TBSTATE_WRAP : 0));
+  if (info.fsStyle == static_cast<BYTE>(style & 0xFF) && info.fsState == state) return;
+  info.fsStyle = static_cast<BYTE>(style & 0xFF);
+  info.fsState = state;
+  SendMessage(TB_SETBUTTONINFOA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
 }
 
-CSize CToolBar::CalcFixedLayout(BOOL, BOOL horizontal) {
-  int height = m_sizeButton.cy;
-  int count = GetCount();
-  int width = 0;
+CSize CToolBar::Extent() const {
+  SIZE size{0, 0};
+  ::SendMessage(m_hWnd, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
+  // The control's own margin above the buttons, one as wide below.
+  return CSize(std::max<int>(size.cx, m_sizeButton.cx), std::max<int>(size.cy, m_sizeButton.cy) + kToolbarBorder);
+}
+
+CSize CToolBar::WrapTo(int width) {
+  const int count = GetCount();
+  const LRESULT packed = SendMessage(TB_GETBUTTONSIZE);
+  const int button = packed ? LOWORD(packed) : m_sizeButton.cx;
+  std::vector<TBBUTTON> buttons(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i)
+    SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&buttons[static_cast<size_t>(i)]));
+  auto separator = [](const TBBUTTON& b) { return (b.fsStyle & TBSTYLE_SEP) != 0; };
+  int x = 0;
   for (int i = 0; i < count; ++i) {
-    RECT r{};
-    GetItemRect(i, &r);
-    width = std::max<int>(width, r.right);
-    height = std::max<int>(height, r.bottom - r.top);
+    const TBBUTTON& b = buttons[static_cast<size_t>(i)];
+    if (b.fsState & TBSTATE_HIDDEN) continue;
+    const int w = separator(b) ? (b.iBitmap > 0 ? b.iBitmap : 8) : button;
+    bool wrap = width < 0;  // one column: each button a row, each separator a gap across
+    if (width >= 0 && width != INT_MAX && !(separator(b) && x == 0)) {
+      // The row ends here when the next button shown would pass the width.
+      int next = 0;
+      for (int k = i + 1; k < count && !next; ++k)
+        if (!(buttons[static_cast<size_t>(k)].fsState & TBSTATE_HIDDEN) && !separator(buttons[static_cast<size_t>(k)]))
+          next = button;
+      wrap = next > 0 && x + w + next > width;
+    }
+    x = wrap ? 0 : x + w;
+    const UINT style = GetButtonStyle(i);
+    SetButtonStyle(i, wrap ? (style | TBBS_WRAPPED) : (style & ~TBBS_WRAPPED));
   }
-  return horizontal ? CSize(width, height + 2 * kToolbarBorder) : CSize(m_sizeButton.cx + 2 * kToolbarBorder, 0);
+  return Extent();
+}
+
+CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
+  if (!(m_dwStyle & CBRS_SIZE_FIXED)) WrapTo(horizontal ? INT_MAX : -1);
+  CSize size = Extent();
+  if (stretch && horizontal) size.cx = std::max<int>(size.cx, 32767);
+  if (!horizontal) size.cx += kToolbarBorder;
+  return size;
+}
+
+CSize CToolBar::CalcDynamicLayout(int length, DWORD mode) {
+  if (mode & (LM_HORZDOCK | LM_VERTDOCK)) return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZDOCK) != 0);
+  if (!(m_dwStyle & CBRS_SIZE_DYNAMIC)) return Extent();  // the rows the buttons say
+  int width = (mode & LM_MRUWIDTH) ? m_nMRUWidth : length;
+  if (mode & LM_LENGTHY) {
+    // The narrowest rows that fit `length` down: widen until they do.
+    width = m_sizeButton.cx;
+    for (int w = m_sizeButton.cx; w <= 32767; w += m_sizeButton.cx) {
+      width = w;
+      if (WrapTo(w).cy <= length || w >= WrapTo(INT_MAX).cx) break;
+    }
+  }
+  const CSize size = WrapTo(std::max(width, 1));
+  if (mode & LM_COMMIT) m_nMRUWidth = std::max(width, 1);
+  return size;
 }
 
 void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disable_if_no_handler) {
@@ -286,18 +380,92 @@ BOOL CToolBar::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
     UINT id = index >= 0 ? GetItemID(index) : 0;
     if (id == ID_SEPARATOR) index = -1;
     if (index != m_nHotIndex) {
-      m_nHotIndex = index;
-      if (CWnd* owner = UpdateTarget())
-        ::SendMessage(owner->m_hWnd, WM_SETMESSAGESTRING, index >= 0 ? id : AFX_IDS_IDLEMESSAGE, 0);
+      SetHotIndex(index, id);
+      // The pointer may leave the bar without another move over it: a
+      // timer looks where it is until it has left the button.
+      if (index >= 0) ::SetTimer(m_hWnd, kFlyByTimer, kFlyByCheck, nullptr);
+    }
+  }
+  if (message == WM_TIMER && wparam == kFlyByTimer) {
+    POINT at{};
+    ::GetCursorPos(&at);
+    int index = -1;
+    if (::WindowFromPoint(at) == m_hWnd) {
+      ::ScreenToClient(m_hWnd, &at);
+      index = static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+      if (index >= 0 && GetItemID(index) == ID_SEPARATOR) index = -1;
+    }
+    if (index < 0) {
+      ::KillTimer(m_hWnd, kFlyByTimer);
+      if (m_nHotIndex >= 0) SetHotIndex(-1, 0);
+    }
+    *result = 0;
+    return TRUE;
+  }
+  if (message == WM_DESTROY) ::KillTimer(m_hWnd, kFlyByTimer);
+  if (message == WM_LBUTTONDOWN && m_pDockSite && m_dwDockStyle) {
+    // Pressed beside the buttons: the bar is dragged, to be let go at a
+    // side of its frame (docked there) or anywhere else (floating there).
+    POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    const int index = static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+    if (index < 0 || GetItemID(index) == ID_SEPARATOR) {
+      m_bDragging = true;
+      m_ptGrab = at;
+      ::SetCapture(m_hWnd);
+      *result = 0;
+      return TRUE;
+    }
+  }
+  if (m_bDragging && (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED || message == WM_CANCELMODE ||
+                      (message == WM_KEYDOWN && wparam == VK_ESCAPE))) {
+    m_bDragging = false;
+    if (message == WM_LBUTTONUP) {
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      const bool moved = std::abs(at.x - m_ptGrab.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                         std::abs(at.y - m_ptGrab.y) > ::GetSystemMetrics(SM_CYDRAG);
+      ::ClientToScreen(m_hWnd, &at);
+      if (moved) qv::mfc::DropControlBar(*m_pDockSite, *this, at, m_ptGrab);
+    } else if (message != WM_CAPTURECHANGED && ::GetCapture() == m_hWnd) {
+      ::ReleaseCapture();
+    }
+    *result = 0;
+    return TRUE;
+  }
+  if (message == WM_LBUTTONDBLCLK && m_pDockSite && m_dwDockStyle) {
+    // A double click beside the buttons floats a docked bar where it is,
+    // and docks a floating one where it was.
+    POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    const int index = static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+    if (index < 0 || GetItemID(index) == ID_SEPARATOR) {
+      if (IsFloating()) {
+        m_pDockSite->DockControlBar(this, m_nDockBarID);
+      } else {
+        RECT r{};
+        GetWindowRect(&r);
+        m_pDockSite->FloatControlBar(this, POINT{r.left, r.top});
+      }
+      *result = 0;
+      return TRUE;
     }
   }
   return CControlBar::OnWndMsg(message, wparam, lparam, result);
+}
+
+void CToolBar::SetHotIndex(int index, UINT id) {
+  m_nHotIndex = index;
+  if (CWnd* owner = UpdateTarget())
+    ::SendMessage(owner->m_hWnd, WM_SETMESSAGESTRING, index >= 0 ? id : AFX_IDS_IDLEMESSAGE, 0);
 }
 
 // ---- CStatusBar ----
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 CStatusBar::CStatusBar() = default;
+
+void CStatusBar::OnBarStyleChange(DWORD old_style, DWORD new_style) {
+  FollowTooltips(m_hWnd, old_style, new_style, SBARS_TOOLTIPS);
+}
 CStatusBar::~CStatusBar() = default;
 
 WNDPROC* CStatusBar::GetSuperWndProcAddr() {

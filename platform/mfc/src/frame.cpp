@@ -1,7 +1,7 @@
 // CFrameWnd: creation from one resource id, the view, command routing,
 // accelerators, the command-update pass over pop-up menus, status and
-// fly-by texts, tooltips, layout of the bars, docking, the bar state and
-// closing through the document.
+// fly-by texts, tooltips, layout of the bars and closing through the
+// document (docking and the bar state are in dock.cpp).
 #include "mfc/frame.h"
 
 #include <algorithm>
@@ -111,6 +111,11 @@ void CFrameWnd::PostNcDestroy() {
 }
 
 void CFrameWnd::OnDestroy() {
+  // The floating bars' frames go while their bars' objects still exist.
+  std::vector<CControlBar*> bars = m_listControlBars;
+  for (CControlBar* bar : bars)
+    if (bar->m_hWnd && bar->IsFloating())
+      if (CWnd* mini = CWnd::FromHandlePermanent(::GetParent(bar->m_hWnd))) mini->DestroyWindow();
   if (m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
   m_hAccelTable = nullptr;
   Default();
@@ -204,6 +209,8 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL system_menu) {
     Default();
     return;
   }
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pRecentFileList) app->m_pRecentFileList->UpdateMenu(popup);
   AfxUpdateMenuItems(popup, this, m_bAutoMenuEnable);
 }
 
@@ -252,6 +259,15 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* re
     *result = 0;
     return TRUE;
   }
+  if (message == WM_ACTIVATE) {
+    // The frame's default handling, then its active view is activated
+    // again (each time the frame is, not when it goes inactive or while
+    // minimised).
+    *result = Default();
+    if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam) && m_pViewActive)
+      m_pViewActive->OnActivateView(TRUE, m_pViewActive, m_pViewActive);
+    return TRUE;
+  }
   if (message == WM_IDLEUPDATECMDUI) {
     OnUpdateFrameTitle(TRUE);
     // The idle text at the first pass and whenever no command is tracked.
@@ -293,80 +309,6 @@ void CFrameWnd::RecalcLayout(BOOL) {
   m_bInRecalcLayout = TRUE;
   RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);  // bars of any id
   m_bInRecalcLayout = FALSE;
-}
-
-void CFrameWnd::EnableDocking(DWORD dock_style) { m_dwDockStyle = dock_style & CBRS_ALIGN_ANY; }
-
-void CFrameWnd::DockControlBar(CControlBar* bar, UINT dock_bar_id, const RECT*) {
-  if (!bar) return;
-  DWORD allowed = bar->m_dwDockStyle & (m_dwDockStyle ? m_dwDockStyle : CBRS_ALIGN_ANY);
-  DWORD side = CBRS_ALIGN_TOP;
-  switch (dock_bar_id) {
-    case AFX_IDW_DOCKBAR_BOTTOM: side = CBRS_ALIGN_BOTTOM; break;
-    case AFX_IDW_DOCKBAR_TOP: side = CBRS_ALIGN_TOP; break;
-    default:
-      // Docked at the top or the bottom; bars asking only for the left or
-      // right edge go to the top as well.
-      side = (allowed & CBRS_ALIGN_TOP) || !(allowed & CBRS_ALIGN_BOTTOM) ? CBRS_ALIGN_TOP : CBRS_ALIGN_BOTTOM;
-  }
-  bar->m_dwStyle = (bar->m_dwStyle & ~CBRS_ALIGN_ANY) | side;
-  bar->m_pDockSite = this;
-  if (std::find(m_listControlBars.begin(), m_listControlBars.end(), bar) == m_listControlBars.end())
-    m_listControlBars.push_back(bar);
-  RecalcLayout();
-}
-
-void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
-  if (!bar || !bar->m_hWnd) return;
-  bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
-  if (!delay) RecalcLayout();
-}
-
-CControlBar* CFrameWnd::GetControlBar(UINT id) {
-  for (CControlBar* bar : m_listControlBars)
-    if (bar->m_hWnd && static_cast<UINT>(bar->GetDlgCtrlID()) == id) return bar;
-  return nullptr;
-}
-
-void CFrameWnd::SaveBarState(LPCTSTR profile_name) const {
-  CWinApp* app = AfxGetApp();
-  if (!app || !profile_name) return;
-  CString summary = profile_name;
-  summary += "-Summary";
-  int n = 0;
-  for (CControlBar* bar : m_listControlBars) {
-    if (!bar->m_hWnd) continue;
-    CString section;
-    section.Format("%s-Bar%d", profile_name, n++);
-    app->WriteProfileString(section, nullptr, nullptr);
-    app->WriteProfileInt(section, "BarID", bar->GetDlgCtrlID());
-    app->WriteProfileInt(section, "Visible", bar->IsWindowVisible() ? 1 : 0);
-    int side = (bar->m_dwStyle & CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM : AFX_IDW_DOCKBAR_TOP;
-    app->WriteProfileInt(section, "DockBarID", side);
-  }
-  app->WriteProfileInt(summary, "Bars", n);
-}
-
-void CFrameWnd::LoadBarState(LPCTSTR profile_name) {
-  CWinApp* app = AfxGetApp();
-  if (!app || !profile_name) return;
-  CString summary = profile_name;
-  summary += "-Summary";
-  int n = static_cast<int>(app->GetProfileInt(summary, "Bars", -1));
-  if (n < 0 || n > 256) return;  // none saved, or not ours
-  for (int i = 0; i < n; ++i) {
-    CString section;
-    section.Format("%s-Bar%d", profile_name, i);
-    UINT id = app->GetProfileInt(section, "BarID", 0);
-    CControlBar* bar = id ? GetControlBar(id) : nullptr;
-    if (!bar) continue;
-    int visible = static_cast<int>(app->GetProfileInt(section, "Visible", 1));
-    bar->ShowWindow(visible ? SW_SHOWNOACTIVATE : SW_HIDE);
-    UINT side = app->GetProfileInt(section, "DockBarID", AFX_IDW_DOCKBAR_TOP);
-    if (side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM)
-      bar->m_dwStyle = (bar->m_dwStyle & ~CBRS_ALIGN_ANY) | (side == AFX_IDW_DOCKBAR_TOP ? CBRS_ALIGN_TOP : CBRS_ALIGN_BOTTOM);
-  }
-  RecalcLayout();
 }
 
 // ---- the frame a window lies in ----

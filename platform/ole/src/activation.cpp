@@ -65,6 +65,7 @@ State& S() {
 }
 
 thread_local int t_init_count = 0;
+thread_local DWORD t_init_model = COINIT_APARTMENTTHREADED;
 
 HRESULT LoadServer(const std::string& path, HMODULE* module) {
   State& s = S();
@@ -85,7 +86,15 @@ HRESULT LoadServer(const std::string& path, HMODULE* module) {
 
 HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
 
-HRESULT CoInitializeEx(void*, DWORD) { return t_init_count++ == 0 ? S_OK : S_FALSE; }
+// The first call of a thread fixes its concurrency model; later calls
+// count only when they ask for the same one.
+HRESULT CoInitializeEx(void* reserved, DWORD flags) {
+  if (reserved) return E_INVALIDARG;
+  const DWORD model = flags & COINIT_APARTMENTTHREADED;
+  if (t_init_count > 0 && model != t_init_model) return RPC_E_CHANGED_MODE;
+  t_init_model = model;
+  return t_init_count++ == 0 ? S_OK : S_FALSE;
+}
 
 void CoUninitialize() {
   if (t_init_count > 0) --t_init_count;

@@ -114,3 +114,81 @@ TEST_F(BarsTest, AProgressBarPaintsItsShareInTheHighlightColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns of a horizontal trackbar painted in the text colour on one
+// row: where its ticks are.
+std::vector<int> TickColumns(HWND t, int row) {
+  UpdateWindow(t);
+  int32_t w = 0;
+  std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(t, &w);
+  std::vector<int> out;
+  for (int x = 0; x < w; ++x)
+    if (px[static_cast<size_t>(row * w + x)] == (GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF)) out.push_back(x);
+  return out;
+}
+
+TEST_F(BarsTest, TrackbarTicksAutomaticSetClearedAndOnEitherSide) {
+  HWND t = Control(TRACKBAR_CLASS, TBS_AUTOTICKS, 9, "", RECT{0, 0, 216, 40});
+  SendMessage(t, TBM_SETRANGE, TRUE, MAKELONG(0, 10));
+  RECT thumb{};
+  SendMessage(t, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  const int below = thumb.bottom + 3;
+  auto above = [&] {  // the middle row of ticks before the channel, once they are there
+    RECT th{};
+    SendMessage(t, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&th));
+    return th.top - 4;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    LRESULT count;            // TBM_GETNUMTICS
+    std::vector<int> inner;   // TBM_GETTIC of each index
+  };
+  const Case cases[] = {
+      {"every step", [] {}, 11, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"every fifth", [&] { SendMessage(t, TBM_SETTICFREQ, 5, 0); }, 3, {5}},
+      {"set ones join", [&] {
+         EXPECT_TRUE(SendMessage(t, TBM_SETTIC, 0, 3));
+         EXPECT_TRUE(SendMessage(t, TBM_SETTIC, 0, 5));  // already there: counted once
+         EXPECT_FALSE(SendMessage(t, TBM_SETTIC, 0, 11));  // outside the range
+       }, 4, {3, 5}},
+      {"cleared", [&] { SendMessage(t, TBM_CLEARTICS, TRUE, 0); }, 3, {5}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(SendMessage(t, TBM_GETNUMTICS, 0, 0), c.count) << c.what;
+    std::vector<int> got;
+    for (WPARAM i = 0; SendMessage(t, TBM_GETTIC, i, 0) != -1; ++i)
+      got.push_back(static_cast<int>(SendMessage(t, TBM_GETTIC, i, 0)));
+    EXPECT_EQ(got, c.inner) << c.what;
+    const auto* p = reinterpret_cast<const DWORD*>(SendMessage(t, TBM_GETPTICS, 0, 0));
+    ASSERT_TRUE(p) << c.what;
+    for (size_t i = 0; i < c.inner.size(); ++i) EXPECT_EQ(p[i], static_cast<DWORD>(c.inner[i])) << c.what;
+  }
+  // Painted where TBM_GETTICPOS says, below the channel only.
+  std::vector<int> want{static_cast<int>(SendMessage(t, TBM_GETTICPOS, 0, 0))};
+  EXPECT_EQ(SendMessage(t, TBM_GETTICPOS, 1, 0), -1);
+  RECT channel{};
+  SendMessage(t, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+  const std::vector<int> painted = TickColumns(t, below);
+  ASSERT_EQ(painted.size(), 3u);
+  EXPECT_EQ(painted[1], want[0]);
+  EXPECT_EQ(thumb.top, 2);  // no room taken above
+  // TBS_BOTH: above as well; TBS_TOP: above only; TBS_NOTICKS: none.
+  SetWindowLong(t, GWL_STYLE, static_cast<LONG>(GetWindowLong(t, GWL_STYLE) | TBS_BOTH));
+  InvalidateRect(t, nullptr, TRUE);
+  EXPECT_EQ(above(), 3);
+  EXPECT_EQ(TickColumns(t, above()), painted);
+  EXPECT_EQ(TickColumns(t, above() + 5 + 20 + 3), painted);  // and below, after the thumb moved down
+  SetWindowLong(t, GWL_STYLE, static_cast<LONG>((GetWindowLong(t, GWL_STYLE) & ~TBS_BOTH) | TBS_TOP));
+  InvalidateRect(t, nullptr, TRUE);
+  EXPECT_EQ(TickColumns(t, above()), painted);
+  EXPECT_TRUE(TickColumns(t, above() + 5 + 20 + 3).empty());
+  SetWindowLong(t, GWL_STYLE, static_cast<LONG>(GetWindowLong(t, GWL_STYLE) | TBS_NOTICKS));
+  EXPECT_EQ(SendMessage(t, TBM_GETNUMTICS, 0, 0), 0);
+  EXPECT_EQ(SendMessage(t, TBM_GETTIC, 0, 0), -1);
+}
+
+}  // namespace

@@ -102,4 +102,21 @@ inline std::string TextOf(HWND h) {
   return buf;
 }
 
+// A new list of size-by-size images, one in each colour (0xRRGGBB).
+inline HIMAGELIST SolidImages(int size, const std::vector<uint32_t>& colours) {
+  const int n = static_cast<int>(colours.size());
+  HIMAGELIST l = ImageList_Create(size, size, ILC_COLOR24, n, 1);
+  std::vector<uint32_t> px(static_cast<size_t>(size * size * n));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size * n; ++x) px[static_cast<size_t>(y * size * n + x)] = colours[static_cast<size_t>(x / size)];
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size * n, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  HBITMAP b = CreateDIBitmap(screen, &bi.bmiHeader, CBM_INIT, px.data(), &bi, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  ImageList_Add(l, b, nullptr);
+  DeleteObject(b);
+  return l;
+}
+
 }  // namespace comctltest

@@ -38,9 +38,11 @@ TEST_F(HostileTest, MessagesWithBadParametersAreSurvived) {
       for (UINT m = r.first; m < r.first + r.count; ++m)
         for (WPARAM w : {WPARAM{0}, WPARAM{1}, WPARAM{7}, static_cast<WPARAM>(-1)})
           for (bool with_buffer : {false, true}) {
-            // wParam is a pointer for this one message only; counts in
-            // wParam stay within the 1024 bytes given.
+            // wParam is a pointer for this one message; counts in wParam
+            // stay within the 1024 bytes given.
             if (std::strcmp(t.cls, UPDOWN_CLASS) == 0 && m == UDM_GETRANGE32 && w) continue;
+            // wParam is a module handle (a pointer) for this one.
+            if (std::strcmp(t.cls, TOOLBARCLASSNAME) == 0 && m == TB_ADDSTRINGA && w) continue;
             std::memset(buffer, 0, sizeof buffer);
             SendMessage(h, m, w, with_buffer ? reinterpret_cast<LPARAM>(buffer) : 0);
             ASSERT_TRUE(IsWindow(h)) << t.cls << " " << m;

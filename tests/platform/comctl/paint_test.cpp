@@ -25,15 +25,7 @@ class PaintTest : public comctltest::ComctlTest {
   }
   // A list of white images.
   HIMAGELIST White(int size, int count) {
-    HIMAGELIST l = ImageList_Create(size, size, ILC_COLOR24, count, 1);
-    std::vector<uint32_t> px(static_cast<size_t>(size * size * count), 0xFFFFFF);
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size * count, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    HDC screen = GetDC(nullptr);
-    HBITMAP b = CreateDIBitmap(screen, &bi.bmiHeader, CBM_INIT, px.data(), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    ImageList_Add(l, b, nullptr);
-    DeleteObject(b);
+    HIMAGELIST l = comctltest::SolidImages(size, std::vector<uint32_t>(static_cast<size_t>(count), 0xFFFFFF));
     lists_.push_back(l);
     return l;
   }

@@ -1,7 +1,11 @@
 // Tab controls (items, the selection changed by click and key with
 // TCN_SELCHANGING before TCN_SELCHANGE, the display area) and status bars
 // (docking, parts and their rectangles, texts, simple mode, child windows).
+#include <functional>
+#include <string>
+
 #include "comctl_fixture.h"
+#include "win/system.h"
 
 namespace {
 
@@ -124,6 +128,56 @@ TEST_F(TabTest, BadIndexesAndPointersChangeNothing) {
   EXPECT_TRUE(SendMessage(tab, TCM_DELETEITEM, 0, 0));
   EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), -1);
   EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0), 2);
+}
+
+// Rows of tabs: Pen 33, Brush 47, Text 40 fill the first row of a 150-pixel
+// control, Line style 82 and Colour 54 the second.
+TEST_F(TabTest, MultiLineTabsWrapStretchAndBringTheSelectedRowToTheDisplayArea) {
+  HWND tab = Control(WC_TABCONTROL, TCS_MULTILINE, 12320, "", RECT{0, 0, 150, 200});
+  const char* names[] = {"Pen", "Brush", "Text", "Line style", "Colour"};
+  for (int i = 0; i < 5; ++i) {
+    TCITEMA it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<LPSTR>(names[i]);
+    SendMessage(tab, TCM_INSERTITEM, i, reinterpret_cast<LPARAM>(&it));
+  }
+  EXPECT_EQ(SendMessage(tab, TCM_GETROWCOUNT, 0, 0), 2);
+  auto rect = [&](int i) {
+    RECT r{};
+    SendMessage(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  const int th = rect(0).bottom - rect(0).top;
+  struct Case {
+    int select;
+    int first_row_top, second_row_top;  // the tops of "Pen"'s row and of "Colour"'s
+  } cases[] = {{0, 2 + th, 2}, {4, 2, 2 + th}, {1, 2 + th, 2}};
+  for (const Case& c : cases) {
+    SendMessage(tab, TCM_SETCURSEL, c.select, 0);
+    for (int i : {0, 1, 2}) EXPECT_EQ(rect(i).top, c.first_row_top) << c.select << " " << i;
+    for (int i : {3, 4}) EXPECT_EQ(rect(i).top, c.second_row_top) << c.select << " " << i;
+  }
+  // The full row is stretched to the width in order; the last is not.
+  EXPECT_EQ(rect(0).left, 2);
+  EXPECT_EQ(rect(1).left, rect(0).right);
+  EXPECT_EQ(rect(2).right, 148);
+  EXPECT_EQ(rect(4).right, 2 + 82 + 54);
+  // The display area below both rows; a hit on the far row's tab finds it.
+  RECT area{0, 0, 150, 200};
+  SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  EXPECT_EQ(area.top, 2 + 2 * th + 4);
+  TCHITTESTINFO hi{};
+  hi.pt = POINT{rect(3).left + 3, rect(3).top + 3};
+  EXPECT_EQ(SendMessage(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), 3);
+  // Ragged rows keep their own widths; one wide control needs one row.
+  SetWindowLong(tab, GWL_STYLE, static_cast<LONG>(GetWindowLong(tab, GWL_STYLE) | TCS_RAGGEDRIGHT));
+  EXPECT_EQ(rect(2).right, 2 + 33 + 47 + 40);
+  MoveWindow(tab, 0, 0, 400, 200, FALSE);
+  EXPECT_EQ(SendMessage(tab, TCM_GETROWCOUNT, 0, 0), 1);
+  SetWindowLong(tab, GWL_STYLE, static_cast<LONG>(GetWindowLong(tab, GWL_STYLE) & ~TCS_MULTILINE));
+  MoveWindow(tab, 0, 0, 150, 200, FALSE);
+  EXPECT_EQ(SendMessage(tab, TCM_GETROWCOUNT, 0, 0), 1);  // a single line runs past the edge
+  EXPECT_GT(rect(4).right, 150);
 }
 
 class StatusTest : public comctltest::ComctlTest {
@@ -263,6 +317,76 @@ TEST_F(StatusTest, ChildWindowsOwnerDrawnPartsAndItsFont) {
   EXPECT_EQ(wintest::Draws()[0].itemID, 2u);
   EXPECT_EQ(wintest::Draws()[0].itemData, 0x5150u);
   EXPECT_EQ(wintest::Draws()[0].CtlID, 59393u);
+}
+
+}  // namespace
+
+namespace {
+
+// The tooltip window a status bar made for itself (owned by it).
+HWND TipOf(HWND bar) {
+  struct Find {
+    HWND owner, found;
+  } find{bar, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM l) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(l);
+        char cls[64] = {};
+        GetClassName(w, cls, sizeof cls);
+        HWND owner = GetWindow(w, GW_OWNER);
+        if ((owner == f->owner || owner == GetAncestor(f->owner, GA_ROOT)) && std::string(cls) == TOOLTIPS_CLASS)
+          f->found = w;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+TEST_F(StatusTest, TooltipsShowATipTextOrATextTooLongForItsPart) {
+  DWORD now = 100000;
+  std::function<DWORD()> old_clock = qv::win::SetTickCountSource([&now] { return now; });
+  HWND bar = MakeBar(SBARS_TOOLTIPS);
+  const int edges[] = {100, 200, -1};
+  ASSERT_TRUE(SendMessage(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges)));
+  SendMessage(bar, SB_SETTEXT, 0, reinterpret_cast<LPARAM>("Ready"));
+  SendMessage(bar, SB_SETTEXT, 1, reinterpret_cast<LPARAM>("Tracing the raster, please wait"));
+  SendMessage(bar, SB_SETTEXT, 2, reinterpret_cast<LPARAM>("1.00,0.50"));
+  EXPECT_TRUE(SendMessage(bar, SB_SETTIPTEXT, 2, reinterpret_cast<LPARAM>("Mouse position")));
+  char tip_text[32] = {};
+  EXPECT_EQ(SendMessage(bar, SB_GETTIPTEXT, MAKEWPARAM(2, sizeof tip_text), reinterpret_cast<LPARAM>(tip_text)), 14);
+  EXPECT_STREQ(tip_text, "Mouse position");
+  EXPECT_FALSE(SendMessage(bar, SB_SETTIPTEXT, 7, reinterpret_cast<LPARAM>("none")));
+  HWND tip = TipOf(bar);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 3);
+  struct Case {
+    int part;
+    bool shown;
+    const char* text;
+  } cases[] = {{1, true, "Tracing the raster, please wait"}, {0, false, ""}, {2, true, "Mouse position"}};
+  for (const Case& c : cases) {
+    RECT r{};
+    SendMessage(bar, SB_GETRECT, c.part, reinterpret_cast<LPARAM>(&r));
+    POINT at{r.left + 10, r.top + 5};
+    MapWindowPoints(bar, parent_, &at, 1);
+    Mouse(WM_MOUSEMOVE, POINT{at.x - 5, at.y});
+    Mouse(WM_MOUSEMOVE, at);
+    now += 1000;
+    Pump();
+    EXPECT_EQ(IsWindowVisible(tip) != FALSE, c.shown) << c.part;
+    if (c.shown) {
+      EXPECT_EQ(comctltest::TextOf(tip), c.text) << c.part;
+    }
+  }
+  // Simple mode: one tool over the whole bar.
+  SendMessage(bar, SB_SIMPLE, TRUE, 0);
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  qv::win::SetTickCountSource(old_clock);
+  // The tooltip goes with its bar; a bar without the style has none.
+  HWND plain = MakeBar();
+  DestroyWindow(bar);
+  EXPECT_FALSE(IsWindow(tip));
+  EXPECT_EQ(TipOf(plain), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Toolbars: buttons and separators from a strip of 16 by 15 images, their
 // rectangles, enabled/checked/pressed states, clicks as WM_COMMAND, and the
 // tooltip texts asked of the parent with TTN_NEEDTEXT.
+#include <cstring>
+
 #include "comctl_fixture.h"
 #include "win/module.h"
 #include "win/system.h"
@@ -243,7 +245,213 @@ TEST_F(ToolbarTest, AStripFromTheModulesBitmapResource) {
   EXPECT_EQ(ImageList_GetImageCount(list), 12);
   TBADDBITMAP missing{Self(), 4321};
   EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 6, reinterpret_cast<LPARAM>(&missing)), -1);
-  TBADDBITMAP standard{reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(-1)), 0};
-  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 15, reinterpret_cast<LPARAM>(&standard)), -1);
-  EXPECT_EQ(ImageList_GetImageCount(list), 12);
+  // The library's own standard strip after them; a strip it has not, none.
+  TBADDBITMAP standard{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 15, reinterpret_cast<LPARAM>(&standard)), 12);
+  EXPECT_EQ(ImageList_GetImageCount(list), 27);
+  TBADDBITMAP none{HINST_COMMCTRL, 2};
+  EXPECT_EQ(SendMessage(bar, TB_ADDBITMAP, 1, reinterpret_cast<LPARAM>(&none)), -1);
+  EXPECT_EQ(ImageList_GetImageCount(list), 27);
 }
+
+TEST_F(ToolbarTest, TheStandardStripsOfTheLibrary) {
+  HWND bar = Control(TOOLBARCLASSNAME, 0, 17832, "", RECT{0, 0, 300, 40});
+  SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL)), 0);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, IDB_HIST_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL)), 15);
+  auto list = reinterpret_cast<HIMAGELIST>(SendMessage(bar, TB_GETIMAGELIST, 0, 0));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(list), 20);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, 3, reinterpret_cast<LPARAM>(HINST_COMMCTRL)), -1);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, 0), -1);
+  // The save button shows the dark blue disk; the cut button has none.
+  const TBBUTTON b[] = {{STD_FILESAVE, 1, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1},
+                        {STD_CUT, 2, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1},
+                        {15 + HIST_BACK, 3, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1}};
+  ASSERT_TRUE(SendMessage(bar, TB_ADDBUTTONS, 3, reinterpret_cast<LPARAM>(b)));
+  UpdateWindow(bar);
+  int32_t w = 0;
+  const std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(bar, &w);
+  auto count = [&](int id, uint32_t colour) {
+    const RECT r = Rect(bar, id);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += (px[static_cast<size_t>(y * w + x)] & 0xFFFFFF) == colour;
+    return n;
+  };
+  EXPECT_GT(count(1, 0x000080), 40);
+  EXPECT_EQ(count(2, 0x000080) > 0, true);  // the scissors' handles
+  EXPECT_LT(count(2, 0x000080), 30);
+  EXPECT_GT(count(3, 0x008000), 20);  // the green arrow back
+  DestroyWindow(bar);
+  // A new bar takes the large strip's size, its buttons grown to it.
+  bar = Control(TOOLBARCLASSNAME, 0, 17833, "", RECT{0, 0, 300, 40});
+  SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  EXPECT_EQ(SendMessage(bar, TB_LOADIMAGES, IDB_VIEW_LARGE_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL)), 0);
+  list = reinterpret_cast<HIMAGELIST>(SendMessage(bar, TB_GETIMAGELIST, 0, 0));
+  ASSERT_NE(list, nullptr);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(list, &cx, &cy);
+  EXPECT_EQ(cx, 24);
+  EXPECT_EQ(cy, 24);
+  EXPECT_EQ(ImageList_GetImageCount(list), 12);
+  const LRESULT size = SendMessage(bar, TB_GETBUTTONSIZE, 0, 0);
+  EXPECT_EQ(LOWORD(size), 31);
+  EXPECT_EQ(HIWORD(size), 31);
+  DestroyWindow(bar);
+}
+
+namespace {
+
+class ToolbarRowsTest : public ToolbarTest {
+ protected:
+  // n plain buttons with ids 1.., states and texts as given.
+  HWND Buttons(DWORD style, std::vector<BYTE> states, std::vector<INT_PTR> texts = {}) {
+    HWND bar = MakeBar(style);
+    while (SendMessage(bar, TB_BUTTONCOUNT, 0, 0) > 0) SendMessage(bar, TB_DELETEBUTTON, 0, 0);
+    std::vector<TBBUTTON> add;
+    for (size_t i = 0; i < states.size(); ++i) {
+      const bool sep = states[i] & 0x80;  // here: a separator
+      add.push_back(TBBUTTON{static_cast<int>(i % 6), sep ? 0 : static_cast<int>(i + 1),
+                             static_cast<BYTE>(TBSTATE_ENABLED | (states[i] & 0x7F)), sep ? BYTE{TBSTYLE_SEP}
+                                                                                           : BYTE{TBSTYLE_BUTTON},
+                             {}, 0, i < texts.size() ? texts[i] : -1});
+      if (sep) add.back().iBitmap = 0;
+    }
+    EXPECT_TRUE(SendMessage(bar, TB_ADDBUTTONS, add.size(), reinterpret_cast<LPARAM>(add.data())));
+    return bar;
+  }
+  std::string ButtonText(HWND bar, int id) {
+    char buffer[64] = {};
+    const LRESULT n = SendMessage(bar, TB_GETBUTTONTEXT, id, reinterpret_cast<LPARAM>(buffer));
+    EXPECT_EQ(n, static_cast<LRESULT>(std::strlen(buffer)));
+    return buffer;
+  }
+  int Height(HWND bar) {
+    RECT r{};
+    GetWindowRect(bar, &r);
+    return r.bottom - r.top;
+  }
+};
+
+TEST_F(ToolbarRowsTest, ButtonTextsUnderOrBesideTheImages) {
+  HWND bar = Buttons(TBSTYLE_TOOLTIPS, {0, 0, 0, 0});
+  EXPECT_EQ(SendMessage(bar, TB_ADDSTRING, 0, reinterpret_cast<LPARAM>("New\0Open\0")), 0);
+  EXPECT_EQ(SendMessage(bar, TB_ADDSTRING, reinterpret_cast<WPARAM>(Self()), 40100), 2);  // "Open", "Save as"
+  EXPECT_EQ(SendMessage(bar, TB_ADDSTRING, reinterpret_cast<WPARAM>(Self()), 40999), -1);  // no such string
+  EXPECT_EQ(SendMessage(bar, TB_ADDSTRING, 0, 0), -1);
+  // A button with a pool text, one with its own text copied, one without.
+  while (SendMessage(bar, TB_BUTTONCOUNT, 0, 0) > 0) SendMessage(bar, TB_DELETEBUTTON, 0, 0);
+  char own[] = "Delete all";
+  const TBBUTTON b[] = {{0, 1, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 3},
+                        {1, 2, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(own)},
+                        {2, 3, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1}};
+  EXPECT_TRUE(SendMessage(bar, TB_ADDBUTTONS, 3, reinterpret_cast<LPARAM>(b)));
+  own[0] = 'X';  // the toolbar kept its own copy
+  EXPECT_EQ(ButtonText(bar, 1), "Save as");
+  EXPECT_EQ(ButtonText(bar, 2), "Delete all");
+  EXPECT_EQ(ButtonText(bar, 3), "");
+  EXPECT_EQ(SendMessage(bar, TB_GETBUTTONTEXT, 99, 0), -1);
+  // Every button as wide as the widest text and a line higher; the bar too.
+  const RECT r = Rect(bar, 2);
+  EXPECT_EQ(r.right - r.left, 10 * 7 + 6);
+  EXPECT_EQ(r.bottom - r.top, 22 + 16);
+  EXPECT_EQ(Height(bar), 22 + 16 + 4);
+  // The text is drawn under the image, the image moved up.
+  UpdateWindow(bar);
+  int32_t w = 0;
+  const std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(bar, &w);
+  auto text_pixels = [&](const RECT& area) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) n += px[static_cast<size_t>(y * w + x)] == (GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF);
+    return n;
+  };
+  EXPECT_GT(text_pixels(RECT{r.left + 2, r.top + 3 + 15 + 1, r.right - 2, r.bottom - 2}), 10);
+  const RECT none = Rect(bar, 3);
+  EXPECT_EQ(text_pixels(RECT{none.left + 2, none.top + 3 + 15 + 1, none.right - 2, none.bottom - 2}), 0);
+  // TBSTYLE_LIST: beside the image, the buttons keep their height.
+  SetWindowLong(bar, GWL_STYLE, static_cast<LONG>(GetWindowLong(bar, GWL_STYLE) | TBSTYLE_LIST));
+  const RECT l = Rect(bar, 2);
+  EXPECT_EQ(l.right - l.left, 23 + 10 * 7 + 4);
+  EXPECT_EQ(l.bottom - l.top, 22);
+}
+
+TEST_F(ToolbarRowsTest, WrappedButtonsMakeRowsAndTheBarGrows) {
+  constexpr BYTE kSep = 0x80;
+  struct Case {
+    const char* what;
+    DWORD style;
+    int width;  // the parent's, which the bar takes
+    std::vector<BYTE> states;
+    int rows;
+    std::vector<POINT> corners;  // each button's top-left
+  };
+  const Case cases[] = {
+      {"one row", 0, 300, {0, 0, 0}, 1, {{0, 2}, {23, 2}, {46, 2}}},
+      {"wrap after the second", 0, 300, {0, TBSTATE_WRAP, 0}, 2, {{0, 2}, {23, 2}, {0, 24}}},
+      {"a column", 0, 300, {TBSTATE_WRAP, TBSTATE_WRAP, TBSTATE_WRAP}, 3, {{0, 2}, {0, 24}, {0, 46}}},
+      {"a separator across", 0, 300, {0, kSep | TBSTATE_WRAP, 0}, 2, {{0, 2}, {0, 24}, {0, 32}}},
+      {"wrapable at the edge", TBSTYLE_WRAPABLE, 60, {0, 0, 0, 0, 0}, 3, {{0, 2}, {23, 2}, {0, 24}, {23, 24}, {0, 46}}},
+  };
+  for (const Case& c : cases) {
+    MoveWindow(parent_, 0, 0, c.width, 300, FALSE);
+    RECT client{};
+    GetClientRect(parent_, &client);
+    if (c.style & TBSTYLE_WRAPABLE) {
+      ASSERT_TRUE(client.right >= 46 && client.right < 69) << client.right;  // room for two a row
+    }
+    HWND bar = Buttons(c.style | TBSTYLE_TOOLTIPS, c.states);
+    SendMessage(bar, TB_AUTOSIZE, 0, 0);
+    EXPECT_EQ(SendMessage(bar, TB_GETROWS, 0, 0), c.rows) << c.what;
+    for (size_t i = 0; i < c.corners.size(); ++i) {
+      RECT r{};
+      SendMessage(bar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+      EXPECT_EQ(r.left, c.corners[i].x) << c.what << " " << i;
+      EXPECT_EQ(r.top, c.corners[i].y) << c.what << " " << i;
+    }
+    SIZE max{};
+    ASSERT_TRUE(SendMessage(bar, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&max)));
+    EXPECT_EQ(Height(bar), max.cy + 2) << c.what;
+    // A click on the last button reaches it wherever its row is.
+    RECT last{};
+    SendMessage(bar, TB_GETITEMRECT, c.states.size() - 1, reinterpret_cast<LPARAM>(&last));
+    POINT in{(last.left + last.right) / 2, (last.top + last.bottom) / 2};
+    EXPECT_EQ(SendMessage(bar, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&in)), static_cast<LRESULT>(c.states.size() - 1))
+        << c.what;
+    DestroyWindow(bar);
+  }
+}
+
+TEST_F(ToolbarRowsTest, ButtonInfoReadAndChangedAndTooltipsFollowTheStyle) {
+  HWND bar = Buttons(TBSTYLE_TOOLTIPS, {0, 0, 0});
+  TBBUTTONINFOA info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_STATE | TBIF_STYLE | TBIF_COMMAND | TBIF_LPARAM;
+  EXPECT_EQ(SendMessage(bar, TB_GETBUTTONINFOA, 2, reinterpret_cast<LPARAM>(&info)), 1);  // by command
+  EXPECT_EQ(info.idCommand, 2);
+  EXPECT_EQ(info.fsState, TBSTATE_ENABLED);
+  // Wrapped after the first: two rows; a text of its own.
+  info.dwMask = TBIF_STATE | TBIF_BYINDEX | TBIF_TEXT;
+  info.fsState = TBSTATE_ENABLED | TBSTATE_WRAP;
+  char text[] = "Go";
+  info.pszText = text;
+  EXPECT_TRUE(SendMessage(bar, TB_SETBUTTONINFOA, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(SendMessage(bar, TB_GETROWS, 0, 0), 2);
+  EXPECT_EQ(ButtonText(bar, 1), "Go");
+  EXPECT_EQ(SendMessage(bar, TB_SETBUTTONINFOA, 9, reinterpret_cast<LPARAM>(&info)), FALSE);
+  info.cbSize = 4;
+  EXPECT_EQ(SendMessage(bar, TB_GETBUTTONINFOA, 0, reinterpret_cast<LPARAM>(&info)), -1);
+  EXPECT_EQ(SendMessage(bar, TB_GETBUTTONINFOA, 0, 0), -1);
+  // Tooltips go and come with TBSTYLE_TOOLTIPS.
+  ASSERT_TRUE(SendMessage(bar, TB_GETTOOLTIPS, 0, 0));
+  SetWindowLong(bar, GWL_STYLE, static_cast<LONG>(GetWindowLong(bar, GWL_STYLE) & ~TBSTYLE_TOOLTIPS));
+  EXPECT_FALSE(SendMessage(bar, TB_GETTOOLTIPS, 0, 0));
+  SetWindowLong(bar, GWL_STYLE, static_cast<LONG>(GetWindowLong(bar, GWL_STYLE) | TBSTYLE_TOOLTIPS));
+  HWND tip = reinterpret_cast<HWND>(SendMessage(bar, TB_GETTOOLTIPS, 0, 0));
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 3);
+  DestroyWindow(bar);
+}
+
+}  // namespace

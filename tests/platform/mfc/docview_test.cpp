@@ -8,17 +8,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "comctl/statusbar.h"
+#include "win/metrics.h"
 #include "comctl/toolbar.h"
 #include "gdi/headless.h"
 #include "mfc/mfc.h"
+#include "ole/activation.h"
 #include "skeleton.h"
 #include "support/test_env.h"
 #include "win/answers.h"
 #include "win/dialog.h"
 #include "win/profile.h"
+#include "win/system.h"
 
 namespace {
 
@@ -239,6 +245,33 @@ TEST_F(SkeletonTest, PanesAfterSetPaneInfoAndTheIdleAndFlyByTexts) {
   qv::win::MouseInput(WM_MOUSEMOVE, POINT{tool.right - 3, tool.top + 3});
   Pump(*app_);
   EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  // The pointer leaving the bar straight from a button (the view gets the
+  // move, the bar nothing): the idle text comes back at the next look.
+  DWORD now = 500000;
+  std::function<DWORD()> old_clock = qv::win::SetTickCountSource([&now] { return now; });
+  qv::win::MouseInput(WM_MOUSEMOVE, ButtonCentre(frame_->m_wndToolBar, skel::kZoom));
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "Zoom in on an area");
+  RECT pane{};
+  view_->GetWindowRect(&pane);
+  qv::win::MouseInput(WM_MOUSEMOVE, POINT{pane.left + 60, pane.top + 60});
+  now += 100;
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "Zoom in on an area");  // not looked yet
+  now += 150;
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  // Resting on the button keeps its text across looks.
+  qv::win::MouseInput(WM_MOUSEMOVE, ButtonCentre(frame_->m_wndToolBar, skel::kZoom));
+  Pump(*app_);
+  now += 1000;
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "Zoom in on an area");
+  qv::win::MouseInput(WM_MOUSEMOVE, POINT{pane.left + 60, pane.top + 60});
+  now += 1000;
+  Pump(*app_);
+  EXPECT_STREQ(bar.GetPaneText(0), "For help, press F1");
+  qv::win::SetTickCountSource(old_clock);
   // A menu item while the menu is open, and the menu closed.
   HMENU file_menu = GetSubMenu(GetMenu(frame_->m_hWnd), 0);
   frame_->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_OPEN, 0), reinterpret_cast<LPARAM>(file_menu));
@@ -290,6 +323,51 @@ TEST_F(SkeletonTest, RecentFilesAndBarStateWrittenToTheIniAndReadBack) {
   // The recent file's command opens it again.
   Command(ID_FILE_MRU_FILE1 + 1);
   EXPECT_STREQ(doc_->GetTitle(), "a.skl");
+}
+
+TEST_F(SkeletonTest, RecentFileNamesInTheFileMenu) {
+  Start();
+  HMENU file_menu = GetSubMenu(GetMenu(frame_->m_hWnd), 0);
+  auto items = [&] {
+    frame_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file_menu), MAKELPARAM(0, FALSE));
+    std::vector<std::string> out;
+    for (int i = 0; i < GetMenuItemCount(file_menu); ++i) {
+      char text[128] = {};
+      GetMenuString(file_menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      const UINT state = GetMenuState(file_menu, static_cast<UINT>(i), MF_BYPOSITION);
+      out.push_back((state & MF_SEPARATOR) ? "-" : std::string(text) + ((state & MF_GRAYED) ? " (grayed)" : ""));
+    }
+    return out;
+  };
+  // No recent files: the placeholder, grayed.
+  while (app_->m_pRecentFileList->GetCount() > 0) app_->m_pRecentFileList->Remove(0);
+  const std::vector<std::string> empty{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "Recent File (grayed)", "-", "E&xit"};
+  EXPECT_EQ(items(), empty);
+  // Two files: their names, newest first, in its place; the items after stay.
+  std::string dir = qvtest::NewTempDir("mru");
+  std::string a = qvtest::WriteFile(dir + "/a.skl", "x");
+  std::string b = qvtest::WriteFile(dir + "/b.skl", "y");
+  ASSERT_TRUE(app_->OpenDocumentFile(a.c_str()));
+  ASSERT_TRUE(app_->OpenDocumentFile(b.c_str()));
+  const std::string shown_a = static_cast<LPCTSTR>(CRecentFileList::DisplayName(a.c_str(), 40));
+  const std::string shown_b = static_cast<LPCTSTR>(CRecentFileList::DisplayName(b.c_str(), 40));
+  EXPECT_EQ(items(), (std::vector<std::string>{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&1 " + shown_b, "&2 " + shown_a,
+                                               "-", "E&xit"}));
+  // The second one chosen from the menu opens it and comes first.
+  EXPECT_TRUE(qv::win::ChooseMenuItem(frame_->m_hWnd, GetMenu(frame_->m_hWnd), ID_FILE_MRU_FILE1 + 1));
+  EXPECT_STREQ(doc_->GetTitle(), "a.skl");
+  EXPECT_EQ(items()[3], "&1 " + shown_a);
+  EXPECT_EQ(items()[4], "&2 " + shown_b);
+  // Emptied again: the placeholder with its own text.
+  while (app_->m_pRecentFileList->GetCount() > 0) app_->m_pRecentFileList->Remove(0);
+  EXPECT_EQ(items(), empty);
+  // Long names shortened in the middle, the file's name always whole.
+  EXPECT_STREQ(CRecentFileList::DisplayName("C:\\Program Files\\Skeleton\\Drawings\\2026\\December\\plan.skl", 40),
+               "C:\\...\\Drawings\\2026\\December\\plan.skl");
+  EXPECT_STREQ(CRecentFileList::DisplayName("/home/someone/drawings/of/the/new/house/plan.skl", 29), "/.../the/new/house/plan.skl");
+  EXPECT_STREQ(CRecentFileList::DisplayName("C:\\short\\plan.skl", 40), "C:\\short\\plan.skl");
+  const std::string long_name(50, 'n');
+  EXPECT_EQ(std::string(CRecentFileList::DisplayName(("D:\\dir\\" + long_name).c_str(), 40)), "D:\\...\\" + long_name);
 }
 
 TEST_F(SkeletonTest, FileOpenAsksTheDocumentFirstThenTheFileDialog) {
@@ -394,6 +472,352 @@ TEST_F(SkeletonTest, AToolbarInADialogUpdatedThroughTheDialog) {
   dialog.SendMessage(WM_NOTIFY, ID_FILE_NEW, reinterpret_cast<LPARAM>(&tip));
   EXPECT_STREQ(tip.lpszText, "New");
   dialog.DestroyWindow();
+}
+
+// The toolbar's buttons as rectangles in the frame's client area.
+std::vector<RECT> ButtonRects(const CToolBar& bar, HWND frame) {
+  std::vector<RECT> out;
+  for (int i = 0; i < bar.GetCount(); ++i) {
+    RECT r{};
+    bar.GetItemRect(i, &r);
+    MapWindowPoints(bar.m_hWnd, frame, reinterpret_cast<POINT*>(&r), 2);
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST_F(SkeletonTest, BarsDockAtEverySideAndFloatInAFrameOfTheirOwn) {
+  Start();
+  CToolBar& bar = frame_->m_wndToolBar;
+  RECT client{}, pane{}, status{};
+  frame_->GetClientRect(&client);
+  auto rect_in_frame = [&](CWnd& w) {
+    RECT r{};
+    w.GetWindowRect(&r);
+    MapWindowPoints(nullptr, frame_->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  // At the left and the right: one column of buttons between the top and
+  // the status bar, the view beside it.
+  struct Side {
+    UINT id;
+    bool left;
+  } sides[] = {{AFX_IDW_DOCKBAR_LEFT, true}, {AFX_IDW_DOCKBAR_RIGHT, false}};
+  for (const Side& side : sides) {
+    frame_->DockControlBar(&bar, side.id);
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_EQ(bar.m_nDockBarID, side.id);
+    const RECT tool = rect_in_frame(bar);
+    pane = rect_in_frame(*view_);
+    status = rect_in_frame(frame_->m_wndStatusBar);
+    EXPECT_EQ(side.left ? tool.left : tool.right, side.left ? client.left : client.right) << side.id;
+    EXPECT_EQ(side.left ? pane.left : pane.right, side.left ? tool.right : tool.left) << side.id;
+    EXPECT_EQ(tool.top, client.top);
+    EXPECT_EQ(tool.bottom, status.top);  // the status bar spans the width below
+    EXPECT_EQ(status.right - status.left, client.right);
+    EXPECT_LT(tool.right - tool.left, 40);
+    const std::vector<RECT> buttons = ButtonRects(bar, frame_->m_hWnd);
+    for (size_t i = 1; i < buttons.size(); ++i) {
+      EXPECT_EQ(buttons[i].left, buttons[0].left) << i;
+      EXPECT_GE(buttons[i].top, buttons[i - 1].bottom) << i;
+    }
+    EXPECT_TRUE(bar.GetButtonStyle(0) & TBBS_WRAPPED);
+  }
+  // Back at the top: one row again.
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  EXPECT_FALSE(bar.GetButtonStyle(0) & TBBS_WRAPPED);
+  EXPECT_EQ(ButtonRects(bar, frame_->m_hWnd)[1].top, ButtonRects(bar, frame_->m_hWnd)[0].top);
+
+  // Floating: in a frame of its own named after the bar, the view up to
+  // the frame's top; the bar still updated and heard through its frame.
+  frame_->FloatControlBar(&bar, POINT{300, 200});
+  ASSERT_TRUE(bar.IsFloating());
+  CFrameWnd* mini = bar.GetParentFrame();
+  ASSERT_TRUE(mini && mini != frame_ && mini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+  EXPECT_EQ(bar.GetTopLevelFrame(), frame_);
+  CString caption;
+  mini->GetWindowText(caption);
+  EXPECT_STREQ(caption, "Main");
+  EXPECT_TRUE(mini->IsWindowVisible());
+  RECT at{};
+  mini->GetWindowRect(&at);
+  EXPECT_EQ(at.left, 300);
+  EXPECT_EQ(at.top, 200);
+  EXPECT_EQ(rect_in_frame(*view_).top, client.top);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS), 1);
+  // A program may take its system menu (and close box) away; the layout
+  // leaves that so.
+  EXPECT_TRUE(mini->GetStyle() & WS_SYSMENU);
+  SetWindowLong(mini->m_hWnd, GWL_STYLE, static_cast<LONG>(mini->GetStyle() & ~WS_SYSMENU));
+  SetWindowPos(mini->m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  frame_->RecalcLayout();
+  mini->RecalcLayout();
+  EXPECT_FALSE(mini->GetStyle() & WS_SYSMENU);
+  EXPECT_TRUE(bar.IsFloating());
+  view_->zooming = TRUE;
+  app_->OnIdle(0);
+  EXPECT_TRUE(ButtonChecked(skel::kZoom));
+  Log().clear();
+  Command(skel::kZoom);
+  bar.SendMessage(WM_COMMAND, skel::kZoom, 0);  // a click's command goes to the bar's owner
+  EXPECT_EQ(Log(), (std::vector<std::string>{"zoom"}));
+
+  // Dynamic sizing: the bar laid out again to a narrower frame, and the
+  // frame fitted around its rows; without it the rows stay.
+  RECT inside{};
+  mini->GetClientRect(&inside);
+  const int one_row_height = inside.bottom;
+  RECT frame_rect{};
+  mini->GetWindowRect(&frame_rect);
+  const int border = (frame_rect.right - frame_rect.left) - inside.right;
+  mini->MoveWindow(300, 200, 60 + border, 100);
+  mini->GetClientRect(&inside);
+  EXPECT_GT(bar.SendMessage(TB_GETROWS), 1);
+  EXPECT_GT(inside.bottom, one_row_height);
+  EXPECT_LE(inside.right, 60);
+  EXPECT_EQ(bar.m_nMRUWidth, 60);
+  const LRESULT rows = bar.SendMessage(TB_GETROWS);
+  bar.SetBarStyle((bar.GetBarStyle() & ~CBRS_SIZE_DYNAMIC) | CBRS_SIZE_FIXED);
+  mini->MoveWindow(300, 200, 400, 100);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS), rows);
+  bar.SetBarStyle((bar.GetBarStyle() & ~CBRS_SIZE_FIXED) | CBRS_SIZE_DYNAMIC);
+
+  // The bar state keeps the floating place and width, and brings it back.
+  frame_->SaveBarState("General");
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "DockBarID"), std::to_string(AFX_IDW_DOCKBAR_FLOAT));
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "XPos"), "300");
+  EXPECT_EQ(IniValue(*app_, "General-Bar0", "MRUWidth"), std::to_string(bar.m_nMRUWidth));
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetParentFrame(), frame_);
+  bar.m_nMRUWidth = 32767;
+  frame_->LoadBarState("General");
+  ASSERT_TRUE(bar.IsFloating());
+  bar.GetParentFrame()->GetWindowRect(&at);
+  EXPECT_EQ(at.left, 300);
+  EXPECT_EQ(at.top, 200);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS), rows);
+  // Its close box hides the bar; showing it brings the frame back.
+  mini = bar.GetParentFrame();
+  mini->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(mini->IsWindowVisible());
+  EXPECT_FALSE(bar.IsWindowVisible());
+  frame_->ShowControlBar(&bar, TRUE, FALSE);
+  EXPECT_TRUE(mini->IsWindowVisible());
+  // A double click beside the buttons docks it where it was (the bottom),
+  // and floats it again.
+  RECT last{};
+  bar.GetItemRect(bar.GetCount() - 1, &last);
+  RECT whole{};
+  bar.GetClientRect(&whole);
+  const LPARAM beside = MAKELPARAM(last.right + 2 < whole.right ? last.right + 2 : last.left + 1, whole.bottom - 1);
+  bar.SendMessage(WM_LBUTTONDBLCLK, 0, beside);
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_nDockBarID, static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM));
+  EXPECT_EQ(rect_in_frame(bar).bottom, rect_in_frame(frame_->m_wndStatusBar).top);
+  bar.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(bar.GetCount() * 23 + 20, 5));
+  EXPECT_TRUE(bar.IsFloating());
+  // The frame closed with its bar floating leaves no window behind (the
+  // fixture counts them).
+}
+
+TEST_F(SkeletonTest, BarsDraggedToASideDockThereAndElsewhereFloat) {
+  Start();
+  CToolBar& bar = frame_->m_wndToolBar;
+  // A press beside the buttons, the button let go at a screen point.
+  auto drag = [&](POINT from, POINT to_screen, bool escape = false) {
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    EXPECT_EQ(GetCapture(), bar.m_hWnd);
+    if (escape) bar.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    POINT to = to_screen;
+    ScreenToClient(bar.m_hWnd, &to);
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(to.x), static_cast<WORD>(to.y)));
+    EXPECT_NE(GetCapture(), bar.m_hWnd);
+  };
+  auto beside = [&] {
+    RECT whole{};
+    bar.GetClientRect(&whole);
+    return POINT{1, whole.bottom - 1};
+  };
+  auto screen = [&](HWND w, POINT p) {
+    ClientToScreen(w, &p);
+    return p;
+  };
+  RECT client{};
+  frame_->GetClientRect(&client);
+  // A small move does nothing.
+  POINT from = beside();
+  drag(from, screen(bar.m_hWnd, POINT{from.x + 2, from.y}));
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_nDockBarID, static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
+  // Out of the frame: floating, the grabbed point under the pointer.
+  RECT outer{};
+  frame_->GetWindowRect(&outer);
+  const POINT away{outer.left + 40, outer.bottom + 30};
+  ASSERT_LT(away.y, GetSystemMetrics(SM_CYSCREEN) - 60);
+  drag(from, away);
+  ASSERT_TRUE(bar.IsFloating());
+  EXPECT_EQ(screen(bar.m_hWnd, from).x, away.x);
+  EXPECT_EQ(screen(bar.m_hWnd, from).y, away.y);
+  // Moved while floating, the same.
+  from = beside();
+  const POINT further{away.x + 50, away.y + 10};
+  drag(from, further);
+  ASSERT_TRUE(bar.IsFloating());
+  EXPECT_EQ(screen(bar.m_hWnd, from).x, further.x);
+  // Let go near the frame's left side: docked there.
+  from = beside();
+  drag(from, screen(frame_->m_hWnd, POINT{5, client.bottom / 2}));
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_nDockBarID, static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
+  // Escape ends the drag where it is.
+  RECT whole{};
+  bar.GetClientRect(&whole);
+  from = POINT{whole.right - 2, whole.bottom - 1};
+  drag(from, away, true);
+  EXPECT_FALSE(bar.IsFloating());
+  // Near the bottom, just above the status bar: docked at the bottom.
+  RECT status{};
+  frame_->m_wndStatusBar.GetWindowRect(&status);
+  drag(from, POINT{(status.left + status.right) / 2, status.top - 3});
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_nDockBarID, static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM));
+  // The middle of the frame is no side: floating there.
+  bar.GetClientRect(&whole);
+  from = POINT{whole.right - 2, whole.bottom - 1};
+  drag(from, screen(frame_->m_hWnd, POINT{client.right / 2, client.bottom / 2}));
+  EXPECT_TRUE(bar.IsFloating());
+}
+
+TEST_F(SkeletonTest, TheStatusBarGetsTooltipsWithItsBarStyle) {
+  Start();
+  CStatusBar& bar = frame_->m_wndStatusBar;
+  EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
+  EXPECT_TRUE(bar.GetStyle() & SBARS_TOOLTIPS);
+  bar.SetBarStyle(bar.GetBarStyle() & ~CBRS_TOOLTIPS);
+  EXPECT_FALSE(bar.GetStyle() & SBARS_TOOLTIPS);
+  // The toolbar's tooltips follow its bar style the same way.
+  CToolBar& tool = frame_->m_wndToolBar;
+  EXPECT_TRUE(tool.SendMessage(TB_GETTOOLTIPS));
+  tool.SetBarStyle(tool.GetBarStyle() & ~CBRS_TOOLTIPS);
+  EXPECT_FALSE(tool.SendMessage(TB_GETTOOLTIPS));
+  tool.SetBarStyle(tool.GetBarStyle() | CBRS_TOOLTIPS);
+  HWND tip = reinterpret_cast<HWND>(tool.SendMessage(TB_GETTOOLTIPS));
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 6);
+}
+
+// A second view of the skeleton's document that notes its updates and
+// activations.
+class NotingView : public skel::View {
+ public:
+  struct Update {
+    CView* sender;
+    LPARAM hint;
+    CObject* object;
+  };
+  std::vector<Update> updates;
+  std::vector<std::string> activations;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override {
+    updates.push_back({sender, hint, object});
+    CView::OnUpdate(sender, hint, object);
+  }
+  void OnActivateView(BOOL on, CView* activated, CView* deactivated) override {
+    activations.push_back(std::string(on ? "on" : "off") + (activated == this ? " this" : " other") +
+                          (deactivated == this ? " this" : " other"));
+  }
+};
+
+NotingView* MakeSecondView(CFrameWnd* frame, CDocument* doc) {
+  auto* view = new NotingView;
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, frame, AFX_IDW_PANE_FIRST + 1,
+                    &context)) {
+    delete view;
+    return nullptr;
+  }
+  return view;
+}
+
+TEST_F(SkeletonTest, UpdateAllViewsPassesSenderHintAndHintObjectToTheOthers) {
+  Start();
+  NotingView* second = MakeSecondView(frame_, doc_);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetDocument(), doc_);
+  CPtrArray hint_array;  // any object will do
+  CObject& hint_object = hint_array;
+  struct Case {
+    CView* sender;
+    LPARAM hint;
+    CObject* object;
+    size_t second_updates;  // how many updates the second view has after the call
+  } cases[] = {
+      {view_, 7, &hint_object, 1},   // from the first view: the second hears it
+      {second, 9, &hint_object, 1},  // from the second: not told itself
+      {nullptr, 0, nullptr, 2},      // from the document: every view
+  };
+  for (const Case& c : cases) {
+    doc_->UpdateAllViews(c.sender, c.hint, c.object);
+    ASSERT_EQ(second->updates.size(), c.second_updates);
+    const NotingView::Update& u = second->updates.back();
+    if (c.sender != second) {
+      EXPECT_EQ(u.sender, c.sender);
+      EXPECT_EQ(u.hint, c.hint);
+      EXPECT_EQ(u.object, c.object);
+    }
+  }
+  second->DestroyWindow();  // leaves the document's list
+  doc_->UpdateAllViews(nullptr, 1, nullptr);
+  POSITION pos = doc_->GetFirstViewPosition();
+  EXPECT_EQ(doc_->GetNextView(pos), view_);
+  EXPECT_EQ(pos, nullptr);
+}
+
+TEST_F(SkeletonTest, OnActivateViewWhenTheActiveViewChangesAndTheFrameIsActivated) {
+  Start();
+  NotingView* second = MakeSecondView(frame_, doc_);
+  ASSERT_TRUE(second);
+  frame_->SetActiveView(second);
+  EXPECT_EQ(frame_->GetActiveView(), second);
+  EXPECT_EQ(second->activations, (std::vector<std::string>{"on this other"}));
+  // The frame activated again: its active view hears it; going inactive
+  // says nothing; a minimised activation neither.
+  frame_->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+  frame_->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0);
+  EXPECT_EQ(second->activations.size(), 1u);
+  frame_->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(second->activations, (std::vector<std::string>{"on this other", "on this this"}));
+  frame_->SetActiveView(view_);
+  EXPECT_EQ(second->activations.back(), "off other this");
+  EXPECT_EQ(frame_->GetActiveDocument(), doc_);
+  second->DestroyWindow();
+}
+
+// A thread already initialised for the other concurrency model: OLE cannot
+// be initialised, InitInstance answers 0 and the program ends at once.
+TEST(OleStartTest, AFailedOleInitialisationEndsTheProgramBeforeAnyWindow) {
+  const size_t live = qv::win::LiveWindowCount();
+  BOOL direct = TRUE, again = FALSE, init = TRUE;
+  CWnd* main = nullptr;
+  std::thread thread([&] {
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    direct = AfxOleInit();
+    {
+      skel::App app;
+      init = app.InitInstance();
+      main = app.m_pMainWnd;
+    }
+    CoUninitialize();
+    again = AfxOleInit();
+    CoUninitialize();
+  });
+  thread.join();
+  EXPECT_FALSE(direct);
+  EXPECT_FALSE(init);
+  EXPECT_EQ(main, nullptr);
+  EXPECT_TRUE(again);
+  EXPECT_EQ(qv::win::LiveWindowCount(), live);
 }
 
 class DialogApp : public CWinApp {

@@ -102,6 +102,7 @@ int Frame::OnCreate(CREATESTRUCTA* create) {
   if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 3)) return -1;
   m_wndStatusBar.SetPaneInfo(1, kProgressPane, SBPS_NOBORDERS, 0);
   m_wndStatusBar.SetPaneInfo(2, kCoordsPane, SBPS_NORMAL, 100);
+  m_wndStatusBar.SetBarStyle(m_wndStatusBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
   CString caption;
   caption.LoadString(kToolbarId);
   m_wndToolBar.SetWindowText(caption);

@@ -47,6 +47,15 @@ struct NMMOUSE {
 #define UDN_FIRST (0u - 721u)
 #define SBN_FIRST (0u - 880u)
 
+// Texts and images the parent gives when asked (LVN_GETDISPINFO,
+// TVN_GETDISPINFO), and state images by index in the state bits.
+#ifndef LPSTR_TEXTCALLBACKA
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
+#endif
+#define I_IMAGECALLBACK (-1)
+#define INDEXTOSTATEIMAGEMASK(i) (static_cast<UINT>(i) << 12)
+
 // Owner-draw kinds of the common controls.
 #define ODT_LISTVIEW 102
 #define ODT_HEADER 100

@@ -8,6 +8,18 @@
 // parent (the list, which hands it on to its own parent) HDN_BEGINTRACK,
 // HDN_TRACK and HDN_ENDTRACK as a divider is dragged, HDN_ITEMCHANGING and
 // HDN_ITEMCHANGED as a width changes and HDN_ITEMCLICK.
+//
+// An item's text may be LPSTR_TEXTCALLBACK and its image I_IMAGECALLBACK:
+// the parent gives them whenever they are needed (LVN_GETDISPINFO, an
+// NMLVDISPINFOA whose item asks with its mask and a buffer; LVIF_DI_SETITEM
+// in the answer's mask keeps what it gave).  State images come from the
+// LVSIL_STATE list by the index in the state's LVIS_STATEIMAGEMASK bits
+// (1 the first image), left of the item's image.  LVM_SORTITEMS orders the
+// items by the caller's comparison of their data.  LVM_EDITLABEL puts an
+// edit over a label (LVN_BEGINLABELEDIT may refuse it; LVN_ENDLABELEDIT
+// tells the text typed, or a null text when cancelled, and a TRUE answer
+// keeps it); with LVS_EDITLABELS a click on the label of the item that is
+// already focused and selected does the same.
 #pragma once
 
 #include "comctl/common.h"
@@ -62,6 +74,9 @@
 #define LVM_SCROLL (LVM_FIRST + 20u)
 #define LVM_REDRAWITEMS (LVM_FIRST + 21u)  // wParam first, lParam last
 #define LVM_ARRANGE (LVM_FIRST + 22u)
+#define LVM_EDITLABELA (LVM_FIRST + 23u)   // wParam the item: the edit, null when refused
+#define LVM_EDITLABEL LVM_EDITLABELA
+#define LVM_GETEDITCONTROL (LVM_FIRST + 24u)
 #define LVM_GETCOLUMNA (LVM_FIRST + 25u)
 #define LVM_GETCOLUMN LVM_GETCOLUMNA
 #define LVM_SETCOLUMNA (LVM_FIRST + 26u)
@@ -87,10 +102,15 @@
 #define LVM_GETITEMTEXT LVM_GETITEMTEXTA
 #define LVM_SETITEMTEXTA (LVM_FIRST + 46u)
 #define LVM_SETITEMTEXT LVM_SETITEMTEXTA
+#define LVM_SORTITEMS (LVM_FIRST + 48u)     // wParam the caller's value, lParam PFNLVCOMPARE
 #define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50u)
 #define LVM_GETITEMSPACING (LVM_FIRST + 51u)
 #define LVM_SETICONSPACING (LVM_FIRST + 53u)
 #define LVM_SUBITEMHITTEST (LVM_FIRST + 57u)
+#define LVM_CANCELEDITLABEL (LVM_FIRST + 179u)
+
+// Answers < 0 when the first item goes before the second, > 0 after.
+using PFNLVCOMPARE = int (*)(LPARAM item1, LPARAM item2, LPARAM sort);
 
 #define LVIF_TEXT 0x0001u
 #define LVIF_IMAGE 0x0002u
@@ -101,6 +121,7 @@
 #define LVIS_SELECTED 0x0002u
 #define LVIS_CUT 0x0004u
 #define LVIS_DROPHILITED 0x0008u
+#define LVIS_STATEIMAGEMASK 0xF000u
 struct LVITEMA {
   UINT mask;
   int iItem;
@@ -169,6 +190,12 @@ struct LVHITTESTINFO {
 #define LVN_DELETEITEM (LVN_FIRST - 3u)
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4u)
 #define LVN_COLUMNCLICK (LVN_FIRST - 8u)
+#define LVN_BEGINLABELEDITA (LVN_FIRST - 5u)
+#define LVN_BEGINLABELEDIT LVN_BEGINLABELEDITA
+#define LVN_ENDLABELEDITA (LVN_FIRST - 6u)
+#define LVN_ENDLABELEDIT LVN_ENDLABELEDITA
+#define LVN_GETDISPINFOA (LVN_FIRST - 50u)
+#define LVN_GETDISPINFO LVN_GETDISPINFOA
 #define LVN_KEYDOWN (LVN_FIRST - 55u)
 #define LVIF_DI_SETITEM 0x1000u
 struct NMLISTVIEW {
@@ -182,6 +209,13 @@ struct NMLISTVIEW {
   LPARAM lParam;
 };
 using LPNMLISTVIEW = NMLISTVIEW*;
+struct NMLVDISPINFOA {
+  NMHDR hdr;
+  LVITEMA item;
+};
+using NMLVDISPINFO = NMLVDISPINFOA;
+using LV_DISPINFO = NMLVDISPINFOA;
+
 struct NMITEMACTIVATE {
   NMHDR hdr;
   int iItem;

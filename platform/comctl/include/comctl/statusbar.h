@@ -2,7 +2,10 @@
 // (unless CCS_TOP, CCS_NOPARENTALIGN or CCS_NORESIZE) divided into parts
 // with texts, or in simple mode one text across the whole bar.  It keeps
 // its own child windows (a progress bar, say) like any other parent; the
-// parent tells it of its new size by sending WM_SIZE on.
+// parent tells it of its new size by sending WM_SIZE on.  With
+// SBARS_TOOLTIPS it has a tooltip window: resting the pointer on a part
+// shows the part's tip text (SB_SETTIPTEXT), or without one the part's
+// text when the part is too narrow for it.
 #pragma once
 
 #include "comctl/common.h"
@@ -37,6 +40,12 @@
 // simple mode part 0 (and SB_SIMPLEID) is the whole bar.
 #define SB_GETRECT (WM_USER + 10u)
 #define SB_ISSIMPLE (WM_USER + 14u)
+// wParam the part, lParam the text (null: none).
+#define SB_SETTIPTEXTA (WM_USER + 16u)
+#define SB_SETTIPTEXT SB_SETTIPTEXTA
+// wParam MAKEWPARAM(part, size of lParam's buffer).
+#define SB_GETTIPTEXTA (WM_USER + 18u)
+#define SB_GETTIPTEXT SB_GETTIPTEXTA
 #define SB_SETBKCOLOR CCM_SETBKCOLOR
 
 #define SB_SIMPLEID 0x00FFu

@@ -1,5 +1,6 @@
-// The tab control "SysTabControl32": one row of tabs with texts (and
-// images) above a display area.  A click on another tab, or Left/Right on
+// The tab control "SysTabControl32": a row of tabs with texts (and
+// images) above a display area; with TCS_MULTILINE as many rows as its
+// width needs, the selected tab's row next to the display area.  A click on another tab, or Left/Right on
 // the focused control, sends TCN_SELCHANGING (a non-zero answer keeps the
 // selection), changes it and sends TCN_SELCHANGE, both by WM_NOTIFY to the
 // parent; TCM_SETCURSEL changes it without notifying.

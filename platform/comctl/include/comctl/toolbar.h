@@ -1,10 +1,19 @@
 // The toolbar "ToolbarWindow32" and the tooltip window "tooltips_class32".
 // A toolbar is a row of buttons whose faces come from image strips (16 by
-// 15 pixels unless set) and separators; a click on an enabled button sends
+// 15 pixels unless set; the program's own or the library's standard, view
+// and history strips) and separators; a click on an enabled button sends
 // WM_COMMAND (id in the low word, the toolbar in lParam) to its parent, a
 // check button toggles first.  With TBSTYLE_TOOLTIPS it makes a tooltip
 // window; resting the mouse on a button (or TTM_POPUP) asks the toolbar's
 // parent for the text with TTN_NEEDTEXT, the button's command id in idFrom.
+//
+// Buttons may carry texts (TBBUTTON.iString: an index into the strings
+// added with TB_ADDSTRING, or a text of the caller's, copied): under the
+// image, or right of it with TBSTYLE_LIST; the buttons widen to the widest
+// text.  A button with TBSTATE_WRAP ends its row (a separator that ends a
+// row lies across the bar as a gap between rows); with TBSTYLE_WRAPABLE
+// the rows also break where the window's width ends.  The bar docks at the
+// height of all its rows.
 #pragma once
 
 #include "comctl/common.h"
@@ -65,6 +74,10 @@
 #define TB_GETBUTTON (WM_USER + 23u)      // wParam the index, lParam TBBUTTON*
 #define TB_BUTTONCOUNT (WM_USER + 24u)
 #define TB_COMMANDTOINDEX (WM_USER + 25u)
+#define TB_ADDSTRINGA (WM_USER + 28u)     // wParam null: lParam texts each ended by NUL, a NUL after the last;
+                                          // else wParam a module, lParam a string id (its first character
+                                          // separates the texts); the index of the first, -1 on failure
+#define TB_ADDSTRING TB_ADDSTRINGA
 #define TB_GETITEMRECT (WM_USER + 29u)    // wParam the index, lParam RECT*
 #define TB_BUTTONSTRUCTSIZE (WM_USER + 30u)
 #define TB_SETBUTTONSIZE (WM_USER + 31u)  // lParam MAKELONG(cx, cy)
@@ -73,11 +86,19 @@
 #define TB_GETTOOLTIPS (WM_USER + 35u)
 #define TB_SETTOOLTIPS (WM_USER + 36u)
 #define TB_SETPARENT (WM_USER + 37u)
+#define TB_GETROWS (WM_USER + 40u)
+#define TB_GETBUTTONTEXTA (WM_USER + 45u)  // wParam the command id, lParam a buffer or null; the length, -1
+#define TB_GETBUTTONTEXT TB_GETBUTTONTEXTA
 #define TB_SETIMAGELIST (WM_USER + 48u)
 #define TB_GETIMAGELIST (WM_USER + 49u)
 #define TB_GETRECT (WM_USER + 51u)        // wParam the command id, lParam RECT*
 #define TB_GETBUTTONSIZE (WM_USER + 58u)
+#define TB_GETBUTTONINFOA (WM_USER + 65u)  // wParam the command id (the index with TBIF_BYINDEX),
+#define TB_GETBUTTONINFO TB_GETBUTTONINFOA  // lParam TBBUTTONINFOA*; answers the index, -1
+#define TB_SETBUTTONINFOA (WM_USER + 66u)
+#define TB_SETBUTTONINFO TB_SETBUTTONINFOA
 #define TB_HITTEST (WM_USER + 69u)        // lParam POINT*; the index, negative off buttons
+#define TB_GETMAXSIZE (WM_USER + 83u)     // lParam SIZE*: the extent of every button shown
 
 struct TBBUTTON {
   int iBitmap;
@@ -91,11 +112,81 @@ struct TBBUTTON {
 static_assert(sizeof(TBBUTTON) == 32, "TBBUTTON keeps its 64-bit layout");
 using LPTBBUTTON = TBBUTTON*;
 using LPCTBBUTTON = const TBBUTTON*;
-// hInst null: nID is the HBITMAP to copy the images from.
+// What TB_GETBUTTONINFO and TB_SETBUTTONINFO read and write (the TBIF_
+// bits of dwMask).
+#define TBIF_IMAGE 0x00000001u
+#define TBIF_TEXT 0x00000002u
+#define TBIF_STATE 0x00000004u
+#define TBIF_STYLE 0x00000008u
+#define TBIF_LPARAM 0x00000010u
+#define TBIF_COMMAND 0x00000020u
+#define TBIF_BYINDEX 0x80000000u
+struct TBBUTTONINFOA {
+  UINT cbSize;
+  DWORD dwMask;
+  int idCommand;
+  int iImage;
+  BYTE fsState;
+  BYTE fsStyle;
+  WORD cx;
+  DWORD_PTR lParam;
+  LPSTR pszText;
+  int cchText;
+};
+using TBBUTTONINFO = TBBUTTONINFOA;
+
+// hInst null: nID is the HBITMAP to copy the images from; HINST_COMMCTRL:
+// nID one of the library's own strips below (the large ones for a bar
+// whose bitmap size is 24 by 24).
 struct TBADDBITMAP {
   HINSTANCE hInst;
   UINT_PTR nID;
 };
+#define HINST_COMMCTRL (reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(-1)))
+// wParam one of the strips below, lParam HINST_COMMCTRL: adds its images as
+// TB_ADDBITMAP does; a bar without images yet takes the strip's size.
+#define TB_LOADIMAGES (WM_USER + 50u)
+#define IDB_STD_SMALL_COLOR 0u
+#define IDB_STD_LARGE_COLOR 1u
+#define IDB_VIEW_SMALL_COLOR 4u
+#define IDB_VIEW_LARGE_COLOR 5u
+#define IDB_HIST_SMALL_COLOR 8u
+#define IDB_HIST_LARGE_COLOR 9u
+// The images of the standard strip, by index.
+#define STD_CUT 0
+#define STD_COPY 1
+#define STD_PASTE 2
+#define STD_UNDO 3
+#define STD_REDOW 4
+#define STD_DELETE 5
+#define STD_FILENEW 6
+#define STD_FILEOPEN 7
+#define STD_FILESAVE 8
+#define STD_PRINTPRE 9
+#define STD_PROPERTIES 10
+#define STD_HELP 11
+#define STD_FIND 12
+#define STD_REPLACE 13
+#define STD_PRINT 14
+// Of the view strip.
+#define VIEW_LARGEICONS 0
+#define VIEW_SMALLICONS 1
+#define VIEW_LIST 2
+#define VIEW_DETAILS 3
+#define VIEW_SORTNAME 4
+#define VIEW_SORTSIZE 5
+#define VIEW_SORTDATE 6
+#define VIEW_SORTTYPE 7
+#define VIEW_PARENTFOLDER 8
+#define VIEW_NETCONNECT 9
+#define VIEW_NETDISCONNECT 10
+#define VIEW_NEWFOLDER 11
+// Of the history strip.
+#define HIST_BACK 0
+#define HIST_FORWARD 1
+#define HIST_FAVORITES 2
+#define HIST_ADDTOFAVORITES 3
+#define HIST_VIEWTREE 4
 
 // ---- tooltips ----
 #define TTS_ALWAYSTIP 0x01u
@@ -135,8 +226,6 @@ struct TBADDBITMAP {
 #define TTM_POP (WM_USER + 28u)
 #define TTM_POPUP (WM_USER + 34u)         // shows the tip of the tool under the pointer at once
 
-#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
-#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
 
 struct TOOLINFOA {
   UINT cbSize;

@@ -23,13 +23,24 @@
 #define TBS_FIXEDLENGTH 0x0040u
 #define TBS_NOTHUMB 0x0080u
 
+// Tick marks: one at each end unless TBS_NOTICKS, with TBS_AUTOTICKS one
+// every TBM_SETTICFREQ steps, and those set with TBM_SETTIC; below (right
+// of) the channel, above (left of) it with TBS_TOP, on both sides with
+// TBS_BOTH.  The inner ticks (neither end), sorted, are what TBM_GETTIC,
+// TBM_GETTICPOS and TBM_GETPTICS index.
 #define TBM_GETPOS (WM_USER)
 #define TBM_GETRANGEMIN (WM_USER + 1u)
 #define TBM_GETRANGEMAX (WM_USER + 2u)
+#define TBM_GETTIC (WM_USER + 3u)         // wParam inner tick index: its position, -1 none
+#define TBM_SETTIC (WM_USER + 4u)         // lParam a position inside the range: TRUE, else FALSE
 #define TBM_SETPOS (WM_USER + 5u)         // wParam redraw, lParam the position
 #define TBM_SETRANGE (WM_USER + 6u)       // wParam redraw, lParam MAKELONG(min, max)
 #define TBM_SETRANGEMIN (WM_USER + 7u)
 #define TBM_SETRANGEMAX (WM_USER + 8u)
+#define TBM_CLEARTICS (WM_USER + 9u)      // the ticks set with TBM_SETTIC go; wParam redraw
+#define TBM_GETPTICS (WM_USER + 14u)      // the inner ticks' positions (valid until they change)
+#define TBM_GETTICPOS (WM_USER + 15u)     // wParam inner tick index: its client coordinate, -1 none
+#define TBM_GETNUMTICS (WM_USER + 16u)    // every tick with the two ends; 0 with TBS_NOTICKS
 #define TBM_SETTICFREQ (WM_USER + 20u)
 #define TBM_SETPAGESIZE (WM_USER + 21u)   // answers the old size
 #define TBM_GETPAGESIZE (WM_USER + 22u)

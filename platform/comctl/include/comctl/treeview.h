@@ -3,6 +3,17 @@
 // hears TVN_SELCHANGING/TVN_SELCHANGED, TVN_ITEMEXPANDING/TVN_ITEMEXPANDED
 // (TVM_EXPAND sends them only until an item was expanded once) and NM_CLICK
 // by WM_NOTIFY.
+//
+// An item's text may be LPSTR_TEXTCALLBACK and its images I_IMAGECALLBACK:
+// the parent gives them when they are needed (TVN_GETDISPINFO, an
+// NMTVDISPINFOA; TVIF_DI_SETITEM in the answer's mask keeps them).  State
+// images come from the TVSIL_STATE list by the index in the state's
+// TVIS_STATEIMAGEMASK bits (1 the first), left of the item's image.
+// TVM_EDITLABEL puts an edit over a label (TVN_BEGINLABELEDIT may refuse
+// it; TVN_ENDLABELEDIT tells the text typed, or a null text when
+// cancelled, and a TRUE answer keeps it); with TVS_EDITLABELS a click on
+// the label of the selected item, while the tree has the focus, does the
+// same.
 #pragma once
 
 #include "comctl/common.h"
@@ -46,9 +57,13 @@ using HTREEITEM = TREEITEM__*;
 #define TVM_GETITEM TVM_GETITEMA
 #define TVM_SETITEMA (TV_FIRST + 13u)
 #define TVM_SETITEM TVM_SETITEMA
+#define TVM_EDITLABELA (TV_FIRST + 14u)     // lParam the item: the edit, null when refused
+#define TVM_EDITLABEL TVM_EDITLABELA
+#define TVM_GETEDITCONTROL (TV_FIRST + 15u)
 #define TVM_GETVISIBLECOUNT (TV_FIRST + 16u)
 #define TVM_HITTEST (TV_FIRST + 17u)      // lParam TVHITTESTINFO*
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20u)
+#define TVM_ENDEDITLABELNOW (TV_FIRST + 22u)  // wParam TRUE: cancelled
 #define TVM_SETITEMHEIGHT (TV_FIRST + 27u)
 #define TVM_GETITEMHEIGHT (TV_FIRST + 28u)
 #define TVM_SETBKCOLOR (TV_FIRST + 29u)
@@ -63,6 +78,7 @@ using HTREEITEM = TREEITEM__*;
 #define TVIF_HANDLE 0x0010u
 #define TVIF_SELECTEDIMAGE 0x0020u
 #define TVIF_CHILDREN 0x0040u
+#define TVIF_DI_SETITEM 0x1000u
 
 #define TVIS_SELECTED 0x0002u
 #define TVIS_CUT 0x0004u
@@ -70,6 +86,7 @@ using HTREEITEM = TREEITEM__*;
 #define TVIS_BOLD 0x0010u
 #define TVIS_EXPANDED 0x0020u
 #define TVIS_EXPANDEDONCE 0x0040u
+#define TVIS_STATEIMAGEMASK 0xF000u
 
 #define TVE_COLLAPSE 0x0001u
 #define TVE_EXPAND 0x0002u
@@ -146,6 +163,12 @@ struct TVHITTESTINFO {
 #define TVN_DELETEITEMA (TVN_FIRST - 9u)
 #define TVN_DELETEITEM TVN_DELETEITEMA
 #define TVN_KEYDOWN (TVN_FIRST - 12u)
+#define TVN_GETDISPINFOA (TVN_FIRST - 3u)
+#define TVN_GETDISPINFO TVN_GETDISPINFOA
+#define TVN_BEGINLABELEDITA (TVN_FIRST - 10u)
+#define TVN_BEGINLABELEDIT TVN_BEGINLABELEDITA
+#define TVN_ENDLABELEDITA (TVN_FIRST - 11u)
+#define TVN_ENDLABELEDIT TVN_ENDLABELEDITA
 struct NMTREEVIEWA {
   NMHDR hdr;
   UINT action;
@@ -155,3 +178,10 @@ struct NMTREEVIEWA {
 };
 using NMTREEVIEW = NMTREEVIEWA;
 using LPNMTREEVIEW = NMTREEVIEWA*;
+
+struct NMTVDISPINFOA {
+  NMHDR hdr;
+  TVITEMA item;
+};
+using NMTVDISPINFO = NMTVDISPINFOA;
+using TV_DISPINFO = NMTVDISPINFOA;

@@ -16,6 +16,7 @@ class CWnd;
 class CDocTemplate;
 class CDocument;
 class CRecentFileList;
+class CCmdUI;
 
 // What the command line asks for (ParseCommandLine): a new file unless a
 // file name is given.
@@ -107,6 +108,8 @@ class QV_MFC_API CWinApp : public CWinThread {
   void OnFileOpen();  // asks SaveModified, then the file dialog
   void OnAppExit();   // closes the main window
   void OnOpenRecentFile(UINT id);
+  // The first recent file's item: grayed while the list is empty.
+  void OnUpdateRecentFileMenu(CCmdUI* cmd_ui);
   // The help commands: help index, contents, help on help, context help
   // (the active window's context), the current context (F1), default.
   void OnHelpIndex();
@@ -155,13 +158,21 @@ class QV_MFC_API CRecentFileList {
   virtual void Remove(int index);
   virtual void ReadList();
   virtual void WriteList();
-  UINT m_nStart;
+  // Puts the names, "&1 name" and on, in place of the list's items in a
+  // pop-up menu that holds them (the first of them, or the placeholder
+  // with its own text when the list is empty); the items after them stay.
+  virtual void UpdateMenu(HMENU popup);
+  // The name shown: the path, or when longer than `max_length` its root,
+  // "..." and as many of its last parts as fit (the file's name always).
+  static CString DisplayName(const CString& path, int max_length);
+  UINT m_nStart;  // the first entry's command: ID_FILE_MRU_FILE1 + m_nStart
   CString m_strSection;
   CString m_strEntryFormat;
 
  protected:
   int m_nSize;
   std::vector<CString> m_names;
+  CString m_strOriginal;  // the placeholder's text
 };
 
 // Shows the wait cursor for its lifetime.

@@ -14,6 +14,7 @@
 #include "mfc/cmdui.h"
 #include "mfc/docview.h"
 #include "mfc/wnd.h"
+#include "mfc/bars.h"
 #include "win/accel.h"
 
 class CControlBar;
@@ -48,13 +49,19 @@ class QV_MFC_API CFrameWnd : public CWnd {
   virtual void GetMessageString(UINT id, CString& out) const;
 
   // Docking: the sides this frame lets bars dock at; a bar is docked at
-  // the top or the bottom (the sides both allow, top first).
+  // the side asked for (AFX_IDW_DOCKBAR_*) when both allow it, else at the
+  // first side both allow of top, bottom, left and right.  A floating bar
+  // docked comes back into the frame.
   void EnableDocking(DWORD dock_style);
   void DockControlBar(CControlBar* bar, UINT dock_bar_id = 0, const RECT* rect = nullptr);
+  // The bar in a floating frame of its own whose top-left corner is at the
+  // screen point (moved there when it floats already).
+  void FloatControlBar(CControlBar* bar, POINT point, DWORD style = CBRS_ALIGN_TOP);
+  // Shows or hides the bar (and a floating bar's frame).
   void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
   CControlBar* GetControlBar(UINT id);
-  // The bars' visibility and side, in the program's profile under
-  // "<name>-Summary" and "<name>-Bar<n>".
+  // The bars' visibility, side (or floating position and width), in the
+  // program's profile under "<name>-Summary" and "<name>-Bar<n>".
   void SaveBarState(LPCTSTR profile_name) const;
   void LoadBarState(LPCTSTR profile_name);
 
@@ -91,4 +98,22 @@ class QV_MFC_API CFrameWnd : public CWnd {
   BOOL m_bInRecalcLayout = FALSE;
   UINT m_nIDLastMessage = static_cast<UINT>(-1);  // the text shown last (0 the idle text)
   DECLARE_MESSAGE_MAP()
+};
+
+// The small frame a floating bar lies in: a tool window with a caption
+// (the bar's text) owned by the bar's frame, sized to the bar; a dynamic
+// bar is laid out again to its width when it is resized.  Closing it hides
+// the bar.  Made and destroyed by the frame's docking calls.
+class QV_MFC_API CMiniDockFrameWnd : public CFrameWnd {
+  DECLARE_DYNAMIC(CMiniDockFrameWnd)
+ public:
+  CMiniDockFrameWnd();
+  ~CMiniDockFrameWnd() override;
+  // FALSE when the window cannot be made.
+  BOOL Create(CFrameWnd* site, CControlBar* bar, POINT at);
+  void RecalcLayout(BOOL notify = TRUE) override;
+  BOOL OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+  CControlBar* m_pBar;
+  CFrameWnd* m_pDockSite;
 };

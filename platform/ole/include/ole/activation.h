@@ -31,8 +31,12 @@
 #define CO_E_ERRORINDLL static_cast<HRESULT>(0x800401F9u)
 #define REGDB_E_IIDNOTREG static_cast<HRESULT>(0x80040155u)
 
+#define RPC_E_CHANGED_MODE static_cast<HRESULT>(0x80010106u)
+
 // The threads need no set-up; these count per thread: S_OK for the first
-// call, S_FALSE for further ones.
+// call, S_FALSE for further ones with the same concurrency model,
+// RPC_E_CHANGED_MODE (not counted) for one asking for the other model while
+// the thread is initialised, E_INVALIDARG for a reserved pointer.
 HRESULT CoInitialize(void* reserved);
 HRESULT CoInitializeEx(void* reserved, DWORD flags);
 void CoUninitialize();
