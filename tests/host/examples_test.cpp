@@ -59,7 +59,7 @@ TEST_P(ExampleTest, TranscriptAndPictureAsKept) {
   EXPECT_LE(Differing(got, want, 8), allowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, testing::Values("lines", "select"));
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, testing::Values("lines", "select", "copies"));
 
 }  // namespace
 }  // namespace hosttest

@@ -435,7 +435,7 @@ void CSelectDragger::StoreReferencePoint(const VertexRecord* point) {
     if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 1, 1);
     if (prGraphicGetFlags(c) & GRAPHIC_LINK_ASSOCIATE) LinkCollectAllSubjects(drawing_, c);
   } else {
-    ReplaceWithCopy(root, g, c);
+    ReplaceWithCopy(root, g, c, true);
   }
   MODLXResult(1);
 }

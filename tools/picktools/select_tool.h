@@ -147,7 +147,7 @@ class CSelectDragger : public CDragger {
   // A copy appended to the root and recorded (0x800 taken over from the source); false, the copy freed, when it cannot be recorded.
   bool AppendCopy(GraphicRecord* root, GraphicRecord* source, GraphicRecord* c, int32_t selected);
   // The copy takes the graphic's place (the graphic kept for undo); false, the copy freed, when it cannot be recorded.
-  bool ReplaceWithCopy(GraphicRecord* root, GraphicRecord* g, GraphicRecord* c);
+  bool ReplaceWithCopy(GraphicRecord* root, GraphicRecord* g, GraphicRecord* c, bool invalidate);
   bool CommonPass(GraphicRecord* root, const Matrix* m, bool copying);
   bool Operate(const Matrix* m, int32_t title);
   void MoveAxis(const Matrix* m, bool from_handle);

@@ -11,6 +11,7 @@
 #include "selection.h"
 #include "utilities.h"
 #include "win/ui.h"
+#include "win/window.h"
 
 namespace qv::tools {
 
@@ -20,6 +21,10 @@ constexpr int32_t kNormalSelected = GRAPHIC_NORMAL | GRAPHIC_SELECTED;
 // The square root of the largest single-precision value: no transformed
 // box corner or axis point may go beyond it.
 constexpr double kLargestCoordinate = 1.844674352395373e19;
+// Up to this many moved graphics the screen area of each is invalidated;
+// beyond it the whole view is, once (the view's update region grows with
+// every rectangle added to it).
+constexpr size_t kInvalidateEach = 256;
 
 double Mid(double a, double b) { return (a + b) / 2; }
 
@@ -328,10 +333,10 @@ bool CSelectDragger::AppendCopy(GraphicRecord* root, GraphicRecord* source, Grap
   return true;
 }
 
-bool CSelectDragger::ReplaceWithCopy(GraphicRecord* root, GraphicRecord* g, GraphicRecord* c) {
+bool CSelectDragger::ReplaceWithCopy(GraphicRecord* root, GraphicRecord* g, GraphicRecord* c, bool invalidate) {
   GraphicAttach(c, drawing_);
   GraphicInsert(root, g, c);
-  if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 3, 1);
+  if (viewport_ && invalidate) GraphicDrawEx2(g, nullptr, viewport_, 3, 1);
   const uint32_t flags = prGraphicGetFlags(g);
   if ((flags & GRAPHIC_LINK_ASSOCIATE) && !(flags & GRAPHIC_SELECTED_BY_ASSOC)) DeleteGraphicLinks(g, drawing_, drawing_);
   DropGeneratedChildren(g);
@@ -355,7 +360,8 @@ bool CSelectDragger::ReplaceWithCopy(GraphicRecord* root, GraphicRecord* g, Grap
   }
   if (prGraphicGetFlags(c) & GRAPHIC_LINK_ASSOCIATE) LinkCollectAllSubjects(drawing_, c);
   GraphicSetSelected(c, 1);
-  if (viewport_) GraphicDrawEx2(c, nullptr, viewport_, 2, 1);
+  // Without its own invalidation the view was invalidated whole and is painted again as a whole.
+  if (viewport_ && invalidate) GraphicDrawEx2(c, nullptr, viewport_, 2, 1);
   return true;
 }
 
@@ -367,9 +373,12 @@ bool CSelectDragger::CommonPass(GraphicRecord* root, const Matrix* m, bool copyi
     sources.push_back(g);
   std::vector<GraphicRecord*> copies;
   bool ok = true;
+  // Many moved graphics: the view is invalidated once, not graphic by graphic.
+  const bool each = sources.size() <= kInvalidateEach;
+  if (!copying && !each && view_window_) InvalidateRect(view_window_, nullptr, TRUE);
   for (GraphicRecord* g : sources) {
     GraphicRecord* c = CopyUnderPlane(g, m, copying ? 5 : 7);
-    ok = c && (copying ? AppendCopy(root, g, c, 1) : ReplaceWithCopy(root, g, c));
+    ok = c && (copying ? AppendCopy(root, g, c, 1) : ReplaceWithCopy(root, g, c, each));
     if (!ok) break;
     if (copying) copies.push_back(c);
   }
