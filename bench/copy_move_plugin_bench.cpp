@@ -29,11 +29,17 @@ struct Scene {
     host->Drag(81, 241, 1);
     host->Point(81, 241, 0);
   }
-  // Undoes the records of the run (the array copies go again).
-  void Clear() {
-    while (UndoEngineUndo(host->drawing) == 1) {
-    }
+  // Forgets the records of the run and frees every graphic after the first
+  // `keep` (the copies), without drawing (an undo would invalidate each).
+  void Clear(size_t keep) {
     UndoEngineClear(host->drawing);
+    std::vector<GraphicRecord*> all;
+    uintptr_t it = 0;
+    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1); g; g = GraphicNext(host->root, &it, 0, -1)) all.push_back(g);
+    for (size_t i = keep; i < all.size(); ++i) {
+      GraphicDelete(host->root, all[i]);
+      GraphicDispose(&all[i]);
+    }
   }
   // Forgets the records of the run: the moved lines stay, the replaced ones are freed.
   void Forget() { UndoEngineClear(host->drawing); }
@@ -60,7 +66,7 @@ void BM_BareArrayCopy(benchmark::State& state) {
     }
     UndoEngineEndRecord(s.host->drawing);
     state.PauseTiming();
-    s.Clear();
+    s.Clear(1000);
     state.ResumeTiming();
   }
   VertexDispose(&by);
@@ -79,7 +85,7 @@ void BM_ArrayCopyTool(benchmark::State& state) {
     benchmark::DoNotOptimize(s.host->Point(82, 62, 1));
     state.PauseTiming();
     s.host->ApplyAnswer(0x4000);
-    s.Clear();
+    s.Clear(1000);
     state.ResumeTiming();
   }
 }

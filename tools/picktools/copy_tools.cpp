@@ -14,6 +14,7 @@
 #include "utilities.h"
 #include "win/system.h"
 #include "win/ui.h"
+#include "win/window.h"
 
 namespace qv::tools {
 
@@ -22,6 +23,8 @@ namespace {
 constexpr int32_t kNormalSelected = GRAPHIC_NORMAL | GRAPHIC_SELECTED;
 // The largest double, which the engine's length texts show as "Indeterminate".
 constexpr double kIndeterminate = std::numeric_limits<double>::max();
+// Up to this many copies in a run each is drawn as it is made.
+constexpr int64_t kDrawEach = 256;
 
 // The Select tool of this module as the previous dragger; null for any other.
 CSelectDragger* SelectToolOf(CDragger* previous) { return dynamic_cast<CSelectDragger*>(previous); }
@@ -123,6 +126,11 @@ int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
       RunProgress progress(drawing, positions > 0 ? (positions - 1) * selected : 0);
       GraphicRecord* source = holder ? holder : root;
       const int32_t mask = holder ? -1 : kNormalSelected;
+      // The copies are never selected, so a walk ends after the counted sources
+      // (instead of going on over every copy appended behind them).
+      const int64_t sources = holder ? GraphicCount(holder, 0, -1) : selected;
+      // A long run invalidates the view once instead of drawing copy by copy.
+      const bool draw_each = positions <= 1 || (positions - 1) * sources <= kDrawEach;
       bool go = !failed;
       int64_t made = 0;
       VertexRecord* by = VertexNewEx(0, 0, 0);
@@ -137,8 +145,9 @@ int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
           break;
         }
         uintptr_t it = 0;
-        for (GraphicRecord* g = GraphicFirst(source, &it, 0, mask); g && go && !MatrixIsIdentity(at);
-             g = GraphicNext(source, &it, 0, mask)) {
+        int64_t left = sources;
+        for (GraphicRecord* g = GraphicFirst(source, &it, 0, mask); g && left > 0 && go && !MatrixIsIdentity(at);
+             g = --left > 0 ? GraphicNext(source, &it, 0, mask) : nullptr) {
           ++made;
           GraphicRecord* c = GraphicCopyEx(g, at, 0, 5);
           if (!c) {
@@ -147,7 +156,7 @@ int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
           }
           GraphicAdd(root, c);
           GraphicSetSelected(c, 0);
-          if (viewport) GraphicDrawEx2(c, nullptr, viewport, 1, 1);
+          if (viewport && draw_each) GraphicDrawEx2(c, nullptr, viewport, 1, 1);
           if (!UndoEngineAddGraphic(drawing, c)) {
             GraphicDelete(root, c);
             GraphicDispose(&c);
@@ -159,6 +168,9 @@ int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
         MatrixDispose(&at);
       }
       VertexDispose(&by);
+      if (!draw_each && made > 0) {
+        if (HWND window = viewport ? ViewportGetWindow(viewport) : nullptr) InvalidateRect(window, nullptr, TRUE);
+      }
     }
     SetCursor(previous);
     MatrixDispose(&pending);
