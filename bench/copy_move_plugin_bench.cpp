@@ -3,7 +3,8 @@
 // 100 positions beside GraphicCopyEx, GraphicAdd and UndoEngineAddGraphic for
 // the same copies, and a move of 100 000 selected lines by the reference
 // grip beside GraphicCopyEx, GraphicInsert and UndoEngineAddGraphic of every
-// line.  Each tool operation should cost at most 1.5 times its baseline.
+// line (and beside that loop with the one repaint of the view the commit
+// asks for).  Each tool operation should cost at most 1.5 times its baseline.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "line_grid.h"
 #include "toolhost.h"
+#include "win/window.h"
 
 namespace {
 
@@ -115,7 +117,36 @@ void BM_BareMove(benchmark::State& state) {
   MatrixDispose(&m);
   VertexDispose(&by);
 }
-BENCHMARK(BM_BareMove)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareMove)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The same loop with the one repaint of the view that a committed move asks for.
+void BM_BareMoveAndRepaint(benchmark::State& state) {
+  Scene s(100000);
+  VertexRecord* by = VertexNewEx(1, 0, 0);
+  Matrix* m = MatrixOffsetEx(nullptr, by);
+  for (auto _ : state) {
+    UndoEngineStartRecord(s.host->drawing, "Move");
+    uintptr_t it = 0;
+    for (GraphicRecord* g = GraphicFirst(s.host->root, &it, 0, 1); g; g = GraphicNext(s.host->root, &it, 0, 1)) {
+      GraphicRecord* c = GraphicCopyEx(g, m, 0, 7);
+      GraphicAttach(c, s.host->drawing);
+      GraphicInsert(s.host->root, g, c);
+      GraphicSetNormal(g, 0);
+      UndoEngineAddGraphic(s.host->drawing, g);
+      UndoEngineAddGraphic(s.host->drawing, c);
+      GraphicNext(s.host->root, &it, 0, 1);  // past the copy
+    }
+    UndoEngineEndRecord(s.host->drawing);
+    InvalidateRect(s.host->view_window, nullptr, TRUE);
+    UpdateWindow(s.host->view_window);
+    state.PauseTiming();
+    s.Forget();
+    state.ResumeTiming();
+  }
+  MatrixDispose(&m);
+  VertexDispose(&by);
+}
+BENCHMARK(BM_BareMoveAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_MoveByReferenceGrip(benchmark::State& state) {
   Scene s(100000);
@@ -136,7 +167,7 @@ void BM_MoveByReferenceGrip(benchmark::State& state) {
   }
   VertexDispose(&v);
 }
-BENCHMARK(BM_MoveByReferenceGrip)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MoveByReferenceGrip)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 

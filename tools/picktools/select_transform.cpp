@@ -368,6 +368,7 @@ bool CSelectDragger::ReplaceWithCopy(GraphicRecord* root, GraphicRecord* g, Grap
 bool CSelectDragger::CommonPass(GraphicRecord* root, const Matrix* m, bool copying) {
   if (!copying && !UpdateAssociatedDimensions(drawing_, m, viewport_, 0)) return false;
   std::vector<GraphicRecord*> sources;
+  sources.reserve(static_cast<size_t>(GraphicCount(root, 0, kNormalSelected)));
   uintptr_t it = 0;
   for (GraphicRecord* g = GraphicFirst(root, &it, 0, kNormalSelected); g; g = GraphicNext(root, &it, 0, kNormalSelected))
     sources.push_back(g);
