@@ -148,8 +148,8 @@ TEST_F(CopyToolsTest, CountsLiveInTheDrawingVariables) {
 // tool's view as it was.
 TEST_F(CopyToolsTest, NeedsTheSelectToolAndCancelLeavesItsView) {
   Line(0, 0, 2, 0);
-  ASSERT_NE(host->Start(plugin, 2, nullptr, plugin.first_id), nullptr);
-  int32_t r = Fn<int32_t (*)(void*, DrawingRecord*)>("EDDreset")(host->dragger, host->drawing);
+  int32_t r = 0;
+  ASSERT_NE(host->Start(plugin, 2, &r, plugin.first_id), nullptr);
   EXPECT_EQ(r, 0x4000);
   host->End();
   StartSelect();

@@ -108,6 +108,8 @@ TEST_F(TransformTest, HandleDragsScaleTheBoxAndTheCommitTheSelection) {
       {10, 10, 3, true, 20, 10, {10, 10, 30, 10, 30, 40, 10, 40}, 1, 1, 1103, 30, 40},
       {10, 10, 3, true, 0, -20, {-10, -20, 30, -20, 30, 40, -10, 40}, 2, 2, 1103, 30, 40},
       {30, 25, 6, true, 50, 25, {10, -5, 50, -5, 50, 55, 10, 55}, 2, 2, 32512, 10, 25},
+      // Past the fixed side: a mirrored x, y as large.
+      {30, 25, 6, true, 0, 25, {10, 17.5, 0, 17.5, 0, 32.5, 10, 32.5}, -0.5, 0.5, 32512, 10, 25},
   };
   const std::vector<double> points = Points();
   for (const Case& c : cases) {
@@ -251,6 +253,17 @@ TEST_F(TransformTest, TypedScaleAppliedByEnterAndBoundsChecked) {
   EXPECT_DOUBLE_EQ(Tool()->scale_x(), 1);
   EXPECT_TRUE(Tool()->field_changed(0));
   ExpectNear(Points(), {-20, 10, 60, 10, -20, 20, 60, 40});
+}
+
+// A typed angle applied with Enter turns the selection about the reference
+// point from the box's angle to the typed one, under "Modify".
+TEST_F(TransformTest, TypedAngleAppliedByEnter) {
+  const std::string before = Graphics();
+  EXPECT_EQ(host->Type(Call0("EDDmyfirstIDis") + 2, "90"), 0);
+  EXPECT_EQ(host->Enter(), 0x25);
+  EXPECT_EQ(UndoTitle(), "Modify");
+  ExpectNear(Points(), {35, 15, 35, 35, 25, 15, 5, 35});
+  ExpectUndoRedo(before);
 }
 
 // A selection with a read-only graphic is refused with the message at the
