@@ -93,7 +93,9 @@ void BM_ArrayCopyTool(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrayCopyTool)->Unit(benchmark::kMillisecond);
 
-void BM_BareMove(benchmark::State& state) {
+// The bare move of every line by (1, 0), with the one repaint of the view
+// a committed move asks for when `repaint`.
+void BareMove(benchmark::State& state, bool repaint) {
   Scene s(100000);
   VertexRecord* by = VertexNewEx(1, 0, 0);
   Matrix* m = MatrixOffsetEx(nullptr, by);
@@ -110,6 +112,10 @@ void BM_BareMove(benchmark::State& state) {
       GraphicNext(s.host->root, &it, 0, 1);  // past the copy
     }
     UndoEngineEndRecord(s.host->drawing);
+    if (repaint) {
+      InvalidateRect(s.host->view_window, nullptr, TRUE);
+      UpdateWindow(s.host->view_window);
+    }
     state.PauseTiming();
     s.Forget();
     state.ResumeTiming();
@@ -117,35 +123,10 @@ void BM_BareMove(benchmark::State& state) {
   MatrixDispose(&m);
   VertexDispose(&by);
 }
-BENCHMARK(BM_BareMove)->Unit(benchmark::kMillisecond)->Iterations(8);
 
-// The same loop with the one repaint of the view that a committed move asks for.
-void BM_BareMoveAndRepaint(benchmark::State& state) {
-  Scene s(100000);
-  VertexRecord* by = VertexNewEx(1, 0, 0);
-  Matrix* m = MatrixOffsetEx(nullptr, by);
-  for (auto _ : state) {
-    UndoEngineStartRecord(s.host->drawing, "Move");
-    uintptr_t it = 0;
-    for (GraphicRecord* g = GraphicFirst(s.host->root, &it, 0, 1); g; g = GraphicNext(s.host->root, &it, 0, 1)) {
-      GraphicRecord* c = GraphicCopyEx(g, m, 0, 7);
-      GraphicAttach(c, s.host->drawing);
-      GraphicInsert(s.host->root, g, c);
-      GraphicSetNormal(g, 0);
-      UndoEngineAddGraphic(s.host->drawing, g);
-      UndoEngineAddGraphic(s.host->drawing, c);
-      GraphicNext(s.host->root, &it, 0, 1);  // past the copy
-    }
-    UndoEngineEndRecord(s.host->drawing);
-    InvalidateRect(s.host->view_window, nullptr, TRUE);
-    UpdateWindow(s.host->view_window);
-    state.PauseTiming();
-    s.Forget();
-    state.ResumeTiming();
-  }
-  MatrixDispose(&m);
-  VertexDispose(&by);
-}
+void BM_BareMove(benchmark::State& state) { BareMove(state, false); }
+BENCHMARK(BM_BareMove)->Unit(benchmark::kMillisecond)->Iterations(8);
+void BM_BareMoveAndRepaint(benchmark::State& state) { BareMove(state, true); }
 BENCHMARK(BM_BareMoveAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_MoveByReferenceGrip(benchmark::State& state) {

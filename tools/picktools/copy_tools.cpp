@@ -179,25 +179,78 @@ int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
   return failed || MODLXResult(1) == 1 ? 0xC000 : 0x4000;
 }
 
-// --- Linear and Linear Fit ------------------------------------------------------------
+// --- What the tools share ----------------------------------------------------------
 
-CLinearCopyDragger::~CLinearCopyDragger() {
+CCopyToolBase::~CCopyToolBase() {
   GraphicDispose(&rubber_);
   MODLXResult(1);
 }
 
-int32_t CLinearCopyDragger::reset(DrawingRecord* drawing) {
+void CCopyToolBase::paint() {
+  CDragger::paint();
+  draw();
+}
+
+int32_t CCopyToolBase::BeginReset(DrawingRecord* drawing, int32_t fields, DrawingRecord** before) {
   if (drawing && drawing_) return 0x4000;  // a finished copy tool does not start again
   for (int32_t i = 0; i < 2; ++i)
     if (!locked_[i]) offset_[i] = 0, changed_[i] = 1;
-  changed_[2] = 1;
-  self_updated_[0] = self_updated_[1] = self_updated_[2] = 0;
+  for (int32_t i = 2; i < fields; ++i) changed_[i] = 1;
+  for (int32_t i = 0; i < fields; ++i) self_updated_[i] = 0;
   select_tool_ = SelectToolOf(previous_);
   if (!select_tool_) return 0x4000;
-  DrawingRecord* before = drawing_;
+  *before = drawing_;
   const int32_t r = CDragger::reset(drawing);
   step_ = 7;
-  if (r & 0xC000) return r;
+  return (r & 0xC000) ? r : -1;
+}
+
+bool CCopyToolBase::NewRubberAtReference(int32_t count) {
+  DropRubber();
+  VertexRecord* ref = VertexNewEx(0, 0, 0);
+  if (ref) select_tool_->GetRefPoint(ref);
+  reference_[0] = ref ? VertexGetX(ref) : 0, reference_[1] = ref ? VertexGetY(ref) : 0;
+  VertexDispose(&ref);
+  rubber_ = NewRubber(count, reference_[0], reference_[1]);
+  return rubber_ != nullptr;
+}
+
+int32_t CCopyToolBase::EndReset(DrawingRecord* drawing) {
+  PlaceRubber();
+  if (!drawing) return MODLXResult(1) == 1 ? 0xC000 : 6;
+  SetAuxiliaryPen(rubber_, drawing_);
+  draw();
+  return MODLXResult(1) == 1 ? 0xC000 : 4;
+}
+
+void CCopyToolBase::TypedOffset(int32_t index, const char* text) {
+  const double v = TextToLength(text);
+  if (!UsableLength(v) || DoubleVsDouble(&v, &offset_[index]) == 0) return;
+  erase();
+  offset_[index] = v;
+  PlaceRubber();
+  draw();
+}
+
+void CCopyToolBase::DropRubber() {
+  GraphicDispose(&rubber_);
+  MODLXResult(1);
+}
+
+int32_t CCopyToolBase::RunAt(VertexRecord* vertex) {
+  if (!vertex) return 1;
+  VertexRecord* at = VertexCopy(vertex, nullptr);
+  if (!at) return 0xC000;
+  const int32_t r = nextpoint(at, 0);
+  VertexDispose(&at);
+  return r;
+}
+
+// --- Linear and Linear Fit ------------------------------------------------------------
+
+int32_t CLinearCopyDragger::reset(DrawingRecord* drawing) {
+  DrawingRecord* before = nullptr;
+  if (const int32_t r = BeginReset(drawing, 3, &before); r != -1) return r;
   if (before && drawing_ != before) {
     WriteCopyCount(before, kVarCopySets, count_);
     count_loaded_ = 0;
@@ -209,21 +262,15 @@ int32_t CLinearCopyDragger::reset(DrawingRecord* drawing) {
     if (count_ < 0) count_ = 0;
     count_loaded_ = 1;
   }
-  GraphicDispose(&rubber_);
-  rubber_start_ = rubber_end_ = nullptr;
-  VertexRecord* ref = VertexNewEx(0, 0, 0);
-  if (ref) select_tool_->GetRefPoint(ref);
-  reference_[0] = ref ? VertexGetX(ref) : 0, reference_[1] = ref ? VertexGetY(ref) : 0;
-  VertexDispose(&ref);
-  rubber_ = NewRubber(2, reference_[0], reference_[1]);
-  if (!rubber_) return 0xC000;
+  if (!NewRubberAtReference(2)) return 0xC000;
   rubber_start_ = GraphicVertexAt(rubber_, 0);
   rubber_end_ = GraphicVertexAt(rubber_, 1);
-  PlaceRubber();
-  if (!drawing) return 6;
-  SetAuxiliaryPen(rubber_, drawing_);
-  draw();
-  return MODLXResult(1) == 1 ? 0xC000 : 4;
+  return EndReset(drawing);
+}
+
+void CLinearCopyDragger::DropRubber() {
+  CCopyToolBase::DropRubber();
+  rubber_start_ = rubber_end_ = nullptr;
 }
 
 void CLinearCopyDragger::PlaceRubber() {
@@ -233,11 +280,6 @@ void CLinearCopyDragger::PlaceRubber() {
 void CLinearCopyDragger::draw() {
   if (drawing_ && rubber_ && rubber_end_ && viewport_) GraphicDrawEx2(rubber_, nullptr, viewport_, 4, 1);
   MODLXResult(1);
-}
-
-void CLinearCopyDragger::paint() {
-  CDragger::paint();
-  draw();
 }
 
 int32_t CLinearCopyDragger::drag(VertexRecord* point, int32_t) {
@@ -259,8 +301,7 @@ int32_t CLinearCopyDragger::drag(VertexRecord* point, int32_t) {
 int32_t CLinearCopyDragger::nextpoint(VertexRecord* point, int32_t flags) {
   if (point) drag(point, flags);
   erase();
-  GraphicDispose(&rubber_);
-  rubber_start_ = rubber_end_ = nullptr;
+  DropRubber();
   const int32_t n = count_;
   double step[2] = {offset_[0], offset_[1]};
   if (fit_) {
@@ -272,24 +313,11 @@ int32_t CLinearCopyDragger::nextpoint(VertexRecord* point, int32_t flags) {
   }, nullptr);
 }
 
-int32_t CLinearCopyDragger::onenter() {
-  if (!rubber_end_) return 1;
-  VertexRecord* at = VertexCopy(rubber_end_, nullptr);
-  if (!at) return 0xC000;
-  const int32_t r = nextpoint(at, 0);
-  VertexDispose(&at);
-  return r;
-}
+int32_t CLinearCopyDragger::onenter() { return RunAt(rubber_end_); }
 
 int32_t CLinearCopyDragger::ApplyFieldText(int32_t index, const char* text) {
   if (index == 0 || index == 1) {
-    const double v = TextToLength(text);
-    if (UsableLength(v) && DoubleVsDouble(&v, &offset_[index]) != 0) {
-      erase();
-      offset_[index] = v;
-      PlaceRubber();
-      draw();
-    }
+    TypedOffset(index, text);
   } else if (index == 2) {
     const int32_t v = TextToInt(text, 0);
     if (v > 0 && v <= kMaxCopyCount) count_ = v;
@@ -322,23 +350,9 @@ int32_t CLinearCopyDragger::predefined(int32_t index) {
 
 // --- Array and Array Fit --------------------------------------------------------------
 
-CArrayCopyDragger::~CArrayCopyDragger() {
-  GraphicDispose(&rubber_);
-  MODLXResult(1);
-}
-
 int32_t CArrayCopyDragger::reset(DrawingRecord* drawing) {
-  if (drawing && drawing_) return 0x4000;
-  for (int32_t i = 0; i < 2; ++i)
-    if (!locked_[i]) offset_[i] = 0, changed_[i] = 1;
-  changed_[2] = changed_[3] = 1;
-  for (int32_t i = 0; i < 4; ++i) self_updated_[i] = 0;
-  select_tool_ = SelectToolOf(previous_);
-  if (!select_tool_) return 0x4000;
-  DrawingRecord* before = drawing_;
-  const int32_t r = CDragger::reset(drawing);
-  step_ = 7;
-  if (r & 0xC000) return r;
+  DrawingRecord* before = nullptr;
+  if (const int32_t r = BeginReset(drawing, 4, &before); r != -1) return r;
   if (before && drawing_ != before) {
     WriteCopyCount(before, kVarCopyRows, rows_);
     WriteCopyCount(before, kVarCopyCols, columns_);
@@ -352,21 +366,15 @@ int32_t CArrayCopyDragger::reset(DrawingRecord* drawing) {
     columns_ = ReadCopyCount(drawing_, kVarCopyCols, 1);
     counts_loaded_ = 1;
   }
-  GraphicDispose(&rubber_);
-  for (VertexRecord*& c : corners_) c = nullptr;
-  VertexRecord* ref = VertexNewEx(0, 0, 0);
-  if (ref) select_tool_->GetRefPoint(ref);
-  reference_[0] = ref ? VertexGetX(ref) : 0, reference_[1] = ref ? VertexGetY(ref) : 0;
-  VertexDispose(&ref);
-  rubber_ = NewRubber(5, reference_[0], reference_[1]);
-  if (!rubber_) return 0xC000;
+  if (!NewRubberAtReference(5)) return 0xC000;
   GraphicSetClosed(rubber_, 1);
   for (int32_t i = 0; i < 4; ++i) corners_[i] = GraphicVertexAt(rubber_, i);
-  PlaceRubber();
-  if (!drawing) return MODLXResult(1) == 1 ? 0xC000 : 6;
-  SetAuxiliaryPen(rubber_, drawing_);
-  draw();
-  return MODLXResult(1) == 1 ? 0xC000 : 4;
+  return EndReset(drawing);
+}
+
+void CArrayCopyDragger::DropRubber() {
+  CCopyToolBase::DropRubber();
+  for (VertexRecord*& c : corners_) c = nullptr;
 }
 
 void CArrayCopyDragger::PlaceRubber() {
@@ -380,11 +388,6 @@ void CArrayCopyDragger::PlaceRubber() {
 void CArrayCopyDragger::draw() {
   if (drawing_ && rubber_ && corners_[1] && viewport_) GraphicDrawEx2(rubber_, nullptr, viewport_, 4, 1);
   MODLXResult(1);
-}
-
-void CArrayCopyDragger::paint() {
-  CDragger::paint();
-  draw();
 }
 
 int32_t CArrayCopyDragger::drag(VertexRecord* point, int32_t) {
@@ -427,8 +430,7 @@ int32_t CArrayCopyDragger::drag(VertexRecord* point, int32_t) {
 int32_t CArrayCopyDragger::nextpoint(VertexRecord* point, int32_t flags) {
   if (point) drag(point, flags);
   erase();
-  GraphicDispose(&rubber_);
-  for (VertexRecord*& c : corners_) c = nullptr;
+  DropRubber();
   double spacing[2] = {offset_[0], offset_[1]};
   const int64_t columns = columns_ > 0 ? columns_ : 0, rows = rows_ > 0 ? rows_ : 0;
   GraphicRecord* holder = nullptr;
@@ -462,24 +464,11 @@ int32_t CArrayCopyDragger::nextpoint(VertexRecord* point, int32_t flags) {
   return r;
 }
 
-int32_t CArrayCopyDragger::onenter() {
-  if (!corners_[2]) return 1;
-  VertexRecord* at = VertexCopy(corners_[2], nullptr);
-  if (!at) return 0xC000;
-  const int32_t r = nextpoint(at, 0);
-  VertexDispose(&at);
-  return r;
-}
+int32_t CArrayCopyDragger::onenter() { return RunAt(corners_[2]); }
 
 int32_t CArrayCopyDragger::ApplyFieldText(int32_t index, const char* text) {
   if (index == 0 || index == 1) {
-    const double v = TextToLength(text);
-    if (UsableLength(v) && DoubleVsDouble(&v, &offset_[index]) != 0) {
-      erase();
-      offset_[index] = v;
-      PlaceRubber();
-      draw();
-    }
+    TypedOffset(index, text);
   } else if (index == 2 || index == 3) {
     const int32_t v = TextToInt(text, 0);
     if (v > 0 && v <= kMaxCopyCount) (index == 2 ? rows_ : columns_) = v;
