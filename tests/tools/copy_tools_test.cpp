@@ -75,6 +75,13 @@ TEST_F(CopyToolsTest, CopiesAndOffsetsPerTool) {
     EXPECT_EQ(r, 0x4000);
     EXPECT_EQ(Starts(before), c.copies);
     EXPECT_EQ(UndoTitle(), c.copies.empty() ? title_before : std::string(c.title));
+    if (!c.copies.empty()) {  // undone and redone to the same graphics
+      const std::string after = host->Dump();
+      ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
+      EXPECT_EQ(GraphicCount(host->root, 0, 1), before);
+      ASSERT_EQ(UndoEngineRedo(host->drawing), 1);
+      EXPECT_EQ(host->Dump(), after);
+    }
     EXPECT_EQ(Selected(), (std::vector<int32_t>{1}));
     host->ApplyAnswer(r);  // ended: the Select tool again, with the same selection
     ASSERT_TRUE(host->dragger);
@@ -211,6 +218,28 @@ TEST_F(CopyToolsTest, ProgressForLongRunsAndStop) {
   for (const std::string& n : host->notes) EXPECT_NE(n.rfind("progress", 0), 0u) << n;
 }
 
+// The tick clock wrapping around during the run: the elapsed time is
+// measured across the wrap, so the long run still shows its progress.
+TEST_F(CopyToolsTest, ProgressMeasuredAcrossTheClocksWrap) {
+  host.reset();
+  qv::toolhost::HostOptions options;
+  options.tick_start = 0xFFFFFFF0u;  // the run starts just before the wrap
+  host = std::make_unique<qv::toolhost::ToolHost>(options);
+  plugin = host->Load("PICKTOOLS40");
+  ASSERT_NE(plugin.handle, nullptr);
+  SelectOne();
+  host->StartTool(plugin, 2);
+  host->Type(Field(2), "301");
+  host->notes.clear();
+  host->Drag(2, 0, 0);
+  EXPECT_EQ(host->Point(2, 0, 1), 0x4000);
+  ASSERT_FALSE(host->notes.empty());
+  bool begun = false;
+  for (const std::string& n : host->notes) begun = begun || n == "progress begin 300 \"Copying...\"";
+  EXPECT_TRUE(begun);
+  EXPECT_EQ(GraphicCount(host->root, 0, 1), 301);
+}
+
 // An allocation failing in the middle of a run: 0xC000, the copies made so
 // far in the closed record, the cursor back, the progress ended.
 TEST_F(CopyToolsTest, FailedAllocationMidRunKeepsWhatWasMade) {
@@ -227,6 +256,9 @@ TEST_F(CopyToolsTest, FailedAllocationMidRunKeepsWhatWasMade) {
     MODLXTestFailAllocation(0);
     const int32_t made = GraphicCount(host->root, 0, 1) - 3;
     EXPECT_EQ(GetCursor(), cursor);
+    size_t begun = 0, ended = 0;
+    for (const std::string& note : host->notes) begun += note.rfind("progress begin", 0) == 0, ended += note == "progress end";
+    EXPECT_EQ(begun, ended);
     if (r == 0xC000 && made > 0 && made < 9) {
       partial = true;
       EXPECT_EQ(UndoTitle(), "Linear Copy");
