@@ -266,6 +266,49 @@ TEST_F(TransformTest, TypedAngleAppliedByEnter) {
   ExpectUndoRedo(before);
 }
 
+// Moving a selected dimension linked to an unselected line: its links go
+// (undoably) and the moved dimension is linked to the line at its new place.
+TEST_F(TransformTest, MovedDimensionLeavesItsLineAndJoinsTheOneThere) {
+  const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
+  ASSERT_NE(method, 0);
+  Click(200, 200);  // nothing selected
+  GraphicRecord* a = Line(100, 100, 110, 100);
+  GraphicRecord* b = Line(100, 105, 110, 105);
+  GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  const double at[3][2] = {{100, 97}, {100, 100}, {110, 100}};
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    VertexSet(v, at[i][0], at[i][1], 0);
+    prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
+    GraphicVertexAdd(d, v);
+  }
+  VertexDispose(&v);
+  GraphicSetRegenMethod(d, method);
+  GraphicAdd(host->root, d);
+  GraphicSetTreeIDs(d, host->drawing);
+  LinkCollectAllSubjects(host->drawing, d);
+  const int32_t id = GraphicGetID(d);
+  auto linked = [&](GraphicRecord* s) {
+    uintptr_t it = 0;
+    return LinkGetFirst(host->drawing, &it, s, DrawingGetGraphicFromID(host->drawing, id)) != 0;
+  };
+  ASSERT_TRUE(linked(a));
+  GraphicSetSelected(d, 1);
+  Fn<int32_t (*)(void*, DrawingRecord*)>("EDDreset")(host->dragger, host->drawing);
+  host->answers().Push(IDOK);  // in case the dimension is reported as detached
+  const std::string before = Graphics();
+  ASSERT_EQ(host->Point(102, 98.2, 1), 1);  // inside the box, on no handle
+  host->Drag(102, 103.2, 1);
+  EXPECT_EQ(host->Point(102, 103.2, 0), 0x1022);
+  EXPECT_EQ(UndoTitle(), "Move");
+  EXPECT_FALSE(linked(a));
+  EXPECT_TRUE(linked(b));
+  ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
+  EXPECT_TRUE(linked(a));
+  EXPECT_FALSE(linked(b));
+  EXPECT_EQ(Graphics(), before);
+}
+
 // A selection with a read-only graphic is refused with the message at the
 // commit (copy mode off) and at Enter; nothing changes and no record opens.
 TEST_F(TransformTest, ReadOnlySelectionRefusedAtCommitAndEnter) {
