@@ -135,6 +135,11 @@ TEST_F(CopyToolsTest, CountsLiveInTheDrawingVariables) {
   EXPECT_EQ(array->rows(), 3);
   EXPECT_EQ(array->columns(), 2);
   host->ApplyAnswer(host->Cancel());
+  // Beyond the edit bar's largest count: read as that count.
+  TableSetIntVar(Vars(), qv::tools::kVarCopySets, 32750);
+  host->StartTool(plugin, 5);
+  EXPECT_EQ(static_cast<qv::tools::CLinearCopyDragger*>(static_cast<qv::tools::CDragger*>(host->dragger))->count(), 32699);
+  host->ApplyAnswer(host->Cancel());
   TableSetIntVar(Vars(), qv::tools::kVarCopySets, -3);
   host->StartTool(plugin, 2);
   tool = static_cast<qv::tools::CLinearCopyDragger*>(static_cast<qv::tools::CDragger*>(host->dragger));

@@ -138,6 +138,12 @@ TEST_F(TransformTest, HandleDragsScaleTheBoxAndTheCommitTheSelection) {
     EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 2}));
     EXPECT_DOUBLE_EQ(Tool()->scale_x(), 1);
     EXPECT_EQ(Tool()->display_flags(), 7);
+    if (c.sx < 0) {
+      // A mirrored box turns the diagonal cursors round.
+      EXPECT_EQ(Tool()->box_orientation(), 0);
+      host->Drag(c.corners[0], c.corners[1], 0);
+      EXPECT_EQ(Call0("EDDcurrentcursor"), 1104);
+    }
     if (unchanged) continue;
     ExpectUndoRedo(before);
     ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
