@@ -7,6 +7,7 @@
 
 #include "copy_tools.h"
 #include "select_fixture.h"
+#include "select_tool.h"
 
 namespace tooltest {
 namespace {
@@ -185,8 +186,10 @@ TEST_F(CopyToolsTest, PendingTransformCopiesOntoTheSelectionItself) {
   SelectOne();
   host->Type(Call0("EDDmyfirstIDis"), "2");  // x factor 2, not applied
   host->StartTool(plugin, 2);
+  auto* select = static_cast<qv::tools::CSelectDragger*>(static_cast<qv::tools::CDragger*>(host->dragger)->previous());
   host->Drag(4, 0, 0);
   EXPECT_EQ(host->Point(4, 0, 1), 0x4000);
+  EXPECT_EQ(select->display_flags(), 7);  // the Select tool shown again with its flags set
   // Scaled by 2 about (1,0): (-1,0) at the place of the selection, then 3 to the right.
   EXPECT_EQ(Starts(1), (std::vector<std::string>{"-1,0", "2,0"}));
 }
