@@ -66,7 +66,7 @@ TEST_P(ExampleTest, TranscriptAndPictureAsKept) {
   ExpectAsKept(base, transcript, host.view_window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, testing::Values("lines", "select"));
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, testing::Values("lines", "select", "copies"));
 
 // The BASIC examples (`qvhost --basic`) run through the command library.
 class BasicExampleTest : public testing::TestWithParam<const char*> {};

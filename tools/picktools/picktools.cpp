@@ -1,9 +1,11 @@
 // PICKTOOLS40: the selection tools' table and factory.  Indices 0 and 1 are
-// the Select tool (1 in node-edit mode); the copy, align and fence tools of
-// the table have no dragger yet.
+// the Select tool (1 in node-edit mode), 2 and 5 the linear copies, 3 and 6
+// the array copies; the radial, mirror, vector, align and fence tools of the
+// table have no dragger yet.
 #include <new>
 
 #include "frame.h"
+#include "copy_tools.h"
 #include "select_tool.h"
 
 namespace qv::tools {
@@ -24,8 +26,15 @@ const ToolTableEntry* const kPluginTools = kTools;
 const int32_t kPluginToolCount = 12;
 
 CDragger* PluginCreateDragger(int32_t index) {
-  if (index == 0 || index == 1) return new (std::nothrow) CSelectDragger(index);
-  return nullptr;
+  switch (index) {
+    case 0:
+    case 1: return new (std::nothrow) CSelectDragger(index);
+    case 2: return new (std::nothrow) CLinearCopyDragger(false);
+    case 3: return new (std::nothrow) CArrayCopyDragger(false);
+    case 5: return new (std::nothrow) CFitLinearCopyDragger();
+    case 6: return new (std::nothrow) CFitArrayCopyDragger();
+    default: return nullptr;
+  }
 }
 
 int32_t PluginIsSelector(int32_t index) { return index == 0 || index == 1 ? 1 : 0; }

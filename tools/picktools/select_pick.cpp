@@ -85,12 +85,13 @@ int32_t CSelectDragger::nextpoint(VertexRecord* point, int32_t flags) {
       return Release(point);
     case 11:
       return Relocate(point);
+    case 2:
+    case 22:
+      return Commit(point, flags);
     case 200:
       // One set per click: the press stamps, the release does nothing more.
       return (flags & 1) ? StampAt(point) : kStatusNothingDone;
     default:
-      // Steps of the transforms.
-      (void)flags;
       return kStatusNothingDone;
   }
 }
@@ -266,6 +267,8 @@ int32_t CSelectDragger::drag(VertexRecord* point, int32_t flags) {
       shiftup(17);
       result |= 2;
     }
+  } else if ((step_ == 2 || step_ == 21 || step_ == 22) && box_) {
+    result = TransformDrag(point, flags, result);
   } else if (step_ == 200 && box_) {
     // The box follows the pointer.
     if (box_shown_) XorDraw(box_);
@@ -360,16 +363,7 @@ int32_t CSelectDragger::StampAt(VertexRecord* point) {
     uintptr_t it = 0;
     for (GraphicRecord* g = GraphicFirst(root, &it, 0, kNormalSelected); g; g = GraphicNext(root, &it, 0, kNormalSelected)) {
       GraphicRecord* c = GraphicCopyEx(g, m, 0, 5);
-      if (!c) break;  // what was made stays in the record
-      GraphicAdd(root, c);
-      if (prGraphicGetFlags(g) & GRAPHIC_LINK_ASSOCIATE) prGraphicSetFlags(c, prGraphicGetFlags(c) | GRAPHIC_LINK_ASSOCIATE);
-      GraphicSetSelected(c, 0);
-      if (!UndoEngineAddGraphic(drawing_, c)) {
-        GraphicDelete(root, c);
-        GraphicDispose(&c);
-        break;
-      }
-      if (viewport_) GraphicDrawEx2(c, nullptr, viewport_, 1, 1);
+      if (!c || !AppendCopy(root, g, c, 0)) break;  // what was made stays in the record
       copies.push_back(c);
     }
     UpdateAssociatedDimensions(drawing_, m, viewport_, 1);
@@ -381,28 +375,6 @@ int32_t CSelectDragger::StampAt(VertexRecord* point) {
   box_shown_ = 1;
   draw();
   return kStatusNothingDone;
-}
-
-int32_t CSelectDragger::PressHandle(int32_t index, VertexRecord* point) {
-  // Without Ctrl a press on a handle starts a transform (not built yet: nothing changes).
-  if (!ctrl_) {
-    active_ = nullptr;
-    return kStatusNothingDone;
-  }
-  active_ = handles_[index];
-  last_point_[0] = VertexGetX(point), last_point_[1] = VertexGetY(point), last_point_[2] = VertexGetZ(point);
-  HideHandles();
-  if (hovered_ != 1 && hovered_ != 2) return kStatusNothingDone;  // the handles come back with the next draw
-  if (axis_ && axis_shown_) {
-    axis_shown_ = 0;
-    XorDraw(axis_);
-  }
-  box_shown_ = 0;
-  if (view_window_) UpdateWindow(view_window_);
-  box_shown_ = 1;
-  step_ = 11;
-  MODLXResult(1);
-  return 0x1002;
 }
 
 int32_t CSelectDragger::Relocate(VertexRecord* point) {
@@ -457,61 +429,15 @@ void CSelectDragger::StoreReferencePoint(const VertexRecord* point) {
   GraphicRecord* c = GraphicCopyEx(g, nullptr, 0, copy_mode_ ? 5 : 7);
   if (!c) return;
   GraphicSetReferencePoint(c, point);
-  const bool associate = (prGraphicGetFlags(g) & GRAPHIC_LINK_ASSOCIATE) != 0;
   if (copy_mode_) {
-    GraphicAdd(root, c);
-    if (!UndoEngineAddGraphic(drawing_, c)) {
-      GraphicDelete(root, c);
-      GraphicDispose(&c);
-      return;
-    }
-    if (associate) prGraphicSetFlags(c, prGraphicGetFlags(c) | GRAPHIC_LINK_ASSOCIATE);
-    GraphicSetSelected(c, 1);
-    if (viewport_) GraphicDrawEx2(c, nullptr, viewport_, 2, 1);
+    if (!AppendCopy(root, g, c, 1)) return;
     GraphicSetSelected(g, 0);
     if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 1, 1);
-    if (associate) LinkCollectAllSubjects(drawing_, c);
-  } else {
-    GraphicAttach(c, drawing_);
-    GraphicInsert(root, g, c);
-    if (viewport_) GraphicDrawEx2(g, nullptr, viewport_, 3, 1);
-    if (associate && !(prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC)) DeleteGraphicLinks(g, drawing_, drawing_);
-    DropGeneratedChildren(g);
-    GraphicSetNormal(g, 0);
-    if (!UndoEngineAddGraphic(drawing_, g)) {
-      // Nothing recorded: the graphic stays as it was.
-      GraphicSetNormal(g, 1);
-      GraphicDelete(root, c);
-      GraphicDispose(&c);
-      return;
-    }
-    UndoEngineAddGraphic(drawing_, c);
     if (prGraphicGetFlags(c) & GRAPHIC_LINK_ASSOCIATE) LinkCollectAllSubjects(drawing_, c);
-    GraphicSetSelected(c, 1);
-    if (viewport_) GraphicDrawEx2(c, nullptr, viewport_, 2, 1);
+  } else {
+    ReplaceWithCopy(root, g, c, true);
   }
   MODLXResult(1);
-}
-
-int32_t CSelectDragger::shiftdown(int32_t key) {
-  if (key == 16) {
-    if (shift_) return 0;
-    shift_ = 1;
-    return 0x42;
-  }
-  if (key == 17) {
-    if (ctrl_) return 0;
-    drag_copy_ = ctrl_ = 1;
-    return 0x42;
-  }
-  return 0x42;
-}
-
-int32_t CSelectDragger::shiftup(int32_t key) {
-  if (key == 17) drag_copy_ = ctrl_ = 0;
-  if (key == 16) shift_ = 0;
-  refresh_cursor_ = 1;
-  return 0x42;
 }
 
 int32_t CSelectDragger::cancancel() { return step_ != 0 || handles_shown_ ? 1 : 0; }
@@ -528,6 +454,15 @@ int32_t CSelectDragger::cancel() {
     return reset(drawing_) | 0x42;
   }
   erase();
+  if (step_ == 2 || step_ == 21 || step_ == 22) {
+    // The drag's factors and angle are dropped with it.
+    scale_x_ = scale_y_ = 1.0;
+    rotation_ = box_angle_;
+    angle_captured_ = 0;
+    changed_[0] = changed_[1] = changed_[2] = 1;
+    VertexDispose(&centre_);
+    if (reference_) centre_ = VertexCopy(reference_, nullptr);
+  }
   if (box_) {
     RestoreBox();
     active_ = nullptr;

@@ -43,10 +43,6 @@ int32_t CSelectDragger::supportsTemporaryORTHO() {
 
 GraphicRecord* CSelectDragger::getAddedGraphic() { return GetSelRect(); }
 
-// Typed scale factors and angle are applied by the transforms (not built yet).
-int32_t CSelectDragger::ApplyFieldText(int32_t, const char*) { return kStatusNothingDone; }
-int32_t CSelectDragger::onenter() { return kStatusNothingDone; }
-
 int32_t CSelectDragger::GetFieldText(int32_t index, CString* text) {
   switch (index) {
     case 0:

@@ -15,6 +15,11 @@ namespace qv::tools {
 
 constexpr int32_t kSelectHandleCount = 10;
 
+// Rotation about the centre by -first, scaling about it by (sx, sy, 1),
+// rotation about it by `then`, each step after the previous one; null when
+// a record cannot be made.
+Matrix* TurnScaleTurn(const VertexRecord* centre, double first, double sx, double sy, double then);
+
 class CSelectDragger : public CDragger {
  public:
   explicit CSelectDragger(int32_t mode);
@@ -70,6 +75,23 @@ class CSelectDragger : public CDragger {
   int32_t shift_flag() const { return shift_; }
   int32_t ctrl_flag() const { return ctrl_; }
   int32_t copy_mode() const { return copy_mode_; }
+  double scale_x() const { return scale_x_; }
+  double scale_y() const { return scale_y_; }
+  double rotation() const { return rotation_; }
+  double box_angle() const { return box_angle_; }
+  int32_t box_orientation() const { return box_orientation_; }
+  const VertexRecord* centre() const { return centre_; }
+  int32_t active_number() const { return active_ ? active_->GetHandleNumber() : 0; }
+  int32_t display_flags() const { return handles_shown_ | box_shown_ << 1 | axis_shown_ << 2; }
+
+  // What the copy tools take over: the pending transform of the typed or
+  // dragged factors and angle about the transform centre (the identity when
+  // nothing is pending), and the selection shown again after their run.
+  Matrix* PendingTransform() const;
+  void ShowSelection() {
+    box_shown_ = axis_shown_ = handles_shown_ = 1;
+    draw();
+  }
 
  private:
   enum class Device { kOk, kOutOfRange, kNoMemory };
@@ -110,6 +132,29 @@ class CSelectDragger : public CDragger {
   int32_t StampAt(VertexRecord* point);
   // Relocating the reference point and the rotation handle (step 11).
   int32_t PressHandle(int32_t index, VertexRecord* point);
+  // The transforms: the drags of steps 2, 21 and 22, the box following the
+  // pointer, the commit of a drag and the operations under their undo records.
+  int32_t ActiveNumber() const;
+  bool ScalingDrag() const;
+  void TransformBox(const Matrix* m);
+  void ReadOrientation();
+  void HandleTo(int32_t index, VertexRecord* vertex) const;
+  int32_t TransformDrag(VertexRecord* point, int32_t flags, int32_t result);
+  int32_t Rubber(double px, double py);
+  void FreeScale(int32_t n, double px, double py);
+  void ProportionalScale(int32_t n, double px, double py);
+  GraphicRecord* CopyUnderPlane(GraphicRecord* g, const Matrix* m, int32_t options);
+  // A copy appended to the root and recorded (0x800 taken over from the source); false, the copy freed, when it cannot be recorded.
+  bool AppendCopy(GraphicRecord* root, GraphicRecord* source, GraphicRecord* c, int32_t selected);
+  // The copy takes the graphic's place (the graphic kept for undo); false, the copy freed, when it cannot be recorded.
+  bool ReplaceWithCopy(GraphicRecord* root, GraphicRecord* g, GraphicRecord* c, bool invalidate);
+  bool CommonPass(GraphicRecord* root, const Matrix* m, bool copying);
+  bool Operate(const Matrix* m, int32_t title);
+  void MoveAxis(const Matrix* m, bool from_handle);
+  int32_t Commit(VertexRecord* point, int32_t flags);
+  void FinishCommit();
+  bool TypedValid() const;
+  bool Modify();
   int32_t Relocate(VertexRecord* point);
   void StoreReferencePoint(const VertexRecord* point);
   int32_t NodeEditHandOver();

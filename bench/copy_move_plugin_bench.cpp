@@ -1,0 +1,155 @@
+// The Select tool's copies and moves through the tool host, each beside the
+// bare engine loop in the same run: an array copy of 1 000 selected lines to
+// 100 positions beside GraphicCopyEx, GraphicAdd and UndoEngineAddGraphic for
+// the same copies, and a move of 100 000 selected lines by the reference
+// grip beside GraphicCopyEx, GraphicInsert and UndoEngineAddGraphic of every
+// line (and beside that loop with the one repaint of the view the commit
+// asks for).  Each tool operation should cost at most 1.5 times its baseline.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "line_grid.h"
+#include "toolhost.h"
+#include "win/window.h"
+
+namespace {
+
+struct Scene {
+  std::unique_ptr<qv::toolhost::ToolHost> host;
+  qv::toolhost::ToolPlugin plugin;
+  explicit Scene(int lines) {
+    host = std::make_unique<qv::toolhost::ToolHost>();
+    bench::AddLineGrid(*host, lines);
+    plugin = host->Load("PICKTOOLS40");
+    if (plugin.handle) host->Start(plugin, 0, nullptr, plugin.first_id);
+    host->UpdateWindow();
+  }
+  void SelectAll() {
+    host->Point(-1, -1, 1);
+    host->Drag(81, 241, 1);
+    host->Point(81, 241, 0);
+  }
+  // Forgets the records of the run and frees every graphic after the first
+  // `keep` (the copies), without drawing (an undo would invalidate each).
+  void Clear(size_t keep) {
+    UndoEngineClear(host->drawing);
+    std::vector<GraphicRecord*> all;
+    uintptr_t it = 0;
+    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1); g; g = GraphicNext(host->root, &it, 0, -1)) all.push_back(g);
+    for (size_t i = keep; i < all.size(); ++i) {
+      GraphicDelete(host->root, all[i]);
+      GraphicDispose(&all[i]);
+    }
+  }
+  // Forgets the records of the run: the moved lines stay, the replaced ones are freed.
+  void Forget() { UndoEngineClear(host->drawing); }
+};
+
+void BM_BareArrayCopy(benchmark::State& state) {
+  Scene s(1000);
+  std::vector<GraphicRecord*> sources;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(s.host->root, &it, 0, 1); g; g = GraphicNext(s.host->root, &it, 0, 1))
+    sources.push_back(g);
+  VertexRecord* by = VertexNewEx(0, 0, 0);
+  for (auto _ : state) {
+    UndoEngineStartRecord(s.host->drawing, "Array Copy");
+    for (int k = 1; k < 100; ++k) {
+      VertexSet(by, (k % 10) * 42.0, (k / 10) * 32.0, 0);
+      Matrix* m = MatrixOffsetEx(nullptr, by);
+      for (GraphicRecord* g : sources) {
+        GraphicRecord* c = GraphicCopyEx(g, m, 0, 5);
+        GraphicAdd(s.host->root, c);
+        UndoEngineAddGraphic(s.host->drawing, c);
+      }
+      MatrixDispose(&m);
+    }
+    UndoEngineEndRecord(s.host->drawing);
+    state.PauseTiming();
+    s.Clear(1000);
+    state.ResumeTiming();
+  }
+  VertexDispose(&by);
+}
+BENCHMARK(BM_BareArrayCopy)->Unit(benchmark::kMillisecond);
+
+void BM_ArrayCopyTool(benchmark::State& state) {
+  Scene s(1000);
+  s.SelectAll();
+  for (auto _ : state) {
+    s.host->StartTool(s.plugin, 3);
+    const int32_t first = s.plugin.Get<int32_t (*)(void*)>("EDDmyfirstIDis")(s.host->dragger);
+    s.host->Type(first + 2, "10");
+    s.host->Type(first + 3, "10");
+    s.host->Drag(82, 62, 0);
+    benchmark::DoNotOptimize(s.host->Point(82, 62, 1));
+    state.PauseTiming();
+    s.host->ApplyAnswer(0x4000);
+    s.Clear(1000);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ArrayCopyTool)->Unit(benchmark::kMillisecond);
+
+// The bare move of every line by (1, 0), with the one repaint of the view
+// a committed move asks for when `repaint`.
+void BareMove(benchmark::State& state, bool repaint) {
+  Scene s(100000);
+  VertexRecord* by = VertexNewEx(1, 0, 0);
+  Matrix* m = MatrixOffsetEx(nullptr, by);
+  for (auto _ : state) {
+    UndoEngineStartRecord(s.host->drawing, "Move");
+    uintptr_t it = 0;
+    for (GraphicRecord* g = GraphicFirst(s.host->root, &it, 0, 1); g; g = GraphicNext(s.host->root, &it, 0, 1)) {
+      GraphicRecord* c = GraphicCopyEx(g, m, 0, 7);
+      GraphicAttach(c, s.host->drawing);
+      GraphicInsert(s.host->root, g, c);
+      GraphicSetNormal(g, 0);
+      UndoEngineAddGraphic(s.host->drawing, g);
+      UndoEngineAddGraphic(s.host->drawing, c);
+      GraphicNext(s.host->root, &it, 0, 1);  // past the copy
+    }
+    UndoEngineEndRecord(s.host->drawing);
+    if (repaint) {
+      InvalidateRect(s.host->view_window, nullptr, TRUE);
+      UpdateWindow(s.host->view_window);
+    }
+    state.PauseTiming();
+    s.Forget();
+    state.ResumeTiming();
+  }
+  MatrixDispose(&m);
+  VertexDispose(&by);
+}
+
+void BM_BareMove(benchmark::State& state) { BareMove(state, false); }
+BENCHMARK(BM_BareMove)->Unit(benchmark::kMillisecond)->Iterations(8);
+void BM_BareMoveAndRepaint(benchmark::State& state) { BareMove(state, true); }
+BENCHMARK(BM_BareMoveAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_MoveByReferenceGrip(benchmark::State& state) {
+  Scene s(100000);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  s.SelectAll();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.plugin.Get<int32_t (*)(void*, VertexRecord*)>("EDDGetRefPoint")(s.host->dragger, v);
+    const double rx = VertexGetX(v), ry = VertexGetY(v);
+    s.host->Drag(rx, ry, 0);
+    state.ResumeTiming();
+    s.host->Point(rx, ry, 1);
+    s.host->Drag(rx + 1, ry, 1);
+    benchmark::DoNotOptimize(s.host->Point(rx + 1, ry, 0));
+    state.PauseTiming();
+    s.Forget();
+    state.ResumeTiming();
+  }
+  VertexDispose(&v);
+}
+BENCHMARK(BM_MoveByReferenceGrip)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+}  // namespace
+
+BENCHMARK_MAIN();
