@@ -107,6 +107,9 @@ RECT RectBounds(const std::vector<RECT>& rects) {
   return b;
 }
 
+// The most separate rectangles an update region keeps.
+constexpr size_t kMaxUpdatePieces = 64;
+
 void InvalidateOne(Wnd& w, const RECT* rect, bool erase) {
   RECT area = ClientArea(w);
   if (rect) {
@@ -115,6 +118,10 @@ void InvalidateOne(Wnd& w, const RECT* rect, bool erase) {
   }
   if (IsRectEmpty(&area)) return;
   w.update = RectUnion(w.update, area);
+  // A region of many pieces (one graphic after another invalidated, as an
+  // undo of thousands of graphics does) becomes its bounding rectangle:
+  // painting a little more is cheap, a union over every piece is not.
+  if (w.update.size() > kMaxUpdatePieces) w.update = {RectBounds(w.update)};
   if (erase) w.erase = true;
   Tell(w.handle, PeerChange::Invalidated);
 }

@@ -3,6 +3,8 @@
 // cursors from bitmaps.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gdi/gdi.h"
 #include "gdi/headless.h"
 #include "gdi/icon.h"
@@ -97,6 +99,40 @@ TEST(WindowPaintTest, UpdateWindowPaintsOnlyWithAPendingRegion) {
   DeleteObject(rgn);
   DestroyWindow(h);
   EXPECT_EQ(qv::gdi::CopyWindowPixels(h).size(), 0u);
+}
+
+TEST(WindowPaintTest, ManySmallInvalidationsKeepABoundedRegionCoveringThemAll) {
+  HWND h = CreateWindowEx(0, PaintClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                          nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  ASSERT_TRUE(UpdateWindow(h));
+  // A few separate rectangles stay separate: only they are painted.
+  RECT a{10, 10, 20, 20}, b{100, 100, 110, 110};
+  InvalidateRect(h, &a, FALSE);
+  InvalidateRect(h, &b, FALSE);
+  EXPECT_EQ(qv::win::UpdateRegion(h).size(), 2u);
+  ASSERT_TRUE(UpdateWindow(h));
+  // Thousands of disjoint pixels (graphic by graphic) keep a bounded region
+  // that still holds every one of them.
+  std::vector<RECT> dots;
+  for (int y = 50; y < 250; y += 4)
+    for (int x = 30; x < 330; x += 4) dots.push_back(RECT{x, y, x + 1, y + 1});
+  for (const RECT& d : dots) InvalidateRect(h, &d, FALSE);
+  const std::vector<RECT> region = qv::win::UpdateRegion(h);
+  EXPECT_LE(region.size(), 64u);
+  for (const RECT& d : dots) {
+    POINT p{d.left, d.top};
+    bool inside = false;
+    for (const RECT& r : region) inside = inside || PtInRect(&r, p);
+    ASSERT_TRUE(inside) << p.x << "," << p.y;
+  }
+  RECT bounds;
+  ASSERT_TRUE(GetUpdateRect(h, &bounds, FALSE));
+  EXPECT_EQ(bounds.left, 30);
+  EXPECT_EQ(bounds.top, 50);
+  EXPECT_EQ(bounds.right, 327);
+  EXPECT_EQ(bounds.bottom, 247);
+  DestroyWindow(h);
 }
 
 TEST(WindowPaintTest, DispatchedPaintFromTheQueue) {
