@@ -128,18 +128,49 @@ BOOL DestroyMenu(HMENU h) {
   return TRUE;
 }
 
-BOOL AppendMenu(HMENU h, UINT flags, UINT_PTR id, LPCSTR text) {
-  qv::win::Menu* m = Get(h);
-  if (!m) return FALSE;
+namespace qv::win {
+namespace {
+// An item as AppendMenu, InsertMenu and ModifyMenu take it; false (with the
+// error set) when a pop-up item names no menu.
+bool MakeItem(UINT flags, UINT_PTR id, LPCSTR text, Item* out) {
   if ((flags & MF_POPUP) && !IsMenu(reinterpret_cast<HMENU>(id))) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+    return false;
   }
+  out->flags = flags & ~MF_BYPOSITION;
+  out->id = (flags & MF_SEPARATOR) ? 0 : id;
+  out->text = !(flags & MF_SEPARATOR) && text ? text : "";
+  return true;
+}
+}  // namespace
+}  // namespace qv::win
+
+BOOL AppendMenu(HMENU h, UINT flags, UINT_PTR id, LPCSTR text) {
+  qv::win::Menu* m = Get(h);
   qv::win::Item i;
-  i.flags = flags & ~MF_BYPOSITION;
-  i.id = (flags & MF_SEPARATOR) ? 0 : id;
-  if (!(flags & MF_SEPARATOR) && text) i.text = text;
+  if (!m || !qv::win::MakeItem(flags, id, text, &i)) return FALSE;
   m->items.push_back(i);
+  return TRUE;
+}
+
+BOOL InsertMenu(HMENU h, UINT item, UINT flags, UINT_PTR id, LPCSTR text) {
+  qv::win::Menu* owner = Get(h);
+  if (!owner) return FALSE;
+  size_t at = owner->items.size();
+  if (!qv::win::Locate(h, item, flags, &owner, &at) && !(flags & MF_BYPOSITION)) return FALSE;
+  qv::win::Item i;
+  if (!qv::win::MakeItem(flags, id, text, &i)) return FALSE;
+  owner->items.insert(owner->items.begin() + static_cast<std::ptrdiff_t>(at), i);
+  return TRUE;
+}
+
+BOOL ModifyMenu(HMENU h, UINT item, UINT flags, UINT_PTR id, LPCSTR text) {
+  qv::win::Item* i = qv::win::Locate(h, item, flags);
+  qv::win::Item now;
+  if (!i || !qv::win::MakeItem(flags, id, text, &now)) return FALSE;
+  HMENU old_sub = (i->flags & MF_POPUP) ? reinterpret_cast<HMENU>(i->id) : nullptr;
+  *i = now;
+  if (old_sub && !((now.flags & MF_POPUP) && reinterpret_cast<HMENU>(now.id) == old_sub)) DestroyMenu(old_sub);
   return TRUE;
 }
 

@@ -58,6 +58,13 @@ BOOL IsMenu(HMENU menu);
 // A pop-up item takes the sub-menu's handle as its id (MF_POPUP).
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// Inserts an item before the one named (by command or position; at the end
+// when there is none such by position); the flags, id and text as
+// AppendMenu takes them.
+BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT_PTR id, LPCSTR text);
+// Replaces an item's flags, id and text in place (a pop-up it opened and no
+// longer opens is destroyed).
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR id, LPCSTR text);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 HMENU GetSubMenu(HMENU menu, int position);
