@@ -29,10 +29,12 @@ TEST(FontEnumeration, FamiliesOnceAndBitmapFacesWithTheirCells) {
   std::vector<std::string> names;
   for (const Enumerated& e : all) {
     names.push_back(e.face);
-    EXPECT_EQ(e.type, e.face == "QV Test Bitmap" ? DWORD{RASTER_FONTTYPE} : DWORD{TRUETYPE_FONTTYPE}) << e.face;
+    // The bitmap font and the screen's dialog faces are raster fonts.
+    const bool raster = e.face == "QV Test Bitmap" || e.face == "MS Sans Serif" || e.face == "System";
+    EXPECT_EQ(e.type, raster ? DWORD{RASTER_FONTTYPE} : DWORD{TRUETYPE_FONTTYPE}) << e.face;
   }
   std::vector<std::string> want = kFaces;
-  want.emplace_back("QV Test Bitmap");
+  for (const char* face : {"MS Sans Serif", "QV Test Bitmap", "System"}) want.emplace_back(face);
   EXPECT_EQ(names, want);
   // A bitmap face: one call per size, its cell height and internal leading.
   std::vector<Enumerated> bitmap;
