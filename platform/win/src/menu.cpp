@@ -98,8 +98,12 @@ BOOL ChooseMenuItem(HWND window, HMENU menu, UINT id) {
   SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   std::vector<std::pair<HMENU, int>> path;
   PathTo(menu, id, &path);
+  // The bar's item stays highlighted while its pop-up is open.
+  const bool bar = !path.empty() && GetMenu(window) == menu;
+  if (bar) HiliteMenuItem(window, menu, static_cast<UINT>(path.front().second), MF_BYPOSITION | MF_HILITE);
   for (const auto& [sub, position] : path)
     SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, system ? TRUE : FALSE));
+  if (bar && IsMenu(menu)) HiliteMenuItem(window, menu, static_cast<UINT>(path.front().second), MF_BYPOSITION | MF_UNHILITE);
   // The handlers may have changed the item's state.
   i = Locate(menu, id, MF_BYCOMMAND);
   if (!i || (i->flags & (MF_GRAYED | MF_DISABLED))) return FALSE;
@@ -206,7 +210,8 @@ HMENU GetSubMenu(HMENU h, int position) {
 
 UINT GetMenuState(HMENU h, UINT item, UINT flags) {
   qv::win::Item* i = qv::win::Locate(h, item, flags);
-  return i ? (i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR)) : static_cast<UINT>(-1);
+  return i ? (i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_HILITE))
+           : static_cast<UINT>(-1);
 }
 
 int GetMenuString(HMENU h, UINT item, LPSTR out, int size, UINT flags) {
@@ -234,6 +239,13 @@ DWORD CheckMenuItem(HMENU h, UINT item, UINT flags) {
   DWORD old = i->flags & MF_CHECKED;
   i->flags = (i->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
   return old;
+}
+
+BOOL HiliteMenuItem(HWND window, HMENU h, UINT item, UINT flags) {
+  qv::win::Item* i = IsWindow(window) ? qv::win::Locate(h, item, flags) : nullptr;
+  if (!i) return FALSE;
+  i->flags = (i->flags & ~MF_HILITE) | (flags & MF_HILITE);
+  return TRUE;
 }
 
 HMENU GetSystemMenu(HWND window, BOOL revert) {
