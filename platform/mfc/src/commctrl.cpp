@@ -199,6 +199,13 @@ void CStatusBarCtrl::SetMinHeight(int height) { Send(this, SB_SETMINHEIGHT, stat
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 CListCtrl::CListCtrl() = default;
 CListCtrl::~CListCtrl() = default;
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
+  if (message != WM_DRAWITEM) return FALSE;
+  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lparam));
+  if (result) *result = TRUE;
+  return TRUE;
+}
 QV_SUPER_PROC(CListCtrl)
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CreateControl(this, WC_LISTVIEW, style, rect, parent, id);
