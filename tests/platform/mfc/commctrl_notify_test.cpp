@@ -1,6 +1,7 @@
 // The list and tree controls telling their parent's message map through
 // WM_NOTIFY (clicks, selection and expansion, as ON_NOTIFY entries see
-// them), and an owner-drawn report list drawing its rows in its own object.
+// them), and owner-drawn report lists, list boxes and combo boxes measuring,
+// drawing and deleting their items in their own objects.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "gdi/headless.h"
 #include "mfc/commctrl.h"
+#include "mfc/controls.h"
 #include "mfc/dc.h"
 #include "mfc/msgmap.h"
 #include "win/ui.h"
@@ -161,6 +163,43 @@ TEST_F(ListTreeNotifyTest, AnOwnerDrawnReportListDrawsItsRowsInItsObject) {
   EXPECT_EQ(at(r0.left + 50, (r0.top + r0.bottom) / 2), 0xFFFFFFu);
   EXPECT_EQ(at(r1.left + 150, (r1.top + r1.bottom) / 2), 0x000080u);
   EXPECT_EQ(at(r1.left + 100, (r1.top + r1.bottom) / 2), 0xC0C0C0u);  // between the columns
+}
+
+// Owner-drawn list and combo boxes: the real controls' measure, draw and
+// delete calls arrive at the objects, not the parent.
+template <class Base>
+class OwnerDrawn : public Base {
+ public:
+  std::vector<std::string> calls;
+  void MeasureItem(LPMEASUREITEMSTRUCT m) override {
+    calls.push_back("measure " + std::to_string(static_cast<int>(m->itemID)));
+    m->itemHeight = 20;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT d) override {
+    calls.push_back("draw " + std::to_string(static_cast<int>(d->itemID)) + " " + std::to_string(d->rcItem.top));
+  }
+  void DeleteItem(LPDELETEITEMSTRUCT d) override { calls.push_back("delete " + std::to_string(d->itemID)); }
+};
+
+TEST_F(ListTreeNotifyTest, OwnerDrawnListAndComboBoxesWorkThroughTheirObjects) {
+  OwnerDrawn<CListBox> list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, {0, 0, 120, 100}, &parent_, 31));
+  list.AddString("one");
+  list.AddString("two");
+  list.calls.push_back("--");
+  list.Invalidate();
+  list.UpdateWindow();
+  list.DeleteString(0);
+  EXPECT_EQ(list.calls, (std::vector<std::string>{"measure 0", "--", "draw 0 0", "draw 1 20", "delete 0"}));
+  OwnerDrawn<CComboBox> combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, {0, 110, 120, 200},
+                           &parent_, 32));
+  combo.AddString("red");
+  combo.calls.push_back("--");
+  combo.Invalidate();
+  combo.UpdateWindow();
+  EXPECT_EQ(combo.calls, (std::vector<std::string>{"measure -1", "measure 0", "--", "draw -1 3"}));
+  EXPECT_TRUE(parent_.heard.empty());
 }
 
 }  // namespace
