@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "internal.h"
+
 namespace {
 LRESULT Send(const CWnd* w, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
   return ::SendMessage(w->m_hWnd, message, wparam, lparam);
@@ -201,10 +203,7 @@ CListCtrl::CListCtrl() = default;
 CListCtrl::~CListCtrl() = default;
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
-  if (message != WM_DRAWITEM) return FALSE;
-  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lparam));
-  if (result) *result = TRUE;
-  return TRUE;
+  return qv::mfc::ReflectDrawItem(this, message, lparam, result);
 }
 QV_SUPER_PROC(CListCtrl)
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

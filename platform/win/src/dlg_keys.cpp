@@ -129,7 +129,14 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
     if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) && !all &&
         !(code & DLGC_WANTARROWS)) {
       HWND next = GetNextDlgGroupItem(dlg, GetFocus(), key == VK_LEFT || key == VK_UP);
-      if (next) qv::win::DialogSetFocus(dlg, next);
+      // An automatic radio button reached by an arrow is also chosen.
+      if (next && SendMessage(next, WM_GETDLGCODE, 0, 0) == (DLGC_BUTTON | DLGC_RADIOBUTTON)) {
+        SetFocus(next);
+        if ((Style(next) & 0xFu) == BS_AUTORADIOBUTTON && SendMessage(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+          SendMessage(next, BM_CLICK, 0, 0);
+      } else if (next) {
+        qv::win::DialogSetFocus(dlg, next);
+      }
       return TRUE;
     }
     if (key == VK_RETURN && !all) {

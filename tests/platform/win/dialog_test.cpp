@@ -525,3 +525,39 @@ TEST_F(DialogTest, TheModalDialogIsShownAndFocusMovesSelectTextAndTheDefaultButt
   windows_.push_back(d);
   EXPECT_FALSE(IsWindowVisible(d));
 }
+
+namespace {
+std::vector<int> g_clicked;
+INT_PTR RadioDialogProc(HWND, UINT m, WPARAM w, LPARAM) {
+  if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) g_clicked.push_back(LOWORD(w));
+  return m == WM_INITDIALOG;
+}
+}  // namespace
+
+// Arrows move inside a group: an automatic radio button reached is chosen
+// (clicked, the rest of its group unchecked), a plain one only focused.
+TEST_F(DialogTest, ArrowsChooseTheAutomaticRadioButtonTheyReach) {
+  HWND d = CreateDialogParam(Self(), MAKEINTRESOURCE(307), nullptr, RadioDialogProc, 0);
+  ASSERT_TRUE(d);
+  windows_.push_back(d);
+  ShowWindow(d, SW_SHOW);
+  CheckDlgButton(d, 201, BST_CHECKED);
+  SetFocus(GetDlgItem(d, 201));
+  g_clicked.clear();
+  auto arrow = [&](WPARAM key) {
+    MSG m{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessage(d, &m));
+    return GetDlgCtrlID(GetFocus());
+  };
+  EXPECT_EQ(arrow(VK_DOWN), 202);
+  EXPECT_EQ(IsDlgButtonChecked(d, 202), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(d, 201), BST_UNCHECKED);
+  EXPECT_EQ(g_clicked, std::vector<int>{202});
+  EXPECT_EQ(arrow(VK_DOWN), 203);  // plain: focused, not chosen
+  EXPECT_EQ(IsDlgButtonChecked(d, 203), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(d, 202), BST_CHECKED);
+  EXPECT_EQ(arrow(VK_DOWN), 201);  // round the group
+  EXPECT_EQ(IsDlgButtonChecked(d, 201), BST_CHECKED);
+  EXPECT_EQ(arrow(VK_UP), 203);
+  EXPECT_EQ(g_clicked, (std::vector<int>{202, 201}));
+}
