@@ -121,7 +121,7 @@ std::vector<Line> Lines(HWND h, Edit* e) {
       // Break after the last blank that fits; a blank right after the part
       // that fits stays on this line too.
       if (t[cut] == ' ' || t[cut] == '\t') {
-        ++cut;
+        if (++cut >= end) break;
       } else {
         size_t blank = t.find_last_of(" \t", cut - 1);
         if (blank != std::string::npos && blank >= s) cut = blank + 1;
