@@ -130,18 +130,8 @@ TEST_F(ScrollMouseTest, TheThumbDraggedByThePointerTracks) {
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);  // the parent decides
 }
 
-namespace {
-// The clock behind the timers, set by the test.
-struct TestClock {
-  DWORD now = 5000;
-  std::function<DWORD()> old;
-  TestClock() : old(qv::win::SetTickCountSource([this] { return now; })) {}
-  ~TestClock() { qv::win::SetTickCountSource(old); }
-};
-}  // namespace
-
 TEST_F(ScrollMouseTest, AHeldArrowOrTrackRepeatsWhileThePointerStaysOnIt) {
-  TestClock clock;
+  wintest::Clock clock;
   // 200 by 16 as above: the right arrow from x 184, the thumb at 16 + 152 * pos / 90.
   HWND bar = Control("ScrollBar", SBS_HORZ, 3, "", RECT{0, 0, 200, 16});
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
