@@ -30,15 +30,17 @@ TEST(FontEnumeration, FamiliesOnceAndBitmapFacesWithTheirCells) {
   std::vector<std::string> names;
   for (const Enumerated& e : all) {
     names.push_back(e.face);
-    const bool bitmap = e.face == "QV Test Bitmap" || e.face == "Caf\xE9 Test";
-    EXPECT_EQ(e.type, bitmap ? DWORD{RASTER_FONTTYPE} : DWORD{TRUETYPE_FONTTYPE}) << e.face;
+    // The bitmap fonts and the screen's dialog faces are raster fonts.
+    const bool raster = e.face == "QV Test Bitmap" || e.face == "Caf\xE9 Test" || e.face == "MS Sans Serif" ||
+                        e.face == "System";
+    EXPECT_EQ(e.type, raster ? DWORD{RASTER_FONTTYPE} : DWORD{TRUETYPE_FONTTYPE}) << e.face;
   }
   // The bitmap font under two more names (tests/propsheet/fonts): "Café
   // Test" is listed under its code page 1252 name, a name with characters
   // that code page cannot write is left out.
   std::vector<std::string> want = {"Caf\xE9 Test"};
   want.insert(want.end(), kFaces.begin(), kFaces.end());
-  want.emplace_back("QV Test Bitmap");
+  for (const char* face : {"MS Sans Serif", "QV Test Bitmap", "System"}) want.emplace_back(face);
   EXPECT_EQ(names, want);
   std::vector<Enumerated> cafe;
   EXPECT_EQ(EnumFontFamiliesA(screen, "Caf\xE9 Test", &Collect, reinterpret_cast<LPARAM>(&cafe)), 1);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <memory>
 
 #include "font_internal.h"
@@ -595,10 +596,72 @@ int EnumerateExact(const char* listed, const char* family, FONTENUMPROCA proc, L
   return result;
 }
 
+// The dialog faces "MS Sans Serif" and "System" are the screen's bitmap
+// fonts: enumerated as raster fonts at their fixed pixel sizes (drawn in
+// their metric substitute all the same).
+struct RasterSize {
+  LONG height, leading, ascent, ave_width, max_width;
+};
+struct RasterFace {
+  const char* face;
+  LONG weight;
+  std::vector<RasterSize> sizes;
+};
+const std::vector<RasterFace>& RasterFaces() {
+  static const auto* faces = new std::vector<RasterFace>{
+      // 8, 10, 12, 14, 18 and 24 points on the screen.
+      {"MS Sans Serif",
+       FW_NORMAL,
+       {{13, 3, 11, 5, 11}, {16, 3, 13, 7, 14}, {20, 4, 16, 8, 17}, {24, 5, 19, 9, 20}, {29, 6, 23, 12, 26},
+        {37, 7, 29, 16, 33}}},
+      {"System", FW_BOLD, {{16, 3, 13, 7, 14}}},
+  };
+  return *faces;
+}
+const RasterFace* FindRasterFace(const char* family) {
+  for (const RasterFace& f : RasterFaces())
+    if (family && SameAscii(family, f.face)) return &f;
+  return nullptr;
+}
+
+// Calls proc once per size of a dialog face (only its first with
+// `first_size`), under the name given.
+int VisitRasterFace(const RasterFace& f, const char* name, FONTENUMPROCA proc, LPARAM data, bool first_size) {
+  int result = 1;
+  for (const RasterSize& z : f.sizes) {
+    LOGFONTA lf{};
+    lf.lfHeight = z.height;
+    lf.lfWidth = z.ave_width;
+    lf.lfWeight = f.weight;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfPitchAndFamily = VARIABLE_PITCH | 0x20 /* FF_SWISS */;
+    std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
+    TEXTMETRICA tm{};
+    tm.tmHeight = z.height;
+    tm.tmAscent = z.ascent;
+    tm.tmDescent = z.height - z.ascent;
+    tm.tmInternalLeading = z.leading;
+    tm.tmAveCharWidth = z.ave_width;
+    tm.tmMaxCharWidth = z.max_width;
+    tm.tmWeight = f.weight;
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x80;
+    tm.tmBreakChar = 0x20;
+    tm.tmPitchAndFamily = TMPF_FIXED_PITCH | 0x20;  // variable pitch, swiss
+    tm.tmCharSet = ANSI_CHARSET;
+    result = proc(&lf, &tm, RASTER_FONTTYPE, data);
+    if (!result || first_size) break;
+  }
+  return result;
+}
+
 }  // namespace
 
 int EnumFontFamiliesA(HDC, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
   if (!proc) return 0;
+  if (const RasterFace* raster = FindRasterFace(family)) return VisitRasterFace(*raster, family, proc, data, false);
   if (family) {
     // Families are listed under their 1252 names: fontconfig is asked in UTF-8.
     int r = EnumerateExact(family, Utf8From1252(family).c_str(), proc, data);
@@ -612,12 +675,24 @@ int EnumFontFamiliesA(HDC, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
   std::map<std::string, FaceInfo> families;
   for (FaceInfo& f : ListFaces(nullptr)) {
     char name[LF_FACESIZE];
-    if (!FaceName1252(f.family.c_str(), name)) continue;
+    if (!FaceName1252(f.family.c_str(), name) || FindRasterFace(name)) continue;
     auto [it, added] = families.try_emplace(name, f);
     if (!added && f.truetype && !it->second.truetype) it->second = f;
   }
+  // The dialog faces join the list where their names sort, when the face
+  // that draws them is installed.
+  std::map<std::string, const RasterFace*> rasters;
+  for (const RasterFace& f : RasterFaces())
+    if (const char* s = qv::gdi::FontFaceSubstitute(f.face); s && !ListFaces(s).empty()) rasters[f.face] = &f;
   int r = 1;
+  auto next_raster = rasters.begin();
+  auto visit_rasters_before = [&](const std::string* name) {
+    for (; r && next_raster != rasters.end() && (!name || next_raster->first < *name); ++next_raster)
+      r = VisitRasterFace(*next_raster->second, next_raster->first.c_str(), proc, data, true);
+    return r != 0;
+  };
   for (auto& [name, f] : families) {
+    if (!visit_rasters_before(&name)) return r;
     // A bitmap family is told with its first face's first size.
     if (!f.outline) {
       const std::vector<FaceInfo> faces = ListFaces(f.family.c_str());
@@ -627,7 +702,8 @@ int EnumFontFamiliesA(HDC, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
     const int k = VisitFace(f, name.c_str(), proc, data, true);
     if (k == -1) continue;
     r = k;
-    if (!r) break;
+    if (!r) return r;
   }
+  visit_rasters_before(nullptr);
   return r;
 }

@@ -1,13 +1,16 @@
 // Pictures from resources and files: LoadBitmap and LoadImage's bitmaps
 // (packed DIBs through CreateDIBitmap), LoadIcon and LoadImage's icons and
-// cursors (platform/win's icon resource reader), and the standard icons.
+// cursors (platform/win's icon resource reader), the standard icons, the
+// system's OBM_ bitmaps, and LoadImage's black-and-white and shared loads.
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 
+#include "gdi/headless.h"
 #include "gdi/icon.h"
 #include "gdi/uidraw.h"
 #include "win/icon_resource.h"
@@ -142,6 +145,126 @@ qv::win::CursorImage StandardIcon(uintptr_t id) {
   return img;
 }
 
+// Black or white by brightness (the weights of the eye's response).
+uint32_t BlackOrWhite(uint32_t c) {
+  const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+  return (r * 299 + g * 587 + b * 114) / 1000 >= 128 ? 0xFFFFFFu : 0u;
+}
+
+// A bitmap's pixels as a new monochrome bitmap; the colour one is freed.
+HBITMAP Monochrome(HBITMAP colour) {
+  BITMAP bm{};
+  if (!colour || GetObject(colour, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return colour;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, colour);
+  const std::vector<uint32_t> px = qv::gdi::CopyPixels(mem);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  // Rows of whole 16-bit words, set bits white.
+  const int stride = (bm.bmWidth + 15) / 16 * 2;
+  std::vector<uint8_t> bits(static_cast<size_t>(stride) * static_cast<size_t>(bm.bmHeight), 0);
+  for (int y = 0; y < bm.bmHeight; ++y)
+    for (int x = 0; x < bm.bmWidth; ++x)
+      if (BlackOrWhite(px[static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidth) + static_cast<size_t>(x)]))
+        bits[static_cast<size_t>(y * stride + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  HBITMAP mono = CreateBitmap(bm.bmWidth, bm.bmHeight, 1, 1, bits.data());
+  DeleteObject(colour);
+  return mono;
+}
+
+HICON MonochromeIcon(HICON icon) {
+  const qv::win::CursorImage* image = qv::win::FindCursor(reinterpret_cast<HCURSOR>(icon));
+  if (!image) return icon;
+  qv::win::CursorImage copy = *image;
+  for (uint32_t& c : copy.colour) c = BlackOrWhite(c);
+  DestroyIcon(icon);
+  return reinterpret_cast<HICON>(qv::win::NewCursor(std::move(copy)));
+}
+
+// The system's bitmaps, drawn by the user-interface calls into a new bitmap.
+HBITMAP SystemBitmap(uintptr_t id) {
+  struct Arrow {
+    uintptr_t id;
+    UINT state;
+  };
+  static const Arrow kArrows[] = {
+      {OBM_UPARROW, DFCS_SCROLLUP},   {OBM_DNARROW, DFCS_SCROLLDOWN},   {OBM_LFARROW, DFCS_SCROLLLEFT},
+      {OBM_RGARROW, DFCS_SCROLLRIGHT}, {OBM_UPARROWD, DFCS_SCROLLUP | DFCS_PUSHED},
+      {OBM_DNARROWD, DFCS_SCROLLDOWN | DFCS_PUSHED}, {OBM_LFARROWD, DFCS_SCROLLLEFT | DFCS_PUSHED},
+      {OBM_RGARROWD, DFCS_SCROLLRIGHT | DFCS_PUSHED}, {OBM_UPARROWI, DFCS_SCROLLUP | DFCS_INACTIVE},
+      {OBM_DNARROWI, DFCS_SCROLLDOWN | DFCS_INACTIVE}, {OBM_LFARROWI, DFCS_SCROLLLEFT | DFCS_INACTIVE},
+      {OBM_RGARROWI, DFCS_SCROLLRIGHT | DFCS_INACTIVE}, {OBM_COMBO, DFCS_SCROLLCOMBOBOX},
+      {OBM_MNARROW, DFCS_SCROLLRIGHT | DFCS_FLAT},
+  };
+  int w = 0, h = 0;
+  const Arrow* arrow = nullptr;
+  for (const Arrow& a : kArrows)
+    if (a.id == id) arrow = &a;
+  if (arrow) {
+    w = GetSystemMetrics(SM_CXVSCROLL);
+    h = GetSystemMetrics(SM_CYVSCROLL);
+  } else if (id == OBM_CHECK) {
+    w = h = 13;
+  } else if (id == OBM_CHECKBOXES) {
+    w = 4 * 13, h = 3 * 13;
+  } else {
+    return nullptr;
+  }
+  HDC screen = GetDC(nullptr);
+  HBITMAP b = CreateCompatibleBitmap(screen, w, h);
+  ReleaseDC(nullptr, screen);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, b);
+  RECT all{0, 0, w, h};
+  if (arrow) {
+    DrawFrameControl(mem, &all, DFC_SCROLL, arrow->state);
+  } else if (id == OBM_CHECK) {
+    // A black tick on white.
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT face{-3, -3, 16, 16};  // the check box's mark without its frame
+    DrawFrameControl(mem, &face, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT | DFCS_MONO);
+  } else {
+    const UINT kinds[] = {DFCS_BUTTONCHECK, DFCS_BUTTONRADIO, DFCS_BUTTON3STATE};
+    const UINT states[] = {0, DFCS_CHECKED, DFCS_PUSHED, DFCS_PUSHED | DFCS_CHECKED};
+    FillRect(mem, &all, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_3DFACE + 1)));
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col) {
+        RECT cell{col * 13, row * 13, col * 13 + 13, row * 13 + 13};
+        DrawFrameControl(mem, &cell, DFC_BUTTON, kinds[row] | states[col]);
+      }
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  return b;
+}
+
+// What LR_SHARED hands out again: by module, name, type, size and flags.
+struct SharedKey {
+  HINSTANCE module;
+  std::string name;  // "#<ordinal>" for an ordinal
+  UINT type;
+  int cx, cy;
+  UINT flags;
+  bool operator<(const SharedKey& o) const {
+    return std::tie(module, name, type, cx, cy, flags) < std::tie(o.module, o.name, o.type, o.cx, o.cy, o.flags);
+  }
+};
+std::map<SharedKey, HANDLE>& Shared() {
+  static auto* m = new std::map<SharedKey, HANDLE>;
+  return *m;
+}
+bool Alive(HANDLE h, UINT type) {
+  if (type == IMAGE_BITMAP) return GetObjectType(h) == OBJ_BITMAP;
+  return qv::win::FindCursor(reinterpret_cast<HCURSOR>(h)) != nullptr;
+}
+
+HANDLE LoadOnce(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy) {
+  const bool cursor = type == IMAGE_CURSOR;
+  if (type == IMAGE_BITMAP) return LoadBitmap(module, name);
+  if (!module) return cursor ? reinterpret_cast<HANDLE>(LoadCursor(nullptr, name)) : reinterpret_cast<HANDLE>(LoadIcon(nullptr, name));
+  return qv::win::LoadIconResource(module, name, cursor, cx, cy);
+}
+
 }  // namespace
 
 HICON LoadIcon(HINSTANCE module, LPCSTR name) {
@@ -159,6 +282,9 @@ HICON LoadIcon(HINSTANCE module, LPCSTR name) {
 }
 
 HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name) {
+  if (!module && IS_INTRESOURCE(name)) {
+    if (HBITMAP b = SystemBitmap(reinterpret_cast<uintptr_t>(name))) return b;
+  }
   HRSRC r = module ? FindResource(module, name, RT_BITMAP) : nullptr;
   if (!r) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -188,9 +314,30 @@ HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT 
       h = FromIconFile(file, cursor, cx, cy);
     }
     if (!h) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    if (h && (flags & LR_MONOCHROME))
+      h = type == IMAGE_BITMAP ? static_cast<HANDLE>(Monochrome(static_cast<HBITMAP>(h)))
+                               : static_cast<HANDLE>(MonochromeIcon(static_cast<HICON>(h)));
     return h;
   }
-  if (type == IMAGE_BITMAP) return LoadBitmap(module, name);
-  if (!module) return cursor ? reinterpret_cast<HANDLE>(LoadCursor(nullptr, name)) : reinterpret_cast<HANDLE>(LoadIcon(nullptr, name));
-  return qv::win::LoadIconResource(module, name, cursor, cx, cy);
+  const UINT kept = flags & LR_MONOCHROME;
+  SharedKey key{module, IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : std::string(name ? name : ""),
+                type, cx, cy, kept};
+  if (flags & LR_SHARED) {
+    auto it = Shared().find(key);
+    if (it != Shared().end() && Alive(it->second, type)) return it->second;
+  }
+  HANDLE h = LoadOnce(module, name, type, cx, cy);
+  // The standard icons and cursors are shared already: a black-and-white
+  // one is a copy of them.
+  if (h && (flags & LR_MONOCHROME)) {
+    if (type == IMAGE_BITMAP) {
+      h = Monochrome(static_cast<HBITMAP>(h));
+    } else {
+      const qv::win::CursorImage* image = module ? nullptr : qv::win::FindCursor(static_cast<HCURSOR>(h));
+      if (image) h = qv::win::NewCursor(qv::win::CursorImage(*image));
+      h = MonochromeIcon(static_cast<HICON>(h));
+    }
+  }
+  if (h && (flags & LR_SHARED)) Shared()[key] = h;
+  return h;
 }

@@ -227,10 +227,28 @@ void DeleteBitmap(HBITMAP bitmap) {
   if (bitmap) DeleteObject(bitmap);
 }
 
+BOOL FontWidths(HFONT font, int widths[256], int* line_height) {
+  if (!widths || !line_height) return FALSE;
+  HDC mem = CreateCompatibleDC(nullptr);
+  if (!mem) return FALSE;
+  HGDIOBJ old = font ? SelectObject(mem, font) : nullptr;
+  BOOL ok = TRUE;
+  SIZE s{};
+  for (int c = 0; c < 256 && ok; ++c) {
+    const char ch = static_cast<char>(c);
+    ok = GetTextExtentPoint32A(mem, &ch, 1, &s);
+    widths[c] = static_cast<int>(s.cx);
+  }
+  *line_height = static_cast<int>(s.cy);
+  if (old) SelectObject(mem, old);
+  DeleteDC(mem);
+  return ok;
+}
+
 const qv::win::UiPainter kPainter = {
     FillRect,   FrameRect,    DrawFocusRect, DrawEdge,  DrawFrameControl,      DrawTextA,       DrawIcon,
     SelectFont, SetTextColor, SetBkColor,    SetBkMode, GetTextExtentPoint32A, CreatePointFont, DeleteFont,
-    DrawBitmapAt, LoadBitmap, DeleteBitmap,
+    DrawBitmapAt, LoadBitmap, DeleteBitmap, FontWidths,
 };
 
 [[maybe_unused]] const bool g_painter_installed = (qv::win::SetUiPainter(&kPainter), true);

@@ -20,7 +20,9 @@ namespace {
 HBRUSH Sys(int c) { return reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(c + 1)); }
 
 // A menu bar across the top of r (taken off it): the top-level items'
-// texts in a row, greyed ones in the grey text colour.
+// texts in a row, greyed ones in the grey text colour, a highlighted one
+// (its pop-up open) pressed in: a thin sunken edge, the text a pixel down
+// and right.
 void MenuBar(HDC dc, HMENU menu, RECT* r) {
   RECT bar{r->left, r->top, r->right, std::min(r->bottom, r->top + GetSystemMetrics(SM_CYMENU))};
   FillRect(dc, &bar, Sys(COLOR_MENU));
@@ -36,6 +38,11 @@ void MenuBar(HDC dc, HMENU menu, RECT* r) {
     DrawTextA(dc, text, -1, &item, DT_SINGLELINE | DT_CALCRECT);
     const int width = (item.right - item.left) + 12;
     item = RECT{x, bar.top, x + width, bar.bottom};
+    if (state & MF_HILITE) {
+      RECT edge = item;
+      DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+      OffsetRect(&item, 1, 1);
+    }
     SetTextColor(dc, GetSysColor((state & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
     DrawTextA(dc, text, -1, &item, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     x += width;

@@ -27,9 +27,16 @@ void CCmdUI::SetCheck(int check) {
 void CCmdUI::SetRadio(BOOL on) { SetCheck(on ? 1 : 0); }
 
 void CCmdUI::SetText(LPCTSTR text) {
-  // Menu items keep their text (the menus have no way to rename an item);
-  // a window (a pane's control, say) takes it.
-  if (!m_pMenu && m_pOther) m_pOther->SetWindowText(text);
+  // A menu item is renamed in place, keeping its state; a window (a pane's
+  // control, say) takes the text.
+  if (m_pMenu) {
+    const UINT state = GetMenuState(m_pMenu, m_nIndex, MF_BYPOSITION);
+    if (state == static_cast<UINT>(-1) || (state & (MF_POPUP | MF_SEPARATOR))) return;
+    ModifyMenu(m_pMenu, m_nIndex, MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)),
+               m_nID, text ? text : "");
+  } else if (m_pOther) {
+    m_pOther->SetWindowText(text);
+  }
 }
 
 void CCmdUI::ContinueRouting() { m_bContinueRouting = TRUE; }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "internal.h"
+
 namespace {
 LRESULT Send(const CWnd* w, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
   return ::SendMessage(w->m_hWnd, message, wparam, lparam);
@@ -199,6 +201,10 @@ void CStatusBarCtrl::SetMinHeight(int height) { Send(this, SB_SETMINHEIGHT, stat
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 CListCtrl::CListCtrl() = default;
 CListCtrl::~CListCtrl() = default;
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
+  return qv::mfc::ReflectDrawItem(this, message, lparam, result);
+}
 QV_SUPER_PROC(CListCtrl)
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CreateControl(this, WC_LISTVIEW, style, rect, parent, id);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "internal.h"
+
 namespace {
 LRESULT Send(const CWnd* w, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
   return ::SendMessage(w->m_hWnd, message, wparam, lparam);
@@ -57,10 +59,7 @@ UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFu; }
 void CButton::SetButtonStyle(UINT style, BOOL redraw) { Send(this, BM_SETSTYLE, style, redraw); }
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
-  if (message != WM_DRAWITEM) return FALSE;
-  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lparam));
-  if (result) *result = TRUE;
-  return TRUE;
+  return qv::mfc::ReflectDrawItem(this, message, lparam, result);
 }
 
 // ---- CStatic ----

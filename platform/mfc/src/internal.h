@@ -3,9 +3,20 @@
 
 #include <vector>
 
+#include "win/controls.h"
 #include "win/types.h"
 
 namespace qv::mfc {
+
+// A control's WM_DRAWITEM reflected from its parent, handed to its
+// DrawItem (TRUE: taken).
+template <class Control>
+BOOL ReflectDrawItem(Control* c, UINT message, LPARAM lparam, LRESULT* result) {
+  if (message != WM_DRAWITEM) return FALSE;
+  c->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lparam));
+  if (result) *result = TRUE;
+  return TRUE;
+}
 
 // Raises the framework's out-of-memory exception.
 [[noreturn]] void ThrowMemory();

@@ -274,6 +274,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result)
       if (message == WM_DELETEITEM) item = reinterpret_cast<DELETEITEMSTRUCT*>(lparam)->hwndItem;
       if (message == WM_MEASUREITEM)
         item = ::GetDlgItem(m_hWnd, static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->CtlID));
+      // A control being made by its object asks while it is created (an
+      // owner-drawn list measuring its items): the object takes the window
+      // at once, as it would have once made.
+      if (item && !FromHandlePermanent(item) && t_creating && !t_creating->m_hWnd && ::GetParent(item) == m_hWnd)
+        t_creating->SubclassWindow(item);
       if (CWnd* child = FromHandlePermanent(item)) {
         LRESULT r = 0;
         if (child->OnChildNotify(message, wparam, lparam, &r)) {

@@ -1,7 +1,8 @@
 // The "Edit" class: single-line and multi-line edits, typing, the
-// selection, replacing, the limit, read-only and password edits, the line
-// calls of multi-line edits (their lines wrapped at the formatting
-// rectangle unless they scroll horizontally), the caret, horizontal
+// selection (by keys and by the pointer), replacing, the limit, read-only
+// and password edits, the line calls of multi-line edits (their lines
+// wrapped at the formatting rectangle by the edit's font unless they
+// scroll horizontally), positions of characters, the caret, horizontal
 // scrolling, the edit's own scroll bars and the change notifications.
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,14 @@ struct Edit {
   int x_offset = 0;  // pixels scrolled off at the left
   bool caret_shown = false;
   POINT caret_at{0, 0};  // where the caret was last drawn (client coordinates)
+  bool selecting = false;  // the left button is down, dragging the selection
+  // The font's character advances and line height, measured once per font
+  // through the font services (the fixed metrics of the headless controls
+  // without them).
+  HFONT font = nullptr;
+  bool measured = false;
+  int widths[256] = {};
+  int line_height = kLineHeight;
 };
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
@@ -45,32 +54,78 @@ struct Line {
 
 RECT FormatRect(HWND h, const Edit* e);
 
+void Measure(Edit* e) {
+  const UiPainter* p = GetUiPainter();
+  if (e->measured) return;
+  if (p && p->font_widths && p->font_widths(e->font, e->widths, &e->line_height) && e->line_height > 0) {
+    e->measured = true;
+    return;
+  }
+  std::fill(std::begin(e->widths), std::end(e->widths), kCharWidth);
+  e->line_height = kLineHeight;
+}
+// The width of n characters of the text from `from` as shown (password
+// characters in place of the text).
+int Width(Edit* e, size_t from, size_t n) {
+  Measure(e);
+  int w = 0;
+  for (size_t k = from; k < from + n && k < e->text.size(); ++k)
+    w += e->widths[static_cast<unsigned char>(e->password ? e->password : e->text[k])];
+  return w;
+}
+int LineHeight(Edit* e) {
+  Measure(e);
+  return e->line_height;
+}
+// The room for text across the formatting rectangle (a pixel kept free at each side).
+int Room(HWND h, const Edit* e) {
+  const RECT r = FormatRect(h, e);
+  return std::max<int>(1, static_cast<int>(r.right - r.left) - 2);
+}
+
 // A multi-line edit wraps its lines at the formatting rectangle unless it
 // scrolls horizontally (ES_AUTOHSCROLL or WS_HSCROLL).  Lines break after
-// the last blank that fits, or inside a word longer than the line; the
-// width counts the fixed character width of the headless controls.
+// the last blank that fits, or inside a word longer than the line, by the
+// widths of the edit's font.
 bool Wraps(HWND h) {
   const auto st = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
   return (st & ES_MULTILINE) && !(st & ES_AUTOHSCROLL) && !(st & WS_HSCROLL);
 }
 
-std::vector<Line> Lines(HWND h, const Edit* e) {
+// How many characters from s, before end, fit the room (at least one).
+size_t Fitting(Edit* e, size_t s, size_t end, int room) {
+  int w = 0;
+  size_t k = s;
+  for (; k < end; ++k) {
+    w += e->widths[static_cast<unsigned char>(e->text[k])];
+    if (w > room) break;
+  }
+  return std::max<size_t>(1, k - s);
+}
+
+std::vector<Line> Lines(HWND h, Edit* e) {
   const std::string& t = e->text;
   std::vector<Line> out;
-  size_t per_line = 0;
-  if (Wraps(h)) {
-    const RECT r = FormatRect(h, e);
-    per_line = static_cast<size_t>(std::max<LONG>(1, (r.right - r.left - 2) / kCharWidth));
-  }
+  const bool wraps = Wraps(h);
+  const int room = wraps ? Room(h, e) : 0;
+  if (wraps) Measure(e);
   size_t at = 0;
   for (;;) {
     size_t end = t.find("\r\n", at);
     if (end == std::string::npos) end = t.size();
     size_t s = at;
-    while (per_line && end - s > per_line) {
-      size_t cut = s + per_line;
-      size_t blank = t.find_last_of(" \t", cut - 1);
-      if (blank != std::string::npos && blank >= s && blank + 1 > s) cut = blank + 1;
+    while (wraps && s < end) {
+      const size_t fit = Fitting(e, s, end, room);
+      if (s + fit >= end) break;
+      size_t cut = s + fit;
+      // Break after the last blank that fits; a blank right after the part
+      // that fits stays on this line too.
+      if (t[cut] == ' ' || t[cut] == '\t') {
+        if (++cut >= end) break;
+      } else {
+        size_t blank = t.find_last_of(" \t", cut - 1);
+        if (blank != std::string::npos && blank >= s) cut = blank + 1;
+      }
       out.push_back({s, cut - s});
       s = cut;
     }
@@ -80,7 +135,7 @@ std::vector<Line> Lines(HWND h, const Edit* e) {
   }
   return out;
 }
-std::vector<size_t> LineStarts(HWND h, const Edit* e) {
+std::vector<size_t> LineStarts(HWND h, Edit* e) {
   std::vector<size_t> starts;
   for (const Line& l : Lines(h, e)) starts.push_back(l.start);
   return starts;
@@ -90,7 +145,7 @@ int LineOf(const std::vector<Line>& lines, size_t pos) {
   auto it = std::upper_bound(lines.begin(), lines.end(), pos, [](size_t p, const Line& l) { return p < l.start; });
   return std::max(0, static_cast<int>(it - lines.begin()) - 1);
 }
-int LineOf(HWND h, const Edit* e, size_t pos) { return LineOf(Lines(h, e), pos); }
+int LineOf(HWND h, Edit* e, size_t pos) { return LineOf(Lines(h, e), pos); }
 
 RECT FormatRect(HWND h, const Edit* e) {
   if (e->format_set) return e->format;
@@ -98,9 +153,9 @@ RECT FormatRect(HWND h, const Edit* e) {
   GetClientRect(h, &r);
   return r;
 }
-int VisibleLines(HWND h, const Edit* e) {
+int VisibleLines(HWND h, Edit* e) {
   RECT r = FormatRect(h, e);
-  return std::max(1, static_cast<int>((r.bottom - r.top) / kLineHeight));
+  return std::max(1, static_cast<int>((r.bottom - r.top) / LineHeight(e)));
 }
 
 // The edit's own scroll bars follow the lines and the first one shown
@@ -116,10 +171,9 @@ void UpdateBars(HWND h, Edit* e) {
   }
   if (st & WS_HSCROLL) {
     const RECT r = FormatRect(h, e);
-    size_t longest = 0;
-    for (const Line& l : Lines(h, e)) longest = std::max(longest, l.length);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0,
-                  static_cast<int>(std::min<size_t>(longest + 1, 0x10000)) * kCharWidth,
+    int longest = 0;
+    for (const Line& l : Lines(h, e)) longest = std::max(longest, Width(e, l.start, l.length));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::min(longest + kCharWidth, 0x10000 * kCharWidth),
                   static_cast<UINT>(std::max<LONG>(1, r.right - r.left)), e->x_offset, 0};
     SetScrollInfo(h, SB_HORZ, &si, TRUE);
   }
@@ -173,6 +227,20 @@ bool Replace(HWND h, Edit* e, std::string s, bool notify) {
     if (!s.empty() && s.back() == '\r') s.pop_back();
     cut = true;
   }
+  // A single-line edit that does not scroll sideways takes only what fits its width.
+  if (!Multi(h) && !(Style(h) & ES_AUTOHSCROLL) && !s.empty()) {
+    const int kept = Width(e, 0, a) + Width(e, b, e->text.size() - b);
+    int w = kept;
+    size_t fit = 0;
+    for (; fit < s.size(); ++fit) {
+      w += e->widths[static_cast<unsigned char>(e->password ? e->password : s[fit])];
+      if (w > Room(h, e)) break;
+    }
+    if (fit < s.size()) {
+      s.resize(fit);
+      cut = true;
+    }
+  }
   if (a == b && s.empty()) {
     if (cut) Notify(h, EN_MAXTEXT);
     return false;
@@ -185,6 +253,55 @@ bool Replace(HWND h, Edit* e, std::string s, bool notify) {
   if (notify) Changed(h, e);
   if (cut) Notify(h, EN_MAXTEXT);
   return true;
+}
+
+// Where a line's text starts across the client area: after the left
+// margin and what scrolled off, or placed by ES_CENTER/ES_RIGHT on a
+// single line.
+int LineX(HWND h, Edit* e, const Line& l) {
+  const RECT fr = FormatRect(h, e);
+  const DWORD style = Style(h);
+  if (Multi(h) || !(style & (ES_CENTER | ES_RIGHT))) return static_cast<int>(fr.left) + 1 - e->x_offset;
+  const int width = Width(e, l.start, l.length);
+  if (style & ES_CENTER) return static_cast<int>(fr.left + (fr.right - fr.left - width) / 2);
+  return static_cast<int>(fr.right) - 1 - width;
+}
+
+// The client position of a character's top-left corner; false past the text.
+bool PosFromChar(HWND h, Edit* e, size_t pos, POINT* out) {
+  if (pos >= e->text.size()) return false;
+  const auto lines = Lines(h, e);
+  const int line = LineOf(lines, pos);
+  const RECT fr = FormatRect(h, e);
+  const int first = Multi(h) ? e->first_line : 0;
+  const Line& l = lines[static_cast<size_t>(line)];
+  out->x = LineX(h, e, l) + Width(e, l.start, pos - l.start);
+  out->y = fr.top + (line - first) * LineHeight(e);
+  return true;
+}
+
+// The character boundary nearest a client point, and its line: the line
+// under the point (the first or last when outside), the boundary whose
+// side of the character's middle the point is on.
+size_t CharFromPos(HWND h, Edit* e, POINT p, int* line_out) {
+  const auto lines = Lines(h, e);
+  const RECT fr = FormatRect(h, e);
+  int line = 0;
+  if (Multi(h)) {
+    const int dy = static_cast<int>(p.y - fr.top);
+    line = e->first_line + (dy < 0 ? -1 - (-dy - 1) / LineHeight(e) : dy / LineHeight(e));
+    line = std::clamp(line, 0, static_cast<int>(lines.size()) - 1);
+  }
+  const Line& l = lines[static_cast<size_t>(line)];
+  int x = LineX(h, e, l);
+  size_t pos = l.start;
+  for (; pos < l.start + l.length; ++pos) {
+    const int w = Width(e, pos, 1);
+    if (p.x < x + (w + 1) / 2) break;
+    x += w;
+  }
+  if (line_out) *line_out = line;
+  return pos;
 }
 
 void MoveCaret(Edit* e, size_t pos, bool extend) {
@@ -421,12 +538,70 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       KeyDown(h, e, w);
       InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+      // The caret goes to the boundary nearest the click (Shift extends the
+      // selection to it); dragging with the button down selects.
       if (GetFocus() != h) SetFocus(h);
+      if (GetFocus() != h) return 0;
+      const size_t pos = CharFromPos(h, e, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, nullptr);
+      MoveCaret(e, pos, (w & MK_SHIFT) != 0);
+      e->selecting = true;
+      SetCapture(h);
+      ScrollCaretIntoView(h, e);
+      InvalidateRect(h, nullptr, TRUE);
       return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (e->selecting && (w & MK_LBUTTON)) {
+        const size_t pos = CharFromPos(h, e, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, nullptr);
+        if (pos != e->caret) {
+          MoveCaret(e, pos, true);
+          ScrollCaretIntoView(h, e);
+          InvalidateRect(h, nullptr, TRUE);
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (e->selecting) {
+        e->selecting = false;
+        if (GetCapture() == h) ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(l) != h) e->selecting = false;
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      // The word under the pointer (a run of characters other than blanks).
+      const size_t pos = CharFromPos(h, e, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, nullptr);
+      const auto lines = Lines(h, e);
+      const Line& line = lines[static_cast<size_t>(LineOf(lines, pos))];
+      auto blank = [&](size_t k) { return e->text[k] == ' ' || e->text[k] == '\t'; };
+      size_t a = pos, b = pos;
+      while (a > line.start && !blank(a - 1)) --a;
+      while (b < line.start + line.length && !blank(b)) ++b;
+      e->anchor = a;
+      e->caret = b;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case EM_POSFROMCHAR: {
+      POINT p{};
+      if (!PosFromChar(h, e, static_cast<size_t>(static_cast<UINT>(w)), &p)) return -1;
+      return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    }
+    case EM_CHARFROMPOS: {
+      int line = 0;
+      const size_t pos = CharFromPos(h, e, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &line);
+      return MAKELONG(static_cast<WORD>(std::min<size_t>(pos, 0xFFFF)), static_cast<WORD>(line));
+    }
+    case WM_SETFONT:
+      e->font = reinterpret_cast<HFONT>(w);
+      e->measured = false;
+      UpdateBars(h, e);
+      return DefWindowProc(h, m, w, l);
     case WM_SETFOCUS:
       e->focus = true;
-      CreateCaret(h, nullptr, 1, kLineHeight);
+      CreateCaret(h, nullptr, 1, LineHeight(e));
       ShowCaret(h);
       InvalidateRect(h, nullptr, TRUE);
       Notify(h, EN_SETFOCUS);

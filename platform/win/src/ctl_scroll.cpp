@@ -1,6 +1,7 @@
 // Scroll bars: the "ScrollBar" control and the scroll bars of windows with
 // WS_HSCROLL/WS_VSCROLL, their range, page and position, and the SB_ codes
-// a scroll-bar control sends its parent.
+// a scroll-bar control sends its parent (repeated while an arrow or the
+// track stays pressed).
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -21,7 +22,14 @@ struct Bar {
   // along the bar it was taken and where the thumb then began.
   int pressed = -1;
   int grab = 0, grab_thumb = 0;
+  POINT pointer{0, 0};  // where the pointer was last seen while pressed
 };
+
+// A held arrow or track part repeats its code: first this long after the
+// press, then at the shorter interval, while the pointer stays on it (for
+// the track, until the thumb reaches the pointer).
+constexpr UINT_PTR kRepeatTimer = 0x5C01;
+constexpr UINT kFirstRepeat = 200, kRepeatEvery = 50;
 
 struct WindowBars {
   Bar bars[2];
@@ -101,6 +109,7 @@ void Mouse(HWND h, Bar* b, UINT m, POINT p) {
     const int hit = ScrollBarHit(r, vert, Info(*b), p);
     if (hit < 0 || !IsWindowEnabled(h)) return;
     b->pressed = hit;
+    b->pointer = p;
     SetCapture(h);
     if (hit == SB_THUMBTRACK) {
       const ScrollBarParts parts = ScrollBarLayout(r, vert, Info(*b));
@@ -111,9 +120,17 @@ void Mouse(HWND h, Bar* b, UINT m, POINT p) {
       return;
     }
     send(hit, 0);
+    SetTimer(h, kRepeatTimer, kFirstRepeat, nullptr);
     return;
   }
   if (b->pressed < 0) return;
+  if (m == WM_TIMER) {
+    if (b->pressed == SB_THUMBTRACK) return;
+    if (ScrollBarHit(r, vert, Info(*b), b->pointer) == b->pressed) send(b->pressed, 0);
+    SetTimer(h, kRepeatTimer, kRepeatEvery, nullptr);
+    return;
+  }
+  b->pointer = p;
   if (m == WM_MOUSEMOVE) {
     if (b->pressed != SB_THUMBTRACK) return;
     const ScrollBarParts parts = ScrollBarLayout(r, vert, Info(*b));
@@ -133,6 +150,7 @@ void Mouse(HWND h, Bar* b, UINT m, POINT p) {
   // WM_LBUTTONUP
   const int pressed = b->pressed;
   b->pressed = -1;
+  KillTimer(h, kRepeatTimer);
   if (GetCapture() == h) ReleaseCapture();
   if (pressed == SB_THUMBTRACK) {
     send(SB_THUMBPOSITION, b->track);
@@ -199,10 +217,15 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONUP:
       Mouse(h, b, m, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
       return 0;
+    case WM_TIMER:
+      if (w != kRepeatTimer) break;
+      Mouse(h, b, m, b->pointer);
+      return 0;
     case WM_CAPTURECHANGED:
       if (b->pressed >= 0 && reinterpret_cast<HWND>(l) != h) {
         b->pressed = -1;
         b->tracking = false;
+        KillTimer(h, kRepeatTimer);
       }
       return 0;
     case WM_PAINT: {

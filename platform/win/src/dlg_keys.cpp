@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "win/controls.h"
 #include "win/dialog.h"
 #include "win/ui.h"
 
@@ -21,8 +22,10 @@ std::vector<HWND> Controls(HWND dlg) {
   return v;
 }
 
-bool Usable(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
 DWORD Style(HWND c) { return static_cast<DWORD>(GetWindowLong(c, GWL_STYLE)); }
+// A control navigation can reach: shown and enabled itself (the dialog may
+// still be hidden, as while it is being made).
+bool Usable(HWND c) { return (Style(c) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 // Direct child of the dialog holding `c` (or null).
 HWND ControlOf(HWND dlg, HWND c) {
@@ -31,6 +34,39 @@ HWND ControlOf(HWND dlg, HWND c) {
 }
 
 }  // namespace
+
+namespace qv::win {
+
+int* DefaultIdOf(HWND dlg);
+
+// Makes a push button the default one or a plain one, keeping its other styles.
+void SetPushKind(HWND button, DWORD kind) {
+  SendMessage(button, BM_SETSTYLE, (Style(button) & 0xFFF0u) | kind, TRUE);
+}
+
+// Moves the focus of a dialog to one of its controls as the dialog manager
+// does: a push button taking the focus becomes the default button while it
+// has it, the dialog's own default button again once the focus leaves the
+// push buttons; an edit's whole text is selected.
+void DialogSetFocus(HWND dlg, HWND to) {
+  to = ControlOf(dlg, to) ? to : nullptr;
+  if (!to) return;
+  const HWND control = ControlOf(dlg, to);
+  const auto code = static_cast<UINT>(SendMessage(to, WM_GETDLGCODE, 0, 0));
+  const bool push = (SendMessage(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+  const int* defid = DefaultIdOf(dlg);
+  const HWND dialog_default = defid && *defid ? GetDlgItem(dlg, *defid) : nullptr;
+  const HWND wanted = push ? control : dialog_default;
+  for (HWND c : Controls(dlg)) {
+    const auto cc = static_cast<UINT>(SendMessage(c, WM_GETDLGCODE, 0, 0));
+    if ((cc & DLGC_DEFPUSHBUTTON) && c != wanted) SetPushKind(c, BS_PUSHBUTTON);
+    if ((cc & DLGC_UNDEFPUSHBUTTON) && c == wanted) SetPushKind(c, BS_DEFPUSHBUTTON);
+  }
+  SetFocus(to);
+  if (code & DLGC_HASSETSEL) SendMessage(to, EM_SETSEL, 0, -1);
+}
+
+}  // namespace qv::win
 
 HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous) {
   std::vector<HWND> v = Controls(dlg);
@@ -87,14 +123,20 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
     const WPARAM key = msg->wParam;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     if (key == VK_TAB && !all && !(code & DLGC_WANTTAB)) {
-      HWND next = GetNextDlgTabItem(dlg, GetFocus(), shift);
-      if (next) SetFocus(next);
+      SendMessage(dlg, WM_NEXTDLGCTL, shift ? 1 : 0, 0);
       return TRUE;
     }
     if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) && !all &&
         !(code & DLGC_WANTARROWS)) {
       HWND next = GetNextDlgGroupItem(dlg, GetFocus(), key == VK_LEFT || key == VK_UP);
-      if (next) SetFocus(next);
+      // An automatic radio button reached by an arrow is also chosen.
+      if (next && SendMessage(next, WM_GETDLGCODE, 0, 0) == (DLGC_BUTTON | DLGC_RADIOBUTTON)) {
+        SetFocus(next);
+        if ((Style(next) & 0xFu) == BS_AUTORADIOBUTTON && SendMessage(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+          SendMessage(next, BM_CLICK, 0, 0);
+      } else if (next) {
+        qv::win::DialogSetFocus(dlg, next);
+      }
       return TRUE;
     }
     if (key == VK_RETURN && !all) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "win/controls.h"
 #include "win/dialog.h"
 #include "win/menu.h"
 #include "win/metrics.h"
@@ -15,6 +16,10 @@
 #include "win/uipaint.h"
 
 namespace qv::win {
+
+void DialogSetFocus(HWND dlg, HWND to);
+void SetPushKind(HWND button, DWORD kind);
+
 namespace {
 
 struct DlgState {
@@ -138,6 +143,9 @@ HWND Create(HINSTANCE module, const void* bytes, size_t size, HWND parent, DLGPR
       return nullptr;
     }
     if (t.has_font) SendMessage(c, WM_SETFONT, SendMessage(dlg, WM_GETFONT, 0, 0), FALSE);
+    // The first default push button of the template is the dialog's default.
+    if (!States()[dlg].defid && (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+      States()[dlg].defid = it.id & 0xFFFF;
   }
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
   const bool focus_first = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) != 0;
@@ -145,7 +153,7 @@ HWND Create(HINSTANCE module, const void* bytes, size_t size, HWND parent, DLGPR
   if (focus_first) {
     HWND f = GetNextDlgTabItem(dlg, nullptr, FALSE);
     States()[dlg].focus = f;
-    if (f) SetFocus(f);
+    if (f) DialogSetFocus(dlg, f);
   }
   if (t.style & WS_VISIBLE) ShowWindow(dlg, SW_SHOWNORMAL);
   return dlg;
@@ -171,6 +179,8 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
     if (!ended()) EndDialog(dlg, IDCANCEL);
   }
   if (!ended()) {
+    // A modal dialog is shown as its loop starts, whatever its template says.
+    if (!IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
     DialogDriver driver = Driver();
     IdleHandler before = SetIdleHandler([&] {
       if (!ended()) driver(dlg);
@@ -301,12 +311,20 @@ LRESULT DefDlgProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     }
     case DM_SETDEFID: {
       int* id = qv::win::DefaultIdOf(h);
-      if (id) *id = static_cast<int>(wp);
+      if (!id) return TRUE;
+      // The buttons' faces follow: the old default plain, the new one default.
+      HWND old = *id ? GetDlgItem(h, *id) : nullptr;
+      HWND now = wp ? GetDlgItem(h, static_cast<int>(wp)) : nullptr;
+      *id = static_cast<int>(wp);
+      if (old && old != now && (SendMessage(old, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+        qv::win::SetPushKind(old, BS_PUSHBUTTON);
+      if (now && (SendMessage(now, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+        qv::win::SetPushKind(now, BS_DEFPUSHBUTTON);
       return TRUE;
     }
     case WM_NEXTDLGCTL: {
       HWND f = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(h, GetFocus(), wp != 0);
-      if (f) SetFocus(f);
+      if (f) qv::win::DialogSetFocus(h, f);
       return 0;
     }
     case WM_ACTIVATE: {

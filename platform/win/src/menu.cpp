@@ -98,8 +98,12 @@ BOOL ChooseMenuItem(HWND window, HMENU menu, UINT id) {
   SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   std::vector<std::pair<HMENU, int>> path;
   PathTo(menu, id, &path);
+  // The bar's item stays highlighted while its pop-up is open.
+  const bool bar = !path.empty() && GetMenu(window) == menu;
+  if (bar) HiliteMenuItem(window, menu, static_cast<UINT>(path.front().second), MF_BYPOSITION | MF_HILITE);
   for (const auto& [sub, position] : path)
     SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, system ? TRUE : FALSE));
+  if (bar && IsMenu(menu)) HiliteMenuItem(window, menu, static_cast<UINT>(path.front().second), MF_BYPOSITION | MF_UNHILITE);
   // The handlers may have changed the item's state.
   i = Locate(menu, id, MF_BYCOMMAND);
   if (!i || (i->flags & (MF_GRAYED | MF_DISABLED))) return FALSE;
@@ -128,18 +132,49 @@ BOOL DestroyMenu(HMENU h) {
   return TRUE;
 }
 
-BOOL AppendMenu(HMENU h, UINT flags, UINT_PTR id, LPCSTR text) {
-  qv::win::Menu* m = Get(h);
-  if (!m) return FALSE;
+namespace qv::win {
+namespace {
+// An item as AppendMenu, InsertMenu and ModifyMenu take it; false (with the
+// error set) when a pop-up item names no menu.
+bool MakeItem(UINT flags, UINT_PTR id, LPCSTR text, Item* out) {
   if ((flags & MF_POPUP) && !IsMenu(reinterpret_cast<HMENU>(id))) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+    return false;
   }
+  out->flags = flags & ~MF_BYPOSITION;
+  out->id = (flags & MF_SEPARATOR) ? 0 : id;
+  out->text = !(flags & MF_SEPARATOR) && text ? text : "";
+  return true;
+}
+}  // namespace
+}  // namespace qv::win
+
+BOOL AppendMenu(HMENU h, UINT flags, UINT_PTR id, LPCSTR text) {
+  qv::win::Menu* m = Get(h);
   qv::win::Item i;
-  i.flags = flags & ~MF_BYPOSITION;
-  i.id = (flags & MF_SEPARATOR) ? 0 : id;
-  if (!(flags & MF_SEPARATOR) && text) i.text = text;
+  if (!m || !qv::win::MakeItem(flags, id, text, &i)) return FALSE;
   m->items.push_back(i);
+  return TRUE;
+}
+
+BOOL InsertMenu(HMENU h, UINT item, UINT flags, UINT_PTR id, LPCSTR text) {
+  qv::win::Menu* owner = Get(h);
+  if (!owner) return FALSE;
+  size_t at = owner->items.size();
+  if (!qv::win::Locate(h, item, flags, &owner, &at) && !(flags & MF_BYPOSITION)) return FALSE;
+  qv::win::Item i;
+  if (!qv::win::MakeItem(flags, id, text, &i)) return FALSE;
+  owner->items.insert(owner->items.begin() + static_cast<std::ptrdiff_t>(at), i);
+  return TRUE;
+}
+
+BOOL ModifyMenu(HMENU h, UINT item, UINT flags, UINT_PTR id, LPCSTR text) {
+  qv::win::Item* i = qv::win::Locate(h, item, flags);
+  qv::win::Item now;
+  if (!i || !qv::win::MakeItem(flags, id, text, &now)) return FALSE;
+  HMENU old_sub = (i->flags & MF_POPUP) ? reinterpret_cast<HMENU>(i->id) : nullptr;
+  *i = now;
+  if (old_sub && !((now.flags & MF_POPUP) && reinterpret_cast<HMENU>(now.id) == old_sub)) DestroyMenu(old_sub);
   return TRUE;
 }
 
@@ -175,7 +210,8 @@ HMENU GetSubMenu(HMENU h, int position) {
 
 UINT GetMenuState(HMENU h, UINT item, UINT flags) {
   qv::win::Item* i = qv::win::Locate(h, item, flags);
-  return i ? (i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR)) : static_cast<UINT>(-1);
+  return i ? (i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_HILITE))
+           : static_cast<UINT>(-1);
 }
 
 int GetMenuString(HMENU h, UINT item, LPSTR out, int size, UINT flags) {
@@ -203,6 +239,13 @@ DWORD CheckMenuItem(HMENU h, UINT item, UINT flags) {
   DWORD old = i->flags & MF_CHECKED;
   i->flags = (i->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
   return old;
+}
+
+BOOL HiliteMenuItem(HWND window, HMENU h, UINT item, UINT flags) {
+  qv::win::Item* i = IsWindow(window) ? qv::win::Locate(h, item, flags) : nullptr;
+  if (!i) return FALSE;
+  i->flags = (i->flags & ~MF_HILITE) | (flags & MF_HILITE);
+  return TRUE;
 }
 
 HMENU GetSystemMenu(HWND window, BOOL revert) {

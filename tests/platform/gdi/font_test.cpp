@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -386,6 +387,77 @@ TEST(FontEnumTest, FamiliesThroughTheAliasTable) {
   int calls = 0;
   EXPECT_EQ(EnumFontFamiliesA(nullptr, "Liberation Sans", stop, reinterpret_cast<LPARAM>(&calls)), 0);
   EXPECT_EQ(calls, 1);
+}
+
+// The dialog faces enumerate as the screen's raster fonts: by name one call
+// per pixel size with its cell and internal leading, in the list of every
+// family once, where the name sorts; a stop ends either walk.
+TEST(FontEnumTest, DialogFacesAreRasterFontsWithTheirPixelHeights) {
+  struct Call {
+    std::string face;
+    DWORD type;
+    LONG height, leading, lf_height;
+  };
+  auto collect = [](const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD type, LPARAM data) -> int {
+    reinterpret_cast<std::vector<Call>*>(data)->push_back(
+        {lf->lfFaceName, type, tm->tmHeight, tm->tmInternalLeading, lf->lfHeight});
+    return 1;
+  };
+  struct Case {
+    const char* family;
+    std::vector<LONG> heights;
+  } cases[] = {{"MS Sans Serif", {13, 16, 20, 24, 29, 37}}, {"ms sans serif", {13, 16, 20, 24, 29, 37}},
+               {"System", {16}}};
+  for (const Case& c : cases) {
+    std::vector<Call> calls;
+    EXPECT_EQ(EnumFontFamiliesA(nullptr, c.family, collect, reinterpret_cast<LPARAM>(&calls)), 1);
+    std::vector<LONG> heights;
+    for (const Call& k : calls) {
+      heights.push_back(k.height);
+      EXPECT_EQ(k.type, DWORD{RASTER_FONTTYPE}) << c.family;
+      EXPECT_EQ(k.face, c.family);
+      EXPECT_EQ(k.lf_height, k.height);
+      EXPECT_GT(k.leading, 0);
+    }
+    EXPECT_EQ(heights, c.heights) << c.family;
+  }
+  // The 8-point size: a 13-pixel cell with 3 pixels of internal leading.
+  std::vector<Call> sans;
+  EnumFontFamiliesA(nullptr, "MS Sans Serif", collect, reinterpret_cast<LPARAM>(&sans));
+  ASSERT_FALSE(sans.empty());
+  EXPECT_EQ(sans[0].leading, 3);
+  // Every family: each dialog face once, raster, in name order.
+  std::vector<Call> all;
+  EnumFontFamiliesA(nullptr, nullptr, collect, reinterpret_cast<LPARAM>(&all));
+  std::vector<std::string> names;
+  for (const Call& k : all) {
+    names.push_back(k.face);
+    if (k.face == "MS Sans Serif" || k.face == "System") {
+      EXPECT_EQ(k.type, DWORD{RASTER_FONTTYPE}) << k.face;
+    }
+  }
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "MS Sans Serif"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "System"), 1);
+  auto stop = [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM data) -> int {
+    ++*reinterpret_cast<int*>(data);
+    return 0;
+  };
+  int calls = 0;
+  EXPECT_EQ(EnumFontFamiliesA(nullptr, "MS Sans Serif", stop, reinterpret_cast<LPARAM>(&calls)), 0);
+  EXPECT_EQ(calls, 1);
+  // Drawn all the same, in the metric substitute.
+  LOGFONTA lf{};
+  lf.lfHeight = -11;
+  std::strcpy(lf.lfFaceName, "MS Sans Serif");
+  HFONT font = CreateFontIndirectA(&lf);
+  gditest::MemoryDc dc(4, 4);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  EXPECT_TRUE(GetTextExtentPoint32A(dc, "Wide", 4, &extent));
+  EXPECT_GT(extent.cx, 0);
+  SelectObject(dc, old);
+  DeleteObject(font);
 }
 
 TEST(FontStockTest, StockFontsHaveFaces) {

@@ -4,6 +4,7 @@
 // spot, LoadImage from files, and malformed images refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gdi/gdi.h"
@@ -149,4 +150,123 @@ TEST(LoadImageTest, MalformedImagesAreRefused) {
   EXPECT_TRUE(qv::win::ReadPackedDib(dib, SizeofResource(Self(), b), &d));
   EXPECT_EQ(d.bits, 40u);
   EXPECT_EQ(d.bits_size, 24u);
+}
+
+namespace {
+bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) { return a == b; }
+}  // namespace
+
+TEST(LoadImageTest, SystemBitmapsAreDrawnForTheCaller) {
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  struct Case {
+    int id;
+    int w, h;
+  } cases[] = {{OBM_UPARROW, bar, bar},  {OBM_DNARROWD, bar, bar}, {OBM_LFARROWI, bar, bar}, {OBM_COMBO, bar, bar},
+               {OBM_MNARROW, bar, bar},  {OBM_CHECK, 13, 13},      {OBM_CHECKBOXES, 52, 39}};
+  for (const Case& c : cases) {
+    HBITMAP a = LoadBitmap(nullptr, MAKEINTRESOURCE(c.id));
+    HBITMAP b = LoadBitmap(nullptr, MAKEINTRESOURCE(c.id));
+    ASSERT_NE(a, nullptr) << c.id;
+    EXPECT_NE(a, b) << c.id;  // each the caller's own
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = Pixels(a, &w, &h);
+    EXPECT_EQ(w, c.w) << c.id;
+    EXPECT_EQ(h, c.h) << c.id;
+    EXPECT_NE(std::count(px.begin(), px.end(), px[0]), static_cast<long>(px.size())) << c.id;  // something drawn
+    EXPECT_TRUE(DeleteObject(a));
+    EXPECT_TRUE(DeleteObject(b));
+  }
+  // Plain, pressed and inactive arrows are three pictures; the inactive
+  // one's arrow is not black.
+  int w = 0, h = 0;
+  std::vector<std::vector<uint32_t>> arrows;
+  for (int id : {OBM_DNARROW, OBM_DNARROWD, OBM_DNARROWI}) {
+    HBITMAP b = LoadBitmap(nullptr, MAKEINTRESOURCE(id));
+    arrows.push_back(Pixels(b, &w, &h));
+    DeleteObject(b);
+  }
+  EXPECT_FALSE(Same(arrows[0], arrows[1]));
+  EXPECT_FALSE(Same(arrows[0], arrows[2]));
+  const auto inner_black = [&](const std::vector<uint32_t>& px) {
+    int n = 0;
+    for (int y = 3; y < h - 3; ++y)
+      for (int x = 3; x < w - 3; ++x) n += px[static_cast<size_t>(y * w + x)] == 0;
+    return n;
+  };
+  EXPECT_GT(inner_black(arrows[0]), 0);
+  EXPECT_EQ(inner_black(arrows[2]), 0);
+  // The check box grid: an unchecked and a checked face differ.
+  HBITMAP boxes = LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_CHECKBOXES));
+  std::vector<uint32_t> px = Pixels(boxes, &w, &h);
+  DeleteObject(boxes);
+  auto cell = [&](int col, int row) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x) out.push_back(px[static_cast<size_t>((row * 13 + y) * w + col * 13 + x)]);
+    return out;
+  };
+  EXPECT_FALSE(Same(cell(0, 0), cell(1, 0)));
+  EXPECT_FALSE(Same(cell(0, 0), cell(0, 1)));  // a check box is no radio button
+  // The caption buttons are not among them.
+  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(32754)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+}
+
+TEST(LoadImageTest, BlackAndWhiteAndSharedLoads) {
+  // Red, green, blue and white by their brightness: black, white, black, white.
+  struct Case {
+    const char* what;
+    HBITMAP bitmap;
+  } cases[] = {
+      {"resource", static_cast<HBITMAP>(LoadImage(Self(), "PICTURE", IMAGE_BITMAP, 0, 0, LR_MONOCHROME))},
+      {"file", static_cast<HBITMAP>(LoadImage(nullptr, (kResources + "test.bmp").c_str(), IMAGE_BITMAP, 0, 0,
+                                              LR_LOADFROMFILE | LR_MONOCHROME))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.bitmap, nullptr);
+    BITMAP bm{};
+    ASSERT_EQ(GetObject(c.bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = Pixels(c.bitmap, &w, &h);
+    EXPECT_EQ(std::vector<uint32_t>(px.begin(), px.begin() + 4), (std::vector<uint32_t>{0, 0xFFFFFF, 0, 0xFFFFFF}));
+    DeleteObject(c.bitmap);
+  }
+  HICON mono = static_cast<HICON>(LoadImage(nullptr, IDI_HAND, IMAGE_ICON, 0, 0, LR_MONOCHROME));
+  ASSERT_NE(mono, nullptr);
+  EXPECT_NE(mono, LoadIcon(nullptr, IDI_HAND));  // the shared colour one is left alone
+  for (uint32_t c : qv::win::FindCursor(reinterpret_cast<HCURSOR>(mono))->colour) EXPECT_TRUE(c == 0 || c == 0xFFFFFF);
+  EXPECT_EQ(qv::win::FindCursor(reinterpret_cast<HCURSOR>(LoadIcon(nullptr, IDI_HAND)))->colour[3 * 32 + 16], 0xC00000u);
+  DestroyIcon(mono);
+  // Shared: the same handle while it lives, per flags; files and unshared loads anew.
+  HANDLE a = LoadImage(Self(), "PICTURE", IMAGE_BITMAP, 0, 0, LR_SHARED);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(LoadImage(Self(), "PICTURE", IMAGE_BITMAP, 0, 0, LR_SHARED | LR_CREATEDIBSECTION), a);
+  HANDLE own = LoadImage(Self(), "PICTURE", IMAGE_BITMAP, 0, 0, 0);
+  EXPECT_NE(own, a);
+  DeleteObject(own);
+  HANDLE shared_mono = LoadImage(Self(), "PICTURE", IMAGE_BITMAP, 0, 0, LR_SHARED | LR_MONOCHROME);
+  EXPECT_NE(shared_mono, a);
+  EXPECT_EQ(LoadImage(Self(), "PICTURE", IMAGE_BITMAP, 0, 0, LR_SHARED | LR_MONOCHROME), shared_mono);
+  HANDLE icon = LoadImage(Self(), "APPICON", IMAGE_ICON, 32, 32, LR_SHARED);
+  EXPECT_EQ(LoadImage(Self(), "APPICON", IMAGE_ICON, 32, 32, LR_SHARED), icon);
+  const std::string file = kResources + "test.bmp";
+  HANDLE f1 = LoadImage(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_SHARED);
+  HANDLE f2 = LoadImage(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_SHARED);
+  EXPECT_NE(f1, f2);
+  DeleteObject(f1);
+  DeleteObject(f2);
+  // Gone: the next shared load makes it again.
+  DeleteObject(a);
+  HANDLE again = LoadImage(Self(), "PICTURE", IMAGE_BITMAP, 0, 0, LR_SHARED);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(GetObjectType(again), static_cast<DWORD>(OBJ_BITMAP));
+  // LR_CREATEDIBSECTION keeps the picture's exact colours.
+  HBITMAP exact = static_cast<HBITMAP>(LoadImage(Self(), "PICTURE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  int w = 0, h = 0;
+  const std::vector<uint32_t> px = Pixels(exact, &w, &h);
+  EXPECT_EQ(std::vector<uint32_t>(px.begin(), px.begin() + 4),
+            (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+  DeleteObject(exact);
 }

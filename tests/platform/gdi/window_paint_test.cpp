@@ -3,11 +3,13 @@
 // cursors from bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gdi/gdi.h"
 #include "gdi/headless.h"
 #include "gdi/icon.h"
+#include "win/menu.h"
 #include "win/message.h"
 #include "win/metrics.h"
 
@@ -192,4 +194,36 @@ TEST(WindowPaintTest, CursorFromMaskBitmap) {
   info.hbmMask = nullptr;
   EXPECT_EQ(CreateIconIndirect(&info), nullptr);
   DeleteObject(mask);
+}
+
+// A menu bar's highlighted item (its pop-up open) is drawn pressed in.
+TEST(WindowPaintTest, AHighlightedMenuBarItemIsDrawnPressedIn) {
+  HWND w = CreateWindowEx(0, PaintClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 80, nullptr, nullptr, nullptr, nullptr);
+  HMENU bar = CreateMenu();
+  for (const char* name : {"&File", "&View"}) AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), name);
+  ASSERT_TRUE(SetMenu(w, bar));
+  const int bar_height = GetSystemMetrics(SM_CYMENU);
+  auto picture = [&] {
+    int32_t pw = 0, ph = 0;
+    std::vector<uint32_t> px = qv::gdi::CopyWindowTreePixels(w, &pw, &ph);
+    px.resize(static_cast<size_t>(pw) * static_cast<size_t>(bar_height));  // the bar's rows
+    return px;
+  };
+  const std::vector<uint32_t> plain = picture();
+  const uint32_t shadow = 0x808080;
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), shadow), 0);
+  ASSERT_TRUE(HiliteMenuItem(w, bar, 1, MF_BYPOSITION | MF_HILITE));
+  const std::vector<uint32_t> open = picture();
+  // The edge's shadow along the item's top, from its left end, not at the
+  // bar's left where the first item is.
+  size_t first = 0;
+  while (first < 200 && open[first] != shadow) ++first;
+  EXPECT_GT(first, 10u);
+  EXPECT_LT(first, 200u);
+  EXPECT_GT(std::count(open.begin(), open.begin() + 200, shadow), 10);
+  ASSERT_TRUE(HiliteMenuItem(w, bar, 1, MF_BYPOSITION | MF_UNHILITE));
+  EXPECT_EQ(picture(), plain);
+  SetMenu(w, nullptr);
+  DestroyMenu(bar);
+  DestroyWindow(w);
 }

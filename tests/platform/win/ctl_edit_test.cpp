@@ -223,6 +223,11 @@ TEST_F(EditTest, AMultiLineEditWrapsUnlessItScrollsSideways) {
     for (size_t i = 0; i < c.starts.size(); ++i) EXPECT_EQ(SendMessage(e, EM_LINEINDEX, i, 0), c.starts[i]) << i;
     DestroyWindow(e);
   }
+  // A blank just past the last character that fits ends that line, no
+  // empty line after it.
+  HWND full = Control("Edit", ES_MULTILINE, 3, "abcdefghij ", RECT{0, 0, 72, 80});
+  EXPECT_EQ(SendMessage(full, EM_GETLINECOUNT, 0, 0), 1);
+  DestroyWindow(full);
   HWND e = Control("Edit", ES_MULTILINE, 3, text, RECT{0, 0, 72, 80});
   EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 8, 0), 1);   // a wrapped line's first character
   EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 7, 0), 0);   // the blank ending the line above

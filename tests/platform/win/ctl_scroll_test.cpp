@@ -129,3 +129,44 @@ TEST_F(ScrollMouseTest, TheThumbDraggedByThePointerTracks) {
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);  // the parent decides
 }
+
+TEST_F(ScrollMouseTest, AHeldArrowOrTrackRepeatsWhileThePointerStaysOnIt) {
+  wintest::Clock clock;
+  // 200 by 16 as above: the right arrow from x 184, the thumb at 16 + 152 * pos / 90.
+  HWND bar = Control("ScrollBar", SBS_HORZ, 3, "", RECT{0, 0, 200, 16});
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(bar, SB_CTL, &si, FALSE);
+  using Codes_t = std::vector<std::pair<int, int>>;
+  auto after = [&](DWORD ms) {
+    clock.now += ms;
+    Pump();
+    return Codes();
+  };
+  Codes();
+  Mouse(WM_LBUTTONDOWN, POINT{195, 8});
+  EXPECT_EQ(Codes(), (Codes_t{{SB_LINERIGHT, 0}}));
+  EXPECT_EQ(after(199), Codes_t{});
+  EXPECT_EQ(after(1), (Codes_t{{SB_LINERIGHT, 0}}));  // the first repeat
+  EXPECT_EQ(after(49), Codes_t{});
+  EXPECT_EQ(after(1), (Codes_t{{SB_LINERIGHT, 0}}));  // then at the shorter interval
+  // Off the arrow: no repeats; back on it: they go on.
+  Mouse(WM_MOUSEMOVE, POINT{100, 8});
+  EXPECT_EQ(after(50), Codes_t{});
+  EXPECT_EQ(after(50), Codes_t{});
+  Mouse(WM_MOUSEMOVE, POINT{190, 8});
+  EXPECT_EQ(after(50), (Codes_t{{SB_LINERIGHT, 0}}));
+  Mouse(WM_LBUTTONUP, POINT{190, 8});
+  EXPECT_EQ(Codes(), (Codes_t{{SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(after(1000), Codes_t{});
+  // The track pages until the thumb comes under the pointer.
+  Mouse(WM_LBUTTONDOWN, POINT{120, 8});
+  EXPECT_EQ(Codes(), (Codes_t{{SB_PAGERIGHT, 0}}));
+  SetScrollPos(bar, SB_CTL, 40, FALSE);  // the parent scrolled: thumb at 83..99
+  EXPECT_EQ(after(200), (Codes_t{{SB_PAGERIGHT, 0}}));
+  SetScrollPos(bar, SB_CTL, 60, FALSE);  // thumb at 117..133, under the pointer
+  EXPECT_EQ(after(50), Codes_t{});
+  EXPECT_EQ(after(50), Codes_t{});
+  Mouse(WM_LBUTTONUP, POINT{120, 8});
+  EXPECT_EQ(Codes(), (Codes_t{{SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(after(1000), Codes_t{});
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "win/controls.h"
 #include "win/dialog.h"
 #include "win/module.h"
 #include "win/resource.h"
@@ -446,4 +447,117 @@ TEST_F(DialogTest, CentredDialogsGoOverTheirOwnerTheScreenOrThePointer) {
   EXPECT_EQ(r.left, work.left);
   EXPECT_EQ(r.top, work.top);
   DestroyWindow(d);
+}
+
+namespace {
+INT_PTR NumberDialogProc(HWND h, UINT m, WPARAM w, LPARAM) {
+  if (m == WM_INITDIALOG) {
+    SetDlgItemText(h, 102, "125");
+    return TRUE;
+  }
+  if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) EndDialog(h, LOWORD(w));
+  return FALSE;
+}
+DWORD ButtonKind(HWND d, int id) { return static_cast<DWORD>(GetWindowLong(GetDlgItem(d, id), GWL_STYLE)) & 0xF; }
+}  // namespace
+
+// A template without WS_VISIBLE run modally: shown once its loop runs; the
+// focus moved by the dialog manager selects an edit's text and makes the
+// focused push button the default one while it has the focus.
+TEST_F(DialogTest, TheModalDialogIsShownAndFocusMovesSelectTextAndTheDefaultButton) {
+  struct Step {
+    bool visible;
+    int focus;
+    DWORD sel_start, sel_end;
+    DWORD ok_kind, cancel_kind;
+  };
+  std::vector<Step> steps;
+  int step = 0;
+  qv::win::SetDialogDriver([&](HWND d) {
+    HWND edit = GetDlgItem(d, 102);
+    DWORD a = 0, b = 0;
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    steps.push_back({IsWindowVisible(d) != FALSE, GetDlgCtrlID(GetFocus()), a, b, ButtonKind(d, IDOK),
+                     ButtonKind(d, IDCANCEL)});
+    switch (step++) {
+      case 0:
+        SendMessage(edit, EM_SETSEL, 1, 1);
+        qv::win::PressKey(VK_TAB);  // to OK
+        qv::win::ReleaseKey(VK_TAB);
+        break;
+      case 1:
+        qv::win::PressKey(VK_TAB);  // to Cancel
+        qv::win::ReleaseKey(VK_TAB);
+        break;
+      case 2:
+        // The dialog keeps its own default while a button has borrowed it.
+        EXPECT_EQ(SendMessage(d, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+        SendMessage(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+        break;
+      case 3:
+        SendMessage(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, IDCANCEL)), TRUE);
+        break;
+      case 4: qv::win::PressKey(VK_RETURN); break;  // presses the focused Cancel
+      default: ADD_FAILURE() << "dialog still running"; EndDialog(d, -5);
+    }
+  });
+  EXPECT_EQ(DialogBoxParam(Self(), MAKEINTRESOURCE(2000), nullptr, NumberDialogProc, 0), IDCANCEL);
+  const DWORD def = BS_DEFPUSHBUTTON, plain = BS_PUSHBUTTON;
+  const Step want[] = {
+      {true, 102, 0, 3, def, plain},      // first tab stop, its text selected
+      {true, IDOK, 1, 1, def, plain},     // OK focused
+      {true, IDCANCEL, 1, 1, plain, def}, // Cancel borrows the default
+      {true, 102, 0, 3, def, plain},      // back to the edit: text selected, OK default again
+      {true, IDCANCEL, 0, 3, plain, def},
+  };
+  ASSERT_EQ(steps.size(), std::size(want));
+  for (size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k].visible, want[k].visible) << k;
+    EXPECT_EQ(steps[k].focus, want[k].focus) << k;
+    EXPECT_EQ(steps[k].sel_start, want[k].sel_start) << k;
+    EXPECT_EQ(steps[k].sel_end, want[k].sel_end) << k;
+    EXPECT_EQ(steps[k].ok_kind, want[k].ok_kind) << k;
+    EXPECT_EQ(steps[k].cancel_kind, want[k].cancel_kind) << k;
+  }
+  // A modeless dialog of the same template stays hidden.
+  HWND d = CreateDialogParam(Self(), MAKEINTRESOURCE(2000), nullptr, NumberDialogProc, 0);
+  ASSERT_TRUE(d);
+  windows_.push_back(d);
+  EXPECT_FALSE(IsWindowVisible(d));
+}
+
+namespace {
+std::vector<int> g_clicked;
+INT_PTR RadioDialogProc(HWND, UINT m, WPARAM w, LPARAM) {
+  if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) g_clicked.push_back(LOWORD(w));
+  return m == WM_INITDIALOG;
+}
+}  // namespace
+
+// Arrows move inside a group: an automatic radio button reached is chosen
+// (clicked, the rest of its group unchecked), a plain one only focused.
+TEST_F(DialogTest, ArrowsChooseTheAutomaticRadioButtonTheyReach) {
+  HWND d = CreateDialogParam(Self(), MAKEINTRESOURCE(307), nullptr, RadioDialogProc, 0);
+  ASSERT_TRUE(d);
+  windows_.push_back(d);
+  ShowWindow(d, SW_SHOW);
+  CheckDlgButton(d, 201, BST_CHECKED);
+  SetFocus(GetDlgItem(d, 201));
+  g_clicked.clear();
+  auto arrow = [&](WPARAM key) {
+    MSG m{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessage(d, &m));
+    return GetDlgCtrlID(GetFocus());
+  };
+  EXPECT_EQ(arrow(VK_DOWN), 202);
+  EXPECT_EQ(IsDlgButtonChecked(d, 202), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(d, 201), BST_UNCHECKED);
+  EXPECT_EQ(g_clicked, std::vector<int>{202});
+  EXPECT_EQ(arrow(VK_DOWN), 203);  // plain: focused, not chosen
+  EXPECT_EQ(IsDlgButtonChecked(d, 203), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(d, 202), BST_CHECKED);
+  EXPECT_EQ(arrow(VK_DOWN), 201);  // round the group
+  EXPECT_EQ(IsDlgButtonChecked(d, 201), BST_CHECKED);
+  EXPECT_EQ(arrow(VK_UP), 203);
+  EXPECT_EQ(g_clicked, (std::vector<int>{202, 201}));
 }

@@ -192,6 +192,46 @@ TEST_F(MenuLoadTest, MenuBarsAndThePopupsOpenedOnTheWay) {
   EXPECT_FALSE(IsMenu(dbar));
 }
 
+namespace {
+// What the window saw of its bar's highlight as each pop-up opened and as
+// the command arrived.
+std::vector<std::string> g_hilite;
+LRESULT HiliteProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_INITMENUPOPUP || m == WM_COMMAND) {
+    std::string seen = m == WM_COMMAND ? "command" : "popup";
+    for (int k = 0; k < GetMenuItemCount(GetMenu(h)); ++k)
+      if (GetMenuState(GetMenu(h), static_cast<UINT>(k), MF_BYPOSITION) & MF_HILITE) seen += " " + std::to_string(k);
+    g_hilite.push_back(seen);
+  }
+  return DefWindowProc(h, m, w, l);
+}
+}  // namespace
+
+TEST_F(MenuLoadTest, TheBarsItemIsHighlightedWhileItsPopupIsOpen) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = HiliteProc;
+  wc.lpszClassName = "MenuHiliteWindow";
+  RegisterClass(&wc);
+  HWND w = CreateWindowEx(0, "MenuHiliteWindow", "", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  windows_.push_back(w);
+  HMENU bar = LoadMenu(Self(), "MAINMENU");
+  ASSERT_TRUE(SetMenu(w, bar));
+  g_hilite.clear();
+  ASSERT_TRUE(qv::win::ChooseMenuItem(w, bar, 111));
+  EXPECT_EQ(g_hilite, (std::vector<std::string>{"popup 1", "popup 1", "command"}));
+  // By hand, by position or by command; a missing item is refused.
+  EXPECT_TRUE(HiliteMenuItem(w, bar, 0, MF_BYPOSITION | MF_HILITE));
+  EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION), MF_POPUP | MF_HILITE);
+  EXPECT_EQ(EnableMenuItem(bar, 0, MF_BYPOSITION | MF_GRAYED), MF_ENABLED);
+  EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION), MF_POPUP | MF_HILITE | MF_GRAYED);
+  EXPECT_TRUE(HiliteMenuItem(w, bar, 0, MF_BYPOSITION | MF_UNHILITE));
+  EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION), MF_POPUP | MF_GRAYED);
+  EXPECT_FALSE(HiliteMenuItem(w, bar, 42, MF_BYPOSITION | MF_HILITE));
+  EXPECT_FALSE(HiliteMenuItem(nullptr, bar, 0, MF_BYPOSITION | MF_HILITE));
+  SetMenu(w, nullptr);
+  DestroyMenu(bar);
+}
+
 TEST_F(MenuLoadTest, ShortcutMenusAreChosenByTheDriver) {
   HWND w = Make(WS_OVERLAPPED);
   HMENU bar = LoadMenu(Self(), "MAINMENU");

@@ -84,4 +84,34 @@ TEST_F(MenuTest, StatesOfItemsAndChoosingThem) {
   EXPECT_FALSE(IsMenu(file));
 }
 
+TEST_F(MenuTest, ItemsInsertedAndModifiedInPlace) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 100, "&Open");
+  AppendMenu(file, MF_STRING, 102, "E&xit");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  // Before a command found through the sub-menus, by position, and past the end.
+  EXPECT_TRUE(InsertMenu(bar, 102, MF_BYCOMMAND | MF_STRING | MF_GRAYED, 101, "&Save"));
+  EXPECT_TRUE(InsertMenu(file, 0, MF_BYPOSITION | MF_STRING, 99, "&New"));
+  EXPECT_TRUE(InsertMenu(file, 40, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
+  EXPECT_EQ(Texts(file), (std::vector<std::string>{"99 &New", "100 &Open", "101 &Save", "102 E&xit", "-"}));
+  EXPECT_EQ(GetMenuState(file, 101, MF_BYCOMMAND), MF_GRAYED);
+  // A rename by command and by position; the flags given are the new state.
+  EXPECT_TRUE(ModifyMenu(bar, 100, MF_BYCOMMAND | MF_STRING | MF_CHECKED, 100, "&Open again"));
+  EXPECT_TRUE(ModifyMenu(file, 3, MF_BYPOSITION | MF_STRING, 103, "&Quit"));
+  EXPECT_EQ(Texts(file), (std::vector<std::string>{"99 &New", "100 &Open again", "101 &Save", "103 &Quit", "-"}));
+  EXPECT_EQ(GetMenuState(file, 100, MF_BYCOMMAND), MF_CHECKED);
+  EXPECT_EQ(GetMenuState(file, 103, MF_BYCOMMAND), 0u);
+  // Nothing there, or a pop-up that is no menu: refused, nothing changed.
+  EXPECT_FALSE(ModifyMenu(bar, 555, MF_BYCOMMAND | MF_STRING, 1, "x"));
+  EXPECT_FALSE(InsertMenu(bar, 555, MF_BYCOMMAND | MF_STRING, 1, "x"));
+  EXPECT_FALSE(ModifyMenu(file, 0, MF_BYPOSITION | MF_POPUP, 12345, "x"));
+  EXPECT_EQ(GetMenuItemCount(file), 5);
+  // The pop-up an item no longer opens goes.
+  EXPECT_TRUE(ModifyMenu(bar, 0, MF_BYPOSITION | MF_STRING, 7, "&Gone"));
+  EXPECT_FALSE(IsMenu(file));
+  EXPECT_EQ(Texts(bar), std::vector<std::string>{"7 &Gone"});
+  DestroyMenu(bar);
+}
+
 }  // namespace

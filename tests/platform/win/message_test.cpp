@@ -13,14 +13,6 @@ using namespace wintest;
 
 namespace {
 
-// Restores the real clock when a test ends.
-struct Clock {
-  DWORD now = 1000;
-  std::function<DWORD()> old;
-  Clock() : old(qv::win::SetTickCountSource([this] { return now; })) {}
-  ~Clock() { qv::win::SetTickCountSource(old); }
-};
-
 struct HookGuard {
   HHOOK h;
   explicit HookGuard(HHOOK hook) : h(hook) {}

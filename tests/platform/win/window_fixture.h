@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,15 @@ class WindowTest : public ::testing::Test {
   }
   std::vector<HWND> windows_;
   size_t live_ = 0;
+};
+
+// Stands in for the clock behind GetTickCount (and the timers) while it
+// lives; the test moves `now`.
+struct Clock {
+  DWORD now = 1000;
+  std::function<DWORD()> old;
+  Clock() : old(qv::win::SetTickCountSource([this] { return now; })) {}
+  ~Clock() { qv::win::SetTickCountSource(old); }
 };
 
 }  // namespace wintest

@@ -177,7 +177,10 @@ int GetTextFaceA(HDC dc, int size, LPSTR out);
 // and that size's cell height and internal leading.  With a null family
 // every family once, under its code page 1252 name (families whose names
 // do not convert or do not fit LF_FACESIZE are left out), in name order,
-// with TRUETYPE_FONTTYPE when the family has a TrueType face.  Stops when
+// with TRUETYPE_FONTTYPE when the family has a TrueType face.  The dialog
+// faces "MS Sans Serif" and "System" are the screen's bitmap fonts: raster
+// fonts at their pixel sizes ("MS Sans Serif" 13, 16, 20, 24, 29 and 37
+// pixels, "System" 16), listed where their names sort.  Stops when
 // the procedure returns 0.  Returns the last value the procedure returned,
 // 1 when it was not called.
 int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data);

@@ -25,7 +25,31 @@ HICON CreateIconIndirect(const ICONINFO* info);
 // null module one of the standard IDI_ icons (made once, shared: never
 // destroyed).
 HICON LoadIcon(HINSTANCE module, LPCSTR name);
-// A module's BITMAP resource as a bitmap compatible with the screen; null
+// The system's own bitmaps (LoadBitmap with a null module): the scroll
+// arrows plain, pressed (D) and inactive (I), the combo box's arrow and the
+// menu's arrow, SM_CXVSCROLL by SM_CYVSCROLL; the check mark, 13 by 13;
+// the check boxes, a 4 by 3 grid of 13-pixel faces (unchecked, checked,
+// pushed, pushed and checked; check box, radio button, 3-state).  Each
+// call makes a new bitmap for the caller.
+#define OBM_CHECKBOXES 32759
+#define OBM_CHECK 32760
+#define OBM_LFARROW 32750
+#define OBM_RGARROW 32751
+#define OBM_DNARROW 32752
+#define OBM_UPARROW 32753
+#define OBM_LFARROWD 32740
+#define OBM_RGARROWD 32741
+#define OBM_DNARROWD 32742
+#define OBM_UPARROWD 32743
+#define OBM_MNARROW 32739
+#define OBM_COMBO 32738
+#define OBM_LFARROWI 32734
+#define OBM_RGARROWI 32735
+#define OBM_DNARROWI 32736
+#define OBM_UPARROWI 32737
+
+// A module's BITMAP resource as a bitmap compatible with the screen, or
+// one of the system's OBM_ bitmaps with a null module; null
 // (ERROR_RESOURCE_NAME_NOT_FOUND, or ERROR_RESOURCE_DATA_NOT_FOUND for a
 // malformed one) otherwise.
 HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name);
@@ -33,4 +57,9 @@ HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name);
 // LR_LOADFROMFILE, from a .bmp, .ico or .cur file named by `name`; icons
 // and cursors take their image nearest cx by cy (0 and LR_DEFAULTSIZE: the
 // system metrics' size).  Files are read whole and checked like resources.
+// LR_MONOCHROME makes the picture black and white (each pixel by its
+// brightness); LR_SHARED answers the handle loaded before for the same
+// module, name, type, size and flags while it lives (resources only: a
+// file is loaded anew); LR_CREATEDIBSECTION keeps the picture's exact
+// colours, which the true-colour screen's bitmaps always do.
 HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags);

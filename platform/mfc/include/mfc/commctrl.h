@@ -144,6 +144,10 @@ class QV_MFC_API CListCtrl : public CWnd {
   // Answers the list the control had; the control does not own the list.
   CImageList* SetImageList(CImageList* list, int kind);
   HIMAGELIST GetImageList(int kind) const;
+  // An owner-drawn report list (LVS_OWNERDRAWFIXED) draws each row here,
+  // reflected back from the parent's WM_DRAWITEM.
+  virtual void DrawItem(LPDRAWITEMSTRUCT draw);
+  BOOL OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 };
 
 class QV_MFC_API CTreeCtrl : public CWnd {

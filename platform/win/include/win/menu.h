@@ -29,6 +29,9 @@
 #define MF_MENUBREAK 0x0040u
 #define MF_HELP 0x4000u
 #define MF_END 0x0080u
+// A highlighted item (a menu bar's item while its pop-up is open).
+#define MF_HILITE 0x0080u
+#define MF_UNHILITE 0x0000u
 
 // TrackPopupMenu flags.
 #define TPM_LEFTBUTTON 0x0000u
@@ -58,15 +61,26 @@ BOOL IsMenu(HMENU menu);
 // A pop-up item takes the sub-menu's handle as its id (MF_POPUP).
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// Inserts an item before the one named (by command or position; at the end
+// when there is none such by position); the flags, id and text as
+// AppendMenu takes them.
+BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT_PTR id, LPCSTR text);
+// Replaces an item's flags, id and text in place (a pop-up it opened and no
+// longer opens is destroyed).
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR id, LPCSTR text);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 HMENU GetSubMenu(HMENU menu, int position);
-// The MF_ state bits of an item; (UINT)-1 when there is no such item.
+// The MF_ state bits of an item (MF_HILITE too); (UINT)-1 when there is
+// no such item.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuString(HMENU menu, UINT item, LPSTR out, int size, UINT flags);
 // Both return the previous state, (UINT)-1 when there is no such item.
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// Highlights an item of the window's menu bar (MF_HILITE) or takes the
+// highlight off (MF_UNHILITE); FALSE when there is no such item.
+BOOL HiliteMenuItem(HWND window, HMENU menu, UINT item, UINT flags);
 // The window's own copy of the standard window menu (Restore, Move, Size,
 // Minimize, Maximize, a separator, Close); revert puts the standard one back
 // and returns null.
@@ -101,8 +115,9 @@ PopupMenuDriver SetPopupMenuDriver(PopupMenuDriver driver);
 HMENU ParseMenuTemplate(const void* bytes, size_t size);
 // Chooses the item with the id as a user would: a disabled or grayed item
 // does nothing (FALSE); otherwise WM_INITMENU goes to the window first,
-// WM_INITMENUPOPUP for each pop-up opened on the way to the item, then
-// WM_COMMAND with the id, or WM_SYSCOMMAND with the whole id for the
-// window's window menu.
+// WM_INITMENUPOPUP for each pop-up opened on the way to the item (the
+// menu bar's item whose pop-up is open highlighted meanwhile), then, the
+// menu closed, WM_COMMAND with the id, or WM_SYSCOMMAND with the whole id
+// for the window's window menu.
 BOOL ChooseMenuItem(HWND window, HMENU menu, UINT id);
 }  // namespace qv::win

@@ -126,6 +126,10 @@ struct UiPainter {
   // A module's BITMAP resource (LoadBitmap), freed with delete_bitmap.
   HBITMAP (*load_bitmap)(HINSTANCE module, LPCSTR name);
   void (*delete_bitmap)(HBITMAP bitmap);
+  // The advance of each character of a font (null: the DC's default font)
+  // and its line height, for laying text out without a DC; FALSE when the
+  // font services cannot tell.
+  BOOL (*font_widths)(HFONT font, int widths[256], int* line_height);
 };
 // Installs the painter (null removes it); returns the previous one.
 const UiPainter* SetUiPainter(const UiPainter* painter);
