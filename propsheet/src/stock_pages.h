@@ -25,3 +25,8 @@ StockPageRow* StockPageTable(int* count);
 bool SetStockPageMaker(UINT template_id, StockPageMaker make);
 
 }  // namespace attrsheet
+
+namespace attrsheet {
+// Fills the table's rows with the library's stock pages (at load).
+void InstallStockPages();
+}  // namespace attrsheet
