@@ -46,6 +46,10 @@ class CGeneralPage : public CGraphicPropertyPage {
   void ReloadPages(TableRecord* table, uint16_t current);
   void MarkCommitted();
   void ShowCurrentTree();
+  // Makes the tree of that name (any case) current and reloads the pages.
+  void ApplyNamedTree(const std::string& name);
+  // The entry of the tree being edited (the sheet's container), 0 when none.
+  uint16_t CurrentTreeID() const;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -130,7 +130,13 @@ BOOL CGraphicPropertySheet::OnInitDialog() {
   const BOOL result = CNORVPropertySheet::OnInitDialog();
   if (parts && (m_nLayoutFlags & kLayoutPreviewColumn)) LayOut();
   m_bLayoutDone = TRUE;
-  SetActivePage(std::min(m_nStartPage, std::max(0, GetPageCount() - 1)));
+  // The start page was activated before the layout was done: activated
+  // again now, also when it is still the active one (a sheet of one page).
+  const int start = std::min(m_nStartPage, std::max(0, GetPageCount() - 1));
+  if (start == GetActiveIndex() && GetActivePage())
+    GetActivePage()->OnSetActive();
+  else
+    SetActivePage(start);
   return result;
 }
 

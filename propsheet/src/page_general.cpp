@@ -144,6 +144,8 @@ void CGeneralPage::DoDataExchange(CDataExchange* dx) {
 
   if (TemplateMode()) {
     DDP_Text(dx, kStylePicker, m_nStyleTree, "StyleTree");
+    // Templates that name no tree show the tree they belong to.
+    if (!dx->m_bSaveAndValidate && (m_nStyleTree & 0xFFFFu) == 0) m_nStyleTree = CurrentTreeID();
     const UINT noted = m_nStyleTree & 0xFFFFu;
     DDX_CBTableLookupIndex(1, dx, kStylePicker, m_nStyleTree);
     if (m_nStyleTree == 0) m_nStyleTree = noted;
@@ -155,14 +157,13 @@ void CGeneralPage::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CGeneralPage::OnInitDialog() {
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
   if (TemplateMode()) {
     // The tree picker is filled before the first exchange looks up the
     // current tree in it.
     DrawingRecord* drawing = ActiveDrawing();
     if (CWnd* combo = GetDlgItem(kStylePicker); combo && drawing) {
       TableFillRequest request{DrawingGetPropertyTrees(drawing), {}, 0};
-      request.current = PropertyTreeGetIDFromGraphic(drawing, sheet->GetContainer());
+      request.current = CurrentTreeID();
       combo->SendMessage(WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&request));
     }
   }
@@ -184,8 +185,7 @@ BOOL CGeneralPage::OnKillActive() {
   const std::string text = StyleText();
   if (combo && combo->IsWindowVisible() && IsListItem(combo, text)) {
     TableRecord* table = TreeTable();
-    CGraphicPropertySheet* sheet = GetGraphicSheet();
-    const uint16_t current = table && sheet ? PropertyTreeGetIDFromGraphic(ActiveDrawing(), sheet->GetContainer()) : 0;
+    const uint16_t current = table ? CurrentTreeID() : 0;
     if (current && strcasecmp(EntryName(table, current).c_str(), text.c_str()) == 0) m_bSkipCommit = TRUE;
   }
   return CGraphicPropertyPage::OnKillActive();
@@ -253,6 +253,13 @@ void CGeneralPage::OnStyleSelChange() {
   const auto selected = static_cast<int>(combo->SendMessage(CB_GETCURSEL, 0, 0));
   std::string text;
   if (selected < 0 || !attrsheet::ItemText(combo->m_hWnd, true, selected, 255, &text)) text = StyleText();
+  ApplyNamedTree(text);
+}
+
+void CGeneralPage::ApplyNamedTree(const std::string& text) {
+  CWnd* combo = GetDlgItem(kStylePicker);
+  TableRecord* table = TreeTable();
+  if (!combo || !table) return;
   const uint16_t id = FindEntryNoCase(table, text);
   if (!id) return;
   ApplyPropertyStyle(BlockGetGraphic(table, id), id);
@@ -263,14 +270,18 @@ void CGeneralPage::OnStyleSelChange() {
   ReloadPages(nullptr, 0);
 }
 
+uint16_t CGeneralPage::CurrentTreeID() const {
+  CGraphicPropertySheet* sheet = GetGraphicSheet();
+  return sheet ? PropertyTreeGetIDFromGraphic(ActiveDrawing(), sheet->GetContainer()) : 0;
+}
+
 void CGeneralPage::ShowCurrentTree() {
   CWnd* combo = GetDlgItem(kStylePicker);
   TableRecord* table = TreeTable();
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
   if (!combo) return;
   LRESULT at = -1;
-  if (table && sheet)
-    if (const uint16_t current = PropertyTreeGetIDFromGraphic(ActiveDrawing(), sheet->GetContainer())) {
+  if (table)
+    if (const uint16_t current = CurrentTreeID()) {
       const std::string name = EntryName(table, current);
       at = combo->SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
     }
@@ -292,7 +303,7 @@ void CGeneralPage::OnStyleKillFocus() {
     return control && focus && control->m_hWnd == focus;
   };
   if (IsListItem(combo, text)) {
-    if (!focus_is(kPageCancel) && !focus_is(kDeleteButton)) OnStyleSelChange();
+    if (!focus_is(kPageCancel) && !focus_is(kDeleteButton)) ApplyNamedTree(text);
     return;
   }
   if (focus_is(kNewButton) && !text.empty()) return;
