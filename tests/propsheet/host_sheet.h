@@ -29,8 +29,8 @@ class HostSheetTest : public testing::Test {
   void SetUp() override {
     PropPageInit();
     const std::string ini = qvtest::NewTempDir("hostsheet") + "/host.ini";
-    qvtest::WriteFile(ini, "[LUnit_Table]\nmm=1\ncm=10\nin=25.4\n[PenWidths]\nmm=0.25,0.35,0.5\nin=0.01,0.02\n"
-                           "[FontSizes]\nmm=2.5,3.5,5\n");
+    qvtest::WriteFile(ini, "[LUnit_Table]\nmm=1\ncm=10\nin=25.4\n[PenWidths]\nmm=0.25,0.35,0.5,2\nin=0.01,0.02\n"
+                           "[FontSizes]\nmm=2.5,3.5,5\n[Color_Palette]\n1=Red,255,0,0\n2=Green,0,255,0\n3=Blue,0,0,255\n4=Black,0,0,0\n");
     app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "HostSheetTest", 0, nullptr, nullptr);
     ASSERT_NE(app, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
@@ -125,6 +125,8 @@ class HostSheetTest : public testing::Test {
     return result;
   }
 
+  // Messages as the user's clicks and typing send them.
+ public:
   static void Notify(CWnd* page, int id, int code) {
     HWND control = GetDlgItem(page->m_hWnd, id);
     SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
@@ -137,20 +139,46 @@ class HostSheetTest : public testing::Test {
   }
   static void Press(CWnd* page, int id) { Notify(page, id, BN_CLICKED); }
 
+ protected:
+
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
   TableRecord* vars = nullptr;
   GraphicRecord* root = nullptr;
 
  private:
-  // The host fills a page's layer picker before the page's first exchange.
+  // The host fills a page's pickers before the page's first exchange, each
+  // from the active drawing's table of its kind.
   static LRESULT FillOnStart(int code, WPARAM wparam, LPARAM lparam) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && call && call->message == WM_INITDIALOG && g_fixture)
-      if (HWND layers = GetDlgItem(call->hwnd, 32008)) {
-        TableFillRequest request{LayerGetHandle(g_fixture->drawing), {}, PICKER_KEY_INDETERMINATE};
-        SendMessage(layers, WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&request));
+    if (code == HC_ACTION && call && call->message == WM_INITDIALOG && g_fixture) {
+      DrawingRecord* d = g_fixture->drawing;
+      const struct {
+        int id;
+        TableRecord* table;
+        uint32_t current;
+      } pickers[] = {{32008, LayerGetHandle(d), PICKER_KEY_INDETERMINATE},
+                     {32021, LineStyleGetHandle(d), PICKER_KEY_INDETERMINATE},
+                     {32024, BrushStyleGetHandle(d), PICKER_KEY_INDETERMINATE},
+                     {32005, NamedColorsGetHandle(g_fixture->app), PICKER_COLOR_INDETERMINATE},
+                     {32006, NamedColorsGetHandle(g_fixture->app), PICKER_COLOR_INDETERMINATE},
+                     {32023, NamedColorsGetHandle(g_fixture->app), PICKER_COLOR_INDETERMINATE}};
+      for (const auto& p : pickers)
+        if (HWND picker = GetDlgItem(call->hwnd, p.id)) {
+          TableFillRequest request{p.table, {}, p.current};
+          SendMessage(picker, WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&request));
+        }
+      if (HWND faces = GetDlgItem(call->hwnd, 32000)) {
+        TableFillRequest request{nullptr, {}, 1};
+        request.value.face = "Liberation Sans";
+        SendMessage(faces, WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&request));
       }
+      if (HWND sizes = GetDlgItem(call->hwnd, 32001)) {
+        TableFillRequest request{LayerGetHandle(d), {}, 1};
+        request.value.number = 3.5f;
+        SendMessage(sizes, WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&request));
+      }
+    }
     return CallNextHookEx(nullptr, code, wparam, lparam);
   }
   static inline HostSheetTest* g_fixture = nullptr;
