@@ -185,7 +185,9 @@ void CBrushPage::SetPreviewProperties(BOOL all) {
         read)
       SetPropText("BrushAngle", angle, 1);
   }
-  for (const auto& [id, name] : {std::pair{kOffsetX, "HatchOriginOffsetX"}, std::pair{kOffsetY, "HatchOriginOffsetY"}}) {
+  for (const auto& edit : {std::pair{kOffsetX, "HatchOriginOffsetX"}, std::pair{kOffsetY, "HatchOriginOffsetY"}}) {
+    const int id = edit.first;
+    const char* name = edit.second;
     if (!Refreshes(this, all, id)) continue;
     double offset = 0.0;
     int read = 0;
