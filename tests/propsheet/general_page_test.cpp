@@ -89,6 +89,25 @@ TEST_F(HostSheetTest, TheIndeterminateTextShowsOnTheFirstLoadOnlyAndATypedTextRe
   for (GraphicRecord* g : Shown()) EXPECT_EQ(Info(g), "both");
 }
 
+// A sheet of the General page alone (a selected insert): its start
+// page is started again once the sheet is laid out, so a typed text is
+// written.
+TEST_F(HostSheetTest, ASheetOfTheGeneralPageAloneWritesATypedText) {
+  GraphicRecord* view = AddGraphic(GRAPHIC_KIND_INSERT);
+  GraphicSetInfoString(view, "before");
+  const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND) {
+    ASSERT_EQ(sheet->GetPageCount(), 1);
+    CGraphicPropertyPage* page = FirstPage(sheet);
+    EXPECT_EQ(Text(page, kInfo), "before");
+    SetDlgItemText(page->m_hWnd, kInfo, "after");
+    Notify(page, kInfo, EN_CHANGE);
+    Press(page, 500);
+  });
+  ASSERT_EQ(result, IDOK);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Info(Shown()[0]), "after");
+}
+
 // Template mode: the sheet edits the templates of a property tree.
 class TemplatePageTest : public HostSheetTest {
  protected:
