@@ -165,6 +165,28 @@ void Type(CWnd* page, int id, const char* text) {
   SetDlgItemText(page->m_hWnd, id, text);  // the edit reports its change itself
 }
 
+TEST_F(PenPageTest, APreviewWriteReachesThePreviewsOfEveryPage) {
+  GraphicRecord* text = AddGraphic(GRAPHIC_KIND_TEXT);
+  GraphicSetInfoString(text, "Text");
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    std::vector<CGraphicPropertyPage*> previewed;
+    for (int i = 1; i < sheet->GetPageCount(); ++i) {
+      ASSERT_TRUE(sheet->SetActivePage(i));
+      auto* page = static_cast<CGraphicPropertyPage*>(sheet->GetPage(i));
+      if (page->m_pPreviewGraphic) previewed.push_back(page);
+    }
+    ASSERT_GE(previewed.size(), 3u);  // Pen, Brush, Text
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    CGraphicPropertyPage* pen = PageOf(sheet, "CLinePage");
+    const int red = ItemOfKey(pen, 32005, 0x0000FF);
+    ASSERT_GE(red, 0);
+    Choose(pen, 32005, red);
+    for (CGraphicPropertyPage* page : previewed)
+      EXPECT_EQ(GraphicGetPenColor(page->m_pPreviewGraphic), 0x0000FF) << page->GetRuntimeClass()->m_lpszClassName;
+    EndDialog(d, IDCANCEL);
+  });
+}
+
 TEST_F(PenPageTest, MixedWidthsAndKindsWriteNothingAndTheScalingRoundTrips) {
   GraphicSetScaleSystem(b, 2);
   const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND) {
