@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "exchange_internal.h"
+#include "mfc/prompts.h"
 #include "modlx40.h"
 #include "picker_internal.h"
 #include "profile_values.h"
@@ -129,7 +130,7 @@ int CLinePage::DDX_CBPenWidth(int report, CDataExchange* dx, int id, double& wid
     if (selected < 0 || !ItemText(combo, true, selected, 255, &text)) text = WindowText(combo, 255);
     if (text.empty()) return 1;
     double read = width;
-    if (!PenWidthFromText(drawing, kind, text.c_str(), &read)) return ExchangeFailed(report, dx);
+    if (!PenWidthFromText(drawing, kind, text.c_str(), &read)) return ExchangeFailed(report, dx, AFX_IDP_PARSE_REAL);
     width = read;
     return 1;
   }

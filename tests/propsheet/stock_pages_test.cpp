@@ -8,6 +8,7 @@
 #include "propsheet/exchange.h"
 #include "propsheet/graphic_pages.h"
 #include "gdi/headless.h"
+#include "mfc/prompts.h"
 #include <algorithm>
 
 namespace {
@@ -185,6 +186,24 @@ TEST_F(PenPageTest, APreviewWriteReachesThePreviewsOfEveryPage) {
       EXPECT_EQ(GraphicGetPenColor(page->m_pPreviewGraphic), 0x0000FF) << page->GetRuntimeClass()->m_lpszClassName;
     EndDialog(d, IDCANCEL);
   });
+}
+
+TEST_F(PenPageTest, AnUnreadableWidthIsPromptedOnOkAndNothingIsWritten) {
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    CGraphicPropertyPage* pen = PageOf(sheet, "CLinePage");
+    SendDlgItemMessage(pen->m_hWnd, 103, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetDlgItemText(pen->m_hWnd, 103, "thick");
+    Notify(pen, 103, CBN_EDITCHANGE);
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    SendMessage(d, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(IsWindowVisible(d));  // not ended
+    const std::vector<qv::mfc::AfxMessageBoxCall> boxes = qv::mfc::RecordedAfxMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].help_id, static_cast<UINT>(AFX_IDP_PARSE_REAL));
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_FLOAT_EQ(static_cast<float>(GraphicGetPenWidth(Shown()[0])), 0.25f);
 }
 
 TEST_F(PenPageTest, MixedWidthsAndKindsWriteNothingAndTheScalingRoundTrips) {
