@@ -233,7 +233,11 @@ ATTRSHEET_CLASS int DDX_Text(int, CDataExchange* dx, int id, CString& value) {
   return 1;
 }
 
-ATTRSHEET_CLASS int DDX_TextBlank(int report, CDataExchange* dx, int id, UINT& value) {
+namespace {
+// A blank edit saves 0, a disabled one loads empty; otherwise the text
+// member of the value's type.
+template <class T>
+int TextOrBlank(int report, CDataExchange* dx, int id, T& value) {
   HWND edit = dx->PrepareEditCtrl(id);
   if (dx->m_bSaveAndValidate) {
     if (OnlyBlanks(WindowText(edit, 63))) {
@@ -245,6 +249,11 @@ ATTRSHEET_CLASS int DDX_TextBlank(int report, CDataExchange* dx, int id, UINT& v
     return 1;
   }
   return DDX_Text(report, dx, id, value);
+}
+}  // namespace
+
+ATTRSHEET_CLASS int DDX_TextBlank(int report, CDataExchange* dx, int id, UINT& value) {
+  return TextOrBlank(report, dx, id, value);
 }
 
 ATTRSHEET_CLASS int DDX_Text(int report, CDataExchange* dx, int id, float& value) {
@@ -283,17 +292,7 @@ ATTRSHEET_CLASS int DDX_Text(int report, CDataExchange* dx, int id, double& valu
 }
 
 ATTRSHEET_CLASS int DDX_TextBlank(int report, CDataExchange* dx, int id, double& value) {
-  HWND edit = dx->PrepareEditCtrl(id);
-  if (dx->m_bSaveAndValidate) {
-    if (OnlyBlanks(WindowText(edit, 63))) {
-      value = 0.0;
-      return 1;
-    }
-  } else if (!IsWindowEnabled(edit)) {
-    SetWindowText(edit, "");
-    return 1;
-  }
-  return DDX_Text(report, dx, id, value);
+  return TextOrBlank(report, dx, id, value);
 }
 
 ATTRSHEET_CLASS int DDX_TextLinear(int report, CDataExchange* dx, int id, double& value, DrawingRecord* drawing,
