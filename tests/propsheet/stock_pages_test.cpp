@@ -468,6 +468,55 @@ TEST_F(TextPageTest, ModesEffectsAndTheFlexibleSwitchOfThePenAndBrushPages) {
   for (GraphicRecord* t : Shown()) EXPECT_EQ(GraphicGetTextMode(t), 1);
 }
 
+TEST_F(TextPageTest, ALineAnArcAndATextTakeAColourAFaceAndAHeightInOneRecord) {
+  GraphicSetSelected(texts[1], 0);
+  GraphicRecord* line = AddGraphic(GRAPHIC_KIND_VERTEX);
+  GraphicRecord* arc = AddGraphic(GRAPHIC_KIND_ARC);
+  const int32_t before = GraphicGetPenColor(arc);
+  const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    CGraphicPropertyPage* pen = PageOf(sheet, "CLinePage");
+    const std::vector<uint32_t> plain = PreviewPixels(d);
+    Choose(pen, 32005, ItemOfKey(pen, 32005, 0x0000FF));
+    EXPECT_NE(PreviewPixels(d), plain);
+    ASSERT_TRUE(sheet->SetActivePage(3));
+    CGraphicPropertyPage* text = PageOf(sheet, "CTextPage");
+    ASSERT_EQ(sheet->GetActivePage(), text);
+    const std::vector<uint32_t> sans = PreviewPixels(d);
+    const int serif = static_cast<int>(SendDlgItemMessage(text->m_hWnd, 32000, CB_FINDSTRINGEXACT,
+                                                          static_cast<WPARAM>(-1),
+                                                          reinterpret_cast<LPARAM>("Liberation Serif")));
+    ASSERT_GE(serif, 0);
+    Choose(text, 32000, serif);
+    char face[64] = "";
+    GraphicGetTextFont(text->m_pPreviewGraphic, face, sizeof face);
+    EXPECT_STREQ(face, "Liberation Serif");  // the tests' fonts draw every face alike
+    Click(text, 103);  // strike through
+    EXPECT_NE(PreviewPixels(d), sans);
+    const int five = static_cast<int>(SendDlgItemMessage(text->m_hWnd, 32001, CB_FINDSTRING,
+                                                         static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("5")));
+    ASSERT_GE(five, 0);
+    Choose(text, 32001, five);
+    SendMessage(d, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(result, IDOK);
+  const std::vector<GraphicRecord*> shown = Shown();
+  ASSERT_EQ(shown.size(), 4u);
+  for (GraphicRecord* g : {shown[0], shown[2], shown[3]}) EXPECT_EQ(GraphicGetPenColor(g), 0x0000FF);
+  char face[64] = "";
+  GraphicGetTextFont(shown[0], face, sizeof face);
+  EXPECT_STREQ(face, "Liberation Serif");
+  EXPECT_NEAR(GraphicGetTextHeight(shown[0]), 5.0, 1e-6);
+  EXPECT_EQ(GraphicGetTextStyle(shown[0]) & 0x0004, 0x0004);
+  EXPECT_NEAR(GraphicGetTextHeight(shown[1]), 3.5, 1e-6);  // not selected
+  ASSERT_EQ(UndoEngineUndo(drawing), 1);
+  const std::vector<GraphicRecord*> back = Shown();
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(GraphicGetPenColor(back[3]), before);
+  EXPECT_NEAR(GraphicGetTextHeight(back[0]), 3.5, 1e-6);
+  (void)line;
+}
+
 TEST_F(TextPageTest, MixedModesAndObliquitiesAreShownAsSuchAndNotWritten) {
   GraphicRecord* line = AddGraphic(GRAPHIC_KIND_VERTEX);
   const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
