@@ -8,9 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 #include "modlx40.h"
 #include "ole/bstr.h"
@@ -32,11 +29,9 @@ struct Bench {
   GraphicRecord* container = nullptr;
   Bench() {
     PropPageInit();
-    // The host's settings: length units, pen-width presets, a palette.
-    const std::string ini = (std::filesystem::temp_directory_path() / "stock_pages_bench.ini").string();
-    std::ofstream(ini) << "[LUnit_Table]\nmm=1\nin=25.4\n[PenWidths]\nmm=0.25,0.35,0.5\n"
-                          "[Color_Palette]\n1=Red,255,0,0\n2=Blue,0,0,255\n";
-    app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "StockPagesBench", 0, nullptr, nullptr);
+    // No settings file: the width texts use the engine's own units, which
+    // the Pen page need not read back while the width is unchanged.
+    app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "StockPagesBench", 0, nullptr, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
     AppSetActiveDrawing(app, drawing);
     container = GraphicNewEx(app, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);

@@ -129,6 +129,7 @@ int CLinePage::DDX_CBPenWidth(int report, CDataExchange* dx, int id, double& wid
     const auto selected = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
     if (selected < 0 || !ItemText(combo, true, selected, 255, &text)) text = WindowText(combo, 255);
     if (text.empty()) return 1;
+    if (!m_strShownWidth.IsEmpty() && text == static_cast<const char*>(m_strShownWidth)) return 1;
     double read = width;
     if (!PenWidthFromText(drawing, kind, text.c_str(), &read)) return ExchangeFailed(report, dx, AFX_IDP_PARSE_REAL);
     width = read;
@@ -141,12 +142,14 @@ int CLinePage::DDX_CBPenWidth(int report, CDataExchange* dx, int id, double& wid
   if (width == HUGE_VAL) {
     ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     ::SetWindowText(combo, "");
+    if (report) m_strShownWidth.Empty();
     return 1;
   }
   char text[256] = "";
   if (!PenWidthToText(drawing, kind, width, text, 255) || !text[0]) return ExchangeFailed(report, dx);
   if (!SameText(combo, text, &at)) at = ::SendMessage(combo, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
   ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  if (report) m_strShownWidth = text;
   return 1;
 }
 
@@ -233,7 +236,7 @@ void CLinePage::SetPreviewProperties(BOOL all) {
     if (Guarded([&] { DDX_CBTableColor(0, &dx, kPenColours, colour); })) SetPropText("PenColor", colour, 1);
   }
   if (Refreshes(this, all, kWidth)) {
-    double width = 0.0;
+    double width = m_dPenWidth;  // what the shown text stands for
     int read = 0;
     if (Guarded([&] {
           read = DDX_CBPenWidth(0, &dx, kWidth, width, m_nUnitKind, drawing) && width != HUGE_VAL &&

@@ -35,6 +35,9 @@ class ATTRSHEET_CLASS CLinePage : public CGraphicPropertyPage {
   UINT m_nPenStyle = 0xFFFE;
   uint8_t m_nUnitKind = 2;
   CString m_strStyleName;
+  // The width text the last load showed: saved unchanged, it keeps the
+  // width (a text the units cannot read back is never refused).
+  CString m_strShownWidth;
   int m_nAlignment = 1;
   int m_nLastAlignment = 0;
   // The unit kind as the property's 16 bits: a queued write of it holds
