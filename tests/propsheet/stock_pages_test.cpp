@@ -42,6 +42,11 @@ std::vector<uint32_t> PreviewPixels(HWND sheet) {
   return qv::gdi::CopyWindowPixels(preview);
 }
 
+// The pixels that are not white.
+size_t Inked(const std::vector<uint32_t>& pixels) {
+  return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0xFFFFFFu; }));
+}
+
 // Chooses a list or combo item by index and tells the page, as a click does.
 void Choose(CWnd* page, int id, int index, bool list = false) {
   SendDlgItemMessage(page->m_hWnd, id, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -313,7 +318,10 @@ TEST_F(BrushPageTest, AHatchWithScaleAngleOriginAndRuleReachesTheShapesWithUndo)
     CGraphicPropertyPage* brush = PageOf(sheet, "CBrushPage");
     ASSERT_EQ(sheet->GetActivePage(), brush);
     EXPECT_EQ(Text(brush, 103), "");  // mixed scales
+    Choose(brush, 32024, ListItemOfKey(brush, 32024, 0u), true);  // no fill: the outline
+    const size_t outline = Inked(PreviewPixels(d));
     Choose(brush, 32024, ListItemOfKey(brush, 32024, static_cast<uint16_t>(hatch)), true);
+    EXPECT_GT(Inked(PreviewPixels(d)), outline + 100);  // the hatch lines drawn
     EXPECT_EQ(Text(brush, 115), "Vector:");
     EXPECT_EQ(Text(brush, 109), "Lines");
     EXPECT_TRUE(Enabled(brush, 103));
