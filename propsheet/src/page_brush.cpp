@@ -75,8 +75,17 @@ BOOL CBrushPage::OnInitDialog() {
     if (!m_AngleSpin.m_hWnd) m_AngleSpin.SubclassDlgItem(kAngleSpin, this);
     if (m_AngleSpin.m_hWnd)
       m_AngleSpin.SendMessage(UDM_SETRANGE, 0, MAKELONG(static_cast<WORD>(AngleSpinTop(ActiveDrawing())), 0));
-    if (auto* colours = dynamic_cast<CColorControl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, kBrushColours))))
+    if (auto* colours = dynamic_cast<CColorControl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, kBrushColours)))) {
       colours->SetByPenItem(1);
+      // Filled already (a host filling as the dialog starts): filled again
+      // from the application's colours, now with the By Pen item.
+      DrawingRecord* drawing = ActiveDrawing();
+      if (colours->GetCount() > 0 && drawing)
+        if (TableRecord* named = NamedColorsGetHandle(DrawingGetApp(drawing))) {
+          TableFillRequest request{named, {}, PICKER_COLOR_INDETERMINATE};
+          colours->SendMessage(WM_FILLPICKER, 0, reinterpret_cast<LPARAM>(&request));
+        }
+    }
   }
   return CGraphicPropertyPage::OnInitDialog();
 }

@@ -401,6 +401,37 @@ TEST_F(BrushPageTest, ControlsFollowTheStyleKindAndMixedOrBadValuesAreNotWritten
   EXPECT_EQ(Property(shown[0], PROPERTY_HATCH_ORIGIN_OFFSET_X), 0.0);
 }
 
+TEST_F(BrushPageTest, ByPenIsKeptAndPatternsOfAnySpacingPreviewAtAboutTwentyLines) {
+  TableRecord* styles = BrushStyleGetHandle(drawing);
+  const int16_t wide = BrushStyleNew(styles, "Wide", 3);
+  BrushStyleAddPattern(styles, wide, BrushPatternNew(0, 0, 0, 0, 4.0, 0, nullptr));
+  const int16_t flat = BrushStyleNew(styles, "Flat", 3);
+  BrushStyleAddPattern(styles, flat, BrushPatternNew(0, 0, 0, 0, 0.0, 0, nullptr));
+  const int16_t empty = BrushStyleNew(styles, "Empty", 3);
+  for (GraphicRecord* g : shapes) GraphicSetBrushColor(g, static_cast<int32_t>(PICKER_COLOR_BY_PEN));
+  const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    CGraphicPropertyPage* brush = PageOf(sheet, "CBrushPage");
+    const int by_pen = ItemOfKey(brush, 32006, PICKER_COLOR_BY_PEN);
+    ASSERT_GE(by_pen, 0);
+    EXPECT_EQ(SendDlgItemMessage(brush->m_hWnd, 32006, CB_GETCURSEL, 0, 0), by_pen);
+    const struct {
+      int16_t style;
+      double scale;
+    } rows[] = {{wide, 1.0 / (4.0 * 20)}, {hatch, 1.0 / (0.125 * 20)}, {flat, 1.0}, {empty, 1.0}};
+    for (const auto& r : rows) {
+      Choose(brush, 32024, ListItemOfKey(brush, 32024, static_cast<uint16_t>(r.style)), true);
+      EXPECT_NEAR(GraphicGetBrushScale(brush->m_pPreviewGraphic), r.scale, 1e-6) << r.style;
+    }
+    SendMessage(d, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(result, IDOK);
+  for (GraphicRecord* g : Shown()) {
+    EXPECT_EQ(static_cast<uint32_t>(GraphicGetBrushColor(g)), PICKER_COLOR_BY_PEN);
+    EXPECT_EQ(GraphicGetBrushStyle(g), empty);
+  }
+}
+
 TEST_F(BrushPageTest, TheAngleSpinsRangeFollowsTheAngularSystem) {
   const struct {
     int16_t system;
