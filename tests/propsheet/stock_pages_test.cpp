@@ -291,6 +291,12 @@ TEST_F(PenPageTest, StyleNamesTheDashScaleSwitchAndTheAlignmentBox) {
     EXPECT_EQ(Text(PageOf(sheet, "CLinePage"), 112), "Indeterminate");
     EndDialog(d, IDCANCEL);
   });
+  for (GraphicRecord* g : {a, b}) GraphicSetPenStyle(g, -3);  // by block
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    EXPECT_EQ(Text(PageOf(sheet, "CLinePage"), 112), "By Block");
+    EndDialog(d, IDCANCEL);
+  });
 }
 
 class BrushPageTest : public HostSheetTest {
