@@ -329,13 +329,12 @@ ATTRSHEET_CLASS int DDX_TextLinear(int report, CDataExchange* dx, int id, double
 
 namespace {
 
-// The paper members: a length kept in `unit` (the $LUPAPER1 unit or
-// millimetres) shown in the $LUPAPER1 unit with its name.
-int PaperText(int report, CDataExchange* dx, int id, double& value, DrawingRecord* drawing, uint16_t unit,
-              int blank_allowed) {
-  HWND edit = dx->PrepareEditCtrl(id);
-  TableRecord* table = DrawingVariables(drawing);
-  if (!table) return ExchangeFailed(report, dx);
+// A blank-allowed edit of a real: a blank text saves 0 and a disabled edit
+// loads empty; otherwise `parse` (text, value) and `format` (value,
+// buffer, size) convert, their failures the exchange's.
+template <class Parse, class Format>
+int BlankAllowedReal(int report, CDataExchange* dx, HWND edit, double& value, int blank_allowed, Parse parse,
+                     Format format) {
   if (dx->m_bSaveAndValidate) {
     const std::string text = WindowText(edit, 255);
     if (blank_allowed && OnlyBlanks(text)) {
@@ -343,7 +342,7 @@ int PaperText(int report, CDataExchange* dx, int id, double& value, DrawingRecor
       return 1;
     }
     double v = value;
-    if (!UnitsTextToNumericEx(table, kVarPaperUnit1, unit, text.c_str(), &v)) return ExchangeFailed(report, dx);
+    if (!parse(text.c_str(), &v)) return ExchangeFailed(report, dx);
     value = v;
     return 1;
   }
@@ -352,10 +351,24 @@ int PaperText(int report, CDataExchange* dx, int id, double& value, DrawingRecor
     return 1;
   }
   char buffer[256] = "";
-  if (UnitsNumericToTextEx(table, unit, kVarPaperUnit1, value, buffer, sizeof buffer, nullptr, 1) <= 0)
-    return ExchangeFailed(report, dx);
+  if (!format(value, buffer, static_cast<int32_t>(sizeof buffer))) return ExchangeFailed(report, dx);
   SetWindowText(edit, buffer);
   return 1;
+}
+
+// The paper members: a length kept in `unit` (the $LUPAPER1 unit or
+// millimetres) shown in the $LUPAPER1 unit with its name.
+int PaperText(int report, CDataExchange* dx, int id, double& value, DrawingRecord* drawing, uint16_t unit,
+              int blank_allowed) {
+  HWND edit = dx->PrepareEditCtrl(id);
+  TableRecord* table = DrawingVariables(drawing);
+  if (!table) return ExchangeFailed(report, dx);
+  return BlankAllowedReal(
+      report, dx, edit, value, blank_allowed,
+      [&](const char* text, double* v) { return UnitsTextToNumericEx(table, kVarPaperUnit1, unit, text, v) != 0; },
+      [&](double v, char* buffer, int32_t size) {
+        return UnitsNumericToTextEx(table, unit, kVarPaperUnit1, v, buffer, size, nullptr, 1) > 0;
+      });
 }
 
 }  // namespace
@@ -387,25 +400,10 @@ ATTRSHEET_CLASS int DDX_TextAngular(int report, CDataExchange* dx, int id, doubl
                                     int blank_allowed) {
   HWND edit = dx->PrepareEditCtrl(id);
   if (!drawing) return ExchangeFailed(report, dx);
-  if (dx->m_bSaveAndValidate) {
-    const std::string text = WindowText(edit, 255);
-    if (blank_allowed && OnlyBlanks(text)) {
-      value = 0.0;
-      return 1;
-    }
-    double v = value;
-    if (!DrawingStdTextToAngle(drawing, text.c_str(), &v, 0)) return ExchangeFailed(report, dx);
-    value = v;
-    return 1;
-  }
-  if (blank_allowed && !IsWindowEnabled(edit)) {
-    SetWindowText(edit, "");
-    return 1;
-  }
-  char buffer[256] = "";
-  if (!DrawingStdAngleToText(drawing, value, buffer, sizeof buffer, 0)) return ExchangeFailed(report, dx);
-  SetWindowText(edit, buffer);
-  return 1;
+  return BlankAllowedReal(
+      report, dx, edit, value, blank_allowed,
+      [&](const char* text, double* v) { return DrawingStdTextToAngle(drawing, text, v, 0) != 0; },
+      [&](double v, char* buffer, int32_t size) { return DrawingStdAngleToText(drawing, v, buffer, size, 0) != 0; });
 }
 
 ATTRSHEET_CLASS int DDX_TextRadians(int report, CDataExchange* dx, int id, double& value) {
