@@ -4,6 +4,7 @@
 #include "mfc/module.h"
 #include "picker_startup.h"
 #include "propsheet/propsheet.h"
+#include "stock_pages.h"
 #include "win/module.h"
 
 namespace {
@@ -15,6 +16,7 @@ __attribute__((constructor)) void Attach() {
   HINSTANCE instance = qv::win::ModuleFromAddress(&g_module);
   AfxInitExtensionModule(g_module, instance);
   qv::propsheet::RegisterPickerClasses(instance);
+  attrsheet::InstallStockPages();
 }
 
 // Takes the library's link off the chain before its code goes away (only

@@ -34,4 +34,6 @@ namespace attrsheet {
 // again.
 ATTRSHEET_CLASS StockPageMaker ReplaceStockPageMaker(UINT template_id, StockPageMaker make);
 
+// Fills the table's rows with the library's stock pages (at load).
+void InstallStockPages();
 }  // namespace attrsheet

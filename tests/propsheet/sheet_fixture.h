@@ -46,7 +46,7 @@ class ExchangePage : public CGraphicPropertyPage {
 class SheetTest : public testing::Test {
  protected:
   void SetUp() override {
-    app = AppNewEx(nullptr, nullptr, nullptr, nullptr, "SheetTest", 0, nullptr, nullptr);
+    app = AppNewEx(nullptr, nullptr, AppIni(), nullptr, "SheetTest", 0, nullptr, nullptr);
     ASSERT_NE(app, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
     ASSERT_NE(drawing, nullptr);
@@ -58,6 +58,8 @@ class SheetTest : public testing::Test {
     page = new ExchangePage;
     sheet->SheetAddPage(page);
   }
+  // The application's INI file; none unless a fixture names one.
+  virtual const char* AppIni() { return nullptr; }
   void TearDown() override {
     sheet.reset();
     GraphicAttach(container, nullptr);
