@@ -447,7 +447,7 @@ int32_t DxfImportContext::AddDxfEntity(DxfEntityHead* head, int32_t seen) {
       ok = ConvertVertex(*head);
       current_ = nullptr;
       break;
-    case kKindPolyline: ok = ConvertPolylineEnd(*head); break;
+    case kKindPolyline: ok = ConvertPolylineEnd(*head, line_type); break;
     case kKindTrace:
     case kKindSolid: ok = ConvertQuad(*head, fill); break;
     case kKind3DFace: ok = Convert3DFace(*head); line_type = false; break;

@@ -124,7 +124,8 @@ class DxfImportContext : public DxfImportContextOps {
   bool ConvertEllipse(const DxfEntityHead& head);
   bool ConvertRay(const DxfEntityHead& head);
   bool ConvertVertex(const DxfEntityHead& head);
-  bool ConvertPolylineEnd(const DxfEntityHead& head);
+  bool ConvertPolylineEnd(const DxfEntityHead& head, bool& line_type);
+  GraphicRecord* DoubleLineOutline(GraphicRecord* polyline, double width, bool may_fill);
   bool ConvertQuad(const DxfEntityHead& head, bool& fill);
   bool Convert3DFace(const DxfEntityHead& head);
   bool ConvertText(const DxfEntityHead& head);
