@@ -65,6 +65,9 @@ std::vector<Case> Drawings() {
   // the import makes attribute texts 1.3 times their DXF height, texts 4/3
   // times, so attributes come back 2.5 % smaller.
   if (!generated.empty()) out.push_back({generated + "/drawing_R12.dxf", 5e-3, 10});
+  // A later release's drawing: its GROUP puts the first line and circle
+  // into a group graphic, written as an anonymous block's insertion.
+  if (!generated.empty()) out.push_back({generated + "/drawing_R2018.dxf", 5e-3, 10});
   return out;
 }
 
