@@ -21,6 +21,7 @@
 #include "filters/dialog_help.h"
 #include "gdi/headless.h"
 #include "mfc/wnd.h"
+#include "support/picture.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/profile.h"
@@ -533,6 +534,31 @@ TEST_F(DxfDialogTest, WithoutAnIniFileAndThroughTheEngine) {
     qv::win::SetDialogDriver(nullptr);
     EXPECT_EQ(caption, read ? "DXF File Import" : "DXF File Export");
   }
+}
+
+// Both dialogs as a screen shows them (frame, caption, every control),
+// against pictures looked at once and kept (tests/filters/dxf/pictures).
+TEST_F(DxfDialogTest, DialogPictures) {
+  AppSetActiveDrawing(d_.app, d_.drawing);
+  BlocksAddBlock(BlocksFromDrawing(d_.drawing), "DOOR", GraphicNewEx(d_.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0));
+  for (const int import : {1, 0}) {
+    SCOPED_TRACE(import);
+    EXPECT_EQ(Run(import,
+                  {[&](HWND d) {
+                    ShowWindow(d, SW_SHOW);
+                    if (import) Select(d, 1006, 2);
+                    int32_t w = 0, h = 0;
+                    const auto got = qv::gdi::CopyWindowTreePixels(d, &w, &h);
+                    const std::string path = std::string(QV_TEST_SOURCE_DIR) + "/pictures/" +
+                                             (import ? "import_dialog.png" : "export_dialog.png");
+                    qvtest::ExpectPicture(got, w, h, path, [d](const std::string& p) {
+                      return qv::gdi::SaveWindowTreePng(d, p) != 0;
+                    });
+                  }},
+                  IDCANCEL),
+              0);
+  }
+  AppSetActiveDrawing(d_.app, nullptr);
 }
 
 }  // namespace
