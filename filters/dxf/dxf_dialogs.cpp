@@ -199,6 +199,22 @@ void ExportOk(HWND d) {
   SaveDxfExportOptions(g_ini, g_export);
 }
 
+// OK (saving first), Cancel and Help, alike in both dialogs; false for any
+// other command.
+bool EndOrHelp(HWND d, int id, int ok_id, void (*save)(HWND), uint32_t help) {
+  if (id == ok_id) {
+    save(d);
+    EndDialog(d, 1);
+  } else if (id == IDCANCEL) {
+    EndDialog(d, 0);
+  } else if (id == kHelp) {
+    qv::filters::SendHelpRequest(d, help);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const DxfImportOptions& ImportDialogOptions() { return g_import; }
@@ -274,18 +290,8 @@ DXF_EXPORT INT_PTR ImpDlgP(HWND d, UINT message, WPARAM wparam, LPARAM lparam) {
           SendDlgItemMessage(d, kColourList, LB_SETCURSEL, 0, 0);
           ShowImport(d);
           return 1;
-        case kImportOk:
-          ImportOk(d);
-          EndDialog(d, 1);
-          return 1;
-        case IDCANCEL:
-          EndDialog(d, 0);
-          return 1;
-        case kHelp:
-          qv::filters::SendHelpRequest(d, kImportHelpContext);
-          return 1;
         default:
-          return 0;
+          return EndOrHelp(d, id, kImportOk, &ImportOk, kImportHelpContext) ? 1 : 0;
       }
     }
     case WM_DESTROY:
@@ -320,18 +326,8 @@ DXF_EXPORT INT_PTR ExpDlgP(HWND d, UINT message, WPARAM wparam, LPARAM) {
           LoadDxfExportOptions(g_app, g_export, true);
           ShowExport(d);
           return 1;
-        case IDOK:
-          ExportOk(d);
-          EndDialog(d, 1);
-          return 1;
-        case IDCANCEL:
-          EndDialog(d, 0);
-          return 1;
-        case kHelp:
-          qv::filters::SendHelpRequest(d, kExportHelpContext);
-          return 1;
         default:
-          return 0;
+          return EndOrHelp(d, id, IDOK, &ExportOk, kExportHelpContext) ? 1 : 0;
       }
     }
     case WM_DESTROY:

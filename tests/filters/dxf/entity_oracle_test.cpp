@@ -16,22 +16,11 @@
 
 namespace {
 
-struct P {
-  double x, y, z;
-};
+using dxftest::P;
+using dxftest::Points;
 
 bool Near(const P& a, const P& b, double tolerance = 1e-9) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
-
-std::vector<P> Points(GraphicRecord* g) {
-  std::vector<P> out;
-  const int32_t n = GraphicVertexCount(g, 0, -1);
-  for (int32_t i = 0; i < n; ++i) {
-    VertexRecord* v = GraphicVertexAt(g, i);
-    out.push_back({VertexGetX(v), VertexGetY(v), VertexGetZ(v)});
-  }
-  return out;
 }
 
 void Collect(GraphicRecord* parent, std::vector<GraphicRecord*>& out) {

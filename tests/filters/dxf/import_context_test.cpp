@@ -301,12 +301,7 @@ TEST(DxfImport, BlockMergeKeepsTheDrawingsBlockWithoutOverwrite) {
       const int16_t options = static_cast<int16_t>(overwrite ? dxf::kDefaultImportOptions
                                                              : dxf::kDefaultImportOptions & ~dxf::kOptionOverwriteBlocks);
       dxf::DxfImportContext context(d.app, d.Root(), d.drawing, options);
-      dxf::DxfReader reader;
-      ASSERT_TRUE(reader.OpenFile(path.c_str()));
-      reader.SetContext(&context);
-      reader.Begin("");
-      EXPECT_GT(reader.RunDxfReader(), 0);
-      reader.Close();
+      EXPECT_GT(dxftest::RunReader(context, path), 0);
       context.Finish();
     }
     const uint16_t now = BlocksFindBlock(blocks, "DOOR");
@@ -429,12 +424,7 @@ TEST(DxfImport, AnonymousBlocksFillTheGraphicThatAsks) {
   {
     dxf::DxfImportContext context(d.app, d.Root(), d.drawing, dxf::kDefaultImportOptions);
     EXPECT_EQ(context.AttachAnonymousBlock(before, "*G1"), 1);
-    dxf::DxfReader reader;
-    ASSERT_TRUE(reader.OpenFile(path.c_str()));
-    reader.SetContext(&context);
-    reader.Begin("");
-    EXPECT_GT(reader.RunDxfReader(), 0);
-    reader.Close();
+    EXPECT_GT(dxftest::RunReader(context, path), 0);
     EXPECT_EQ(context.AttachAnonymousBlock(after, "*G2"), 1);
     EXPECT_EQ(context.AttachAnonymousBlock(unknown, "*G3"), 1);  // awaits a definition that never comes
     context.Finish();

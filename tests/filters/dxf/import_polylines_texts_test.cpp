@@ -28,19 +28,8 @@ std::vector<GraphicRecord*> Children(GraphicRecord* parent) {
   return out;
 }
 
-struct P {
-  double x, y, z;
-};
-
-std::vector<P> Points(GraphicRecord* g) {
-  std::vector<P> out;
-  const int32_t n = GraphicVertexCount(g, 0, -1);
-  for (int32_t i = 0; i < n; ++i) {
-    VertexRecord* v = GraphicVertexAt(g, i);
-    out.push_back({VertexGetX(v), VertexGetY(v), VertexGetZ(v)});
-  }
-  return out;
-}
+using dxftest::P;
+using dxftest::Points;
 
 std::string Tables(const std::vector<std::string>& styles) {
   std::vector<std::string> t = {"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "70", "1"};
