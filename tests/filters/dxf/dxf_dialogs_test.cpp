@@ -513,11 +513,11 @@ TEST_F(DxfDialogTest, WithoutAnIniFileAndThroughTheEngine) {
     EndDialog(d, 0);
   });
   char name[260] = {};
-  if (!AppGetINIFileName(bare, name, sizeof name) || !name[0]) {
-    EXPECT_EQ(DXFSETUP(bare, 1), 0);
-    EXPECT_EQ(DXFSETUP(bare, 0), 0);
-    EXPECT_FALSE(shown);
-  }
+  AppGetINIFileName(bare, name, sizeof name);
+  ASSERT_EQ(std::string(name), "");
+  EXPECT_EQ(DXFSETUP(bare, 1), 0);
+  EXPECT_EQ(DXFSETUP(bare, 0), 0);
+  EXPECT_FALSE(shown);
   EXPECT_EQ(DXFSETUP(nullptr, 1), 0);
   qv::win::SetDialogDriver(nullptr);
   AppDispose(&bare);

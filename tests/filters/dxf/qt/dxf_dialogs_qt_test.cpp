@@ -12,6 +12,7 @@
 #include "dxf_exports.h"
 #include "dxf_test_support.h"
 #include "gdi/headless.h"
+#include "support/picture.h"
 #include "qtpeer/backend.h"
 #include "win/dialog.h"
 #include "win/ui.h"
@@ -22,7 +23,7 @@ namespace {
 void ExpectLikeReference(HWND top, const std::string& name) {
   const std::string out = ::testing::TempDir() + "/" + name;
   ASSERT_TRUE(qv::qt::SaveScreenshot(top, out));
-  const std::string ref = std::string(QV_TEST_SOURCE_DIR) + "/reference/" + name;
+  const std::string ref = qvtest::ReferencePicture(name);
   if (std::getenv("QV_WRITE_REFERENCES")) {
     ASSERT_TRUE(qv::qt::SaveScreenshot(top, ref));
   }
@@ -32,13 +33,7 @@ void ExpectLikeReference(HWND top, const std::string& name) {
   ASSERT_FALSE(want.empty()) << ref;
   ASSERT_EQ(w, rw);
   ASSERT_EQ(h, rh);
-  size_t off = 0;
-  for (size_t i = 0; i < got.size(); ++i)
-    for (int shift : {16, 8, 0})
-      if (std::abs(static_cast<int>((got[i] >> shift) & 0xFF) - static_cast<int>((want[i] >> shift) & 0xFF)) > 48) {
-        ++off;
-        break;
-      }
+  const size_t off = qvtest::DifferingPixels(got, want, 48);
   EXPECT_LE(off, got.size() / 200) << name << ": pixels off: " << off;
 }
 
