@@ -58,6 +58,19 @@ HWND MakeWindow(const char* cls, WNDPROC proc, HWND owner) {
 
 using Step = std::function<void(HWND)>;
 
+// EN_CHANGE notifications that reach the dialog procedure, counted on the
+// way (the dialog's procedure replaced by one that forwards to it).
+int g_changes = 0;
+DLGPROC g_counted = nullptr;
+INT_PTR CALLBACK CountingProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_COMMAND && HIWORD(wp) == EN_CHANGE) ++g_changes;
+  return g_counted(d, m, wp, lp);
+}
+void CountChanges(HWND d, DLGPROC proc) {
+  g_counted = proc;
+  SetWindowLongPtr(d, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
+}
+
 // A folder whose INI file lists two linear units.
 std::string UnitsFolder() {
   const std::string dir = qvtest::NewTempDir("dxfdialog");
@@ -211,17 +224,22 @@ TEST_F(DxfDialogTest, ImportSelectionAndSwatches) {
 // back without a beep.  Nothing recurses: the put-back text's own change
 // is valid.
 TEST_F(DxfDialogTest, ImportTypedComponents) {
+  // `changes`: the typed text's notification, and one more when the text
+  // is put back (that one is valid and changes nothing: no recursion).
   struct Case {
     const char* typed;
     const char* shown;
     int value;
     size_t beeps;
+    int changes;
   } cases[] = {
-      {"77", "77", 77, 0},   {"300", "255", 255, 1}, {"-5", "0", 0, 1},          {"abc", "255", 255, 0},
-      {"", "255", 255, 0},   {" 12 ", " 12 ", 12, 0}, {"99999999999", "255", 255, 1}, {"+8", "+8", 8, 0},
+      {"77", "77", 77, 0, 1},    {"300", "255", 255, 1, 2},         {"-5", "0", 0, 1, 2},
+      {"abc", "255", 255, 0, 2}, {"", "255", 255, 0, 2},            {" 12 ", " 12 ", 12, 0, 1},
+      {"99999999999", "255", 255, 1, 2},                            {"+8", "+8", 8, 0, 1},
   };
   EXPECT_EQ(Run(1,
                 {[&](HWND d) {
+                  CountChanges(d, &ImpDlgP);
                   for (int which = 0; which < 3; ++which)
                     for (const Case& c : cases) {
                       SCOPED_TRACE(std::to_string(which) + " " + c.typed);
@@ -231,7 +249,9 @@ TEST_F(DxfDialogTest, ImportTypedComponents) {
                       // Start from 255 in the component typed into.
                       Scroll(d, 1027 + which, SB_RIGHT);
                       qv::win::ClearRecorded();
+                      g_changes = 0;
                       Type(d, 1024 + which, c.typed);
+                      EXPECT_EQ(g_changes, c.changes);
                       EXPECT_EQ(Item(d, 1024 + which), c.shown);
                       EXPECT_EQ(Pos(d, 1027 + which), c.value);
                       EXPECT_EQ(qv::win::RecordedBeeps().size(), c.beeps);
@@ -361,6 +381,10 @@ TEST_F(DxfDialogTest, SwatchPaintedWithItsFocusRectangle) {
 TEST_F(DxfDialogTest, ExportOpens) {
   const std::string longer(32, 'B');
   TableRecord* blocks = BlocksFromDrawing(d_.drawing);
+  // An active drawing without blocks: no list.
+  ASSERT_EQ(TableCount(blocks), 0);
+  AppSetActiveDrawing(d_.app, d_.drawing);
+  EXPECT_EQ(Run(0, {[](HWND d) { EXPECT_EQ(SendDlgItemMessage(d, 1004, LB_GETCOUNT, 0, 0), 0); }}, IDCANCEL), 0);
   BlocksAddBlock(blocks, "DOOR", GraphicNewEx(d_.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0));
   BlocksAddBlock(blocks, longer.c_str(), GraphicNewEx(d_.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0));
   for (const bool active : {true, false}) {
@@ -419,8 +443,14 @@ TEST_F(DxfDialogTest, ExportDecimalsListDefaultsOkAndCancel) {
                {"4294967297", "16", 16}};
   EXPECT_EQ(Run(0,
                 {[&](HWND d) {
+                  CountChanges(d, &ExpDlgP);
                   for (const Case& c : cases) {
+                    g_changes = 0;
+                    qv::win::ClearRecorded();
                     Type(d, 1000, c.typed);
+                    // One notification when taken, two when put back.
+                    EXPECT_EQ(g_changes, std::string(c.typed) == c.shown ? 1 : 2) << c.typed;
+                    EXPECT_TRUE(qv::win::RecordedBeeps().empty()) << c.typed;
                     EXPECT_EQ(Item(d, 1000), c.shown) << c.typed;
                     EXPECT_EQ(dxf::ExportDialogOptions().decimals, c.decimals) << c.typed;
                   }
