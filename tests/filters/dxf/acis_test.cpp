@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <istream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,8 @@
 #include "dxf_exports.h"
 #include "dxf_file.h"
 #include "dxf_test_support.h"
+#include "plugins/filter.h"
+#include "satport/satport.h"
 #include "win/ui.h"
 
 namespace {
@@ -214,6 +217,31 @@ TEST_F(DxfAcisHandOff, ExceptionsStayInTheLibrarysCall) {
     EXPECT_EQ(boxes[1].text.rfind("File read error   Line ", 0), 0u);
     EXPECT_EQ(boxes[1].caption, "DXF Import");
   }
+}
+
+// SATPORT40 lies in the engine's Filters folder, where the solids' hand-off
+// finds it, but has no FilterInit: the application's filter scan of that
+// folder registers nothing of it (and does register the DXF filter there).
+TEST(SatPort40, LiesInTheFiltersFolderAndIsNotRegistered) {
+  dxftest::Drawing d;
+  char folder[260] = {};
+  GetPlugInDir(0, folder, sizeof folder);
+  const std::filesystem::path sat = std::string(folder) + kSatLibraryFile;
+  ASSERT_TRUE(std::filesystem::exists(sat)) << sat;
+  EXPECT_TRUE(std::filesystem::equivalent(sat, SATPORT_PATH));
+  TableRecord* filters = AppGetTable(d.app, "_Filters_");
+  ASSERT_NE(filters, nullptr);
+  bool dxf = false;
+  uintptr_t it = 0;
+  for (uint16_t id = TableEntryFirst(filters, &it); id; id = TableEntryNext(filters, &it)) {
+    const auto* r = reinterpret_cast<const FilterRecord*>(TableEntryGetData(filters, id));
+    ASSERT_NE(r, nullptr);
+    if (r->kind != FILTER_KIND_LIBRARY) continue;
+    const std::filesystem::path path = reinterpret_cast<const char*>(r + 1);
+    EXPECT_FALSE(std::filesystem::equivalent(path, sat)) << path;
+    dxf = dxf || path.filename() == std::filesystem::path(DXF_PLUGIN_PATH).filename();
+  }
+  EXPECT_TRUE(dxf);
 }
 
 }  // namespace
