@@ -28,7 +28,10 @@
 // keeping each font's glyph metrics and outline text metrics (one run, load
 // 13, CPU medians of 3): the mixed file 399 -> 268 ms beside the scanner's
 // 11.2 ms (36 -> 24 times); callgrind, one read of the mixed file: 2.14 ->
-// 1.35 billion instructions.
+// 1.35 billion instructions.  With polylines, texts and insertions converted
+// (one run, load 8.5, CPU): counting read 34.8 ms, converting read 256 ms,
+// scanner 11.3 ms (3.1 and 22.7 times), the library 6559 ms (25.6 times
+// slower than the converting read).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -8,6 +8,7 @@
 
 #include "modlx40.h"
 #include "ole/types.h"
+#include "win/window.h"
 
 #define DXF_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -34,3 +35,9 @@ DXF_EXPORT int32_t DXFEXPLAIN(int32_t code, char* buffer, int32_t size);
 // out of memory before writing, -5 a failure while writing.
 DXF_EXPORT int32_t DXFWRITE(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
                             AppRecord* app, uint32_t flags);
+// The option dialogs: import != 0 the import dialog, else the export one,
+// owned by the active window; 1 after OK, 0 after Cancel or without the
+// application's INI file (nothing shown).
+DXF_EXPORT int32_t DXFSETUP(AppRecord* app, int32_t import);
+DXF_EXPORT INT_PTR ImpDlgP(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+DXF_EXPORT INT_PTR ExpDlgP(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

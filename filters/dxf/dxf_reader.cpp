@@ -2,6 +2,8 @@
 // reader's life: opening with progress, closing with the records it keeps.
 #include "dxf_reader.h"
 
+#include "dxf_acis.h"
+
 #include <strings.h>
 
 #include <cstdlib>
@@ -29,7 +31,7 @@ DxfAcisLoader SetDxfAcisLoader(DxfAcisLoader loader) {
   g_acis_loader = loader;
   return old;
 }
-DxfAcisLoader GetDxfAcisLoader() { return g_acis_loader; }
+DxfAcisLoader GetDxfAcisLoader() { return g_acis_loader ? g_acis_loader : &LoadDxfAcisData; }
 
 void FreeDxfMlineStyles(DxfMlineStyleRecord* first) {
   while (first) {

@@ -53,8 +53,8 @@ constexpr int32_t kDxfLineBytes = 256;
 constexpr double kDegree = 0.017453292519943295;
 
 // Runs the ACIS text of a solid that starts at the file's position; the
-// result is the loader's.  Empty until a loader is installed: the solid's
-// lines are then skipped.
+// result is the loader's.  LoadDxfAcisData unless another is installed
+// (null puts it back).
 using DxfAcisLoader = int32_t (*)(DxfFile* file, GraphicRecord* target, DrawingRecord* drawing, AppRecord* app);
 DxfAcisLoader SetDxfAcisLoader(DxfAcisLoader loader);
 DxfAcisLoader GetDxfAcisLoader();

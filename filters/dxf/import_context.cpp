@@ -276,10 +276,11 @@ void DxfImportContext::EnsureBlockGraphics() {
 
 // The anonymous blocks join the drawing's blocks in file order (an existing
 // one of the name is replaced only with OverwriteBlocks); entries without
-// graphics are dropped.
+// graphics, and those still awaiting their definition, are dropped.
 void DxfImportContext::MergeBlocks() {
   TableRecord* table = Blocks();
   for (Block& b : blocks_) {
+    if (b.awaiting) continue;  // never defined: the graphic is its caller's
     const uint16_t existing = table ? BlocksFindBlock(table, b.name.c_str()) : 0;
     const bool keep_existing =
         existing && BlockGetGraphic(table, existing) && (options_ & kOptionOverwriteBlocks) == 0;
@@ -301,6 +302,35 @@ void DxfImportContext::MergeBlocks() {
   blocks_.clear();
 }
 
+int32_t DxfImportContext::AttachAnonymousBlock(GraphicRecord* graphic, const char* name) {
+  current_ = graphic;
+  if (!graphic || !name) return 0;
+  prGraphicSetFlags(graphic, prGraphicGetFlags(graphic) | 0x40u);
+  for (Block& b : blocks_) {
+    if (b.name != name) continue;
+    if (!b.graphic) return 0;
+    if (b.awaiting) return b.graphic == graphic ? 1 : 0;
+    GraphicAttach(graphic, drawing_);
+    std::vector<GraphicRecord*> children;
+    uintptr_t it = 0;
+    for (GraphicRecord* c = GraphicFirst(b.graphic, &it, 0, 1); c; c = GraphicNext(b.graphic, &it, 0, 1))
+      children.push_back(c);
+    for (GraphicRecord* c : children) {
+      GraphicDelete(b.graphic, c);
+      GraphicAdd(graphic, c);
+      GraphicSetDirty(c, 1);
+    }
+    return 1;
+  }
+  try {
+    blocks_.push_back(Block{name, graphic, {0, 0, 0}, true});
+  } catch (const std::bad_alloc&) {
+    failure_ |= kContextOutOfMemory;
+    return 0;
+  }
+  return 1;
+}
+
 int32_t DxfImportContext::BeginDxfBlock(const DxfEntityHead& head) {
   const auto* block = static_cast<const DxfBlockRecord*>(head.body);
   const char* name = block && block->name ? block->name : "";
@@ -314,8 +344,28 @@ int32_t DxfImportContext::BeginDxfBlock(const DxfEntityHead& head) {
   GraphicRecord* g = nullptr;
   if (prefix("*L") || prefix("*C") || prefix("*A") || prefix("*H") || prefix("*G")) {
     // The temporary table of anonymous blocks.
-    for (const Block& b : blocks_)
-      if (b.name == name) return 0;  // read once
+    for (Block& b : blocks_) {
+      if (b.name != name) continue;
+      if (!b.awaiting) return 0;  // read once
+      b.awaiting = false;
+      if (prefix("*G") && b.graphic) {
+        // A group's definition goes straight into the graphic that asked for it.
+        target_ = b.graphic;
+        b.graphic = nullptr;
+        return 1;
+      }
+      // Any other definition met after its insertion is read and thrown away.
+      g = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+      if (!g) {
+        failure_ |= kContextOutOfMemory;
+        return 0;
+      }
+      GraphicAttach(g, drawing_);
+      GraphicDispose(&scratch_);
+      scratch_ = g;
+      target_ = g;
+      return 1;
+    }
     g = GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
     if (!g) {
       failure_ |= kContextOutOfMemory;
@@ -447,7 +497,7 @@ int32_t DxfImportContext::AddDxfEntity(DxfEntityHead* head, int32_t seen) {
       ok = ConvertVertex(*head);
       current_ = nullptr;
       break;
-    case kKindPolyline: ok = ConvertPolylineEnd(*head); break;
+    case kKindPolyline: ok = ConvertPolylineEnd(*head, line_type); break;
     case kKindTrace:
     case kKindSolid: ok = ConvertQuad(*head, fill); break;
     case kKind3DFace: ok = Convert3DFace(*head); line_type = false; break;

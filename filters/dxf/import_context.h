@@ -96,6 +96,13 @@ class DxfImportContext : public DxfImportContextOps {
   AppRecord* App() const override { return app_; }
   void Finish() override;
 
+  // Fills the graphic (made current) from the anonymous block of the name:
+  // with a definition already read, its graphics move into the graphic,
+  // attached to the drawing; with none yet, the later definition is read
+  // straight into it.  The graphic gets flag 0x40.  0 when the name's entry
+  // has no graphic (its definition is to be discarded), else 1.
+  int32_t AttachAnonymousBlock(GraphicRecord* graphic, const char* name);
+
   // For the tests: the graphic a handle maps to (null when none), the
   // model-space graphic (null once finished) and the colour of a number.
   GraphicRecord* HandleGraphic(const std::string& handle) const;
@@ -111,6 +118,9 @@ class DxfImportContext : public DxfImportContextOps {
     std::string name;
     GraphicRecord* graphic;
     DxfPoint3 base;
+    // Made by AttachAnonymousBlock before the definition was read: the
+    // definition then reads into the graphic (or is thrown away).
+    bool awaiting = false;
   };
 
   void Init(const DxfImportOptions& options);
@@ -124,7 +134,8 @@ class DxfImportContext : public DxfImportContextOps {
   bool ConvertEllipse(const DxfEntityHead& head);
   bool ConvertRay(const DxfEntityHead& head);
   bool ConvertVertex(const DxfEntityHead& head);
-  bool ConvertPolylineEnd(const DxfEntityHead& head);
+  bool ConvertPolylineEnd(const DxfEntityHead& head, bool& line_type);
+  GraphicRecord* DoubleLineOutline(GraphicRecord* polyline, double width, bool may_fill);
   bool ConvertQuad(const DxfEntityHead& head, bool& fill);
   bool Convert3DFace(const DxfEntityHead& head);
   bool ConvertText(const DxfEntityHead& head);

@@ -76,7 +76,7 @@ bool DxfImportContext::AddBulgePoints(const DxfVertexRecord& a, const DxfVertexR
 
 // The POLYLINE head at its SEQEND: closes, lifts and extrudes the outline,
 // or gives a mesh its counts, and places the graphic.
-bool DxfImportContext::ConvertPolylineEnd(const DxfEntityHead& head) {
+bool DxfImportContext::ConvertPolylineEnd(const DxfEntityHead& head, bool& line_type) {
   GraphicRecord* g = polyline_;
   polyline_ = nullptr;
   const bool first_seen = polyline_first_seen_;
@@ -119,6 +119,15 @@ bool DxfImportContext::ConvertPolylineEnd(const DxfEntityHead& head) {
     GraphicTransform(g, m, 0, 1);
     MatrixDispose(&m);
   }
+  const double width = p->start_width * unit_;
+  if (std::fabs(width) > 1e-7 && std::isfinite(width) && !(flags & 0x08) && !mesh &&
+      GraphicGetKind(g) == GRAPHIC_KIND_VERTEX) {
+    if (GraphicRecord* outline = DoubleLineOutline(g, width, std::fabs(head.thickness) <= 1e-7)) {
+      GraphicDispose(&g);
+      g = current_ = outline;
+      line_type = false;
+    }
+  }
   if (!ApplyExtrusion(g, head.extrusion)) {
     failure_ |= kFailDegenerate;
     return false;
@@ -133,6 +142,45 @@ bool DxfImportContext::ConvertPolylineEnd(const DxfEntityHead& head) {
     GraphicSetClosedFlags(g, ((flags & 0x01) ? 1 : 0) | ((flags & 0x20) ? 2 : 0));
   }
   return Place(g, target_);
+}
+
+// A wide polyline's outline as the double-line kind makes it, with both
+// ends capped and filled unless the header turns filling off or the
+// polyline is thick.  The kind works on a copy attached to the drawing, so
+// that the polyline stays as it was when the kind is not installed or makes
+// no outline (null then).
+GraphicRecord* DxfImportContext::DoubleLineOutline(GraphicRecord* polyline, double width, bool may_fill) {
+  const int32_t method = app_ ? RegenMethodFromName(app_, "QVW25DblLine") : 0;
+  if (!method || !drawing_) return nullptr;
+  GraphicRecord* dline = GraphicCopyEx(polyline, nullptr, 0, GRAPHIC_COPY_VERTICES);
+  if (!dline) return nullptr;
+  GraphicSetPenStyle(dline, LineStyleOf("CONTINUOUS"));
+  GraphicAttach(dline, drawing_);
+  GraphicSetRegenMethod(dline, method);
+  const int32_t base = RegenMethodGetBaseID(app_, method);
+  uint16_t cap = 1;
+  RegenMethodSetProperty(app_, method, dline, base + 1, VT_R8, &width);
+  RegenMethodSetProperty(app_, method, dline, base + 3, VT_UI2, &cap);
+  RegenMethodSetProperty(app_, method, dline, base + 4, VT_UI2, &cap);
+  if (may_fill && (!header_ || header_->fillmode == 1)) {
+    GraphicSetBrushStyle(dline, 1);
+    GraphicSetBrushColor(dline, -5);
+  }
+  RegenMethodRegen(app_, method, dline);
+  GraphicRecord* outline = nullptr;
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(dline, &it, 0, GRAPHIC_GENERATED); c && !outline;
+       c = GraphicNext(dline, &it, 0, GRAPHIC_GENERATED))
+    if (GraphicGetKind(c) == GRAPHIC_KIND_VERTEX && GraphicVertexCount(c, 0, -1) > 0) outline = c;
+  if (outline) {
+    GraphicDelete(dline, outline);
+    prGraphicSetFlags(outline, prGraphicGetFlags(outline) & ~static_cast<uint32_t>(GRAPHIC_GENERATED));
+    const int32_t n = GraphicVertexCount(outline, 0, -1);
+    for (int32_t i = 0; i < n; ++i)
+      if (VertexRecord* v = GraphicVertexAt(outline, i)) prVertexSetFlags(v, VertexGetFlags(v) | 0x80u);
+  }
+  GraphicDispose(&dline);
+  return outline;
 }
 
 // TRACE and SOLID: the corners in the order 1, 2, 4, 3, closed and filled

@@ -65,6 +65,9 @@ std::vector<Case> Drawings() {
   // the import makes attribute texts 1.3 times their DXF height, texts 4/3
   // times, so attributes come back 2.5 % smaller.
   if (!generated.empty()) out.push_back({generated + "/drawing_R12.dxf", 5e-3, 10});
+  // A later release's drawing: its GROUP puts the first line and circle
+  // into a group graphic, written as an anonymous block's insertion.
+  if (!generated.empty()) out.push_back({generated + "/drawing_R2018.dxf", 5e-3, 10});
   return out;
 }
 
@@ -173,6 +176,70 @@ TEST(DxfRoundTrip, CaretsInTextsSurvive) {
   char info[64] = "";
   GraphicGetInfoString(text, info, sizeof info, nullptr);
   EXPECT_STREQ(info, "x^y");
+}
+
+}  // namespace
+
+namespace {
+
+// A polygon mesh whose counts ask for more vertices than it has and a
+// polyface whose face indices run past its vertices keep their counts and
+// indices, and are measured, drawn (the engine leaves such meshes out),
+// saved and opened again without a vertex read past their rings (the
+// sanitizer build watches the reads).
+TEST(DxfRoundTrip, MeshesWithIndicesPastTheirVerticesDrawAndSave) {
+  std::vector<std::string> items = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0",
+                                    "11", "7", "21", "0", "0", "POLYLINE", "8", "0", "66", "1", "70", "16",
+                                    "71", "3", "72", "3"};
+  auto vertex = [&](double x, double y, int flags) {
+    for (const std::string& s : {std::string("0"), std::string("VERTEX"), std::string("8"), std::string("0"),
+                                 std::string("10"), std::to_string(x), std::string("20"), std::to_string(y),
+                                 std::string("30"), std::string("0"), std::string("70"), std::to_string(flags)})
+      items.push_back(s);
+  };
+  for (int i = 0; i < 6; ++i) vertex(i % 3, i / 3, 64);
+  for (const char* s : {"0", "SEQEND", "8", "0", "0", "POLYLINE", "8", "0", "66", "1", "70", "64", "71", "3", "72", "1"})
+    items.push_back(s);
+  for (int i = 0; i < 3; ++i) vertex(5 + i, 5 + (i == 2), 128 | 64);
+  for (const char* s : {"0", "VERTEX", "8", "0", "10", "0", "20", "0", "30", "0", "70", "128", "71", "1", "72", "2",
+                        "73", "9", "74", "-12", "0", "SEQEND", "8", "0", "0", "ENDSEC", "0", "EOF"})
+    items.push_back(s);
+  dxftest::Drawing first;
+  const std::string path = dxftest::WriteFile(first.dir, "meshes.dxf", dxftest::Pairs(items));
+  ASSERT_TRUE(Open(first, path));
+  int meshes = 0, surfaces = 0;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(first.Root(), &it, 0, -1); g; g = GraphicNext(first.Root(), &it, 0, -1)) {
+    if (GraphicGetKind(g) == GRAPHIC_KIND_MESH) {
+      ++meshes;
+      int32_t m = 0, n = 0;
+      GraphicGetMeshCounts(g, &m, &n);
+      EXPECT_EQ(m * n, 9);
+      EXPECT_EQ(GraphicVertexCount(g, 0, -1), 6);
+    }
+    if (GraphicGetKind(g) == GRAPHIC_KIND_SURFACE) {
+      ++surfaces;
+      uintptr_t fi = 0;
+      FacetRecord* f = SurfaceFacetFirst(g, &fi);
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(FacetGetIndex(f, 2), 8);
+      EXPECT_EQ(FacetGetIndex(f, 3), 11);
+    }
+  }
+  EXPECT_EQ(meshes, 1);
+  EXPECT_EQ(surfaces, 1);
+  const Box a = ExtentsOf(first.Root());
+  EXPECT_NEAR(a.x1, 0, 1e-9);
+  EXPECT_NEAR(a.x2, 7, 1e-9);
+  const auto picture = Picture(first.drawing, a);
+  size_t inked = 0;
+  for (uint32_t p : picture) inked += (p & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(inked, 0u);  // the line drawn after them
+  const std::string saved = first.dir + "/saved.dxf";
+  ASSERT_TRUE(Save(first, saved));
+  dxftest::Drawing second;
+  EXPECT_TRUE(Open(second, saved));
+  EXPECT_GT(GraphicCount(second.Root(), 0, -1), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dxf_reader.h"
 #include "modlx40.h"
 #include "support/test_env.h"
 
@@ -68,6 +69,33 @@ inline std::string GeneratedFiles(bool bench = false) {
                           (bench ? " --bench" : "") + " >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return "";
   return std::ifstream(marker).good() ? dir : "";
+}
+
+// A graphic's vertices in order.
+struct P {
+  double x, y, z;
+};
+inline std::vector<P> Points(GraphicRecord* g) {
+  std::vector<P> out;
+  const int32_t n = GraphicVertexCount(g, 0, -1);
+  for (int32_t i = 0; i < n; ++i) {
+    VertexRecord* v = GraphicVertexAt(g, i);
+    out.push_back({VertexGetX(v), VertexGetY(v), VertexGetZ(v)});
+  }
+  return out;
+}
+
+// Reads the file through the reader into the context, which stays to be
+// finished by the caller; the reader's result (0 when the file does not
+// open).
+inline int32_t RunReader(dxf::DxfImportContextOps& context, const std::string& path) {
+  dxf::DxfReader reader;
+  if (!reader.OpenFile(path.c_str())) return 0;
+  reader.SetContext(&context);
+  reader.Begin("");
+  const int32_t result = reader.RunDxfReader();
+  reader.Close();
+  return result;
 }
 
 }  // namespace dxftest

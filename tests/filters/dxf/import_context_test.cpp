@@ -301,12 +301,7 @@ TEST(DxfImport, BlockMergeKeepsTheDrawingsBlockWithoutOverwrite) {
       const int16_t options = static_cast<int16_t>(overwrite ? dxf::kDefaultImportOptions
                                                              : dxf::kDefaultImportOptions & ~dxf::kOptionOverwriteBlocks);
       dxf::DxfImportContext context(d.app, d.Root(), d.drawing, options);
-      dxf::DxfReader reader;
-      ASSERT_TRUE(reader.OpenFile(path.c_str()));
-      reader.SetContext(&context);
-      reader.Begin("");
-      EXPECT_GT(reader.RunDxfReader(), 0);
-      reader.Close();
+      EXPECT_GT(dxftest::RunReader(context, path), 0);
       context.Finish();
     }
     const uint16_t now = BlocksFindBlock(blocks, "DOOR");
@@ -402,6 +397,53 @@ TEST(DxfImport, NoDrawingOrRootIsRefused) {
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(DXFREAD(path.c_str(), nullptr, nullptr, bare, d.app, 0, 0), -4);
   DrawingDispose(&bare);
+}
+
+}  // namespace
+
+namespace {
+
+// A group's anonymous block fills the graphic that asks for it: read
+// straight into it when asked before the definition, moved into it when
+// asked after; the graphic is attached and gets flag 0x40; no block "*G"
+// joins the drawing from the first; a name without a graphic answers 0.
+TEST(DxfImport, AnonymousBlocksFillTheGraphicThatAsks) {
+  const std::string file = Pairs({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "*G1", "70", "1", "10",
+                                  "0", "20", "0", "30", "0", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1",
+                                  "21", "1", "0", "ENDBLK", "0", "BLOCK", "8", "0", "2", "*G2", "70", "1", "10", "0",
+                                  "20", "0", "30", "0", "0", "CIRCLE", "8", "0", "10", "0", "20", "0", "40", "1", "0",
+                                  "LINE", "8", "0", "10", "5", "20", "5", "11", "6", "21", "6", "0", "ENDBLK", "0",
+                                  "ENDSEC", "0", "EOF"});
+  dxftest::Drawing d;
+  const std::string path = dxftest::WriteFile(d.dir, "g.dxf", file);
+  GraphicRecord* before = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* after = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* unknown = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicAdd(d.Root(), before);
+  GraphicAdd(d.Root(), after);
+  {
+    dxf::DxfImportContext context(d.app, d.Root(), d.drawing, dxf::kDefaultImportOptions);
+    EXPECT_EQ(context.AttachAnonymousBlock(before, "*G1"), 1);
+    EXPECT_GT(dxftest::RunReader(context, path), 0);
+    EXPECT_EQ(context.AttachAnonymousBlock(after, "*G2"), 1);
+    EXPECT_EQ(context.AttachAnonymousBlock(unknown, "*G3"), 1);  // awaits a definition that never comes
+    context.Finish();
+  }
+  EXPECT_EQ(GraphicCount(before, 0, -1), 1);
+  EXPECT_EQ(GraphicCount(after, 0, -1), 2);
+  for (GraphicRecord* g : {before, after}) {
+    EXPECT_NE(prGraphicGetFlags(g) & 0x40u, 0u);
+    EXPECT_EQ(GraphicGetDrawing(g), d.drawing);
+  }
+  TableRecord* blocks = BlocksFromDrawing(d.drawing);
+  EXPECT_EQ(BlocksFindBlock(blocks, "*G1"), 0);
+  EXPECT_EQ(BlocksFindBlock(blocks, "*G3"), 0);
+  const uint16_t g2 = BlocksFindBlock(blocks, "*G2");
+  if (g2) {
+    EXPECT_EQ(GraphicCount(BlockGetGraphic(blocks, g2), 0, -1), 0);  // its graphics moved out
+  }
+  EXPECT_EQ(GraphicCount(unknown, 0, -1), 0);
+  GraphicDispose(&unknown);
 }
 
 }  // namespace

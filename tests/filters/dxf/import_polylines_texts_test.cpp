@@ -28,19 +28,8 @@ std::vector<GraphicRecord*> Children(GraphicRecord* parent) {
   return out;
 }
 
-struct P {
-  double x, y, z;
-};
-
-std::vector<P> Points(GraphicRecord* g) {
-  std::vector<P> out;
-  const int32_t n = GraphicVertexCount(g, 0, -1);
-  for (int32_t i = 0; i < n; ++i) {
-    VertexRecord* v = GraphicVertexAt(g, i);
-    out.push_back({VertexGetX(v), VertexGetY(v), VertexGetZ(v)});
-  }
-  return out;
-}
+using dxftest::P;
+using dxftest::Points;
 
 std::string Tables(const std::vector<std::string>& styles) {
   std::vector<std::string> t = {"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "70", "1"};
@@ -158,6 +147,55 @@ TEST(DxfPolylines, PolyfaceFacesWithHiddenEdges) {
   EXPECT_NE(EdgeGetIsVisible(f, 0), 0);
   EXPECT_NE(EdgeGetIsVisible(f, 1), 0);
   EXPECT_EQ(EdgeGetIsVisible(f, 2), 0);
+}
+
+// A polyline of constant width 2 becomes the outline the double-line kind
+// makes for it (a plain graphic, not a parametric double line), filled and
+// drawn with a continuous pen; a thick one is not filled; one whose path
+// gives no outline stays a plain polyline.
+TEST(DxfPolylines, WideOnesBecomeTheDoubleLinesOutline) {
+  ASSERT_NE(RegenMethodFromName(dxftest::Drawing().app, "QVW25DblLine"), 0) << "the double-line kind is installed";
+  struct Case {
+    const char* what;
+    std::vector<std::string> head;
+    std::vector<std::vector<std::string>> vertices;
+    bool outline, filled;
+  } cases[] = {
+      {"open, width 2", {"40", "2"}, {Vertex(0, 0), Vertex(10, 0)}, true, true},
+      {"thick", {"40", "2", "41", "2", "39", "1"}, {Vertex(0, 0), Vertex(10, 0)}, true, false},
+      {"no path", {"40", "2"}, {Vertex(3, 3), Vertex(3, 3)}, false, false},
+      {"3D polyline keeps its width off", {"40", "2", "70", "8"}, {Vertex(0, 0), Vertex(10, 0)}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dxftest::Drawing d;
+    ASSERT_GT(Read(d, Entities(Polyline(c.head, c.vertices))), 0);
+    const auto made = Children(d.Root());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(GraphicGetKind(made[0]), GRAPHIC_KIND_VERTEX);
+    EXPECT_EQ(GraphicGetRegenMethod(made[0]), 0);
+    EXPECT_EQ(prGraphicGetFlags(made[0]) & GRAPHIC_GENERATED, 0u);
+    const auto pts = Points(made[0]);
+    if (!c.outline) {
+      EXPECT_EQ(pts.size(), 2u);
+      continue;
+    }
+    ASSERT_GE(pts.size(), 4u);
+    double low = 1e9, high = -1e9;
+    for (const P& q : pts) {
+      low = std::min(low, q.y);
+      high = std::max(high, q.y);
+    }
+    EXPECT_NEAR(low, -1, 1e-9);
+    EXPECT_NEAR(high, 1, 1e-9);
+    EXPECT_EQ(GraphicGetClosed(made[0]), 1);
+    EXPECT_NE(VertexGetFlags(GraphicVertexAt(made[0], 0)) & 0x80u, 0u);
+    EXPECT_EQ(GraphicGetPenStyle(made[0]), LineStyleGetID(LineStyleGetHandle(d.drawing), "CONTINUOUS"));
+    EXPECT_EQ(GraphicGetBrushStyle(made[0]) == 1, c.filled);
+    if (c.filled) {
+      EXPECT_EQ(GraphicGetBrushColor(made[0]), -5);
+    }
+  }
 }
 
 // A VERTEX outside a polyline is read and dropped.

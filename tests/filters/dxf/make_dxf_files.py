@@ -34,6 +34,20 @@ def fill(doc, release):
     for m in range(3):
         for n in range(3):
             mesh.set_mesh_vertex((m, n), (m, n, (m * n) % 2))
+    # Bulges (a closing one too), an elevated polyline in a mirrored plane,
+    # a wide one, a polyface with a hidden edge and texts in several
+    # justifications.
+    msp.add_polyline2d([(0, 0, 0, 0, 0.5), (4, 0, 0, 0, 0), (4, 4, 0, 0, -1)], format="xyseb", close=True)
+    msp.add_polyline2d([(1, 2), (3, 2), (3, 5)], dxfattribs={"elevation": (0, 0, 2), "extrusion": (0, 0, -1)})
+    msp.add_polyline2d([(0, 10), (5, 10)], dxfattribs={"default_start_width": 0.5, "default_end_width": 0.5})
+    face = msp.add_polyface()
+    face.append_face([(0, 0, 0), (2, 0, 0), (2, 2, 1), (0, 2, 1)])
+    for text, align, p1, p2 in [("aligned", "ALIGNED", (2, 2), (6, 2)), ("middle", "MIDDLE", (1, 7), (5, 7)),
+                                ("fit", "FIT", (0, 8), (3, 8)), ("top right", "TOP_RIGHT", (9, 1), None),
+                                ("middle centre", "MIDDLE_CENTER", (5, 3), None), ("bottom left", "BOTTOM_LEFT",
+                                                                                   (7, 6), None)]:
+        t = msp.add_text(text, dxfattribs={"height": 0.4, "rotation": 30 if p2 is None else 0})
+        t.set_pos(p1, p2, align=align)
     blk = doc.blocks.new("DOOR", base_point=(0, 0))
     blk.add_line((0, 0), (1, 0))
     blk.add_arc((0, 0), 1, 0, 90)

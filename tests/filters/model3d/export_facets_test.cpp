@@ -6,9 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "core/graphic.h"
 #include "export_recorder.h"
 
 namespace {
+
+// Mesh counts put into the record as a file's reader leaves them, negative
+// ones too (GraphicSetMeshCounts refuses those).
+void SetMeshCountsAsRead(GraphicRecord* mesh, int32_t rows, int32_t columns) {
+  mesh->words.mesh.horizontal = rows;
+  mesh->words.mesh.vertical = columns;
+}
 
 std::string Export(Drawing& d, Recorder& r, GraphicRecord* g, int32_t* code = nullptr) {
   CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
@@ -97,11 +105,18 @@ TEST(ModelExportFacetsTest, MeshRowsAndColumns) {
       {"no rows", 0, 4, 3, 4, 5, ""},
       {"no columns", 3, 0, 3, 4, 5, ""},
       {"no vertices", 2, 2, 0, 0, 5, ""},
+      // Counts of -1, as a drawing read from a file may hold them (the
+      // engine's setter refuses them, so they are written into the record).
+      {"rows counted -1", -1, 4, 3, 4, 5, ""},
+      {"columns counted -1", 3, -1, 3, 4, 5, ""},
+      {"both counted -1", -1, -1, 0, 4, 5, ""},
+      {"rows counted 0, columns -1", 0, -1, 3, 4, 5, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Drawing d;
     GraphicRecord* g = AddMesh(d, c.rows, c.columns, c.wraps, c.ring);
+    SetMeshCountsAsRead(g, c.rows, c.columns);
     if (c.brush >= 0) {
       GraphicSetBrushStyle(g, 1);
       GraphicSetBrushColor(g, c.brush);
@@ -145,11 +160,16 @@ TEST(ModelExportFacetsTest, FacetWalks) {
       {"one row", 1, 4, 0, ""},
       {"no rows", 0, 4, 3, ""},
       {"no columns", 4, 0, 3, ""},
+      {"rows counted -1", -1, 4, 3, ""},
+      {"columns counted -1", 4, -1, 3, ""},
+      {"both counted -1", -1, -1, 3, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Drawing d;
-    C3DMesh mesh(CFillAttr(), AddMesh(d, c.rows, c.columns, c.wraps, 12), 1);
+    GraphicRecord* g = AddMesh(d, c.rows, c.columns, c.wraps, 12);
+    SetMeshCountsAsRead(g, c.rows, c.columns);
+    C3DMesh mesh(CFillAttr(), g, 1);
     EXPECT_EQ(Walked(mesh, FacetNewEx(0, 0, 0, 0)), c.facets);  // the walk releases the facet
     EXPECT_EQ(mesh.CreateGraphic(d.app, d.Root(), d.drawing), nullptr);
   }

@@ -142,8 +142,9 @@ inline GraphicRecord* AddText(Drawing& d, const char* text, double angle, int16_
                              style, mode)
                          .CreateGraphic(d.app, d.Root(), d.drawing);
   if (!g) return g;
+  // The string is the text's already: setting it again would lay the text
+  // out anew from the engine's default height, one unit a line.
   GraphicSetTextStyle(g, style);
-  GraphicSetInfoString(g, text);
   TextUpdate(g);
   return g;
 }

@@ -860,3 +860,49 @@ TEST(ModelExportPlacedTest, InsertionsPlacedOrExplodedWithTheirAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view insertion whose view graphic holds no vertex has no clip box: its
+// contents go out without clip brackets; one holding a single vertex
+// clips to that point.  Nothing is read beyond the view graphic's vertices.
+TEST(ModelExportPlacedTest, ViewInsertionsWithEmptyExtents) {
+  struct Case {
+    const char* what;
+    int vertices;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"no vertices", 0, "", ""},
+      {"one vertex", 1, "Clip 3,2 3,2\n", "Clip 0,0 0,0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    AddBlock(d, "PART", 0);
+    GraphicRecord* insert = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_INSERT, nullptr, 1);
+    CMatrixHolder place(CVertex3D(), CVertex3D(100, 0, 0), CVertex3D(1, 1, 1), 0.0);
+    InsertSetData(insert, BlocksFromDrawing(d.drawing), BlocksFindBlock(BlocksFromDrawing(d.drawing), "PART"),
+                  place.Get());
+    InsertSetFlags(insert, InsertGetFlags(insert) | INSERT_VIEW);
+    GraphicRecord* view = GraphicNewEx(d.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    if (c.vertices) AddVertices(view, {{3, 2}});
+    GraphicAdd(insert, view);
+    Recorder r(d);
+    CDrawingWalker walker(&r, d.app, d.Root(), d.drawing, CMatrixHolder(), 1, "");
+    walker.m_progress_off = 1;
+    EXPECT_EQ(modeltest::RaisedCode([&] {
+                walker.ExportGraphic(CExportContext(insert, CMatrixHolder(), walker.m_default_layer,
+                                                    walker.m_default_pen_color, walker.m_default_pen_color,
+                                                    walker.m_default_line_style, CRect3D(), -1));
+              }),
+              0);
+    EXPECT_EQ(r.log, std::string(c.before) +
+                         "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 100,0^\n"
+                         "Polyline layer 0 pen 0 brush -2 style CONTINUOUS: 100,0 101,0\n" +
+                         c.after);
+    GraphicDispose(&insert);
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/graphic.h"
 #include "export_recorder.h"
 
 namespace {
@@ -233,6 +234,27 @@ TEST(ModelExportTextTest, HostileTexts) {
     TextRecorder r(d);
     EXPECT_EQ(modeltest::RaisedCode([&] { ExportOne(d, r, g); }), 0);
     EXPECT_EQ(r.lines.size(), c.lines) << r.log;
+  }
+}
+
+// A text whose info string cannot be read (its id names no string, as a
+// damaged file's record may).  The engine answers such an id with length 0,
+// never a negative length, so the text is one empty line (only a negative
+// length leaves it out), and nothing is read past.
+TEST(ModelExportTextTest, TextWhoseInfoStringCannotBeRead) {
+  for (const uint16_t unreadable : {uint16_t{0xFFFE}, uint16_t{0x7FFF}}) {
+    SCOPED_TRACE(unreadable);
+    Drawing d;
+    GraphicRecord* g = AddText(d, "Text", 0, 0, 0x1000);
+    ASSERT_NE(g, nullptr);
+    const uint16_t kept = g->info;
+    g->info = unreadable;
+    ASSERT_EQ(GraphicGetInfoString(g, nullptr, 0, nullptr), 0);
+    TextRecorder r(d);
+    EXPECT_EQ(modeltest::RaisedCode([&] { ExportOne(d, r, g); }), 0);
+    ASSERT_EQ(r.lines.size(), 1u) << r.log;
+    EXPECT_EQ(r.lines[0].text, "");
+    g->info = kept;  // the drawing's disposal releases its own string
   }
 }
 
