@@ -287,6 +287,19 @@ bool TextByName(TableRecord* t, const char* name, std::string& text) {
   return EntryText(t, FindEntry(t, name), text);
 }
 
+// The value text of the named entry where it can be read in place (it ends
+// within the value buffer's length); else, or when missing, null and the
+// copy in `text` (EntryText's cut) with `found` telling whether there is one.
+const char* ValueByName(TableRecord* t, const char* name, std::string& text, bool* found) {
+  const uint16_t id = FindEntry(t, name);
+  const char* datum = id ? reinterpret_cast<const char*>(TableEntryGetData(t, id)) : nullptr;
+  *found = datum != nullptr;
+  if (!datum) return nullptr;
+  if (strnlen(datum, kValueChars + 1) <= kValueChars) return datum;
+  text.assign(datum, kValueChars);
+  return text.c_str();
+}
+
 // Sets a new copy of the text as the entry's datum, then frees the old one;
 // when the change is refused the copy goes instead.
 bool SetText(TableRecord* t, uint16_t id, const std::string& text, uint16_t variable_id) {
@@ -346,7 +359,14 @@ std::string CurrentText(TableRecord* t, const char* name) {
 
 bool SetStringCommon(TableRecord* t, const char* name, const char* text, uint16_t variable_id) {
   if (!t || !name) return false;
-  std::string value = text ? text : "";
+  const char* wanted = text ? text : "";
+  // A variable that has its text: one look-up, no copies.
+  if (const uint16_t id = FindEntry(t, name))
+    if (const char* datum = reinterpret_cast<const char*>(TableEntryGetData(t, id))) {
+      if (*datum && std::strcmp(datum, wanted) == 0) return true;
+      return SetText(t, id, wanted, variable_id);
+    }
+  std::string value = wanted;
   std::string current = CurrentText(t, name);
   if (!current.empty() && current == value) return true;
   return StoreText(t, name, value, variable_id);
@@ -443,8 +463,9 @@ MODLX_API const void* MODLX_CALL TableGetProperty(const char* name, int32_t* siz
 MODLX_API int32_t MODLX_CALL TableGetNumericVarEx(TableRecord* table, const char* name, double* value) {
   if (!name) return 0;
   std::string text;
-  if (TextByName(table, name, text)) {
-    if (value) *value = ParseDouble(text.c_str());
+  bool found = false;
+  if (const char* at = ValueByName(table, name, text, &found); found) {
+    if (value) *value = ParseDouble(at);
     return 1;
   }
   Default d;
@@ -470,8 +491,9 @@ MODLX_API int32_t MODLX_CALL TableGetNumericVar(TableRecord* table, uint16_t id,
 MODLX_API int32_t MODLX_CALL TableGetIntVarEx(TableRecord* table, const char* name, int32_t* value) {
   if (!name) return 0;
   std::string text;
-  if (TextByName(table, name, text)) {
-    if (value) *value = ParseInt(text.c_str());
+  bool found = false;
+  if (const char* at = ValueByName(table, name, text, &found); found) {
+    if (value) *value = ParseInt(at);
     return 1;
   }
   Default d;
