@@ -79,8 +79,9 @@ double g_real_buffer = 0.0;  // RealToDouble's shared result
 // byte first) as a double; 0 for an exponent byte of 0 or no bytes.
 double RealValue(const uint8_t* real6) {
   if (!real6 || real6[0] == 0) return 0.0;
-  uint64_t low40 = 0;
-  for (int i = 5; i >= 1; --i) low40 = (low40 << 8) | real6[i];
+  const uint64_t low40 = static_cast<uint64_t>(real6[1]) | (static_cast<uint64_t>(real6[2]) << 8) |
+                         (static_cast<uint64_t>(real6[3]) << 16) | (static_cast<uint64_t>(real6[4]) << 24) |
+                         (static_cast<uint64_t>(real6[5]) << 32);
   const uint64_t sign = (low40 >> 39) & 1;
   const uint64_t fraction = low40 & ((1ull << 39) - 1);
   const uint64_t exponent = static_cast<uint64_t>(real6[0]) + 894;
