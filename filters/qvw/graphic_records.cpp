@@ -103,9 +103,12 @@ void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
 // An info string: a short buffer, and an engine block only for a longer
 // text, so that the common empty string costs no allocation.
 struct InfoText {
-  char small[256] = {};
+  char small[256];
   char* whole = nullptr;
-  explicit InfoText(GraphicRecord* g) { GraphicGetInfoString(g, small, sizeof small, &whole); }
+  explicit InfoText(GraphicRecord* g) {
+    small[0] = '\0';
+    GraphicGetInfoString(g, small, sizeof small, &whole);
+  }
   ~InfoText() { MODLXDisposeEx(whole); }
   InfoText(const InfoText&) = delete;
   InfoText& operator=(const InfoText&) = delete;
@@ -147,11 +150,13 @@ void WriteMatrix(NativeFileContext& c, GraphicRecord* g) {
   GraphicSetMatrix(c.scratch_graphic, m);
 }
 
-void WriteFloatItem(NativeFileContext& c, uint8_t tag, double mine, double* state) {
-  if (mine == *state) return;
+// True when the item was written (the state then holds the value).
+bool WriteFloatItem(NativeFileContext& c, uint8_t tag, double mine, double* state) {
+  if (mine == *state) return false;
   Item(c, tag, kTypeFloat);
   c.archive->WriteFloat(static_cast<float>(mine));
   *state = mine;
+  return true;
 }
 
 // Rows 5 to 17.  The 3.0 layout writes the closed mark alone, the pen and
@@ -170,51 +175,54 @@ void WriteStyles(NativeFileContext& c, GraphicRecord* g, bool layout30) {
     c.archive->WriteByte(GraphicGetScaleSystem(g));
     GraphicSetScaleSystem(s, GraphicGetScaleSystem(g));
   }
+  // Each value is read once from the graphic and once from the state; the
+  // state's setters run only for a value that changed (its records always
+  // hold what its getters answer, so storing that again changes nothing).
   auto pen_color = [&] {
-    if (GraphicGetPenColor(g) == GraphicGetPenColor(s)) return;
+    const int32_t mine = GraphicGetPenColor(g);
+    if (mine == GraphicGetPenColor(s)) return;
     Item(c, kTagPenColor, kTypeLong);
-    c.archive->WriteLong(GraphicGetPenColor(g));
-    GraphicSetPenColor(s, GraphicGetPenColor(g));
+    c.archive->WriteLong(mine);
+    GraphicSetPenColor(s, mine);
   };
   auto pen_width = [&] {
     double v = GraphicGetPenWidth(s);
-    WriteFloatItem(c, kTagPenWidth, GraphicGetPenWidth(g), &v);
-    GraphicSetPenWidth(s, v);
+    if (WriteFloatItem(c, kTagPenWidth, GraphicGetPenWidth(g), &v)) GraphicSetPenWidth(s, v);
   };
   auto pen_scale = [&] {
     double v = GraphicGetPenScale(s);
-    WriteFloatItem(c, kTagPenScale, GraphicGetPenScale(g), &v);
-    GraphicSetPenScale(s, v);
+    if (WriteFloatItem(c, kTagPenScale, GraphicGetPenScale(g), &v)) GraphicSetPenScale(s, v);
   };
   auto pen_style = [&] {
-    if (GraphicGetPenStyle(g) == GraphicGetPenStyle(s)) return;
+    const int16_t mine = GraphicGetPenStyle(g);
+    if (mine == GraphicGetPenStyle(s)) return;
     char name[32] = {};
-    LineStyleGetName(LineStyles(c), GraphicGetPenStyle(g), name, sizeof name);
+    LineStyleGetName(LineStyles(c), mine, name, sizeof name);
     WriteStringItem(c, kTagPenStyle, name);
-    GraphicSetPenStyle(s, GraphicGetPenStyle(g));
+    GraphicSetPenStyle(s, mine);
   };
   auto brush_color = [&] {
-    if (GraphicGetBrushColor(g) == GraphicGetBrushColor(s)) return;
+    const int32_t mine = GraphicGetBrushColor(g);
+    if (mine == GraphicGetBrushColor(s)) return;
     Item(c, kTagBrushColor, kTypeLong);
-    c.archive->WriteLong(GraphicGetBrushColor(g));
-    GraphicSetBrushColor(s, GraphicGetBrushColor(g));
+    c.archive->WriteLong(mine);
+    GraphicSetBrushColor(s, mine);
   };
   auto brush_angle = [&] {
     double v = GraphicGetBrushAngle(s);
-    WriteFloatItem(c, kTagBrushAngle, GraphicGetBrushAngle(g), &v);
-    GraphicSetBrushAngle(s, v);
+    if (WriteFloatItem(c, kTagBrushAngle, GraphicGetBrushAngle(g), &v)) GraphicSetBrushAngle(s, v);
   };
   auto brush_scale = [&] {
     double v = GraphicGetBrushScale(s);
-    WriteFloatItem(c, kTagBrushScale, GraphicGetBrushScale(g), &v);
-    GraphicSetBrushScale(s, v);
+    if (WriteFloatItem(c, kTagBrushScale, GraphicGetBrushScale(g), &v)) GraphicSetBrushScale(s, v);
   };
   auto brush_style = [&] {
-    if (GraphicGetBrushStyle(g) == GraphicGetBrushStyle(s)) return;
+    const int16_t mine = GraphicGetBrushStyle(g);
+    if (mine == GraphicGetBrushStyle(s)) return;
     char name[32] = "None";
-    if (GraphicGetBrushStyle(g) != 0) BrushStyleGetName(BrushStyles(c), GraphicGetBrushStyle(g), name, sizeof name);
+    if (mine != 0) BrushStyleGetName(BrushStyles(c), mine, name, sizeof name);
     WriteStringItem(c, kTagBrushStyle, name);
-    GraphicSetBrushStyle(s, GraphicGetBrushStyle(g));
+    GraphicSetBrushStyle(s, mine);
   };
   if (layout30) {
     pen_color(), brush_color(), pen_width(), pen_scale(), brush_angle(), brush_scale(), pen_style(), brush_style();
