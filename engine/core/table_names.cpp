@@ -84,10 +84,12 @@ const std::vector<uint16_t>* NameCacheFind(TableRecord* t, const char* name, siz
 }
 
 void NameCacheAdd(TableRecord* t, const EntryHead* e) {
+  ++t->names;
   if (t->name_cache) Insert(t->name_cache, BareName(t, e), e->id);
 }
 
 void NameCacheRemove(TableRecord* t, const EntryHead* e) {
+  ++t->names;
   NameCache* c = t->name_cache;
   if (!c) return;
   auto it = c->ids.find(BareName(t, e));
@@ -99,6 +101,7 @@ void NameCacheRemove(TableRecord* t, const EntryHead* e) {
 }
 
 void NameCacheFree(TableRecord* t) {
+  ++t->names;
   delete t->name_cache;
   t->name_cache = nullptr;
 }

@@ -277,10 +277,39 @@ bool EntryText(TableRecord* t, uint16_t id, std::string& text) {
   return true;
 }
 
+// Variables are asked for by the same few names (mostly the callers' string
+// constants) over and over: the last answers are kept by the name's
+// address, each with a copy of the name and the table's state of names.
+// While the table has made, removed and renamed nothing, the same name gives
+// the same entry.
+struct NameSlot {
+  const char* name = nullptr;
+  const TableRecord* table = nullptr;
+  uint64_t serial = 0;
+  uint32_t names = 0;
+  uint16_t id = 0;
+  char text[48] = {};
+};
+NameSlot g_name_slots[64];
+
 uint16_t FindEntry(TableRecord* t, const char* name) {
   if (!t || !name) return 0;
+  NameSlot& s = g_name_slots[(reinterpret_cast<uintptr_t>(name) >> 3) & 63];
+  if (s.name == name && s.table == t && s.serial == t->serial && s.names == t->names &&
+      std::strcmp(s.text, name) == 0)
+    return s.id;
   uintptr_t iterator = 0;
-  return TableEntryGetIDFirst(t, &iterator, name);
+  const uint16_t id = TableEntryGetIDFirst(t, &iterator, name);
+  const size_t n = std::strlen(name);
+  if (n < sizeof s.text) {
+    s.name = name;
+    s.table = t;
+    s.serial = t->serial;
+    s.names = t->names;
+    s.id = id;
+    std::memcpy(s.text, name, n + 1);
+  }
+  return id;
 }
 
 bool TextByName(TableRecord* t, const char* name, std::string& text) {
