@@ -100,6 +100,28 @@ void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
   GraphicSetLayer(c.scratch_graphic, layer);
 }
 
+// LayerGetID of a name read from a record, remembered for the names met
+// while the layer table stays as it was.
+uint16_t LayerIdOf(NativeFileContext& c, const char* name) {
+  TableRecord* t = LayerGetHandle(c.drawing);
+  const uint32_t hash = TableGetHash(t);
+  if (t != c.layer_table || hash != c.layer_table_hash) {
+    c.layer_names.clear();
+    c.layer_table = t;
+    c.layer_table_hash = hash;
+  }
+  for (const NativeFileContext::LayerName& known : c.layer_names)
+    if (std::strcmp(known.name, name) == 0) return known.id;
+  const uint16_t id = LayerGetID(c.drawing, name);
+  if (c.layer_names.size() < 16 && std::strlen(name) < sizeof(NativeFileContext::LayerName::name)) {
+    NativeFileContext::LayerName entry{};
+    std::strcpy(entry.name, name);
+    entry.id = id;
+    c.layer_names.push_back(entry);
+  }
+  return id;
+}
+
 // An info string: a short buffer, and an engine block only for a longer
 // text, so that the common empty string costs no allocation.
 struct InfoText {
@@ -580,7 +602,7 @@ bool ReadAttribute(NativeFileContext& c, uint8_t tag, uint8_t type) {
     case kTagLayer: {
       if (!expect(kTypeString)) return false;
       a.ReadString(text, 64);
-      uint16_t id = LayerGetID(c.drawing, text);
+      uint16_t id = LayerIdOf(c, text);
       GraphicSetLayer(s, static_cast<int16_t>(id == 0 ? 1 : id));
       return true;
     }
