@@ -91,18 +91,10 @@ void WriteMeshOrFacets(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
-void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
-  int16_t layer = GraphicGetLayer(g);
-  if (layer == GraphicGetLayer(c.scratch_graphic)) return;
-  char name[64] = {};
-  LayerGetName(c.drawing, static_cast<uint16_t>(layer), name, sizeof name);
-  WriteStringItem(c, kTagLayer, name);
-  GraphicSetLayer(c.scratch_graphic, layer);
-}
-
-// LayerGetID of a name read from a record, remembered for the names met
-// while the layer table stays as it was.
-uint16_t LayerIdOf(NativeFileContext& c, const char* name) {
+// The names of the layer ids and the ids of the layer names met in this
+// file, kept while the layer table is unchanged (its hash): most records
+// repeat a few.
+std::vector<NativeFileContext::LayerName>& KnownLayers(NativeFileContext& c) {
   TableRecord* t = LayerGetHandle(c.drawing);
   const uint32_t hash = TableGetHash(t);
   if (t != c.layer_table || hash != c.layer_table_hash) {
@@ -110,14 +102,42 @@ uint16_t LayerIdOf(NativeFileContext& c, const char* name) {
     c.layer_table = t;
     c.layer_table_hash = hash;
   }
-  for (const NativeFileContext::LayerName& known : c.layer_names)
-    if (std::strcmp(known.name, name) == 0) return known.id;
+  return c.layer_names;
+}
+
+void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
+  int16_t layer = GraphicGetLayer(g);
+  if (layer == GraphicGetLayer(c.scratch_graphic)) return;
+  const char* name = nullptr;
+  std::vector<NativeFileContext::LayerName>& known = KnownLayers(c);
+  for (const NativeFileContext::LayerName& k : known)
+    if (k.id == static_cast<uint16_t>(layer)) name = k.name;
+  char looked_up[64] = {};
+  if (!name) {
+    LayerGetName(c.drawing, static_cast<uint16_t>(layer), looked_up, sizeof looked_up);
+    name = looked_up;
+    if (known.size() < 16) {
+      NativeFileContext::LayerName entry{};
+      std::memcpy(entry.name, looked_up, sizeof entry.name);
+      entry.id = static_cast<uint16_t>(layer);
+      known.push_back(entry);
+    }
+  }
+  WriteStringItem(c, kTagLayer, name);
+  GraphicSetLayer(c.scratch_graphic, layer);
+}
+
+// LayerGetID of a name read from a record, through the known layers.
+uint16_t LayerIdOf(NativeFileContext& c, const char* name) {
+  std::vector<NativeFileContext::LayerName>& known = KnownLayers(c);
+  for (const NativeFileContext::LayerName& k : known)
+    if (std::strcmp(k.name, name) == 0) return k.id;
   const uint16_t id = LayerGetID(c.drawing, name);
-  if (c.layer_names.size() < 16 && std::strlen(name) < sizeof(NativeFileContext::LayerName::name)) {
+  if (known.size() < 16 && std::strlen(name) < sizeof(NativeFileContext::LayerName::name)) {
     NativeFileContext::LayerName entry{};
     std::strcpy(entry.name, name);
     entry.id = id;
-    c.layer_names.push_back(entry);
+    known.push_back(entry);
   }
   return id;
 }

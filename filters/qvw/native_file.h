@@ -145,7 +145,7 @@ struct NativeFileContext {
     uint16_t flags[4];
   };
   std::vector<Facet> pending_facets;
-  // Layer names read by the graphic records and the ids they found, while
+  // Layer names and ids the graphic records met (written or read), while
   // the layer table is unchanged (its hash): most records repeat a few.
   struct LayerName {
     char name[64];
