@@ -69,8 +69,9 @@ class OldInput {
   // All of n bytes, or false (the position then stands at the end).
   bool Bytes(void* out, size_t n) {
     // Most reads lie inside the window.
-    if (position_ >= window_start_ && position_ - window_start_ + n <= window_.size()) {
-      if (n) std::memcpy(out, window_.data() + (position_ - window_start_), n);
+    const uint64_t at = position_ - window_start_;
+    if (position_ >= window_start_ && at <= window_.size() && n <= window_.size() - at) {
+      if (n) std::memcpy(out, window_.data() + at, n);
       position_ += n;
       return true;
     }
