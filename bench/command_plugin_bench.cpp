@@ -3,6 +3,14 @@
 // GraphicVertexAdd and GraphicAdd in the same run.  The command adds its
 // context, undo record, style tree and redraw; its cost per line must stay
 // flat in the drawing's size.
+//
+// Figures (callgrind, one command): 128 000 -> 108 000 instructions, of
+// which 78 000 are the window's InvalidateRect of the redraw (the update
+// region kept as a list of rectangles grows with every line never painted,
+// and each call is logged); the command frame and the engine (default tree,
+// variables read and written by name) 50 000 -> 29 000.  Wall clock at load
+// 10: 130-180 ms for 10 000 commands beside 0.6-1.2 ms, the same at 1000
+// and 100 000 graphics.
 #include <benchmark/benchmark.h>
 
 #include <vector>

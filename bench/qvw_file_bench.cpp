@@ -25,7 +25,14 @@
 // (callgrind, one save or open): save 536 -> 482 million instructions,
 // with bit 14 619 -> 565; open 439 -> 406, with bit 14 502 -> 472.  CPU medians at load 12-19 in one run: save 10-15 times
 // the raw write, open about 20 times the raw read (BM_Build alone 4-6
-// times it).
+// times it).  With the style values of the record writer read once and
+// the coder state set only where it changes, layer names and ids met once
+// per file, variables and table names found faster and shared records
+// moved by their use counts (callgrind): save 482 -> 390 million
+// instructions, open 406 -> 383.  CPU medians of 3 in one run beside the
+// code before this: save 9.2 -> 7.4 times the raw write (bit 14: 16.7 ->
+// 11.5), open 20 -> 14 times the raw read (bit 14: 26 -> 17); BM_Build
+// alone 3.9 times the raw read.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -13,6 +13,12 @@
 // without a formatted print, the value index reusing its nodes (and the
 // last table's index at hand), freed slots not scanning for the highest
 // used one and copied styles finding their governing template once.
+// Then one pen record per line (GraphicSetPenAttributes), layers and open
+// outlines not looked at again by later table records, the record head
+// read in two runs, and the shared records' repeated moves made by their
+// use counts: 685 -> 273 million instructions (the baseline's loop about
+// 115 million: 2.4 times); CPU medians at load 10: 20-23 ms beside 8.5 ms,
+// 2.3-2.7 times (the code before this, in the same run: 4.3-7.8 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

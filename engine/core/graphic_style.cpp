@@ -404,6 +404,29 @@ MODLX_API uint8_t MODLX_CALL GraphicGetScaleSystem(GraphicRecord* g) {
 }
 MODLX_API void MODLX_CALL GraphicSetScaleSystem(GraphicRecord* g, uint8_t v) { Set(kScaleSystem, g, v); }
 
+MODLX_API void MODLX_CALL GraphicSetPenAttributes(GraphicRecord* g, int32_t colour, int16_t style,
+                                                  double width, uint8_t system) {
+  if (!g) return;
+  // The template's values do not change while the graphic's pen does, so
+  // each field's rule can be settled first.
+  if (GraphicRecord* t = GoverningTemplate(g)) {
+    if (!SameValue(kPenColor, Get(kPenColor, t, 0), colour)) colour = kPenColor.marker;
+    if (!SameValue(kPenStyle, Get(kPenStyle, t, int16_t{0}), style)) style = kPenStyle.marker;
+    if (!SameValue(kPenWidth, Get(kPenWidth, t, 0.0), width)) width = kPenWidth.marker;
+    if (!SameValue(kScaleSystem, Get(kScaleSystem, t, uint8_t{0}), system)) system = kScaleSystem.marker;
+  }
+  uint16_t from = g->pen;
+  if (from != 0 && from != kSlotFollow)
+    if (const PenAttributes* r = PenHome::Find(from);
+        r && r->colour == colour && r->line_style == style && HoldsFloat(r->width, width) &&
+        r->scale_system == system)
+      return;
+  if (from == kSlotFollow) from = FollowPen();
+  const float w = static_cast<float>(width);
+  const uint16_t id = PenSetAttributes(from, nullptr, &w, &colour, &style, &system);
+  if (id) g->pen = id;
+}
+
 // --- Brush ----------------------------------------------------------------------
 
 MODLX_API int32_t MODLX_CALL GraphicGetBrushColor(GraphicRecord* g) { return Get(kBrushColor, g, 0); }

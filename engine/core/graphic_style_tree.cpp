@@ -106,7 +106,17 @@ GraphicRecord* PropertyTreeGraphic(DrawingRecord* d, uint16_t id) {
 }
 
 DrawingRecord* GraphicIsDrawingDefaults(GraphicRecord* g) {
-  DrawingRecord* d = g ? GraphicGetDrawing(g) : nullptr;
+  if (!g) return nullptr;
+  // The defaults graphic is a child of the default tree's group and its
+  // children lie below it; a graphic added to a parent is no root.  So
+  // neither a root (an attached graphic, a tree group) nor a graphic
+  // straight under a root other than the default tree's group is either:
+  // answered without walking the tree's templates.
+  if (HasFlag(g, GRAPHIC_ROOT)) return nullptr;
+  if (const auto* p = static_cast<GraphicRecord*>(g->parent);
+      p && HasFlag(p, GRAPHIC_ROOT) && p != DefaultTreeOf(static_cast<DrawingRecord*>(p->parent)))
+    return nullptr;
+  DrawingRecord* d = GraphicGetDrawing(g);
   GraphicRecord* defaults = DefaultsOf(DefaultTreeOf(d));
   if (!defaults) return nullptr;
   return g == defaults || ParentGraphic(g) == defaults ? d : nullptr;

@@ -216,18 +216,49 @@ void Release(TableRecord* table, uint16_t id, bool force) {
 // Copy on write: the value of record `id` (or the defaults for id 0, and
 // for pens and brushes an id without record) with the fields changed; the
 // same id when nothing changed, else the caller's use moves to the result.
+//
+// Graphic after graphic moves from one shared record to the same few
+// others (a template's pen to each pen of a table): the last moves are
+// remembered, each for the table's change count after it.  While the
+// table is unchanged the same move gives the same record again, so it is
+// made by the use counts alone (when the old record keeps a use: giving
+// back its last use deletes it, which takes the full way).
+struct Move {
+  const TableRecord* table = nullptr;
+  uint64_t serial = 0;
+  uint32_t changes = 0;
+  uint16_t from = 0, to = 0;
+  ValueKey key{};
+};
+template <class R>
+Move& MoveSlot(uint16_t from, const ValueKey& key) {
+  static Move moves[16];
+  return moves[(from ^ key[0] ^ (key[1] >> 3) ^ (key[4] << 2)) & 15];
+}
+
 template <class R, class Change>
 uint16_t SetAttributes(TableRecord* table, uint16_t id, const R& defaults, Change change,
                        void (*release)(uint16_t, bool)) {
   if (!table) return 0;
-  const R* old = Record<R>(table, id);
+  R* old = Record<R>(table, id);
   R value = old ? *old : defaults;
   change(value);
-  if (old) {
-    if (SameValue(value, *old)) return id;
-    release(id, false);
+  if (!old) return FindOrAdd(table, value);
+  if (SameValue(value, *old)) return id;
+  const ValueKey key = KeyOf(value);
+  Move& m = MoveSlot<R>(id, key);
+  if (m.table == table && m.serial == table->serial && m.changes == TableGetHash(table) && m.from == id &&
+      m.key == key && (id == 1 || old->use_count > 1)) {
+    if (R* to = Record<R>(table, m.to); to && SameValue(*to, value)) {
+      if (id != 1) --old->use_count;
+      if (m.to != 1) ++to->use_count;
+      return m.to;
+    }
   }
-  return FindOrAdd(table, value);
+  release(id, false);
+  const uint16_t to = FindOrAdd(table, value);
+  if (to) m = Move{table, table->serial, TableGetHash(table), id, to, key};
+  return to;
 }
 
 void FreeAll(TableRecord* table) {

@@ -285,6 +285,7 @@ TableRecord* Make(const char* name, int32_t max_name, uint32_t flags, uint16_t b
     return nullptr;
   }
   t->name_cache = nullptr;
+  t->names = 0;
   t->serial = ++g_serial;
   t->next = g_chain;
   g_chain = t;

@@ -102,6 +102,7 @@ struct TableRecord {
   TableEntryRecord* hint;              // list tables: the entry an iteration stands on
   uint64_t serial;                     // creation order, for the chain iterator
   qv::engine::table::NameCache* name_cache;  // without name index: ids by name, once looked up
+  uint32_t names;                            // moves whenever an entry is made, removed or renamed
 };
 
 namespace qv::engine::table {

@@ -19,14 +19,16 @@ namespace qv::engine::table {
 
 namespace {
 
-unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-
+// The hash ignores bit 0x20 of every byte unless the table is
+// case-sensitive: names equal with ASCII case folded hash alike (other
+// bytes differing only in that bit merely share a hash).
 struct NameHash {
   using is_transparent = void;
   bool case_sensitive = false;
   size_t operator()(std::string_view s) const {
+    const unsigned char mask = case_sensitive ? 0 : 0x20;
     uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ (case_sensitive ? c : Fold(c))) * 1099511628211ull;
+    for (unsigned char c : s) h = (h ^ static_cast<unsigned char>(c | mask)) * 1099511628211ull;
     return static_cast<size_t>(h ^ (h >> 29));
   }
 };
@@ -34,7 +36,10 @@ struct NameEqual {
   using is_transparent = void;
   bool case_sensitive = false;
   bool operator()(std::string_view a, std::string_view b) const {
-    return CompareNames(a.data(), a.size(), b.data(), b.size(), case_sensitive) == 0;
+    if (a.size() != b.size()) return false;
+    // Most look-ups spell the name as it is stored.
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+    return !case_sensitive && CompareNames(a.data(), a.size(), b.data(), b.size(), false) == 0;
   }
 };
 
@@ -79,10 +84,12 @@ const std::vector<uint16_t>* NameCacheFind(TableRecord* t, const char* name, siz
 }
 
 void NameCacheAdd(TableRecord* t, const EntryHead* e) {
+  ++t->names;
   if (t->name_cache) Insert(t->name_cache, BareName(t, e), e->id);
 }
 
 void NameCacheRemove(TableRecord* t, const EntryHead* e) {
+  ++t->names;
   NameCache* c = t->name_cache;
   if (!c) return;
   auto it = c->ids.find(BareName(t, e));
@@ -94,6 +101,7 @@ void NameCacheRemove(TableRecord* t, const EntryHead* e) {
 }
 
 void NameCacheFree(TableRecord* t) {
+  ++t->names;
   delete t->name_cache;
   t->name_cache = nullptr;
 }

@@ -277,14 +277,56 @@ bool EntryText(TableRecord* t, uint16_t id, std::string& text) {
   return true;
 }
 
+// Variables are asked for by the same few names (mostly the callers' string
+// constants) over and over: the last answers are kept by the name's
+// address, each with a copy of the name and the table's state of names.
+// While the table has made, removed and renamed nothing, the same name gives
+// the same entry.
+struct NameSlot {
+  const char* name = nullptr;
+  const TableRecord* table = nullptr;
+  uint64_t serial = 0;
+  uint32_t names = 0;
+  uint16_t id = 0;
+  char text[48] = {};
+};
+NameSlot g_name_slots[64];
+
 uint16_t FindEntry(TableRecord* t, const char* name) {
   if (!t || !name) return 0;
+  NameSlot& s = g_name_slots[(reinterpret_cast<uintptr_t>(name) >> 3) & 63];
+  if (s.name == name && s.table == t && s.serial == t->serial && s.names == t->names &&
+      std::strcmp(s.text, name) == 0)
+    return s.id;
   uintptr_t iterator = 0;
-  return TableEntryGetIDFirst(t, &iterator, name);
+  const uint16_t id = TableEntryGetIDFirst(t, &iterator, name);
+  const size_t n = std::strlen(name);
+  if (n < sizeof s.text) {
+    s.name = name;
+    s.table = t;
+    s.serial = t->serial;
+    s.names = t->names;
+    s.id = id;
+    std::memcpy(s.text, name, n + 1);
+  }
+  return id;
 }
 
 bool TextByName(TableRecord* t, const char* name, std::string& text) {
   return EntryText(t, FindEntry(t, name), text);
+}
+
+// The value text of the named entry where it can be read in place (it ends
+// within the value buffer's length); else, or when missing, null and the
+// copy in `text` (EntryText's cut) with `found` telling whether there is one.
+const char* ValueByName(TableRecord* t, const char* name, std::string& text, bool* found) {
+  const uint16_t id = FindEntry(t, name);
+  const char* datum = id ? reinterpret_cast<const char*>(TableEntryGetData(t, id)) : nullptr;
+  *found = datum != nullptr;
+  if (!datum) return nullptr;
+  if (strnlen(datum, kValueChars + 1) <= kValueChars) return datum;
+  text.assign(datum, kValueChars);
+  return text.c_str();
 }
 
 // Sets a new copy of the text as the entry's datum, then frees the old one;
@@ -346,7 +388,14 @@ std::string CurrentText(TableRecord* t, const char* name) {
 
 bool SetStringCommon(TableRecord* t, const char* name, const char* text, uint16_t variable_id) {
   if (!t || !name) return false;
-  std::string value = text ? text : "";
+  const char* wanted = text ? text : "";
+  // A variable that has its text: one look-up, no copies.
+  if (const uint16_t id = FindEntry(t, name))
+    if (const char* datum = reinterpret_cast<const char*>(TableEntryGetData(t, id))) {
+      if (*datum && std::strcmp(datum, wanted) == 0) return true;
+      return SetText(t, id, wanted, variable_id);
+    }
+  std::string value = wanted;
   std::string current = CurrentText(t, name);
   if (!current.empty() && current == value) return true;
   return StoreText(t, name, value, variable_id);
@@ -443,8 +492,9 @@ MODLX_API const void* MODLX_CALL TableGetProperty(const char* name, int32_t* siz
 MODLX_API int32_t MODLX_CALL TableGetNumericVarEx(TableRecord* table, const char* name, double* value) {
   if (!name) return 0;
   std::string text;
-  if (TextByName(table, name, text)) {
-    if (value) *value = ParseDouble(text.c_str());
+  bool found = false;
+  if (const char* at = ValueByName(table, name, text, &found); found) {
+    if (value) *value = ParseDouble(at);
     return 1;
   }
   Default d;
@@ -470,8 +520,9 @@ MODLX_API int32_t MODLX_CALL TableGetNumericVar(TableRecord* table, uint16_t id,
 MODLX_API int32_t MODLX_CALL TableGetIntVarEx(TableRecord* table, const char* name, int32_t* value) {
   if (!name) return 0;
   std::string text;
-  if (TextByName(table, name, text)) {
-    if (value) *value = ParseInt(text.c_str());
+  bool found = false;
+  if (const char* at = ValueByName(table, name, text, &found); found) {
+    if (value) *value = ParseInt(at);
     return 1;
   }
   Default d;

@@ -75,6 +75,19 @@ uint32_t ReadHex(const char* text, int max_digits) {
 
 double g_real_buffer = 0.0;  // RealToDouble's shared result
 
+// A 6-byte real (exponent byte, then 39 fraction bits and the sign, low
+// byte first) as a double; 0 for an exponent byte of 0 or no bytes.
+double RealValue(const uint8_t* real6) {
+  if (!real6 || real6[0] == 0) return 0.0;
+  const uint64_t low40 = static_cast<uint64_t>(real6[1]) | (static_cast<uint64_t>(real6[2]) << 8) |
+                         (static_cast<uint64_t>(real6[3]) << 16) | (static_cast<uint64_t>(real6[4]) << 24) |
+                         (static_cast<uint64_t>(real6[5]) << 32);
+  const uint64_t sign = (low40 >> 39) & 1;
+  const uint64_t fraction = low40 & ((1ull << 39) - 1);
+  const uint64_t exponent = static_cast<uint64_t>(real6[0]) + 894;
+  return std::bit_cast<double>((sign << 63) | (exponent << 52) | (fraction << 13));
+}
+
 }  // namespace
 
 MODLX_API char* MODLX_CALL ByteToHex(uint32_t value, char* text) { return WriteHex(value, 2, text); }
@@ -106,21 +119,14 @@ MODLX_API int32_t MODLX_CALL DoubleToInt(const double* value, int32_t* out) {
 }
 
 MODLX_API double* MODLX_CALL RealToDouble(const uint8_t* real6) {
-  if (!real6 || real6[0] == 0) {
-    g_real_buffer = 0.0;
-    return &g_real_buffer;
-  }
-  uint64_t low40 = 0;
-  for (int i = 5; i >= 1; --i) low40 = (low40 << 8) | real6[i];
-  uint64_t sign = (low40 >> 39) & 1;
-  uint64_t fraction = low40 & ((1ull << 39) - 1);
-  uint64_t exponent = static_cast<uint64_t>(real6[0]) + 894;
-  g_real_buffer = std::bit_cast<double>((sign << 63) | (exponent << 52) | (fraction << 13));
+  g_real_buffer = RealValue(real6);
   return &g_real_buffer;
 }
 
 MODLX_API void MODLX_CALL Numeric6to8(const uint8_t* real6, double* out) {
-  double v = *RealToDouble(real6);
+  // As RealToDouble (the shared result too), without the call.
+  const double v = RealValue(real6);
+  g_real_buffer = v;
   if (out) *out = v;
 }
 

@@ -470,7 +470,9 @@ void DrawContextDrawArc(DrawContext* ctx, GraphicRecord* g, const Matrix* m, Vie
   const int32_t w = ArcChordDensity(r, v);
   const int32_t n = ArcChordCount(r, w);
   if (!fill && n <= kDirectChords) {
-    ArcStrokeDirect(r, n, v, g->header.flags);
+    // An unlimited arc is never culled, but its chords are ordinary
+    // segments: extending each of them would draw a bundle of rays.
+    ArcStrokeDirect(r, n, v, g->header.flags & ~GRAPHIC_UNLIMITED);
     v->pen.alignment = alignment;
     return;
   }

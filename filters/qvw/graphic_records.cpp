@@ -91,21 +91,66 @@ void WriteMeshOrFacets(NativeFileContext& c, GraphicRecord* g) {
   }
 }
 
+// The names of the layer ids and the ids of the layer names met in this
+// file, kept while the layer table is unchanged (its hash): most records
+// repeat a few.
+std::vector<NativeFileContext::LayerName>& KnownLayers(NativeFileContext& c) {
+  TableRecord* t = LayerGetHandle(c.drawing);
+  const uint32_t hash = TableGetHash(t);
+  if (t != c.layer_table || hash != c.layer_table_hash) {
+    c.layer_names.clear();
+    c.layer_table = t;
+    c.layer_table_hash = hash;
+  }
+  return c.layer_names;
+}
+
 void WriteLayer(NativeFileContext& c, GraphicRecord* g) {
   int16_t layer = GraphicGetLayer(g);
   if (layer == GraphicGetLayer(c.scratch_graphic)) return;
-  char name[64] = {};
-  LayerGetName(c.drawing, static_cast<uint16_t>(layer), name, sizeof name);
+  const char* name = nullptr;
+  std::vector<NativeFileContext::LayerName>& known = KnownLayers(c);
+  for (const NativeFileContext::LayerName& k : known)
+    if (k.id == static_cast<uint16_t>(layer)) name = k.name;
+  char looked_up[64] = {};
+  if (!name) {
+    LayerGetName(c.drawing, static_cast<uint16_t>(layer), looked_up, sizeof looked_up);
+    name = looked_up;
+    if (known.size() < 16) {
+      NativeFileContext::LayerName entry{};
+      std::memcpy(entry.name, looked_up, sizeof entry.name);
+      entry.id = static_cast<uint16_t>(layer);
+      known.push_back(entry);
+    }
+  }
   WriteStringItem(c, kTagLayer, name);
   GraphicSetLayer(c.scratch_graphic, layer);
+}
+
+// LayerGetID of a name read from a record, through the known layers.
+uint16_t LayerIdOf(NativeFileContext& c, const char* name) {
+  std::vector<NativeFileContext::LayerName>& known = KnownLayers(c);
+  for (const NativeFileContext::LayerName& k : known)
+    if (std::strcmp(k.name, name) == 0) return k.id;
+  const uint16_t id = LayerGetID(c.drawing, name);
+  if (known.size() < 16 && std::strlen(name) < sizeof(NativeFileContext::LayerName::name)) {
+    NativeFileContext::LayerName entry{};
+    std::strcpy(entry.name, name);
+    entry.id = id;
+    known.push_back(entry);
+  }
+  return id;
 }
 
 // An info string: a short buffer, and an engine block only for a longer
 // text, so that the common empty string costs no allocation.
 struct InfoText {
-  char small[256] = {};
+  char small[256];
   char* whole = nullptr;
-  explicit InfoText(GraphicRecord* g) { GraphicGetInfoString(g, small, sizeof small, &whole); }
+  explicit InfoText(GraphicRecord* g) {
+    small[0] = '\0';
+    GraphicGetInfoString(g, small, sizeof small, &whole);
+  }
   ~InfoText() { MODLXDisposeEx(whole); }
   InfoText(const InfoText&) = delete;
   InfoText& operator=(const InfoText&) = delete;
@@ -147,11 +192,13 @@ void WriteMatrix(NativeFileContext& c, GraphicRecord* g) {
   GraphicSetMatrix(c.scratch_graphic, m);
 }
 
-void WriteFloatItem(NativeFileContext& c, uint8_t tag, double mine, double* state) {
-  if (mine == *state) return;
+// True when the item was written (the state then holds the value).
+bool WriteFloatItem(NativeFileContext& c, uint8_t tag, double mine, double* state) {
+  if (mine == *state) return false;
   Item(c, tag, kTypeFloat);
   c.archive->WriteFloat(static_cast<float>(mine));
   *state = mine;
+  return true;
 }
 
 // Rows 5 to 17.  The 3.0 layout writes the closed mark alone, the pen and
@@ -170,51 +217,54 @@ void WriteStyles(NativeFileContext& c, GraphicRecord* g, bool layout30) {
     c.archive->WriteByte(GraphicGetScaleSystem(g));
     GraphicSetScaleSystem(s, GraphicGetScaleSystem(g));
   }
+  // Each value is read once from the graphic and once from the state; the
+  // state's setters run only for a value that changed (its records always
+  // hold what its getters answer, so storing that again changes nothing).
   auto pen_color = [&] {
-    if (GraphicGetPenColor(g) == GraphicGetPenColor(s)) return;
+    const int32_t mine = GraphicGetPenColor(g);
+    if (mine == GraphicGetPenColor(s)) return;
     Item(c, kTagPenColor, kTypeLong);
-    c.archive->WriteLong(GraphicGetPenColor(g));
-    GraphicSetPenColor(s, GraphicGetPenColor(g));
+    c.archive->WriteLong(mine);
+    GraphicSetPenColor(s, mine);
   };
   auto pen_width = [&] {
     double v = GraphicGetPenWidth(s);
-    WriteFloatItem(c, kTagPenWidth, GraphicGetPenWidth(g), &v);
-    GraphicSetPenWidth(s, v);
+    if (WriteFloatItem(c, kTagPenWidth, GraphicGetPenWidth(g), &v)) GraphicSetPenWidth(s, v);
   };
   auto pen_scale = [&] {
     double v = GraphicGetPenScale(s);
-    WriteFloatItem(c, kTagPenScale, GraphicGetPenScale(g), &v);
-    GraphicSetPenScale(s, v);
+    if (WriteFloatItem(c, kTagPenScale, GraphicGetPenScale(g), &v)) GraphicSetPenScale(s, v);
   };
   auto pen_style = [&] {
-    if (GraphicGetPenStyle(g) == GraphicGetPenStyle(s)) return;
+    const int16_t mine = GraphicGetPenStyle(g);
+    if (mine == GraphicGetPenStyle(s)) return;
     char name[32] = {};
-    LineStyleGetName(LineStyles(c), GraphicGetPenStyle(g), name, sizeof name);
+    LineStyleGetName(LineStyles(c), mine, name, sizeof name);
     WriteStringItem(c, kTagPenStyle, name);
-    GraphicSetPenStyle(s, GraphicGetPenStyle(g));
+    GraphicSetPenStyle(s, mine);
   };
   auto brush_color = [&] {
-    if (GraphicGetBrushColor(g) == GraphicGetBrushColor(s)) return;
+    const int32_t mine = GraphicGetBrushColor(g);
+    if (mine == GraphicGetBrushColor(s)) return;
     Item(c, kTagBrushColor, kTypeLong);
-    c.archive->WriteLong(GraphicGetBrushColor(g));
-    GraphicSetBrushColor(s, GraphicGetBrushColor(g));
+    c.archive->WriteLong(mine);
+    GraphicSetBrushColor(s, mine);
   };
   auto brush_angle = [&] {
     double v = GraphicGetBrushAngle(s);
-    WriteFloatItem(c, kTagBrushAngle, GraphicGetBrushAngle(g), &v);
-    GraphicSetBrushAngle(s, v);
+    if (WriteFloatItem(c, kTagBrushAngle, GraphicGetBrushAngle(g), &v)) GraphicSetBrushAngle(s, v);
   };
   auto brush_scale = [&] {
     double v = GraphicGetBrushScale(s);
-    WriteFloatItem(c, kTagBrushScale, GraphicGetBrushScale(g), &v);
-    GraphicSetBrushScale(s, v);
+    if (WriteFloatItem(c, kTagBrushScale, GraphicGetBrushScale(g), &v)) GraphicSetBrushScale(s, v);
   };
   auto brush_style = [&] {
-    if (GraphicGetBrushStyle(g) == GraphicGetBrushStyle(s)) return;
+    const int16_t mine = GraphicGetBrushStyle(g);
+    if (mine == GraphicGetBrushStyle(s)) return;
     char name[32] = "None";
-    if (GraphicGetBrushStyle(g) != 0) BrushStyleGetName(BrushStyles(c), GraphicGetBrushStyle(g), name, sizeof name);
+    if (mine != 0) BrushStyleGetName(BrushStyles(c), mine, name, sizeof name);
     WriteStringItem(c, kTagBrushStyle, name);
-    GraphicSetBrushStyle(s, GraphicGetBrushStyle(g));
+    GraphicSetBrushStyle(s, mine);
   };
   if (layout30) {
     pen_color(), brush_color(), pen_width(), pen_scale(), brush_angle(), brush_scale(), pen_style(), brush_style();
@@ -572,7 +622,7 @@ bool ReadAttribute(NativeFileContext& c, uint8_t tag, uint8_t type) {
     case kTagLayer: {
       if (!expect(kTypeString)) return false;
       a.ReadString(text, 64);
-      uint16_t id = LayerGetID(c.drawing, text);
+      uint16_t id = LayerIdOf(c, text);
       GraphicSetLayer(s, static_cast<int16_t>(id == 0 ? 1 : id));
       return true;
     }

@@ -145,6 +145,15 @@ struct NativeFileContext {
     uint16_t flags[4];
   };
   std::vector<Facet> pending_facets;
+  // Layer names and ids the graphic records met (written or read), while
+  // the layer table is unchanged (its hash): most records repeat a few.
+  struct LayerName {
+    char name[64];
+    uint16_t id;
+  };
+  std::vector<LayerName> layer_names;
+  TableRecord* layer_table = nullptr;
+  uint32_t layer_table_hash = 0;
 };
 
 // True when the settings word asks for symbol form.

@@ -70,7 +70,7 @@ void Import::SetProperty(GraphicRecord* g, int32_t method, int32_t number, VARTY
   RegenMethodSetProperty(app_, method, g, base + number, type, const_cast<void*>(value));
 }
 
-bool Import::MakePolyline(const std::vector<Pt>& points, bool closed, const HeadData* head, int32_t method,
+bool Import::MakePolyline(std::span<const Pt> points, bool closed, const HeadData* head, int32_t method,
                           GraphicRecord** made) {
   GraphicRecord* g = NewFromTemplate(GRAPHIC_KIND_VERTEX, false);
   if (!g) return false;
@@ -95,7 +95,8 @@ bool Import::MakePolyline(const std::vector<Pt>& points, bool closed, const Head
 }
 
 bool Import::MakeLine(const HeadData& head) {
-  return MakePolyline({head.a, head.b}, false, &head, 0, nullptr);
+  const Pt points[2] = {head.a, head.b};
+  return MakePolyline(points, false, &head, 0, nullptr);
 }
 
 bool Import::MakeArc(const HeadData& head, Pt centre, double r1, double r2, double start, double end) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -157,6 +158,11 @@ struct Pending {
   // What the last application gave; the same pen again changes nothing.
   bool pen_applied = false;
   PenData last_pen;
+  // The layer id the last application set (0: none yet).
+  uint16_t layer_applied = 0;
+  // Neither a closed outline nor a whole arc nor a double line: no brush
+  // is ever applied (the graphic's kind and closing do not change).
+  bool takes_no_brush = false;
 };
 
 struct PenEntry {
@@ -256,7 +262,7 @@ class Import {
   double Length(double inches) const;
   Pt Convert(Pt p) const;
   double TextHeight(const StyleData& s, bool points_formula) const;
-  bool MakePolyline(const std::vector<Pt>& points, bool closed, const HeadData* head, int32_t method,
+  bool MakePolyline(std::span<const Pt> points, bool closed, const HeadData* head, int32_t method,
                     GraphicRecord** made);
   bool MakeLine(const HeadData& head);
   bool MakeArc(const HeadData& head, Pt centre, double r1, double r2, double start, double end);
@@ -282,7 +288,7 @@ class Import {
   void ApplyAttributes();
   void ApplyPen(Pending& p);
   void ApplyBrush(GraphicRecord* g, const BrushData& b, bool double_line);
-  void ApplyLayer(const Pending& p);
+  void ApplyLayer(Pending& p);
   int16_t LineStyleOf(int32_t index);
   int16_t InvisibleStyle();
   TableRecord* Variables() const;

@@ -51,7 +51,7 @@ bool OldInput::Fill() {
   return got > 0;
 }
 
-bool OldInput::Bytes(void* out, size_t n) {
+bool OldInput::BytesAcross(void* out, size_t n) {
   auto* dst = static_cast<uint8_t*>(out);
   if (n > Left()) {
     position_ = size_;
@@ -89,22 +89,6 @@ bool OldInput::Seek(uint64_t offset) {
   return true;
 }
 
-bool OldInput::U8(uint8_t* v) { return Bytes(v, 1); }
-
-bool OldInput::S16(int16_t* v) {
-  uint8_t b[2];
-  if (!Bytes(b, 2)) return false;
-  *v = static_cast<int16_t>(LoadU16(b));
-  return true;
-}
-
-bool OldInput::S32(int32_t* v) {
-  uint8_t b[4];
-  if (!Bytes(b, 4)) return false;
-  *v = static_cast<int32_t>(LoadU32(b));
-  return true;
-}
-
 bool OldInput::F64(double* v) {
   uint8_t b[8];
   if (!Bytes(b, 8)) return false;
@@ -117,13 +101,6 @@ double LoadReal(const uint8_t* p) {
   double d = 0;
   Numeric6to8(p, &d);
   return d;
-}
-
-bool OldInput::Real(double* v) {
-  uint8_t b[6];
-  if (!Bytes(b, 6)) return false;
-  *v = LoadReal(b);
-  return true;
 }
 
 bool OldInput::PeekS16(int16_t* v) {

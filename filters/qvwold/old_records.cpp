@@ -232,11 +232,17 @@ bool Import::ReadVertexList(std::vector<Pt>* points) {
 bool Import::ReadHeadOnly(HeadData* h, uint64_t start) {
   *h = HeadData{};
   h->start = start;
-  uint8_t unused = 0;
-  double r1 = 0, r2 = 0;
-  if (!in_->S32(&h->size) || !in_->Real(&h->a.x) || !in_->Real(&h->a.y) || !in_->Real(&h->b.x) ||
-      !in_->Real(&h->b.y) || !in_->U8(&h->f))
-    return false;
+  // The fixed runs are read whole and decoded field by field: the size,
+  // corners A and B and the flag; later the rotation, a byte, the layer,
+  // two reals not used, pen, brush and the dimension count.
+  uint8_t lead[4 + 4 * 6 + 1];
+  if (!in_->Bytes(lead, sizeof lead)) return false;
+  h->size = static_cast<int32_t>(LoadU32(lead));
+  h->a.x = LoadReal(lead + 4);
+  h->a.y = LoadReal(lead + 10);
+  h->b.x = LoadReal(lead + 16);
+  h->b.y = LoadReal(lead + 22);
+  h->f = lead[28];
   if (h->f == 0) {
     int16_t n = 0;
     if (!in_->S16(&n) || n < 0 || !in_->Skip(static_cast<uint64_t>(n))) return false;
@@ -246,8 +252,14 @@ bool Import::ReadHeadOnly(HeadData* h, uint64_t start) {
   int16_t n = 0;
   if (!in_->S16(&n) || !in_->Text(n, &h->info)) return false;
   h->info.resize(std::strlen(h->info.c_str()));
-  return in_->Real(&h->rotation) && in_->U8(&unused) && in_->S16(&h->layer) && in_->Real(&r1) && in_->Real(&r2) &&
-         in_->S16(&h->pen) && in_->S16(&h->brush) && in_->S16(&h->dimensions);
+  uint8_t tail[6 + 1 + 2 + 6 + 6 + 2 + 2 + 2];
+  if (!in_->Bytes(tail, sizeof tail)) return false;
+  h->rotation = LoadReal(tail);
+  h->layer = LoadS16(tail + 7);
+  h->pen = LoadS16(tail + 21);
+  h->brush = LoadS16(tail + 23);
+  h->dimensions = LoadS16(tail + 25);
+  return true;
 }
 
 bool Import::ReadHead(HeadData* h, uint64_t start) {

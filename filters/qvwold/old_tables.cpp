@@ -214,7 +214,8 @@ void Import::ApplyAttributes() {
   for (Pending& p : pending_) {
     if (!p.graphic) continue;
     ApplyPen(p);
-    if (p.brush >= 0 && static_cast<size_t>(p.brush) < brushes_.size()) {
+    // An open outline never takes a brush: it is not looked at again.
+    if (p.brush >= 0 && static_cast<size_t>(p.brush) < brushes_.size() && !p.takes_no_brush) {
       GraphicRecord* g = p.graphic;
       const int32_t kind = GraphicGetKind(g);
       const BrushData& b = brushes_[static_cast<size_t>(p.brush)].brush;
@@ -225,6 +226,8 @@ void Import::ApplyAttributes() {
       } else if ((kind == GRAPHIC_KIND_VERTEX && GraphicGetClosed(g)) ||
                  (kind == GRAPHIC_KIND_ARC && ArcIsComplete(g))) {
         ApplyBrush(g, b, false);
+      } else {
+        p.takes_no_brush = true;
       }
     } else if (p.double_line && GraphicGetBrushStyle(p.graphic) == kBrushHeld) {
       GraphicSetBrushStyle(p.graphic, 0);
@@ -249,17 +252,19 @@ void Import::ApplyPen(Pending& p) {
   const int16_t invisible = invisible_id_;
   if (invisible && GraphicGetPenStyle(g) == invisible) return;
   const int16_t style = LineStyleOf(pen.style);
+  const double width = pen.width == 0 ? 0.0 : pen.width / 240.0;
   if (p.dimension) {
     const int32_t method = GraphicGetRegenMethod(g);
     const uint32_t colour = static_cast<uint32_t>(pen.colour);
     SetProperty(g, method, kDimColourExtension, VT_UI4, &colour);
     SetProperty(g, method, kDimColourLines, VT_UI4, &colour);
+    GraphicSetPenStyle(g, style);
+    GraphicSetPenWidth(g, width);
+    GraphicSetScaleSystem(g, 2);
   } else {
-    GraphicSetPenColor(g, pen.colour);
+    // One pen record for the four fields.
+    GraphicSetPenAttributes(g, pen.colour, style, width, 2);
   }
-  GraphicSetPenStyle(g, style);
-  GraphicSetPenWidth(g, pen.width == 0 ? 0.0 : pen.width / 240.0);
-  GraphicSetScaleSystem(g, 2);
 }
 
 void Import::ApplyBrush(GraphicRecord* g, const BrushData& b, bool double_line) {
@@ -291,10 +296,13 @@ void Import::ApplyBrush(GraphicRecord* g, const BrushData& b, bool double_line) 
   if (pattern == 33 && b.cross) GraphicSetHatchCross(g, 1);
 }
 
-void Import::ApplyLayer(const Pending& p) {
+void Import::ApplyLayer(Pending& p) {
   if (p.layer < 0) return;
   if (const auto known = layer_ids_.find(p.layer); known != layer_ids_.end()) {
+    // The same layer again changes nothing.
+    if (p.layer_applied == known->second) return;
     GraphicSetLayer(p.graphic, static_cast<int16_t>(known->second));
+    p.layer_applied = known->second;
     return;
   }
   std::string name;
@@ -312,6 +320,7 @@ void Import::ApplyLayer(const Pending& p) {
   LayerSetVisible(drawing_, id, hidden ? 0 : 1);
   layer_ids_[p.layer] = id;
   GraphicSetLayer(p.graphic, static_cast<int16_t>(id));
+  p.layer_applied = id;
 }
 
 }  // namespace qvwold

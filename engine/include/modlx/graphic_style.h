@@ -149,3 +149,11 @@ MODLX_API void MODLX_CALL GraphicSetAlwaysVisibleEx(GraphicRecord* graphic,
 MODLX_API BSTR* MODLX_CALL BStringLen(BSTR* bstr, int32_t length);
 // Frees the BSTR and clears it.
 MODLX_API BSTR* MODLX_CALL BStringNULL(BSTR* bstr);
+
+// --- Several pen fields at once -------------------------------------------
+// The same as GraphicSetPenColor, GraphicSetPenStyle, GraphicSetPenWidth and
+// GraphicSetScaleSystem in that order (the setter rule for each field), but
+// the graphic's pen record is replaced once: no record is made for the
+// values in between.
+MODLX_API void MODLX_CALL GraphicSetPenAttributes(GraphicRecord* graphic, int32_t color, int16_t style,
+                                                  double width, uint8_t system);

@@ -372,5 +372,65 @@ TEST_F(StyleTest, BStringHelpers) {
   BStringNULL(&s);
 }
 
+// Setting the four pen fields at once gives the pen record the four
+// setters give, one after the other, from every kind of start: no record,
+// the follow marker, a record already holding some of the values, and a
+// governed graphic whose template holds some of them.
+TEST_F(StyleTest, PenFieldsAtOnceMatchTheFourSetters) {
+  struct Pen {
+    int32_t colour;
+    int16_t style;
+    double width;
+    uint8_t system;
+  };
+  const Pen kTemplate{5, 1, 0.5, 1};
+  const Pen kValues[] = {{5, 1, 0.5, 1}, {7, 1, 0.25, 2}, {-1, 2, 0.5, 1}, {5, 1, -0.0, 255}, {0, 0, 0.0, 0}};
+  enum Start { kNoRecord, kFollow, kHolding, kGoverned };
+  auto fields = [](GraphicRecord* g) {
+    float scale = 0, width = 0;
+    int32_t colour = 0;
+    int16_t style = 0;
+    uint8_t system = 0;
+    const int32_t found = PenGetAttributes(g->pen, &scale, &width, &colour, &style, &system);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &width, sizeof bits);
+    return std::vector<double>{static_cast<double>(found), scale, static_cast<double>(bits),
+                               static_cast<double>(colour), static_cast<double>(style),
+                               static_cast<double>(system), static_cast<double>(g->pen == 0xFFFF)};
+  };
+  GraphicSetPenColor(templ_, kTemplate.colour);
+  GraphicSetPenStyle(templ_, kTemplate.style);
+  GraphicSetPenWidth(templ_, kTemplate.width);
+  GraphicSetScaleSystem(templ_, kTemplate.system);
+  for (Start start : {kNoRecord, kFollow, kHolding, kGoverned}) {
+    for (const Pen& v : kValues) {
+      GraphicRecord* pair[2];
+      for (GraphicRecord*& g : pair) {
+        g = start == kGoverned ? GraphicAdd(templ_, GraphicNewEx(app_, -1, GRAPHIC_KIND_VERTEX, nullptr, 0))
+                               : Loose(GRAPHIC_KIND_VERTEX);
+        if (start == kNoRecord) g->pen = 0;
+        if (start == kFollow) g->pen = 0xFFFF;
+        if (start == kHolding) {
+          GraphicSetPenColor(g, 7);
+          GraphicSetPenWidth(g, 0.5);
+        }
+      }
+      GraphicSetPenColor(pair[0], v.colour);
+      GraphicSetPenStyle(pair[0], v.style);
+      GraphicSetPenWidth(pair[0], v.width);
+      GraphicSetScaleSystem(pair[0], v.system);
+      GraphicSetPenAttributes(pair[1], v.colour, v.style, v.width, v.system);
+      const std::string where = std::to_string(start) + "/" + std::to_string(v.colour);
+      EXPECT_EQ(fields(pair[1]), fields(pair[0])) << where;
+      EXPECT_EQ(pair[1]->pen, pair[0]->pen) << where;
+      EXPECT_EQ(GraphicGetPenColor(pair[1]), GraphicGetPenColor(pair[0])) << where;
+      EXPECT_EQ(GraphicGetPenWidth(pair[1]), GraphicGetPenWidth(pair[0])) << where;
+      if (start == kGoverned)
+        for (GraphicRecord* g : pair) GraphicDispose(&g);
+    }
+  }
+  GraphicSetPenAttributes(nullptr, 1, 1, 1.0, 1);  // no graphic: nothing
+}
+
 }  // namespace
 }  // namespace style_test

@@ -242,6 +242,41 @@ TEST_F(AttributesTest, EqualRecordsShareAndFloatsCompareByTheirBits) {
   EXPECT_EQ(TableCount(CurrentPenTable()), 1);
 }
 
+// Graphic after graphic gives up one shared record for one of a few
+// values: each move takes one use from the old record and gives one to the
+// record of the value; a record of the value that went in between is made
+// anew; the old record's last use takes it away.
+TEST_F(AttributesTest, RepeatedMovesFromOneRecordKeepTheUseCounts) {
+  uint16_t shared = 0;
+  for (int i = 0; i < 12; ++i) shared = PenWithColour(0, 1000);
+  ASSERT_EQ(PenUses(shared), 12);
+  const int32_t pens_before = TableCount(CurrentPenTable());
+  std::vector<uint16_t> to(3, 0);
+  std::vector<int32_t> moved(3, 0);
+  for (int i = 0; i < 12; ++i) {
+    const int k = i % 3;
+    if (i == 6) {
+      // The record of colour 2000 goes from outside the moves.
+      while (PenUses(to[0]) > 0) PenRelease(to[0], false);
+      moved[0] = 0;
+    }
+    const uint16_t got = PenWithColour(shared, 2000 + k);
+    ASSERT_NE(got, 0) << i;
+    if (moved[k] > 0) {
+      EXPECT_EQ(got, to[k]) << i;
+    }
+    to[k] = got;
+    ++moved[k];
+    int32_t colour = 0;
+    PenGetAttributes(got, nullptr, nullptr, &colour, nullptr, nullptr);
+    EXPECT_EQ(colour, 2000 + k) << i;
+    EXPECT_EQ(PenUses(got), moved[k]) << i;
+    EXPECT_EQ(PenUses(shared), 11 - i) << i;
+  }
+  EXPECT_EQ(PenRecord(CurrentPenTable(), shared), nullptr);
+  EXPECT_EQ(TableCount(CurrentPenTable()), pens_before - 1 + 3);
+}
+
 // Many distinct values: each is found again by its value, a value whose
 // record went is made anew, and records put into the table from outside
 // (one of a new value, one repeating a value) are found in table order.

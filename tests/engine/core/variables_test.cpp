@@ -219,6 +219,53 @@ TEST_F(VariablesTest, MissingEntriesTablesAndNames) {
   EXPECT_STREQ(buffer, "8,9,10,");
 }
 
+// A name asked for again finds the entry the table holds now: through
+// deletion and re-making of the entry, a rename onto and away from the
+// name, another text in the same buffer, a name spelt in another case, and
+// another table of the same names.
+TEST_F(VariablesTest, NamesAskedForAgainFollowTheTablesEntries) {
+  TableRecord* list = TableNew("00000001_Scratch_", 0, 0x2102);
+  ASSERT_EQ(TableSetIntVarEx(list, "$A1", 1), 1);
+  ASSERT_EQ(TableSetIntVarEx(list, "$A2", 2), 1);
+  char name[16] = "$A1";
+  // Deleting an entry leaves its text to the caller.
+  auto drop = [&](const char* n) {
+    const uint16_t id = IdOf(list, n);
+    MODLXDisposeEx(reinterpret_cast<void*>(TableEntryGetData(list, id)));
+    TableEntryDelete(list, id);
+  };
+  auto get = [&](TableRecord* t) {
+    int32_t v = -1;
+    return TableGetIntVarEx(t, name, &v) ? v : -1;
+  };
+  EXPECT_EQ(get(list), 1);
+  std::strcpy(name, "$A2");  // the same address, another name
+  EXPECT_EQ(get(list), 2);
+  std::strcpy(name, "$a2");  // case folded
+  EXPECT_EQ(get(list), 2);
+  // The entry goes and comes back under another id with another text.
+  drop("$A2");
+  ASSERT_EQ(IdOf(list, "$A2"), 0);
+  ASSERT_EQ(TableSetIntVarEx(list, "$A9", 9), 1);
+  ASSERT_EQ(TableSetIntVarEx(list, "$A2", 22), 1);
+  EXPECT_EQ(get(list), 22);
+  // Renamed away and another entry renamed onto the name.
+  const uint16_t a2 = IdOf(list, "$A2"), a9 = IdOf(list, "$A9");
+  ASSERT_EQ(TableEntrySetName(list, a2, "$B2"), a2);
+  EXPECT_EQ(TableGetStringVarEx(list, name, nullptr, 0), 0);  // no default: made empty
+  ASSERT_NE(IdOf(list, "$A2"), 0);
+  drop("$A2");
+  ASSERT_EQ(TableEntrySetName(list, a9, "$A2"), a9);
+  EXPECT_EQ(get(list), 9);
+  // Another table of the same names.
+  TableRecord* other = TableNew("00000001_Other_", 0, 0x2102);
+  ASSERT_EQ(TableSetIntVarEx(other, "$A2", 5), 1);
+  EXPECT_EQ(get(other), 5);
+  EXPECT_EQ(get(list), 9);
+  TableDestroy(other, 2);
+  TableDestroy(list, 2);
+}
+
 TEST_F(VariablesTest, OutOfMemoryKeepsTheOldText) {
   uint16_t id = IdOf(system_, "$APERTURE");
   qv::engine::heap::FailAllocation(1);

@@ -147,6 +147,32 @@ TEST_F(ArcDrawTest, ADashedPenOrASegmentsOnlyArcIsCutIntoChords) {
   EXPECT_GE(Count(calls, "LineTo"), 35u);
 }
 
+// An unlimited arc (a construction circle) is drawn whatever the view, but
+// its chords are the limited arc's: none of them is extended into a line
+// across the window.
+TEST_F(ArcDrawTest, AnUnlimitedArcDrawsTheChordsOfALimitedOne) {
+  struct Case {
+    const char* name;
+    double x, sweep;
+    bool segments;
+  } cases[] = {
+      {"circle across the window's edge", 19, 0, false},
+      {"arc across the window's edge", 19, kPi, false},
+      {"segments-only circle inside", 10, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphicRecord* limited = Circle(c.x, 10, 5, 0, c.sweep);
+    GraphicRecord* unlimited = Circle(c.x, 10, 5, 0, c.sweep);
+    for (GraphicRecord* g : {limited, unlimited})
+      if (c.segments) g->header.flags |= GRAPHIC_SEGMENTS_ONLY;
+    GraphicSetUnlimited(unlimited, 1);
+    const Lines expected = Draw(limited);
+    ASSERT_GT(Count(expected, "LineTo"), 5u);
+    EXPECT_EQ(Draw(unlimited), expected);
+  }
+}
+
 TEST_F(ArcDrawTest, ArcsWhoseEndsShareAPixel) {
   // Both ends on one pixel: a short sweep is not drawn, a near-full one is.
   EXPECT_EQ(DrawArc(Circle(10, 10, 5, 0, 0.005)), Lines{});

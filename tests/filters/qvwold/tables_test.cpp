@@ -155,6 +155,25 @@ TEST_F(TablesTest, LayersByNameOrNumberHiddenByTheHeaderBits) {
   EXPECT_EQ(LayerName(top[3]), "0");
 }
 
+// A layer named after the graphics of its number were given theirs: the
+// next table record moves every one of them to the named layer (the first
+// looks the name up, the others find it known).
+TEST_F(TablesTest, ALayerNamedLaterReachesEveryGraphicOfItsNumber) {
+  Writer names;
+  names.S16(10305).S16(1).S32(0).U8(0);
+  names.U8(0).U8(3).Text("Walls").U8(0);
+  File f;
+  f.Add(Page({Closed(-1, -1, 3), Closed(-1, -1, 3), Closed(-1, -1, 4)}, Table({}), Table({})));
+  f.Add(names.b);
+  f.Add(Table({TablePen(0xFF, 1, 0)}));
+  ASSERT_EQ(Read(f), 0);
+  const auto top = Top();
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(LayerName(top[0]), "Walls");
+  EXPECT_EQ(LayerName(top[1]), "Walls");
+  EXPECT_EQ(LayerName(top[2]), "4");
+}
+
 TEST_F(TablesTest, PaperFromTheTableCustomOrTurned) {
   const struct {
     int index;
