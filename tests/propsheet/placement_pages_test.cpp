@@ -422,8 +422,12 @@ TEST_F(ViewportPageTest, OpaqueViewportsTakeANewColourAndTransparentOnesWriteNoC
   RunSheet([&](CGraphicPropertySheet* sheet, HWND) {
     CGraphicPropertyPage* page = PageOf(sheet, "CViewportPage");
     ASSERT_NE(page, nullptr);
+    auto* picker = dynamic_cast<CComboControl*>(CWnd::FromHandlePermanent(GetDlgItem(page->m_hWnd, 32006)));
+    ASSERT_NE(picker, nullptr);
+    SendDlgItemMessage(page->m_hWnd, 32006, CB_SETCURSEL, static_cast<WPARAM>(picker->FindItem(0x00FF00)), 0);
+    Notify(page, 32006, CBN_SELCHANGE);
+    // Made transparent: the colour chosen before is not written.
     SendDlgItemMessage(page->m_hWnd, 102, BM_CLICK, 0, 0);
-    // A colour chosen while transparent is not written.
     Press(page, kOK);
   });
   EXPECT_EQ(Brushes(), (std::vector<int16_t>{0, 0}));
