@@ -437,3 +437,40 @@ TEST_F(ViewportPageTest, OpaqueViewportsTakeANewColourAndTransparentOnesWriteNoC
 }
 
 }  // namespace
+
+namespace {
+
+using sheettest::HostSheetTest;
+
+TEST_F(InsertPageTest, TheCaptionsAndThePreviewFollowTheTypedValues) {
+  GraphicRecord* viewport = AddGraphic(GRAPHIC_KIND_VIEWPORT);
+  (void)viewport;
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    CGraphicPropertyPage* page = PageOf(sheet, "CInsertPage");
+    ASSERT_NE(page, nullptr);
+    CString caption;
+    page->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Block Insertion");
+    ASSERT_NE(page->m_pPreviewGraphic, nullptr);
+    EXPECT_EQ(GraphicGetKind(page->m_pPreviewGraphic), GRAPHIC_KIND_INSERT);
+    GraphicRecord* block = BlockGetGraphic(blocks, InsertGetBlockID(page->m_pPreviewGraphic));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GraphicGetKind(block), GRAPHIC_KIND_VERTEX);
+    // The preview takes the selection's common values at the start, and a
+    // typed turn after.
+    InsertionTransform t;
+    DecomposeInsertion(page->m_pPreviewGraphic, &t);
+    EXPECT_NEAR(t.scale[0], 2, 1e-6);
+    EXPECT_NEAR(t.rotation[2], 0.5, 1e-4);  // the shown degrees, rounded
+    Type(page, 106, "90");
+    DecomposeInsertion(page->m_pPreviewGraphic, &t);
+    EXPECT_NEAR(t.rotation[2], kPi / 2, 1e-6);
+    CGraphicPropertyPage* views = PageOf(sheet, "CViewportPage");
+    ASSERT_NE(views, nullptr);
+    views->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Viewport ");
+    EndDialog(d, IDCANCEL);
+  });
+}
+
+}  // namespace
