@@ -474,3 +474,26 @@ TEST_F(InsertPageTest, TheCaptionsAndThePreviewFollowTheTypedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewportPageTest, OtherGraphicsOfTheSelectionKeepTheirBrushAndView) {
+  GraphicRecord* line = AddGraphic(GRAPHIC_KIND_VERTEX);
+  GraphicSetBrushStyle(line, 5);
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND) {
+    CGraphicPropertyPage* page = PageOf(sheet, "CViewportPage");
+    ASSERT_NE(page, nullptr);
+    ChooseView(page, "Top");
+    SendDlgItemMessage(page->m_hWnd, 102, BM_CLICK, 0, 0);  // opaque -> transparent
+    EXPECT_EQ(SendDlgItemMessage(page->m_hWnd, 102, BM_GETCHECK, 0, 0), BST_CHECKED);
+    Press(page, kOK);
+  });
+  ASSERT_EQ(Shown().size(), 3u);
+  for (GraphicRecord* g : Shown()) {
+    const bool viewport = GraphicGetKind(g) == GRAPHIC_KIND_VIEWPORT;
+    EXPECT_EQ(GraphicGetBrushStyle(g), viewport ? 0 : 5);
+    if (viewport) EXPECT_EQ(ViewportGraphicGetViewID(g), ids[2]);
+  }
+}
+
+}  // namespace
