@@ -497,3 +497,67 @@ TEST_F(ViewportPageTest, OtherGraphicsOfTheSelectionKeepTheirBrushAndView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two insertions and two viewports on one sheet: the insertions turned,
+// the viewports given another view and a solid blue background, all in one
+// undo record.
+TEST_F(InsertPageTest, OneSheetTurnsInsertionsAndGivesViewportsAViewAndABackground) {
+  TableRecord* views = DrawingGetTable(drawing, "_Views_");
+  std::vector<uint16_t> ids;
+  for (const char* name : {"Plan", "Side"}) {
+    Viewport* v = ViewportNewEx();
+    ids.push_back(ViewNew(drawing, name, v));
+    ViewportDispose(&v);
+  }
+  for (int i = 0; i < 2; ++i) {
+    GraphicRecord* g = AddGraphic(GRAPHIC_KIND_VIEWPORT);
+    ViewportGraphicSetData(g, views, ids[0]);
+    GraphicSetBrushStyle(g, 0);
+  }
+  const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND) {
+    CGraphicPropertyPage* insert = PageOf(sheet, "CInsertPage");
+    ASSERT_NE(insert, nullptr);
+    Type(insert, 106, "90");
+    CGraphicPropertyPage* page = PageOf(sheet, "CViewportPage");
+    ASSERT_NE(page, nullptr);
+    const LRESULT side = SendDlgItemMessage(page->m_hWnd, 101, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>("Side"));
+    SendDlgItemMessage(page->m_hWnd, 101, LB_SETCURSEL, static_cast<WPARAM>(side), 0);
+    Notify(page, 101, LBN_SELCHANGE);
+    SendDlgItemMessage(page->m_hWnd, 102, BM_CLICK, 0, 0);  // opaque
+    auto* picker = dynamic_cast<CComboControl*>(CWnd::FromHandlePermanent(GetDlgItem(page->m_hWnd, 32006)));
+    ASSERT_NE(picker, nullptr);
+    SendDlgItemMessage(page->m_hWnd, 32006, CB_SETCURSEL, static_cast<WPARAM>(picker->FindItem(0xFF0000)), 0);
+    Notify(page, 32006, CBN_SELCHANGE);
+    Press(page, kOK);
+  });
+  ASSERT_EQ(result, IDOK);
+  auto check = [&](bool changed) {
+    int insertions = 0, viewports = 0;
+    for (GraphicRecord* g : Shown()) {
+      if (GraphicGetKind(g) == GRAPHIC_KIND_INSERT) {
+        const std::vector<Point> v = Vertices(g);
+        ASSERT_EQ(v.size(), 4u);
+        InsertionTransform t;
+        DecomposeInsertion(g, &t);
+        EXPECT_NEAR(t.rotation[2], changed ? kPi / 2 : 0.5, 1e-6);
+        EXPECT_NEAR(v[0].x, insertions == 0 ? 0 : 5, 1e-9);
+        ++insertions;
+      } else if (GraphicGetKind(g) == GRAPHIC_KIND_VIEWPORT) {
+        EXPECT_EQ(ViewportGraphicGetViewID(g), changed ? ids[1] : ids[0]);
+        EXPECT_EQ(GraphicGetBrushStyle(g), changed ? 1 : 0);
+        if (changed) EXPECT_EQ(GraphicGetBrushColor(g), 0xFF0000);
+        ++viewports;
+      }
+    }
+    EXPECT_EQ(insertions, 2);
+    EXPECT_EQ(viewports, 2);
+  };
+  check(true);
+  ASSERT_EQ(UndoEngineUndo(drawing), 1);
+  check(false);
+}
+
+}  // namespace
