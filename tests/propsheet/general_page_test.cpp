@@ -93,7 +93,7 @@ TEST_F(HostSheetTest, TheIndeterminateTextShowsOnTheFirstLoadOnlyAndATypedTextRe
 // page is started again once the sheet is laid out, so a typed text is
 // written.
 TEST_F(HostSheetTest, ASheetOfTheGeneralPageAloneWritesATypedText) {
-  GraphicRecord* view = AddGraphic(GRAPHIC_KIND_INSERT);
+  GraphicRecord* view = AddGraphic(GRAPHIC_KIND_MESH);
   GraphicSetInfoString(view, "before");
   const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND) {
     ASSERT_EQ(sheet->GetPageCount(), 1);
