@@ -99,6 +99,10 @@ class GdiSurface : public qv::win::WindowSurface {
     Window* w = FindWindow(window);
     if (w && w->log) w->log->push_back(line);
   }
+  bool Records(HWND window) override {
+    Window* w = FindWindow(window);
+    return w && w->log;
+  }
 };
 
 [[maybe_unused]] const bool g_installed = [] {

@@ -54,6 +54,8 @@ void Note(HWND h, const std::string& line) {
   if (g_surface) g_surface->Note(h, line);
 }
 
+bool Recording(HWND h) { return g_surface && g_surface->Records(h); }
+
 // Sends WM_ERASEBKGND for a pending erase; true when it was erased.
 void EraseNow(HWND h) {
   Wnd* w = Find(h);
@@ -154,14 +156,15 @@ BOOL InvalidateRect(HWND h, const RECT* rect, BOOL erase) {
   if (!h) {
     for (auto& [k, w] : Table()) {
       if (w.get() == Desktop()) continue;
-      Note(w->handle, "InvalidateRect " + RectText(rect) + " " + (erase ? "1" : "0"));
+      if (Recording(w->handle))
+        Note(w->handle, "InvalidateRect " + RectText(rect) + " " + (erase ? "1" : "0"));
       InvalidateOne(*w, rect, erase != 0);
     }
     return TRUE;
   }
   Wnd* w = Find(h);
   if (!w || w == Desktop()) return FALSE;
-  Note(h, "InvalidateRect " + RectText(rect) + " " + (erase ? "1" : "0"));
+  if (Recording(h)) Note(h, "InvalidateRect " + RectText(rect) + " " + (erase ? "1" : "0"));
   InvalidateOne(*w, rect, erase != 0);
   return TRUE;
 }

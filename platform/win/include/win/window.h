@@ -453,6 +453,8 @@ class WindowSurface {
   virtual void Scroll(HWND window, int dx, int dy, const RECT& area) = 0;
   // A line for the window's recording log (InvalidateRect, ValidateRect).
   virtual void Note(HWND window, const std::string& line) {}
+  // Whether the window keeps that log (the line is only made when it does).
+  virtual bool Records(HWND window) { return false; }
 };
 // Installs the surface (null removes it); returns the previous one.
 WindowSurface* SetWindowSurface(WindowSurface* surface);
