@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "dxf_reader.h"
 #include "modlx40.h"
@@ -60,14 +63,28 @@ struct Drawing {
 };
 
 // The folder of the generated files, made on first use; empty when the
-// library is missing.
+// library is missing.  Several test programs may ask at once (ctest runs
+// them side by side), so the files are made in a folder of this process's
+// own and moved in one by one, the marker last: a reader that sees the
+// marker sees every file whole.
 inline std::string GeneratedFiles(bool bench = false) {
+  namespace fs = std::filesystem;
   const std::string dir = std::string(QV_DXF_FILES_DIR);
-  const std::string marker = dir + (bench ? "/bench_mixed_100000_R12.dxf" : "/drawing_R2018.dxf");
+  const std::string name = bench ? "bench_mixed_100000_R12.dxf" : "drawing_R2018.dxf";
+  const std::string marker = dir + "/" + name;
   if (std::ifstream(marker).good()) return dir;
-  const std::string cmd = std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR + "/make_dxf_files.py '" + dir + "'" +
-                          (bench ? " --bench" : "") + " >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return "";
+  const std::string part = dir + ".part" + std::to_string(static_cast<long>(getpid()));
+  std::error_code ec;
+  fs::remove_all(part, ec);
+  const std::string cmd = std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR + "/make_dxf_files.py '" + part +
+                          "'" + (bench ? " --bench" : "") + " >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) == 0 && fs::exists(part + "/" + name)) {
+    fs::create_directories(dir, ec);
+    for (const fs::directory_entry& e : fs::directory_iterator(part, ec))
+      if (e.path().filename() != name) fs::rename(e.path(), fs::path(dir) / e.path().filename(), ec);
+    fs::rename(part + "/" + name, marker, ec);
+  }
+  fs::remove_all(part, ec);
   return std::ifstream(marker).good() ? dir : "";
 }
 
