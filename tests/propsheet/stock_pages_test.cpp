@@ -158,7 +158,7 @@ double Property(GraphicRecord* g, int32_t id) {
   return v;
 }
 void SetProperty(GraphicRecord* g, int32_t id, double v) { GraphicSetProperty(g, id, VT_R8, &v); }
-uint16_t Word(GraphicRecord* g, int32_t id) {
+[[maybe_unused]] uint16_t Word(GraphicRecord* g, int32_t id) {
   uint16_t v = 0;
   GraphicGetPropertyEx(g, id, 0, VT_UI2, &v);
   return v;
@@ -282,7 +282,9 @@ TEST_F(PenPageTest, StyleNamesTheDashScaleSwitchAndTheAlignmentBox) {
     EXPECT_TRUE(IsWindowVisible(d));  // not ended
     const std::vector<qv::mfc::AfxMessageBoxCall> boxes = qv::mfc::RecordedAfxMessageBoxes();
     EXPECT_EQ(boxes.size(), 1u);
-    if (!boxes.empty()) EXPECT_EQ(boxes[0].help_id, 0xF113u);
+    if (!boxes.empty()) {
+      EXPECT_EQ(boxes[0].help_id, 0xF113u);
+    }
     EndDialog(d, IDCANCEL);
   });
   GraphicSetPenStyle(b, dashed);
