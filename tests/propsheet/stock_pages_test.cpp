@@ -710,4 +710,27 @@ TEST_F(TextPageTest, AnObliquityBeyondSixtyFromADrawingOpensQuietlyAndLaterChang
   }
 }
 
+// Graphics of other kinds between the texts: the text properties are read
+// from the texts alone, so agreeing texts show their values.
+TEST_F(TextPageTest, LinesAmongAgreeingTextsLeaveTheirValuesShown) {
+  GraphicRecord* between = AddGraphic(GRAPHIC_KIND_VERTEX);
+  GraphicRecord* last = AddGraphic(GRAPHIC_KIND_TEXT);
+  GraphicSetInfoString(last, "Text");
+  AddGraphic(GRAPHIC_KIND_ARC);
+  (void)between;
+  for (GraphicRecord* t : {texts[0], texts[1], last}) {
+    GraphicSetTextMode(t, 2);
+    SetProperty(t, PROPERTY_TEXT_OBLIQUITY, 10.0);
+    GraphicSetTextStyle(t, static_cast<int16_t>(GraphicGetTextStyle(t) | 0x0100));
+  }
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    ASSERT_TRUE(sheet->SetActivePage(3));
+    CGraphicPropertyPage* text = PageOf(sheet, "CTextPage");
+    EXPECT_EQ(Check(text, 113), BST_CHECKED);
+    EXPECT_EQ(Text(text, 116).rfind("10", 0), 0u) << Text(text, 116);
+    EXPECT_EQ(Check(text, 106), BST_CHECKED);
+    EndDialog(d, IDCANCEL);
+  });
+}
+
 }  // namespace
