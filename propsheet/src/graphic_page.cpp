@@ -8,6 +8,7 @@
 
 #include "mfc/afxmsg.h"
 #include "propsheet/graphic_sheet.h"
+#include "selection_walk.h"
 #include "gdi/gdi.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -243,28 +244,51 @@ void CGraphicPropertyPage::IgnoreApply(int control) { m_ignore.push_back(static_
 
 // ---- selection -----------------------------------------------------------------------
 
-namespace {
+namespace attrsheet {
 
-// One step of the walk over the edited graphics (preview 0) or the preview
-// graphics; the preview mark is set on the latter and cleared on the former.
-GraphicRecord* Step(CGraphicPropertySheet* sheet, uintptr_t* position, int preview, bool first) {
-  if (!sheet) return nullptr;
-  GraphicRecord* container = preview ? sheet->GetPreviewContainer() : sheet->GetContainer();
-  if (!container) return nullptr;
-  const int32_t mask = preview ? -1 : sheet->GetGraphicFlags();
-  GraphicRecord* g = first ? GraphicFirst(container, position, 0, mask) : GraphicNext(container, position, 0, mask);
-  if (g) prGraphicSetFlags(g, preview ? prGraphicGetFlags(g) | kPreviewMark : prGraphicGetFlags(g) & ~kPreviewMark);
+// The preview mark is set on the preview graphics and cleared on the
+// edited ones as the walk meets them.
+namespace {
+GraphicRecord* Marked(GraphicRecord* g, int preview) {
+  if (g) {
+    const uint32_t flags = prGraphicGetFlags(g);
+    const uint32_t marked = preview ? flags | kPreviewMark : flags & ~kPreviewMark;
+    if (marked != flags) prGraphicSetFlags(g, marked);  // most steps find the mark as it should be
+  }
+  return g;
+}
+}  // namespace
+
+SelectionWalk::SelectionWalk(CGraphicPropertySheet* sheet, int preview, uintptr_t position)
+    : preview_(preview), position_(position) {
+  if (!sheet) return;
+  container_ = preview ? sheet->GetPreviewContainer() : sheet->GetContainer();
+  mask_ = preview ? -1 : sheet->GetGraphicFlags();
+}
+
+GraphicRecord* SelectionWalk::First() {
+  return container_ ? Marked(GraphicFirst(container_, &position_, 0, mask_), preview_) : nullptr;
+}
+
+GraphicRecord* SelectionWalk::Next() {
+  return container_ ? Marked(GraphicNext(container_, &position_, 0, mask_), preview_) : nullptr;
+}
+
+}  // namespace attrsheet
+
+// The position is the caller's: each step starts a walk from it.
+GraphicRecord* CGraphicPropertyPage::GetFirstObject(uintptr_t* position, int preview) {
+  attrsheet::SelectionWalk walk(GetGraphicSheet(), preview);
+  GraphicRecord* g = walk.First();
+  *position = walk.Position();
   return g;
 }
 
-}  // namespace
-
-GraphicRecord* CGraphicPropertyPage::GetFirstObject(uintptr_t* position, int preview) {
-  return Step(GetGraphicSheet(), position, preview, true);
-}
-
 GraphicRecord* CGraphicPropertyPage::GetNextObject(uintptr_t* position, int preview) {
-  return Step(GetGraphicSheet(), position, preview, false);
+  attrsheet::SelectionWalk walk(GetGraphicSheet(), preview, *position);
+  GraphicRecord* g = walk.Next();
+  *position = walk.Position();
+  return g;
 }
 
 // ---- page buttons ----------------------------------------------------------------------

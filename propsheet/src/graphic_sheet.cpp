@@ -138,16 +138,17 @@ BOOL CGraphicPropertySheet::OnInitDialog() {
   }
   const BOOL result = CNORVPropertySheet::OnInitDialog();
   if (m_nLayoutFlags & kLayoutPreviewColumn) LayOut();
+  // The switch to the start page happens before the layout is done, so the
+  // page the layout left active (which the user has not seen) is not
+  // validated: a value out of its range as loaded from a drawing would
+  // otherwise prompt while the sheet opens and keep the sheet on that page
+  // with its start unfinished, none of its later changes written.
+  const int start = std::min(m_nStartPage, std::max(0, GetPageCount() - 1));
+  if (GetActiveIndex() != start) SetActivePage(start);
   m_bLayoutDone = TRUE;
   // Pages activated during the layout skipped their activation work; the
-  // start page does it now, also when the layout left it active already
-  // (one page, or the start page last), where switching would not.
-  const int start = std::min(m_nStartPage, std::max(0, GetPageCount() - 1));
-  if (GetActiveIndex() == start) {
-    if (CPropertyPage* page = GetActivePage()) page->OnSetActive();
-  } else {
-    SetActivePage(start);
-  }
+  // start page does it now.
+  if (CPropertyPage* page = GetActivePage()) page->OnSetActive();
   return result;
 }
 

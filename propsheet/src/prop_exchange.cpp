@@ -9,7 +9,9 @@
 
 #include "mfc/app.h"
 #include "ole/bstr.h"
+#include "modlx/records.h"
 #include "propsheet/graphic_sheet.h"
+#include "selection_walk.h"
 
 namespace {
 
@@ -65,14 +67,47 @@ bool Resolve(GraphicRecord* g, const char* name, int32_t* id) {
   return name && GraphicGetIDsOfNames(g, names, 1, 0, id) != 0;
 }
 
+// The ids one walk found for its name by the graphics' kind, regen method
+// and holder bit.  Only the built-in table's answers are kept: those the
+// engine gives from the name and these three alone, whatever user
+// properties a graphic has; every other answer is asked of each graphic.
+class IdsOfKinds {
+ public:
+  bool Resolve(GraphicRecord* g, const char* name, int32_t* id) {
+    const Key key{GraphicGetKind(g), GraphicGetRegenMethod(g), prGraphicGetFlags(g) & GRAPHIC_PROPERTY_HOLDER};
+    for (int i = 0; i < count_; ++i)
+      if (known_[i].key == key) {
+        *id = known_[i].id;
+        return true;
+      }
+    if (!::Resolve(g, name, id)) return false;
+    if (!key.holder && *id >= 1 && *id <= PROPERTY_BUILT_IN_COUNT && count_ < kKept) known_[count_++] = {key, *id};
+    return true;
+  }
+
+ private:
+  struct Key {
+    int32_t kind, regen;
+    uint32_t holder;
+    bool operator==(const Key&) const = default;
+  };
+  static constexpr int kKept = 8;
+  struct Known {
+    Key key;
+    int32_t id;
+  } known_[kKept]{};
+  int count_ = 0;
+};
+
 // Walks the set; `visit` answers false to stop.  1 when a graphic had the name.
 template <class F>
 int Walk(CGraphicPropertyPage* page, const char* name, int preview, F visit) {
   int found = 0;
-  uintptr_t position = 0;
-  for (GraphicRecord* g = page->GetFirstObject(&position, preview); g; g = page->GetNextObject(&position, preview)) {
+  IdsOfKinds ids;
+  attrsheet::SelectionWalk walk(page->GetGraphicSheet(), preview);
+  for (GraphicRecord* g = walk.First(); g; g = walk.Next()) {
     int32_t id = -1;
-    if (!Resolve(g, name, &id)) continue;
+    if (!name || !ids.Resolve(g, name, &id)) continue;
     const bool first = !found;
     found = 1;
     if (!visit(g, id, first)) break;
@@ -178,8 +213,8 @@ void CGraphicPropertyPage::RunPendingWrites(CDataExchange* dx) {
     }
     delete record;
   }
-  uintptr_t position = 0;
-  for (GraphicRecord* g = GetFirstObject(&position, 0); g; g = GetNextObject(&position, 0))
+  attrsheet::SelectionWalk walk(GetGraphicSheet(), 0);
+  for (GraphicRecord* g = walk.First(); g; g = walk.Next())
     GraphicSetLastPropPage(g, static_cast<int32_t>(m_nTemplateID & 0xFFFF));
 }
 

@@ -610,3 +610,127 @@ TEST_F(TextPageTest, MixedModesAndObliquitiesAreShownAsSuchAndNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+using sheettest::HostSheetTest;
+
+// The copies the sheet edits (its container's graphics), in order.
+std::vector<GraphicRecord*> Copies(CGraphicPropertySheet* sheet) {
+  std::vector<GraphicRecord*> out;
+  uintptr_t at = 0;
+  GraphicRecord* container = sheet->GetContainer();
+  for (GraphicRecord* g = GraphicFirst(container, &at, 0, 0); g; g = GraphicNext(container, &at, 0, 0)) out.push_back(g);
+  return out;
+}
+
+TEST_F(PenPageTest, AWorldWidthPresetReachesTheLinesInDrawingUnits) {
+  const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    CGraphicPropertyPage* pen = PageOf(sheet, "CLinePage");
+    EXPECT_EQ(SendDlgItemMessage(pen->m_hWnd, 109, CB_GETCURSEL, 0, 0), 0);  // World
+    const std::vector<std::string> widths = Items(pen, 103);
+    const auto preset = std::find(widths.begin(), widths.end(), "2 mm");
+    ASSERT_NE(preset, widths.end());
+    const std::vector<uint32_t> thin = PreviewPixels(d);
+    Choose(pen, 103, static_cast<int>(preset - widths.begin()));
+    EXPECT_NE(PreviewPixels(d), thin);
+    SendMessage(d, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(result, IDOK);
+  for (GraphicRecord* g : Shown()) {
+    EXPECT_EQ(GraphicGetScaleSystem(g), 0);
+    EXPECT_NEAR(GraphicGetPenWidth(g), 2.0, 1e-9);
+  }
+  ASSERT_EQ(UndoEngineUndo(drawing), 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(GraphicGetPenWidth(Shown()[0])), 0.25f);
+}
+
+// A page writes the copies when it is left, and the Text page when a mode
+// is clicked (the click's save runs before the click marks the mode
+// changed, so it writes what was changed before it); Cancel takes none of
+// it back (the host drops the copies).
+TEST_F(TextPageTest, LeavingAPageAndClickingAModeWriteTheCopiesAndCancelKeepsTheWrites) {
+  const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    const std::vector<GraphicRecord*> copies = Copies(sheet);
+    ASSERT_EQ(copies.size(), 2u);
+    ASSERT_TRUE(sheet->SetActivePage(3));
+    CGraphicPropertyPage* text = PageOf(sheet, "CTextPage");
+    Click(text, 109);  // centred
+    for (GraphicRecord* t : copies) EXPECT_NE(GraphicGetTextFormat(t) & 3, 1);
+    Click(text, 114);  // Flexible: writes the justification
+    for (GraphicRecord* t : copies) EXPECT_EQ(GraphicGetTextFormat(t) & 3, 1);
+    EXPECT_EQ(GraphicGetTextMode(copies[0]), 1);
+    Click(text, 113);  // Scalable: writes the mode
+    for (GraphicRecord* t : copies) EXPECT_EQ(GraphicGetTextMode(t), 2);
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    CGraphicPropertyPage* pen = PageOf(sheet, "CLinePage");
+    Choose(pen, 32005, ItemOfKey(pen, 32005, 0x0000FF));
+    for (GraphicRecord* t : copies) EXPECT_NE(GraphicGetPenColor(t), 0x0000FF);  // not yet
+    ASSERT_TRUE(sheet->SetActivePage(0));
+    for (GraphicRecord* t : copies) EXPECT_EQ(GraphicGetPenColor(t), 0x0000FF);
+    SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    for (GraphicRecord* t : copies) {
+      EXPECT_EQ(GraphicGetTextMode(t), 2);
+      EXPECT_EQ(GraphicGetTextFormat(t) & 3, 1);
+      EXPECT_EQ(GraphicGetPenColor(t), 0x0000FF);
+    }
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  const std::vector<GraphicRecord*> shown = Shown();
+  EXPECT_EQ(GraphicGetTextMode(shown[0]), 1);
+  EXPECT_EQ(GraphicGetTextMode(shown[1]), 2);
+  EXPECT_NE(GraphicGetPenColor(shown[0]), 0x0000FF);
+}
+
+// An obliquity beyond the range from a drawing: the sheet opens without a
+// message, the sample leaves the value out, and the page's start is not
+// cut short: what the user changes next is written.
+TEST_F(TextPageTest, AnObliquityBeyondSixtyFromADrawingOpensQuietlyAndLaterChangesAreWritten) {
+  for (GraphicRecord* t : texts) {
+    SetProperty(t, PROPERTY_TEXT_OBLIQUITY, 75.0);
+    GraphicSetTextMode(t, 3);
+  }
+  const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    EXPECT_TRUE(qv::mfc::RecordedAfxMessageBoxes().empty());
+    ASSERT_TRUE(sheet->SetActivePage(3));
+    EXPECT_TRUE(qv::mfc::RecordedAfxMessageBoxes().empty());
+    CGraphicPropertyPage* text = PageOf(sheet, "CTextPage");
+    EXPECT_EQ(Text(text, 116).rfind("75", 0), 0u) << Text(text, 116);
+    EXPECT_NE(Property(text->m_pPreviewGraphic, PROPERTY_TEXT_OBLIQUITY), 75.0);
+    Click(text, 109);  // centred
+    Type(text, 116, "30");
+    EXPECT_NEAR(Property(text->m_pPreviewGraphic, PROPERTY_TEXT_OBLIQUITY), 30.0, 1e-9);
+    SendMessage(d, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(result, IDOK);
+  for (GraphicRecord* t : Shown()) {
+    EXPECT_NEAR(Property(t, PROPERTY_TEXT_OBLIQUITY), 30.0, 1e-9);
+    EXPECT_EQ(GraphicGetTextFormat(t) & 3, 1);
+  }
+}
+
+// Graphics of other kinds between the texts: the text properties are read
+// from the texts alone, so agreeing texts show their values.
+TEST_F(TextPageTest, LinesAmongAgreeingTextsLeaveTheirValuesShown) {
+  GraphicRecord* between = AddGraphic(GRAPHIC_KIND_VERTEX);
+  GraphicRecord* last = AddGraphic(GRAPHIC_KIND_TEXT);
+  GraphicSetInfoString(last, "Text");
+  AddGraphic(GRAPHIC_KIND_ARC);
+  (void)between;
+  for (GraphicRecord* t : {texts[0], texts[1], last}) {
+    GraphicSetTextMode(t, 2);
+    SetProperty(t, PROPERTY_TEXT_OBLIQUITY, 10.0);
+    GraphicSetTextStyle(t, static_cast<int16_t>(GraphicGetTextStyle(t) | 0x0100));
+  }
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    ASSERT_TRUE(sheet->SetActivePage(3));
+    CGraphicPropertyPage* text = PageOf(sheet, "CTextPage");
+    EXPECT_EQ(Check(text, 113), BST_CHECKED);
+    EXPECT_EQ(Text(text, 116).rfind("10", 0), 0u) << Text(text, 116);
+    EXPECT_EQ(Check(text, 106), BST_CHECKED);
+    EndDialog(d, IDCANCEL);
+  });
+}
+
+}  // namespace
