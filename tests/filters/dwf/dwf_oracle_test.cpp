@@ -1,0 +1,66 @@
+// Every form of a drawing with lines, fills, arcs, texts, symbols and many
+// colours, checked by the independent checker (dwf_check.py), which
+// decodes and parses each file and fails on any byte it cannot account for.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "dwf_test_support.h"
+#include "support/test_env.h"
+
+namespace {
+
+using dwftest::Options;
+using modeltest::Drawing;
+
+void Rich(Drawing& d) {
+  for (int i = 0; i < 300; ++i) AddLine(d, d.Root(), i, 0, i + 5, 40000.0 * (i % 3), i % 2 ? "0" : "L(1)", 0x10101 * i + 7);
+  CPolyLine3D fill;
+  fill.m_pen_color = 0x0000FF;
+  fill.m_brush_color = 0x00FF00;
+  fill.m_brush_style = "SOLID";
+  fill.m_closed = 1;
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {50.0, 30.0}, {100.0, 100.0}, {0.0, 100.0}})
+    fill.AddVertex(new CVertex3D(x, y, 0));
+  fill.CreateGraphic(d.app, d.Root(), d.drawing);
+  CArc3D arc;
+  arc.SetArc(CVertex3D(50, 50, 0), 20, 0.5, 2.5);
+  arc.CreateGraphic(d.app, d.Root(), d.drawing);
+  CArc3D ellipse;
+  ellipse.SetEllipticalArc(CVertex3D(50, 50, 0), 30, 10, 0, 6.283185307179586, 0.3);
+  ellipse.CreateGraphic(d.app, d.Root(), d.drawing);
+  AddText(d, "(Text) with \\ and {braces}", 0, 0);
+  AddBlock(d, "B1", 0);
+  AddBlock(d, "B2", 3);
+  Insert(d, d.Root(), "B1", 10);
+  Insert(d, d.Root(), "B2", 20);
+  Insert(d, d.Root(), "B1", 30);
+}
+
+TEST(DwfOracleTest, EveryFormParses) {
+  Drawing d;
+  Rich(d);
+  const std::string dir = qvtest::NewTempDir("dwf_oracle");
+  std::string files;
+  int n = 0;
+  for (const auto& o : {Options(0, 1, 0), Options(0, 0, 0), Options(0, 0, 1), Options(1, 0, 1), Options(1, 0, 0),
+                        Options(0, 0, 1, 24)}) {
+    std::string out;
+    ASSERT_EQ(dwftest::WriteToMemory(d, o, &out), 0);
+    const std::string path = dir + "/form" + std::to_string(n++) + ".dwf";
+    std::ofstream(path, std::ios::binary) << out;
+    files += " " + path;
+  }
+  const std::string command = "/usr/bin/python3 " QV_TEST_SOURCE_DIR "/dwf_check.py" + files + " > " + dir + "/log";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::ifstream log(dir + "/log");
+  std::string line;
+  while (std::getline(log, line)) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(line.find("(EndOfDWF=1"), std::string::npos);
+  }
+}
+
+}  // namespace
