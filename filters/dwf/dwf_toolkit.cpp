@@ -32,7 +32,9 @@ constexpr size_t kMinMatch = 4;
 constexpr size_t kMaxMatch = 18 + 255;
 constexpr size_t kMaxLiterals = 15 + 255;
 constexpr size_t kHashBits = 15;
-constexpr int kChainDepth = 24;
+constexpr int kChainDepth = 4;
+// Positions inside a match entered in the hash chains.
+constexpr size_t kMatchInserts = 8;
 
 inline uint32_t Hash4(const uint8_t* p) {
   uint32_t v;
@@ -143,7 +145,7 @@ void WT_LZ_Compressor::Encode(bool final) {
     }
     EmitToken(m_literal_from, m_cursor - m_literal_from, best_length, static_cast<uint32_t>(best_distance));
     // Enter the matched positions in the hash chains.
-    for (size_t i = 1; i < best_length; ++i) {
+    for (size_t i = 1; i < best_length && i <= kMatchInserts; ++i) {
       const size_t p = m_cursor + i;
       if (end - p < kMinMatch) break;
       const uint32_t h = Hash4(m_data.data() + (p - m_base));

@@ -431,9 +431,9 @@ void CDwfExporter::WriteLayerAttributes(const CCommonAttr& a) {
     Text(a.m_visible & 0xFF ? "V" : "v");
     LineEnd();
   }
-  const std::string layer = static_cast<const char*>(a.m_layer);
-  if (layer != static_cast<const char*>(m_state->m_layer)) {
-    m_state->m_layer = a.m_layer;
+  const char* layer = a.m_layer;
+  if (std::strcmp(layer, m_state->m_layer) != 0) {
+    m_state->m_layer = layer;
     auto found = m_layers.find(layer);
     int16_t number;
     if (found != m_layers.end()) {
@@ -443,15 +443,15 @@ void CDwfExporter::WriteLayerAttributes(const CCommonAttr& a) {
       m_layers[layer] = number;
     }
     m_stream->m_binary = 0;
-    Text("(Layer " + std::to_string(static_cast<uint16_t>(number)) + " " + Escaped(layer.c_str()) + ")");
+    Text("(Layer " + std::to_string(static_cast<uint16_t>(number)) + " " + Escaped(layer) + ")");
     LineEnd();
   }
-  const std::string info = static_cast<const char*>(a.m_info);
-  const std::string url = info.compare(0, 4, "URL ") == 0 ? info.substr(4) : std::string();
-  if (url != static_cast<const char*>(m_state->m_info)) {
-    m_state->m_info = url.c_str();
+  const char* info = a.m_info;
+  const char* url = std::strncmp(info, "URL ", 4) == 0 ? info + 4 : "";
+  if (std::strcmp(url, m_state->m_info) != 0) {
+    m_state->m_info = url;
     m_stream->m_binary = 0;
-    Text("(URL " + Escaped(url.c_str()) + ")");
+    Text(std::string("(URL ") + Escaped(url) + ")");
     LineEnd();
   }
 }
