@@ -3,6 +3,7 @@
 // decodes and parses each file and fails on any byte it cannot account for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -61,6 +62,38 @@ TEST(DwfOracleTest, EveryFormParses) {
     SCOPED_TRACE(line);
     EXPECT_NE(line.find("(EndOfDWF=1"), std::string::npos);
   }
+}
+
+// Binary counts hold 65,535 points: longer runs go on in further opcodes,
+// longer strips overlap by two points.
+TEST(DwfOracleTest, LongRunsAreSplit) {
+  Drawing d;
+  CPolyLine3D open;
+  for (int i = 0; i < 70000; ++i) open.AddVertex(new CVertex3D(i * 0.001, (i % 7) * 0.01, 0));
+  open.m_pen_color = 0x0000FF;
+  open.CreateGraphic(d.app, d.Root(), d.drawing);
+  CPolyLine3D round;
+  round.m_pen_color = 0x0000FF;
+  round.m_brush_color = 0x00FF00;
+  round.m_brush_style = "SOLID";
+  round.m_closed = 1;
+  for (int i = 0; i < 70000; ++i)
+    round.AddVertex(new CVertex3D(50 + 20 * std::cos(i * 6.283185307179586 / 70000),
+                                  50 + 20 * std::sin(i * 6.283185307179586 / 70000), 0));
+  round.CreateGraphic(d.app, d.Root(), d.drawing);
+  std::string out;
+  ASSERT_EQ(dwftest::WriteToMemory(d, Options(0, 0, 1), &out), 0);
+  const std::string dir = qvtest::NewTempDir("dwf_long");
+  std::ofstream(dir + "/long.dwf", std::ios::binary) << out;
+  const std::string command =
+      "/usr/bin/python3 " QV_TEST_SOURCE_DIR "/dwf_check.py " + dir + "/long.dwf > " + dir + "/log";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream log(dir + "/log");
+  std::string line;
+  std::getline(log, line);
+  // Two strips, and two polylines each for the open run and the outline.
+  EXPECT_NE(line.find("0x14=2 "), std::string::npos) << line;
+  EXPECT_NE(line.find("0x10=4 "), std::string::npos) << line;
 }
 
 }  // namespace
