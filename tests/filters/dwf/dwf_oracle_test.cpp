@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dwf_test_support.h"
 #include "support/test_env.h"
@@ -58,10 +59,20 @@ TEST(DwfOracleTest, EveryFormParses) {
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::ifstream log(dir + "/log");
   std::string line;
+  std::vector<std::string> lines;
   while (std::getline(log, line)) {
     SCOPED_TRACE(line);
     EXPECT_NE(line.find("(EndOfDWF=1"), std::string::npos);
+    lines.push_back(line);
   }
+  ASSERT_EQ(lines.size(), 6u);
+  // 300 pen colours, a black brush and the page colour: the map keeps 256;
+  // the 48 left out (lines, the fill, arcs) are written as colours in 1.00
+  // and as the nearest entry in WHIP.
+  EXPECT_NE(lines[0].find("(Color=48 "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("0x03=48 "), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[3].find("0x03="), std::string::npos) << lines[3];
+  EXPECT_NE(lines[3].find("{ColorMap=1"), std::string::npos) << lines[3];
 }
 
 // Binary counts hold 65,535 points: longer runs go on in further opcodes,
