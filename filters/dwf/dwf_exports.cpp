@@ -1,0 +1,43 @@
+// The exports of DWFPORT40: the descriptor, the check (any file offered by
+// name), the texts of the library's codes and the DWF export.
+#include <new>
+
+#include "dwf_writer.h"
+#include "filters/descriptor.h"
+#include "mfc/exceptions.h"
+#include "ole/safearray.h"
+#include "win/resource.h"
+
+#define DWF_EXPORT extern "C" __attribute__((visibility("default")))
+
+struct IStream;
+
+namespace {
+HMODULE Module() { return qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&Module)); }
+}  // namespace
+
+DWF_EXPORT int32_t FilterInit(SAFEARRAY** out) { return qv::filters::SingleDescriptorFilterInit(out, Module(), 1); }
+
+DWF_EXPORT int32_t DWFCHECK(const char*, IStream* stream) { return stream ? -1 : 0; }
+
+DWF_EXPORT int32_t DWFEXPLAIN(int32_t code, char* buffer, int32_t size) {
+  try {
+    if (!buffer || size <= 0) return 0;
+    int32_t id = model3d::ErrorCodeToStringId(code);
+    if (id == 0) id = 20010;
+    return LoadString(Module(), static_cast<UINT>(id), buffer, size);
+  } catch (...) {
+    return 0;
+  }
+}
+
+DWF_EXPORT int32_t DWFWRITE(const char* path, IStream*, GraphicRecord* container, DrawingRecord* drawing,
+                            AppRecord* app, uint32_t flags) {
+  try {
+    return dwf::WriteDwfFile(path, container, drawing, app, flags);
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  return model3d::kNotEnoughMemory;
+}

@@ -1,0 +1,91 @@
+// Shared by the DWF tests: a file buffer that refuses bytes after a limit,
+// the expansion of compressed blocks, and running the writer over a drawing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "dwf_toolkit.h"
+#include "dwf_writer.h"
+#include "export_recorder.h"
+
+namespace dwftest {
+
+// An in-memory file: takes at most `limit` bytes, seeks like a file.
+class MemoryFile : public std::streambuf {
+ public:
+  explicit MemoryFile(std::string* out, size_t limit = SIZE_MAX) : m_out(out), m_limit(limit) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return 0;
+    if (m_pos >= m_limit) return traits_type::eof();
+    if (m_pos < m_out->size())
+      (*m_out)[m_pos] = traits_type::to_char_type(c);
+    else
+      m_out->push_back(traits_type::to_char_type(c));
+    ++m_pos;
+    return c;
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? off_type(m_pos)
+                                                                                     : off_type(m_out->size());
+    if (base + off < 0 || size_t(base + off) > m_out->size()) return pos_type(off_type(-1));
+    m_pos = size_t(base + off);
+    return pos_type(off_type(m_pos));
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+  }
+
+ private:
+  std::string* m_out;
+  size_t m_limit;
+  size_t m_pos = 0;
+};
+
+// The file with every compressed block replaced by its bytes; "" when a
+// block does not decode.
+inline std::string Expand(const std::string& file, float version) {
+  static const char kMoniker[] = {'{', 0, 0, 0, 0, 0x23, 0x01};
+  std::string out;
+  size_t at = 0;
+  CDwfLzDecoder decoder(version);
+  while (at < file.size()) {
+    if (file.compare(at, 7, std::string(kMoniker, 7)) == 0) {
+      size_t i = at + 7;
+      std::vector<uint8_t> bytes;
+      if (decoder.DecodeBlock(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &i, &bytes) != 0)
+        return "";
+      out.append(bytes.begin(), bytes.end());
+      at = i;
+    } else {
+      out += file[at++];
+    }
+  }
+  return out;
+}
+
+inline dwf::DwfOptions Options(int whip, int readable, int compress, int precision = 16) {
+  dwf::DwfOptions o;
+  o.whip = whip;
+  o.readable = readable;
+  o.compress = compress;
+  o.precision = precision;
+  o.limit = 32767u << (precision - 16);
+  o.version = whip ? 0.25f : 1.00f;
+  return o;
+}
+
+// The writer over the drawing's root into memory; its result.
+inline int32_t WriteToMemory(modeltest::Drawing& d, const dwf::DwfOptions& o, std::string* out,
+                             size_t limit = SIZE_MAX) {
+  return dwf::WriteDwfTo(std::make_unique<MemoryFile>(out, limit), 1, "memory.dwf", d.Root(), d.drawing, d.app, 1,
+                         o);
+}
+
+}  // namespace dwftest
