@@ -71,7 +71,7 @@ HpglReader::HpglReader(const char* path, GraphicRecord* container, DrawingRecord
   }
   // Room for every point the file could describe, and a floor for the
   // small files that draw big arcs and polygons emitted again.
-  vertex_budget_ = (size_t{1} << 22) + static_cast<size_t>(length_) * 64;
+  vertex_budget_ = (size_t{1} << 20) + static_cast<size_t>(length_) * 16;
   progress_text_ = "Loading HPGL file ..";
   if (progress_text_.size() > 127) progress_text_.resize(127);
   has_callbacks_ = app_ && AppGetHostCallbacks(app_, &callbacks_);
@@ -464,7 +464,8 @@ void HpglReader::SetPenAttribute() {
 }
 
 void HpglReader::PageSetup() {
-  if (container_) {
+  // An empty container has nothing to fit the frame to.
+  if (container_ && GraphicCount(container_, 0, 1) > 0) {
     if (Extents* e = GraphicGetExtentsSel(container_, 0); e && ExtentsValid(e)) {
       const bool wide = ExtentsGetX2(e) - ExtentsGetX1(e) > ExtentsGetY2(e) - ExtentsGetY1(e);
       const bool tall = ph_ > pw_;
