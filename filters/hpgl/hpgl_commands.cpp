@@ -439,8 +439,7 @@ void HpglReader::Wedge(bool filled) {
   const auto p = [&](int i) { return params_[static_cast<size_t>(i)]; };
   const double r = p(0);
   double start = p(1) * kDegree;
-  double sweep = p(2);
-  if (std::fabs(sweep) > 360) sweep = sweep > 0 ? 360 : -360;
+  const double sweep = p(2);
   double end = start + sweep * kDegree;
   if (sweep < 0) std::swap(start, end);
   // Angles into range by a remainder.
