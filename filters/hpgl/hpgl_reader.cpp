@@ -50,13 +50,12 @@ HpglReader::HpglReader(const char* path, GraphicRecord* container, DrawingRecord
     settings_ = DefaultImportSettings();
   }
   static const char* const kClasses[3] = {"QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm", ".-+1234567890",
-                                          kCommandSeparators};
+                                          " ,\r\n;\t"};
   for (int k = 0; k < 3; ++k)
     for (const char* s = kClasses[k];; ++s) {
       cls_[static_cast<uint8_t>(*s)] = static_cast<uint8_t>(k + 1);
       if (!*s) break;
     }
-  cls_[','] = 3;
   file_ = path ? std::fopen(path, "rb") : nullptr;
   if (!file_) {
     error_ = true;
