@@ -70,7 +70,7 @@ HpglReader::HpglReader(const char* path, GraphicRecord* container, DrawingRecord
   }
   // Room for every point the file could describe, and a floor for the
   // small files that draw big arcs and polygons emitted again.
-  vertex_budget_ = (size_t{1} << 20) + static_cast<size_t>(length_) * 16;
+  vertex_budget_ = (size_t{1} << 20) + static_cast<size_t>(std::min<int64_t>(length_, int64_t{1} << 32)) * 16;
   progress_text_ = "Loading HPGL file ..";
   if (progress_text_.size() > 127) progress_text_.resize(127);
   has_callbacks_ = app_ && AppGetHostCallbacks(app_, &callbacks_);
@@ -106,6 +106,11 @@ int HpglReader::RawByte() {
   } else {
     c = std::getc(file_);
     if (c == EOF) {
+      // A failing read ends the file too, with the read error.
+      if (std::ferror(file_)) {
+        error_ = true;
+        status_ |= kStatusRead2;
+      }
       ended_ = true;
       return -1;
     }

@@ -66,6 +66,9 @@ TEST(HpglEntryPoints, ResultCodesOfTheStatus) {
   EXPECT_EQ(EHPGLREAD((d.dir + "/missing.plt").c_str(), nullptr, d.Root(), d.drawing, d.app, 0, 0), -2);
   EXPECT_EQ(EHPGLREAD(path.c_str(), nullptr, nullptr, d.drawing, d.app, 0, 0), -4);
   EXPECT_EQ(EHPGLREAD(path.c_str(), nullptr, d.Root(), nullptr, d.app, 0, 0), -4);
+  // A folder opens but cannot be read.
+  const int32_t folder = EHPGLREAD(d.dir.c_str(), nullptr, d.Root(), d.drawing, d.app, 0, 0);
+  EXPECT_EQ(folder, -6);
   // Texts are not counted.
   const std::string label = d.Write("b.plt", "IN;PD100,100;LBhi\x03;CI10;");
   EXPECT_EQ(EHPGLREAD(label.c_str(), nullptr, d.Root(), d.drawing, d.app, 0, 0), 2);
