@@ -9,6 +9,7 @@ packages=(
   binutils pkg-config
   libwmf-bin fonts-urw-base35
   python3-ezdxf librecad-data
+  hp2xx plotutils pstoedit
   qt6-base-dev xvfb xauth
 )
 sudo_cmd=()

@@ -1,0 +1,2 @@
+IN;DT#;LBABC#LBone
+two
