@@ -499,7 +499,6 @@ int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy) {
   if (flags & GRAPHIC_LINK_SUBJECT) LinkUpdateAssociates(drawing_, old, copy, 0, root);
   GraphicSetStyles(copy, old);
   GraphicSetClosed(copy, GraphicGetClosed(old));
-  GraphicSetSelected(old, 0);
   GraphicSetSelected(copy, 1);
   DrawGraphic(copy, 2);
   edited_ = copy;
