@@ -367,6 +367,58 @@ TEST_F(KnotTest, FailedCopyAnswersC000AndChangesNothing) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(KnotTest, CurveNodesMoveThroughTheKind) {
+  const int32_t method = RegenMethodFromName(host->app, "QVW30CURVE");
+  ASSERT_NE(method, 0);
+  GraphicRecord* g = GraphicNewEx(host->app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  const double at[3][2] = {{10, 10}, {30, 40}, {50, 10}};
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    VertexSet(v, at[i][0], at[i][1], 0);
+    prVertexSetFlags(v, i == 0 ? 0xF2 : 0xF3);
+    GraphicVertexAdd(g, v);
+  }
+  VertexDispose(&v);
+  GraphicAdd(host->root, g);
+  GraphicSetTreeIDs(g, host->drawing);
+  EXPECT_EQ(Begin(g), 100);
+  ASSERT_EQ(Tool()->handle_count(), 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Tool()->handle(i)->GetHandleNumber(), 22);
+  EXPECT_EQ(host->Point(30, 40, 0), 0x1040);
+  EXPECT_EQ(Tool()->step(), 22);
+  EXPECT_EQ(host->Drag(35, 45), 1);
+  EXPECT_EQ(host->Point(40, 50, 0), 0x61);
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 50, 50, 10}));
+  EXPECT_EQ(UndoTitle(), "Move");
+  EXPECT_EQ(GraphicGetRegenMethod(Tool()->edited()), method);
+  UndoEngineUndo(host->drawing);
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 30, 40, 50, 10}));
+}
+
+TEST_F(KnotTest, LinearDimensionVertexOneTakesVertexZeroAlong) {
+  const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
+  ASSERT_NE(method, 0);
+  GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  const double at[3][2] = {{10, 5}, {10, 10}, {50, 10}};
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    VertexSet(v, at[i][0], at[i][1], 0);
+    prVertexSetFlags(v, i ? VERTEX_FLAGS_DEFAULT : VERTEX_FLAGS_DEFAULT & ~0xE0u);
+    GraphicVertexAdd(d, v);
+  }
+  VertexDispose(&v);
+  GraphicSetRegenMethod(d, method);
+  GraphicAdd(host->root, d);
+  GraphicSetTreeIDs(d, host->drawing);
+  Begin(d);
+  ASSERT_EQ(Tool()->handle_count(), 2);
+  host->Point(10, 10, 0);
+  EXPECT_EQ(host->Point(20, 30, 0), 0x61);
+  const std::vector<double> got = Vertices();
+  ASSERT_GE(got.size(), 6u);
+  EXPECT_EQ(std::vector<double>(got.begin(), got.begin() + 6), (std::vector<double>{20, 25, 20, 30, 50, 10}));
+}
+
 TEST_F(KnotTest, SelectToolHandsOverToNodeEditing) {
   ASSERT_NE(host->Load("PICKTOOLS40").handle, nullptr);
   GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});

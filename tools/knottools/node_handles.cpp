@@ -99,7 +99,7 @@ int32_t CNodeEditDragger::AddRegenNodeHandles(GraphicRecord* g, int32_t start, b
   auto** block = static_cast<VertexRecord**>(MODLXNewEx(static_cast<int32_t>(nodes * sizeof(VertexRecord*))));
   if (!block) return 0;
   std::memset(block, 0, static_cast<size_t>(nodes) * sizeof(VertexRecord*));
-  intptr_t filled = RegenMethodGetNODEEDData(app, g, reinterpret_cast<intptr_t>(block), nodes, 1);
+  intptr_t filled = RegenMethodGetNODEEDData(app, g, reinterpret_cast<intptr_t>(block), 0, 1);
   // The kind may answer more the second time: the array was sized by the first answer.
   if (filled > nodes) filled = nodes;
   for (intptr_t i = 0; i < filled && start + i < handle_count_; ++i) {
