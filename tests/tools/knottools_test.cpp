@@ -299,6 +299,17 @@ TEST_F(KnotTest, HoverKindsAndCursors) {
   EXPECT_EQ(Call0("EDDcurrentcursor"), 1106);
 }
 
+TEST_F(KnotTest, SegmentCountsOnlyWhenItsSecondVertexIsANode) {
+  // Vertex 2 is no node: the segment from 1 to 2 is not picked, the one from 0 to 1 is.
+  GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}}, false, 2);
+  Begin(g);
+  host->Drag(40, 25, 8);
+  EXPECT_EQ(Tool()->segment_picked(), 0);
+  EXPECT_EQ(Call0("EDDcurrentcursor"), 1015);
+  host->Drag(25, 10, 8);
+  EXPECT_EQ(Tool()->segment_picked(), 1);
+}
+
 TEST_F(KnotTest, CtrlClickChangesNothingYet) {
   GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
   Begin(g);
@@ -346,9 +357,12 @@ TEST_F(KnotTest, SimpleAnswers) {
 }
 
 TEST_F(KnotTest, FailedCopyAnswersC000AndChangesNothing) {
-  // The n-th allocation of the second click fails; the first n that hits the copy answers 0xC000.
-  bool found = false;
-  for (int32_t n = 1; n <= 12 && !found; ++n) {
+  // The n-th allocation of the second click fails: the click fails whole
+  // (0xC000, the drawing as it was), or the failure came too late to matter,
+  // or the host could not even make the point.
+  int32_t failures = 0;
+  for (int32_t n = 1; n <= 16; ++n) {
+    SCOPED_TRACE(n);
     TearDown();
     SetUp();
     GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
@@ -358,13 +372,14 @@ TEST_F(KnotTest, FailedCopyAnswersC000AndChangesNothing) {
     MODLXTestFailAllocation(n);
     const int32_t r = host->Point(60, 60, 0);
     MODLXTestFailAllocation(0);
-    if (r != 0xC040) continue;
-    found = true;
+    if (r == 0x61 || r == 0x41) continue;
+    EXPECT_EQ(r, 0xC040);
+    ++failures;
     EXPECT_EQ(host->Dump(), before);
     EXPECT_EQ(Tool()->step(), 0);
     EXPECT_EQ(Tool()->working(), nullptr);
   }
-  EXPECT_TRUE(found);
+  EXPECT_GT(failures, 0);
 }
 
 TEST_F(KnotTest, CurveNodesMoveThroughTheKind) {

@@ -475,22 +475,20 @@ int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy) {
   }
   GraphicAttach(copy, drawing_);
   GraphicInsert(root, old, copy);
-  if (prGraphicGetFlags(old) & GRAPHIC_LINK_ASSOCIATE) DeleteGraphicLinks(old, drawing_, drawing_);
   GraphicSetNormal(old, 0);
-  if (!UndoEngineAddGraphic(drawing_, old)) {
+  // Both items or none: a record that could not take the copy is dropped
+  // whole, so that no "Move" is left that changes nothing.
+  // (Without the old graphic's item the open record is empty and dropped when it ends.)
+  const bool old_recorded = UndoEngineAddGraphic(drawing_, old) != nullptr;
+  if (!old_recorded || !UndoEngineAddGraphic(drawing_, copy)) {
     GraphicSetNormal(old, 1);
     GraphicDelete(root, copy);
     GraphicDispose(&copy);
+    if (old_recorded) UndoEngineDropLast(drawing_);
     return 0;
   }
-  if (!UndoEngineAddGraphic(drawing_, copy)) {
-    GraphicDelete(root, copy);
-    GraphicDispose(&copy);
-    // Shown again with a second item, so that undo and redo leave it shown.
-    GraphicSetNormal(old, 1);
-    if (!UndoEngineAddGraphic(drawing_, old)) GraphicSetNormal(old, 0);
-    return 0;
-  }
+  // The links go once the record holds the change, so that they come back with its undo.
+  if (prGraphicGetFlags(old) & GRAPHIC_LINK_ASSOCIATE) DeleteGraphicLinks(old, drawing_, drawing_);
   const uint32_t flags = prGraphicGetFlags(copy);
   if (flags & GRAPHIC_LINK_ASSOCIATE) {
     prGraphicSetFlags(copy, flags & ~GRAPHIC_LINK_ASSOCIATE);
