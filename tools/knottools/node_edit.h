@@ -153,6 +153,8 @@ class CNodeEditDragger : public CDragger {
   int32_t closed_twin_ = 0;
   uint8_t edited_kind_ = 0;
   VertexRecord* orthogonal_origin_ = nullptr;
+  int32_t press_pending_ = 0;  // a press was taken; its release is still to come
+  double press_at_[2] = {};
 };
 
 }  // namespace qv::tools

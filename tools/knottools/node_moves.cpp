@@ -308,8 +308,17 @@ int32_t CNodeEditDragger::PressHandle(int32_t index) {
   return kStatusCommitted | extra;
 }
 
-int32_t CNodeEditDragger::nextpoint(VertexRecord* point, int32_t) {
+int32_t CNodeEditDragger::nextpoint(VertexRecord* point, int32_t flags) {
   if (!point) return kStatusNothingDone | 0x40;
+  // A click is one point: the release that follows a press at the same
+  // place belongs to that press and does nothing more.
+  const double px = VertexGetX(point), py = VertexGetY(point);
+  if (flags & 1) {
+    press_pending_ = 1, press_at_[0] = px, press_at_[1] = py;
+  } else if (press_pending_) {
+    press_pending_ = 0;
+    if (press_at_[0] == px && press_at_[1] == py) return kStatusNothingDone | 0x40;
+  }
   switch (step_) {
     case kNodeIdle: {
       SetAlwaysVisible(working_);
