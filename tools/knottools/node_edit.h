@@ -99,8 +99,6 @@ class CNodeEditDragger : public CDragger {
   int32_t AddRegenNodeHandles(GraphicRecord* g, int32_t start, bool create);
 
   // Picking.
-  enum class Device { kOk, kNoMemory, kOutOfRange };
-  Device DevicePoint(const VertexRecord* point, int32_t* x, int32_t* y) const;
   int32_t HitTest(const VertexRecord* point, bool* failed);
   int32_t PickOther(VertexRecord* point);
   void FindSegment(VertexRecord* point);

@@ -40,23 +40,10 @@ int32_t IndexOf(GraphicRecord* g, const VertexRecord* v) {
 }
 }  // namespace
 
-CNodeEditDragger::Device CNodeEditDragger::DevicePoint(const VertexRecord* point, int32_t* x, int32_t* y) const {
-  VertexRecord* d = VertexCopy(point, nullptr);
-  if (!d) {
-    MODLXResult(1);
-    return Device::kNoMemory;
-  }
-  if (viewport_) ViewportEVtoWV(viewport_, d, d, 1);
-  const double fx = VertexGetX(d), fy = VertexGetY(d);
-  VertexDispose(&d);
-  if (!viewport_ || DoubleToInt(&fx, x) != 0 || DoubleToInt(&fy, y) != 0) return Device::kOutOfRange;
-  return Device::kOk;
-}
-
 int32_t CNodeEditDragger::HitTest(const VertexRecord* point, bool* failed) {
   *failed = false;
   int32_t x = 0, y = 0;
-  if (DevicePoint(point, &x, &y) != Device::kOk) {
+  if (ToDevicePoint(viewport_, point, &x, &y) != DevicePointResult::kOk) {
     *failed = true;
     return -1;
   }
