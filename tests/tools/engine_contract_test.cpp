@@ -267,22 +267,7 @@ TEST_F(EngineContractTest, CopiesWithAndWithoutTheSourcesIdAndLinkMarks) {
 namespace tooltest {
 namespace {
 
-class NodeEditContractTest : public testing::Test {
- protected:
-  qv::toolhost::ToolHost host;
-  GraphicRecord* Polyline(std::vector<std::pair<double, double>> points, GraphicRecord* parent) {
-    GraphicRecord* g = GraphicNewEx(host.app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (const auto& p : points) {
-      VertexSet(v, p.first, p.second, 0);
-      GraphicVertexAdd(g, v);
-    }
-    VertexDispose(&v);
-    return GraphicAdd(parent, g);
-  }
-};
-
-TEST_F(NodeEditContractTest, CopyOptionsThreeAndSeven) {
+TEST_F(EngineContractTest, CopyOptionsThreeAndSeven) {
   GraphicRecord* g = Polyline({{0, 0}, {4, 0}, {4, 4}}, host.root);
   Polyline({{1, 1}, {2, 2}}, g);
   GraphicSetTreeIDs(g, host.drawing);
@@ -301,7 +286,7 @@ TEST_F(NodeEditContractTest, CopyOptionsThreeAndSeven) {
   }
 }
 
-TEST_F(NodeEditContractTest, ChildMaskRootTakesOnlyRootFlaggedChildren) {
+TEST_F(EngineContractTest, ChildMaskRootTakesOnlyRootFlaggedChildren) {
   GraphicRecord* g = Polyline({{0, 0}, {4, 0}}, host.root);
   GraphicRecord* kept = Polyline({{1, 1}, {2, 2}}, g);
   Polyline({{1, 2}, {2, 3}}, g);
@@ -313,7 +298,7 @@ TEST_F(NodeEditContractTest, ChildMaskRootTakesOnlyRootFlaggedChildren) {
   GraphicDispose(&copy);
 }
 
-TEST_F(NodeEditContractTest, RecordEndingWithoutItemsIsDropped) {
+TEST_F(EngineContractTest, RecordEndingWithoutItemsIsDropped) {
   char prompt[32] = "x";
   UndoEngineStartRecord(host.drawing, "Move");
   EXPECT_EQ(UndoEngineEndRecord(host.drawing), 1);
