@@ -434,6 +434,46 @@ TEST_F(KnotTest, LinearDimensionVertexOneTakesVertexZeroAlong) {
   EXPECT_EQ(std::vector<double>(got.begin(), got.begin() + 6), (std::vector<double>{20, 25, 20, 30, 50, 10}));
 }
 
+TEST_F(KnotTest, DoubleLineCutLineHandlesAndMoves) {
+  const int32_t method = RegenMethodFromName(host->app, "QVW25DblLine");
+  ASSERT_NE(method, 0);
+  GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
+  GraphicSetRegenMethod(g, method);
+  auto cut = [&](bool start, double x1, double y1, double x2, double y2) {
+    VertexRecord* a = VertexNewEx(x1, y1, 0);
+    VertexRecord* b = VertexNewEx(x2, y2, 0);
+    uintptr_t it = 0;
+    VertexRecord* end = start ? GraphicVertexFirst(g, &it, 0, 0) : GraphicVertexLast(g, &it, 0, 0);
+    EXPECT_EQ(DoubleLineSetCutLine(g, end, a, b), 1);
+    VertexDispose(&a);
+    VertexDispose(&b);
+  };
+  cut(true, 10, 5, 10, 15);
+  cut(false, 35, 40, 45, 40);
+  EXPECT_EQ(Begin(g), 100);
+  // The nodes, then four hollow cut-line handles.
+  ASSERT_EQ(Tool()->handle_count(), 7);
+  EXPECT_EQ(Tool()->extra_count(), 4);
+  for (int32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(Tool()->handle(i)->GetHandleNumber(), i < 3 ? 20 : 21) << i;
+    EXPECT_EQ(Tool()->handle(i)->shape(), i < 3 ? 3 : 4) << i;
+  }
+  // A cut line's end moves.
+  EXPECT_EQ(host->Point(10, 5, 0), 0x1040);
+  EXPECT_EQ(host->Point(14, 2, 0), 0x61);
+  GraphicRecord* edited = Tool()->edited();
+  ASSERT_NE(edited, g);
+  VertexRecord* p1 = VertexNewEx(0, 0, 0);
+  VertexRecord* p2 = VertexNewEx(0, 0, 0);
+  uintptr_t it = 0;
+  ASSERT_EQ(DoubleLineGetCutLine(edited, GraphicVertexFirst(edited, &it, 0, 0), p1, p2), 1);
+  // (The kind fits the other end to the line's width when it regenerates.)
+  EXPECT_EQ(std::vector<double>({VertexGetX(p1), VertexGetY(p1), VertexGetX(p2)}), std::vector<double>({14, 2, 10}));
+  VertexDispose(&p1);
+  VertexDispose(&p2);
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 40, 40}));  // the nodes stay
+}
+
 TEST_F(KnotTest, SelectToolHandsOverToNodeEditing) {
   ASSERT_NE(host->Load("PICKTOOLS40").handle, nullptr);
   GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
