@@ -474,6 +474,35 @@ TEST_F(KnotTest, DoubleLineCutLineHandlesAndMoves) {
   EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 40, 40}));  // the nodes stay
 }
 
+TEST_F(KnotTest, LinkedDimensionFollowsAMovedNodeOfItsSubject) {
+  const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
+  ASSERT_NE(method, 0);
+  GraphicRecord* line = Poly({{10, 10}, {40, 10}});
+  GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  const double at[3][2] = {{10, 5}, {10, 10}, {40, 10}};
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    VertexSet(v, at[i][0], at[i][1], 0);
+    prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
+    GraphicVertexAdd(d, v);
+  }
+  VertexDispose(&v);
+  GraphicSetRegenMethod(d, method);
+  GraphicAdd(host->root, d);
+  GraphicSetTreeIDs(d, host->drawing);
+  LinkCollectAllSubjects(host->drawing, d);
+  ASSERT_TRUE(prGraphicGetFlags(line) & GRAPHIC_LINK_SUBJECT);
+  Begin(line);
+  host->Point(40, 10, 0);
+  EXPECT_EQ(host->Point(40, 30, 0), 0x61);
+  // The dimension (second in the root) has its end on the moved node.
+  const std::vector<double> got = Vertices(2);
+  ASSERT_GE(got.size(), 6u);
+  EXPECT_EQ(got[4], 40);
+  EXPECT_EQ(got[5], 30);
+  EXPECT_TRUE(prGraphicGetFlags(Tool()->edited()) & GRAPHIC_LINK_SUBJECT);
+}
+
 TEST_F(KnotTest, SelectToolHandsOverToNodeEditing) {
   ASSERT_NE(host->Load("PICKTOOLS40").handle, nullptr);
   GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
