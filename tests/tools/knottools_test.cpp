@@ -43,6 +43,24 @@ class KnotTest : public PluginTest {
     GraphicSetTreeIDs(g, host->drawing);
     return g;
   }
+  // A linear dimension through three points; vertex 0 carries no node flag,
+  // the others the flags given.
+  GraphicRecord* Dimension(const double (&at)[3][2], uint32_t flags) {
+    const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
+    if (!method) return nullptr;
+    GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      VertexSet(v, at[i][0], at[i][1], 0);
+      prVertexSetFlags(v, i ? flags : VERTEX_FLAGS_DEFAULT & ~0xE0u);
+      GraphicVertexAdd(d, v);
+    }
+    VertexDispose(&v);
+    GraphicSetRegenMethod(d, method);
+    GraphicAdd(host->root, d);
+    GraphicSetTreeIDs(d, host->drawing);
+    return d;
+  }
   int32_t Begin(GraphicRecord* selected) {
     if (selected) GraphicSetSelected(selected, 1);
     int32_t reset = 0;
@@ -411,20 +429,9 @@ TEST_F(KnotTest, CurveNodesMoveThroughTheKind) {
 }
 
 TEST_F(KnotTest, LinearDimensionVertexOneTakesVertexZeroAlong) {
-  const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
-  ASSERT_NE(method, 0);
-  GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
   const double at[3][2] = {{10, 5}, {10, 10}, {50, 10}};
-  VertexRecord* v = VertexNewEx(0, 0, 0);
-  for (int i = 0; i < 3; ++i) {
-    VertexSet(v, at[i][0], at[i][1], 0);
-    prVertexSetFlags(v, i ? VERTEX_FLAGS_DEFAULT : VERTEX_FLAGS_DEFAULT & ~0xE0u);
-    GraphicVertexAdd(d, v);
-  }
-  VertexDispose(&v);
-  GraphicSetRegenMethod(d, method);
-  GraphicAdd(host->root, d);
-  GraphicSetTreeIDs(d, host->drawing);
+  GraphicRecord* d = Dimension(at, VERTEX_FLAGS_DEFAULT);
+  ASSERT_NE(d, nullptr);
   Begin(d);
   ASSERT_EQ(Tool()->handle_count(), 2);
   host->Point(10, 10, 0);
@@ -475,21 +482,10 @@ TEST_F(KnotTest, DoubleLineCutLineHandlesAndMoves) {
 }
 
 TEST_F(KnotTest, LinkedDimensionFollowsAMovedNodeOfItsSubject) {
-  const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
-  ASSERT_NE(method, 0);
   GraphicRecord* line = Poly({{10, 10}, {40, 10}});
-  GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
   const double at[3][2] = {{10, 5}, {10, 10}, {40, 10}};
-  VertexRecord* v = VertexNewEx(0, 0, 0);
-  for (int i = 0; i < 3; ++i) {
-    VertexSet(v, at[i][0], at[i][1], 0);
-    prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
-    GraphicVertexAdd(d, v);
-  }
-  VertexDispose(&v);
-  GraphicSetRegenMethod(d, method);
-  GraphicAdd(host->root, d);
-  GraphicSetTreeIDs(d, host->drawing);
+  GraphicRecord* d = Dimension(at, (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u);
+  ASSERT_NE(d, nullptr);
   LinkCollectAllSubjects(host->drawing, d);
   ASSERT_TRUE(prGraphicGetFlags(line) & GRAPHIC_LINK_SUBJECT);
   Begin(line);
