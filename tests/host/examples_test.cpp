@@ -81,6 +81,7 @@ TEST_P(BasicExampleTest, TranscriptAndPictureAsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, BasicExampleTest, testing::Values("shapes"));
+INSTANTIATE_TEST_SUITE_P(NodeEdit, ExampleTest, testing::Values("nodeedit"));
 
 }  // namespace
 }  // namespace hosttest

@@ -259,3 +259,53 @@ TEST_F(EngineContractTest, CopiesWithAndWithoutTheSourcesIdAndLinkMarks) {
 
 }  // namespace
 }  // namespace tooltest
+
+// What the node edit tool relies on: option 3 keeps the id and the children
+// but no vertices (the tool appends them one by one), option 7 copies the
+// vertices too; with child mask 0x100 only children carrying the root flag
+// are copied; a record that ends without items leaves no undo step.
+namespace tooltest {
+namespace {
+
+TEST_F(EngineContractTest, CopyOptionsThreeAndSeven) {
+  GraphicRecord* g = Polyline({{0, 0}, {4, 0}, {4, 4}}, host.root);
+  Polyline({{1, 1}, {2, 2}}, g);
+  GraphicSetTreeIDs(g, host.drawing);
+  struct Case {
+    int32_t options;
+    int32_t vertices;
+  } cases[] = {{3, 0}, {7, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    GraphicRecord* copy = GraphicCopyEx(g, nullptr, 0, c.options);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GraphicGetID(copy), GraphicGetID(g));
+    EXPECT_EQ(GraphicVertexCount(copy, 0, 0xFFFF), c.vertices);
+    EXPECT_EQ(GraphicCount(copy, 0, -1), 1);  // the child came along
+    GraphicDispose(&copy);
+  }
+}
+
+TEST_F(EngineContractTest, ChildMaskRootTakesOnlyRootFlaggedChildren) {
+  GraphicRecord* g = Polyline({{0, 0}, {4, 0}}, host.root);
+  GraphicRecord* kept = Polyline({{1, 1}, {2, 2}}, g);
+  Polyline({{1, 2}, {2, 3}}, g);
+  prGraphicSetFlags(kept, prGraphicGetFlags(kept) | GRAPHIC_ROOT);
+  GraphicRecord* copy = GraphicCopyEx2(g, nullptr, 0, 5, 0x100);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(GraphicVertexCount(copy, 0, 0xFFFF), 2);
+  EXPECT_EQ(GraphicCount(copy, 0, -1), 1);
+  GraphicDispose(&copy);
+}
+
+TEST_F(EngineContractTest, RecordEndingWithoutItemsIsDropped) {
+  char prompt[32] = "x";
+  UndoEngineStartRecord(host.drawing, "Move");
+  EXPECT_EQ(UndoEngineEndRecord(host.drawing), 1);
+  UndoEngineUndoPrompt(host.drawing, prompt, sizeof prompt);
+  EXPECT_STREQ(prompt, "");
+  EXPECT_EQ(UndoEngineUndo(host.drawing), 0);
+}
+
+}  // namespace
+}  // namespace tooltest

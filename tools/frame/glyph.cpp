@@ -250,4 +250,17 @@ int32_t CHandleGlyph::HitTest(int32_t x, int32_t y) {
 
 int32_t CHandleGlyph::GetHandleNumber() { return number_; }
 
+DevicePointResult ToDevicePoint(Viewport* viewport, const VertexRecord* point, int32_t* x, int32_t* y) {
+  VertexRecord* d = VertexCopy(point, nullptr);
+  if (!d) {
+    MODLXResult(1);
+    return DevicePointResult::kNoMemory;
+  }
+  if (viewport) ViewportEVtoWV(viewport, d, d, 1);
+  const double fx = VertexGetX(d), fy = VertexGetY(d);
+  VertexDispose(&d);
+  if (!viewport || DoubleToInt(&fx, x) != 0 || DoubleToInt(&fy, y) != 0) return DevicePointResult::kOutOfRange;
+  return DevicePointResult::kOk;
+}
+
 }  // namespace qv::tools

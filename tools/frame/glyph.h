@@ -107,4 +107,9 @@ class CHandleGlyph : public CGlyph {
   intptr_t datum_ = 0;
 };
 
+// A drawing point in the window pixels of the viewport, where handles are
+// hit-tested (through ViewportEVtoWV with the work plane).
+enum class DevicePointResult { kOk, kOutOfRange, kNoMemory };
+DevicePointResult ToDevicePoint(Viewport* viewport, const VertexRecord* point, int32_t* x, int32_t* y);
+
 }  // namespace qv::tools

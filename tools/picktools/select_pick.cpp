@@ -21,16 +21,11 @@ constexpr uint32_t kPickFlags = 0x8FF;
 }  // namespace
 
 CSelectDragger::Device CSelectDragger::DevicePoint(const VertexRecord* point, int32_t* x, int32_t* y) const {
-  VertexRecord* d = VertexCopy(point, nullptr);
-  if (!d) {
-    MODLXResult(1);
-    return Device::kNoMemory;
+  switch (ToDevicePoint(viewport_, point, x, y)) {
+    case DevicePointResult::kOk: return Device::kOk;
+    case DevicePointResult::kNoMemory: return Device::kNoMemory;
+    default: return Device::kOutOfRange;
   }
-  if (viewport_) ViewportEVtoWV(viewport_, d, d, 1);
-  const double fx = VertexGetX(d), fy = VertexGetY(d);
-  VertexDispose(&d);
-  if (!viewport_ || DoubleToInt(&fx, x) != 0 || DoubleToInt(&fy, y) != 0) return Device::kOutOfRange;
-  return Device::kOk;
 }
 
 int32_t CSelectDragger::HitHandle(int32_t x, int32_t y) const {
