@@ -99,9 +99,9 @@ void ToolHost::ApplyAnswer(int32_t answer) {
     Running ended = running_.back();
     void* resumed = ended.plugin.Get<void* (*)(void*)>("EDDbyebye")(ended.dragger);
     running_.pop_back();
-    ended.plugin.Get<void (*)(void*, int32_t)>("EDDDDragger")(ended.dragger, 0);
     dragger = nullptr;
     active = ToolPlugin{};
+    ended.plugin.Get<void (*)(void*, int32_t)>("EDDDDragger")(ended.dragger, 0);
     notes.push_back("tool ended");
     for (size_t k = running_.size(); k-- > 0;) {
       if (running_[k].dragger != resumed) continue;

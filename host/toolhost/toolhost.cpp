@@ -311,6 +311,11 @@ void ToolHost::Activate(const Running& r) {
 
 void ToolHost::End(int32_t keep_tree) {
   // The active dragger first; those it interrupted are deleted after it.
+  // Nothing is active meanwhile: what a destructor sets off (a sleeping
+  // Select tool deselecting changes variables) reaches no dragger already
+  // deleted.
+  dragger = nullptr;
+  active = ToolPlugin{};
   while (!running_.empty()) {
     Running r = running_.back();
     running_.pop_back();

@@ -371,5 +371,24 @@ TEST_F(HostTest, RealSelectToolHandsOverToTheToolNamedNodeEdit) {
   EXPECT_EQ(Run("key ctrl up\nesc").find("error"), std::string::npos);
 }
 
+// A host ended while the node edit tool runs over the sleeping Select tool
+// deletes both; the Select tool's deselecting on its way out reaches no
+// dragger already deleted (this crashed the host).
+TEST(HostEndTest, EndingWithNodeEditOverSelectDeletesBoth) {
+  auto host = std::make_unique<ToolHost>();
+  std::vector<qv::toolhost::ScriptStep> steps;
+  std::string error, out;
+  ASSERT_TRUE(qv::toolhost::ParseToolScript(
+      "load STROKETOOLS40\nload PICKTOOLS40\nload KNOTTOOLS40\ntool STROKETOOLS40 0\nclick 10 10\n"
+      "click 30 10\ntool PICKTOOLS40 0\nkey ctrl down\npress 20 10\nrelease 20 10\nkey ctrl up",
+      &steps, &error))
+      << error;
+  ASSERT_TRUE(qv::toolhost::RunToolScript(*host, steps, &out, &error)) << error;
+  ASSERT_NE(out.find("switched to NodeEdit (KNOTTOOLS40"), std::string::npos) << out;
+  host->End();
+  EXPECT_EQ(host->dragger, nullptr);
+  host.reset();
+}
+
 }  // namespace
 }  // namespace hosttest
