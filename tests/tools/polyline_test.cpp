@@ -319,5 +319,60 @@ TEST_F(Polygon, LockedLengthPutsEachCornerAtTheDistance) {
   EXPECT_EQ(Vertices(Figure()), (Points{{0, 5}, {0, 0}, {5, 0}, {5, 5}, {0, 5}}));
 }
 
+// A drawing-wide change re-styles the figure under construction.
+TEST_F(ChainTest, ChangeReappliesTheDefaultTree) {
+  auto change = Fn<int32_t (*)(void*, int32_t, const ChangeNotifyRecord*)>("EDDonMODLXchange");
+  for (int32_t tool : {1, 3}) {
+    StartTool(tool);
+    host->Point(0, 0);
+    host->Point(4, 0);
+    GraphicRecord* g = Figure();
+    ASSERT_NE(g, nullptr);
+    const uint16_t tree = GraphicGetStyleTreeOnly(g);
+    prGraphicSetStyleTreeOnly(g, static_cast<uint16_t>(tree + 77));
+    ChangeNotifyRecord rec{};
+    change(host->dragger, 0, &rec);
+    EXPECT_EQ(GraphicGetStyleTreeOnly(g), tree) << tool;
+    host->End();
+  }
+}
+
+// Each engine allocation of a figure's steps failed in turn: a status, no crash.
+TEST_F(ChainTest, FailedAllocationsAnswerWithoutCrash) {
+  for (int32_t tool : {1, 3}) {
+    StartTool(tool);
+    for (int32_t n = 1; n < 40; ++n) {
+      host->Cancel();
+      MODLXResult(1);
+      MODLXTestFailAllocation(n);
+      std::vector<int32_t> r = {host->Point(1, 1), host->Point(4, 5), host->Point(4, 9), host->Drag(0, 9),
+                                host->CtrlEnter()};
+      MODLXTestFailAllocation(0);
+      MODLXResult(1);
+      r.push_back(host->ChooseMenu(Menu().size() == 3 ? 2 : 1, 4));
+      for (int32_t v : r)
+        EXPECT_TRUE(v == 0 || v == 1 || v == 4 || v == 0x1001 || v == 0x1040 || v == 0x1041 || v == 0xC000 ||
+                    v == 0x4000)
+            << tool << " " << n << ": " << std::hex << v;
+    }
+    host->Cancel();
+    EXPECT_EQ(host->Point(1, 1), tool == 1 ? 0x1040 : 0x1001);
+    host->End();
+  }
+}
+
+TEST_F(ChainTest, DraggerDestroyedBeforeTheFigureFreesItsBlocks) {
+  for (int32_t tool : {1, 3}) {
+    StartTool(tool);
+    host->End();
+    const int64_t before = MODLXTestLiveBlocks();
+    StartTool(tool);
+    host->Point(1, 1);
+    host->Drag(4, 5);
+    host->End();
+    EXPECT_EQ(MODLXTestLiveBlocks(), before) << tool;
+  }
+}
+
 }  // namespace
 }  // namespace tooltest

@@ -279,10 +279,12 @@ int32_t CLineIrregularPolygonDragger::nextpoint(VertexRecord* point, int32_t) {
     Invalidate(polygon);
     if (viewport_) GraphicDrawEx2(polygon, nullptr, viewport_, 1, 1);
     GraphicRecord* added = GraphicAdd(DrawingGetRootGraphic(drawing_), polygon);
-    if (!added || EngineOutOfMemory()) return kStatusFailed;
+    if (!added) return MODLXResult(1), kStatusFailed;
+    // The polygon is the drawing's now, whatever fails after this.
     temp_ = nullptr;
     added_ = added;
     start_ = end_ = nullptr;
+    if (EngineOutOfMemory()) return kStatusFailed;
     GraphicSetClosed(added_, 1);
     AddGraphicUndoRecord(drawing_, added_, tool_index(), 0);
     NoteFigureRecord();
