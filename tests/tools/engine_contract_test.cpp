@@ -257,5 +257,44 @@ TEST_F(EngineContractTest, CopiesWithAndWithoutTheSourcesIdAndLinkMarks) {
   VertexDispose(&by);
 }
 
+// What the chain tools rely on: the current record's handle, dropping it,
+// disposing an added figure and its last vertex.
+TEST_F(EngineContractTest, DropLastDisposeAndTheCurrentRecord) {
+  EXPECT_EQ(DrawingGetUndoCurrent(nullptr), 0);
+  const intptr_t a = UndoEngineStartRecord(host.drawing, "A");
+  UndoEngineAddGraphic(host.drawing, Polyline({{0, 0}, {1, 0}}));
+  UndoEngineEndRecord(host.drawing);
+  EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), a);
+  const intptr_t b = UndoEngineStartRecord(host.drawing, "B");
+  GraphicRecord* figure = Polyline({{0, 0}, {4, 0}, {4, 3}});
+  UndoEngineAddGraphic(host.drawing, figure);
+  UndoEngineEndRecord(host.drawing);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), b);
+  EXPECT_EQ(UndoEngineDropLast(host.drawing), 1);
+  EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), a);
+  char prompt[8] = "";
+  UndoEngineUndoPrompt(host.drawing, prompt, sizeof prompt);
+  EXPECT_STREQ(prompt, "A");
+  // The figure's last vertex disposed leaves the one before it last.
+  uintptr_t it = 0;
+  VertexRecord* last = GraphicVertexLast(figure, &it, 0, 0xFFFF);
+  VertexDispose(&last);
+  EXPECT_EQ(last, nullptr);
+  EXPECT_EQ(GraphicVertexCount(figure, 0, 0xFFFF), 2);
+  it = 0;
+  EXPECT_EQ(VertexGetX(GraphicVertexLast(figure, &it, 0, 0xFFFF)), 4);
+  EXPECT_EQ(VertexGetY(GraphicVertexLast(figure, &it, 0, 0xFFFF)), 0);
+  // Disposing the added figure takes it out of the root.
+  const std::string with = host.Dump();
+  GraphicDispose(&figure);
+  EXPECT_EQ(figure, nullptr);
+  const std::string without = host.Dump();
+  EXPECT_NE(with, without);
+  EXPECT_EQ(without.find("4 3"), std::string::npos);
+  ASSERT_TRUE(UndoEngineUndo(host.drawing));
+  EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), 0);
+}
+
 }  // namespace
 }  // namespace tooltest
