@@ -84,3 +84,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, BasicExampleTest, testing::Values("shapes"));
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The chain tools' example.
+INSTANTIATE_TEST_SUITE_P(ChainExamples, ExampleTest, testing::Values("chains"));
+}  // namespace
+}  // namespace hosttest
