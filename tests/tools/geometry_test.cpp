@@ -163,6 +163,8 @@ TEST_F(GeometryTest, LinesCrossingParallelAndDegenerate) {
   MODLXResult(1);
   EXPECT_EQ(IntersectLines(V(0, 0), V(4, 0), V(0, 1), V(8, 1)), nullptr);  // parallel
   EXPECT_EQ(MODLXResult(1), 2);
+  EXPECT_EQ(IntersectLines(V(0, 0), V(1, 1), V(0, 1), V(1, 2 + 1e-9)), nullptr);  // as good as parallel
+  EXPECT_EQ(MODLXResult(1), 2);
   EXPECT_EQ(IntersectLines(V(0, 0), V(0, 0), V(0, 1), V(8, 1)), nullptr);  // a point, no line
   EXPECT_EQ(MODLXResult(1), 2);
 }
