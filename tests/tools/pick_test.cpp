@@ -116,5 +116,43 @@ TEST_F(PickTest, AcceptedRegenMethodsByKind) {
   RecordProperty("methods_tried", tried);
 }
 
+// A pick in another plane than the work plane's reports the picked
+// graphic's matrix to the window, never to window 0; in the same plane,
+// or without a work plane, nothing is sent.
+TEST_F(PickTest, MatrixReportOnlyForAnotherPlane) {
+  GraphicRecord* line = Line(0, 0, 10, 0);
+  auto reports = [&] {
+    size_t n = 0;
+    for (const auto& m : host.log) n += m.message == 4519 && m.sent;
+    return n;
+  };
+  host.log.clear();
+  ASSERT_EQ(PickLine(5, 0.01, 1, host.main_frame), 1);
+  EXPECT_EQ(reports(), 0u);  // no work plane
+  Matrix* identity = MatrixSingle();
+  Matrix* tilted = MatrixRotateEx(identity, 'x', 0.5, nullptr);
+  ASSERT_NE(DrawingCreateWorkPlane(host.drawing, tilted), nullptr);
+  ASSERT_EQ(PickLine(5, 0.01, 1, nullptr), 1);
+  EXPECT_EQ(reports(), 0u);  // window 0
+  ASSERT_EQ(PickLine(5, 0.01, 1, host.main_frame), 1);
+  ASSERT_EQ(reports(), 1u);
+  for (const auto& m : host.log)
+    if (m.message == 4519) {
+      EXPECT_EQ(m.drawing, host.drawing);
+      EXPECT_EQ(m.matrix, GraphicGetMatrix(line));
+      EXPECT_EQ(m.wparam, 0u);
+    }
+  DrawingDeleteWorkPlane(host.drawing);
+  GraphicRecord* level = DrawingCreateWorkPlane(host.drawing, identity);
+  ASSERT_NE(level, nullptr);
+  GraphicSetMatrix(line, identity);
+  host.log.clear();
+  ASSERT_EQ(PickLine(5, 0.01, 1, host.main_frame), 1);
+  EXPECT_EQ(reports(), 0u);  // the same plane
+  DrawingDeleteWorkPlane(host.drawing);
+  MatrixDispose(&tilted);
+  MatrixDispose(&identity);
+}
+
 }  // namespace
 }  // namespace tooltest
