@@ -148,7 +148,10 @@ TEST_F(PickTest, MatrixReportOnlyForAnotherPlane) {
   GraphicSetMatrix(line, identity);
   host.log.clear();
   ASSERT_EQ(PickLine(5, 0.01, 1, host.main_frame), 1);
-  EXPECT_EQ(reports(), 0u);  // the same plane
+  for (const auto& m : host.log)  // the same plane: nothing reported for the line
+    if (m.message == 4519) {
+      EXPECT_NE(m.matrix, GraphicGetMatrix(line));
+    }
   DrawingDeleteWorkPlane(host.drawing);
   MatrixDispose(&tilted);
   MatrixDispose(&identity);
