@@ -98,6 +98,44 @@ int32_t CLineChainDragger::GetLMHelpID(int32_t item) {
   return 0;
 }
 
+bool CLineChainDragger::FirstBand(double px, double py, double ex, double ey, bool lead) {
+  VertexRecord* work = VertexNewEx(px, py, 0);
+  VertexRecord* first = work && lead ? GraphicVertexAdd(temp_, work) : work;
+  VertexRecord* start = first ? GraphicVertexAdd(temp_, work) : nullptr;
+  if (work) VertexSet(work, ex, ey, 0);
+  VertexRecord* end = start ? GraphicVertexAdd(temp_, work) : nullptr;
+  VertexDispose(&work);
+  if (!end || EngineOutOfMemory()) return false;
+  start_ = start, end_ = end;
+  draw();
+  step_ = 1;
+  return true;
+}
+
+void CLineChainDragger::NextBand(double sx, double sy, double ex, double ey) {
+  VertexSet(start_, sx, sy, VertexGetZ(start_));
+  VertexSet(end_, ex, ey, VertexGetZ(end_));
+  draw();
+  ++step_;
+}
+
+int32_t CLineChainDragger::DropLastVertex(bool move_first) {
+  erase();
+  Invalidate(added_);
+  uintptr_t it = 0;
+  VertexRecord* last = GraphicVertexLast(added_, &it, 0, 0xFFFF);
+  VertexDispose(&last);
+  it = 0;
+  VertexRecord* now_last = GraphicVertexLast(added_, &it, 0, 0xFFFF);
+  VertexRecord* first = move_first ? GraphicVertexAt(added_, 0) : nullptr;
+  if (now_last && start_) VertexSetFrom(start_, now_last, 0, 0, 0);
+  if (now_last && first) VertexSetFrom(first, now_last, 0, 0, 0);
+  if (start_) last_point_[0] = VertexGetX(start_), last_point_[1] = VertexGetY(start_);
+  Invalidate(added_);
+  draw();
+  return kStatusChainMoved;
+}
+
 int32_t CLineChainDragger::OnLocalMenuCommand(int32_t first, void*) {
   int32_t count = 0;
   while (menu_.items[count]) ++count;
@@ -126,16 +164,7 @@ int32_t CLineMultilineDragger::nextpoint(VertexRecord* point, int32_t) {
   last_point_[0] = px, last_point_[1] = py;
   const int32_t step = step_;
   if (step == 0) {
-    VertexRecord* work = VertexNewEx(px, py, 0);
-    VertexRecord* start = work ? GraphicVertexAdd(temp_, work) : nullptr;
-    if (work) VertexSet(work, qx, qy, 0);
-    VertexRecord* end = start ? GraphicVertexAdd(temp_, work) : nullptr;
-    VertexDispose(&work);
-    if (!end || EngineOutOfMemory()) return kStatusFailed;
-    start_ = start, end_ = end;
-    draw();
-    step_ = 1;
-    return kStatusChainPoint;
+    return FirstBand(px, py, qx, qy, false) ? kStatusChainPoint : kStatusFailed;
   }
   if (step == 1) {
     erase();
@@ -161,10 +190,7 @@ int32_t CLineMultilineDragger::nextpoint(VertexRecord* point, int32_t) {
   erase();
   if (!added_ || !GraphicVertexAdd(added_, end_) || EngineOutOfMemory()) return kStatusFailed;
   if (viewport_) GraphicDrawEx2(added_, nullptr, viewport_, 1, 1);
-  VertexSet(start_, px, py, VertexGetZ(start_));
-  VertexSet(end_, qx, qy, VertexGetZ(end_));
-  draw();
-  ++step_;
+  NextBand(px, py, qx, qy);
   return kStatusChainPoint;
 }
 
@@ -216,20 +242,7 @@ int32_t CLineMultilineDragger::Close() {
   return Forget() | kStatusGoesOn;
 }
 
-int32_t CLineMultilineDragger::StepBack() {
-  erase();
-  Invalidate(added_);
-  uintptr_t it = 0;
-  VertexRecord* last = GraphicVertexLast(added_, &it, 0, 0xFFFF);
-  VertexDispose(&last);
-  it = 0;
-  VertexRecord* now_last = GraphicVertexLast(added_, &it, 0, 0xFFFF);
-  if (now_last && start_) VertexSetFrom(start_, now_last, 0, 0, 0);
-  if (start_) last_point_[0] = VertexGetX(start_), last_point_[1] = VertexGetY(start_);
-  Invalidate(added_);
-  draw();
-  return kStatusChainMoved;
-}
+int32_t CLineMultilineDragger::StepBack() { return DropLastVertex(false); }
 
 // --- CLineIrregularPolygonDragger -----------------------------------------
 
@@ -263,16 +276,7 @@ int32_t CLineIrregularPolygonDragger::nextpoint(VertexRecord* point, int32_t) {
   }
   const int32_t step = step_;
   if (step == 0) {
-    VertexRecord* work = VertexNewEx(px, py, 0);
-    VertexRecord* v0 = work ? GraphicVertexAdd(temp_, work) : nullptr;
-    VertexRecord* start = v0 ? GraphicVertexAdd(temp_, work) : nullptr;
-    VertexRecord* end = start ? GraphicVertexAdd(temp_, work) : nullptr;
-    VertexDispose(&work);
-    if (!end || EngineOutOfMemory()) return kStatusFailed;
-    start_ = start, end_ = end;
-    draw();
-    step_ = 1;
-    return kStatusPointTaken;
+    return FirstBand(px, py, px, py, true) ? kStatusPointTaken : kStatusFailed;
   }
   if (step == 1) {
     GraphicRecord* polygon = temp_;
@@ -300,10 +304,7 @@ int32_t CLineIrregularPolygonDragger::nextpoint(VertexRecord* point, int32_t) {
     step_ = 2;
     return kStatusPointTaken;
   }
-  VertexSet(start_, px, py, VertexGetZ(start_));
-  VertexSet(end_, px, py, VertexGetZ(end_));
-  draw();
-  ++step_;
+  NextBand(px, py, px, py);
   return kStatusChainMoved;
 }
 
@@ -333,21 +334,6 @@ bool CLineIrregularPolygonDragger::ItemEnabled(int32_t id) {
 
 int32_t CLineIrregularPolygonDragger::RunItem(int32_t) { return StepBack(); }
 
-int32_t CLineIrregularPolygonDragger::StepBack() {
-  erase();
-  Invalidate(added_);
-  uintptr_t it = 0;
-  VertexRecord* last = GraphicVertexLast(added_, &it, 0, 0xFFFF);
-  VertexDispose(&last);
-  it = 0;
-  VertexRecord* now_last = GraphicVertexLast(added_, &it, 0, 0xFFFF);
-  VertexRecord* first = GraphicVertexAt(added_, 0);
-  if (now_last && start_) VertexSetFrom(start_, now_last, 0, 0, 0);
-  if (now_last && first) VertexSetFrom(first, now_last, 0, 0, 0);
-  if (start_) last_point_[0] = VertexGetX(start_), last_point_[1] = VertexGetY(start_);
-  Invalidate(added_);
-  draw();
-  return kStatusChainMoved;
-}
+int32_t CLineIrregularPolygonDragger::StepBack() { return DropLastVertex(true); }
 
 }  // namespace qv::tools

@@ -45,6 +45,15 @@ class CLineChainDragger : public CLineDragger {
   void NoteFigureRecord();
   // Forgets the figure, then the single line's reset.
   int32_t Forget();
+  // One Step Back: the figure's last vertex goes, the rubber band starts at
+  // the new last one (and so does the figure when `move_first`, keeping a
+  // polygon's first vertex equal to its last).
+  int32_t DropLastVertex(bool move_first);
+  // The first point: the rubber band's start at P and end at E in the
+  // temporary graphic, after a leading vertex at P when `lead`; drawn.
+  bool FirstBand(double px, double py, double ex, double ey, bool lead);
+  // A later point: the rubber band restarts (start and end set, drawn) and the step counts on.
+  void NextBand(double sx, double sy, double ex, double ey);
 
   const PolylineMenuDescriptor& menu_;
   intptr_t figure_record_ = 0;
