@@ -296,5 +296,33 @@ TEST_F(EngineContractTest, DropLastDisposeAndTheCurrentRecord) {
   EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), 0);
 }
 
+// What the circle tools rely on: a radius of 1e-7 or less leaves the
+// circle as it was, a negative one is kept as given (the arc runs the other
+// way round), and the angles of an arc come back in range.
+TEST_F(EngineContractTest, ArcSettersOnTinyNegativeRadiiAndAnglesOutOfRange) {
+  GraphicRecord* arc = GraphicNewEx(host.app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 0);
+  ASSERT_TRUE(ArcSetXYR(arc, 1, 2, 0, 5));
+  for (double r : {1e-7, -1e-7, 0.0, 5e-8}) {
+    EXPECT_EQ(ArcSetXYR(arc, 7, 7, 0, r), 0) << r;
+    EXPECT_DOUBLE_EQ(ArcGetMajor(arc), 5) << r;
+    EXPECT_DOUBLE_EQ(VertexGetX(ArcGetCenter(arc)), 1) << r;
+  }
+  // A negative radius: the circle of that size starting on the other side.
+  ASSERT_TRUE(ArcSetXYR(arc, 1, 2, 0, -3));
+  EXPECT_DOUBLE_EQ(ArcGetMajor(arc), 3);
+  EXPECT_NEAR(VertexGetX(GraphicVertexAt(arc, 1)), -2, 1e-9);
+  EXPECT_NEAR(VertexGetY(GraphicVertexAt(arc, 1)), 2, 1e-9);
+  EXPECT_EQ(ArcIsComplete(arc), 1);
+  const double pi = 3.14159265358979323846;
+  ASSERT_TRUE(ArcSetXYRSE(arc, 0, 0, 0, 4, -pi / 2, 5 * pi));
+  for (double a : {ArcGetStart(arc), ArcGetEnd(arc)}) {
+    EXPECT_GT(a, -pi - 1e-9);
+    EXPECT_LE(a, pi + 1e-9);
+  }
+  EXPECT_NEAR(ArcGetStart(arc), -pi / 2, 1e-9);
+  EXPECT_NEAR(std::fabs(ArcGetEnd(arc)), pi, 1e-9);
+  GraphicDispose(&arc);
+}
+
 }  // namespace
 }  // namespace tooltest
