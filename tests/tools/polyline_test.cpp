@@ -240,7 +240,6 @@ TEST_F(Multiline, EscAfterAnotherRecordKeepsIt) {
   UndoEngineStartRecord(host->drawing, "Other");
   GraphicRecord* other = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
   GraphicRecord* added = GraphicAdd(host->root, other);
-  GraphicDispose(&other);
   UndoEngineAddGraphic(host->drawing, added);
   UndoEngineEndRecord(host->drawing);
   host->Cancel();
