@@ -397,3 +397,7 @@ MODLX_API int32_t MODLX_CALL UndoEngineClear(DrawingRecord* drawing) {
 }
 
 MODLX_API int32_t MODLX_CALL UndoEngineReselectUndo(intptr_t) { return 0; }
+
+MODLX_API intptr_t MODLX_CALL DrawingGetUndoCurrent(const DrawingRecord* drawing) {
+  return drawing ? reinterpret_cast<intptr_t>(drawing->undo_current) : 0;
+}

@@ -85,3 +85,10 @@ INSTANTIATE_TEST_SUITE_P(NodeEdit, ExampleTest, testing::Values("nodeedit"));
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The chain tools' example.
+INSTANTIATE_TEST_SUITE_P(ChainExamples, ExampleTest, testing::Values("chains"));
+}  // namespace
+}  // namespace hosttest

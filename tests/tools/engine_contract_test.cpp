@@ -257,6 +257,73 @@ TEST_F(EngineContractTest, CopiesWithAndWithoutTheSourcesIdAndLinkMarks) {
   VertexDispose(&by);
 }
 
+// What the chain tools rely on: the current record's handle, dropping it,
+// disposing an added figure and its last vertex.
+TEST_F(EngineContractTest, DropLastDisposeAndTheCurrentRecord) {
+  EXPECT_EQ(DrawingGetUndoCurrent(nullptr), 0);
+  const intptr_t a = UndoEngineStartRecord(host.drawing, "A");
+  UndoEngineAddGraphic(host.drawing, Polyline({{0, 0}, {1, 0}}));
+  UndoEngineEndRecord(host.drawing);
+  EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), a);
+  const intptr_t b = UndoEngineStartRecord(host.drawing, "B");
+  GraphicRecord* figure = Polyline({{0, 0}, {4, 0}, {4, 3}});
+  UndoEngineAddGraphic(host.drawing, figure);
+  UndoEngineEndRecord(host.drawing);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), b);
+  EXPECT_EQ(UndoEngineDropLast(host.drawing), 1);
+  EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), a);
+  char prompt[8] = "";
+  UndoEngineUndoPrompt(host.drawing, prompt, sizeof prompt);
+  EXPECT_STREQ(prompt, "A");
+  // The figure's last vertex disposed leaves the one before it last.
+  uintptr_t it = 0;
+  VertexRecord* last = GraphicVertexLast(figure, &it, 0, 0xFFFF);
+  VertexDispose(&last);
+  EXPECT_EQ(last, nullptr);
+  EXPECT_EQ(GraphicVertexCount(figure, 0, 0xFFFF), 2);
+  it = 0;
+  EXPECT_EQ(VertexGetX(GraphicVertexLast(figure, &it, 0, 0xFFFF)), 4);
+  EXPECT_EQ(VertexGetY(GraphicVertexLast(figure, &it, 0, 0xFFFF)), 0);
+  // Disposing the added figure takes it out of the root.
+  const std::string with = host.Dump();
+  GraphicDispose(&figure);
+  EXPECT_EQ(figure, nullptr);
+  const std::string without = host.Dump();
+  EXPECT_NE(with, without);
+  EXPECT_EQ(without.find("4 3"), std::string::npos);
+  ASSERT_TRUE(UndoEngineUndo(host.drawing));
+  EXPECT_EQ(DrawingGetUndoCurrent(host.drawing), 0);
+}
+
+// What the circle tools rely on: a radius of 1e-7 or less leaves the
+// circle as it was, a negative one is kept as given (the arc runs the other
+// way round), and the angles of an arc come back in range.
+TEST_F(EngineContractTest, ArcSettersOnTinyNegativeRadiiAndAnglesOutOfRange) {
+  GraphicRecord* arc = GraphicNewEx(host.app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 0);
+  ASSERT_TRUE(ArcSetXYR(arc, 1, 2, 0, 5));
+  for (double r : {1e-7, -1e-7, 0.0, 5e-8}) {
+    EXPECT_EQ(ArcSetXYR(arc, 7, 7, 0, r), 0) << r;
+    EXPECT_DOUBLE_EQ(ArcGetMajor(arc), 5) << r;
+    EXPECT_DOUBLE_EQ(VertexGetX(ArcGetCenter(arc)), 1) << r;
+  }
+  // A negative radius: the circle of that size starting on the other side.
+  ASSERT_TRUE(ArcSetXYR(arc, 1, 2, 0, -3));
+  EXPECT_DOUBLE_EQ(ArcGetMajor(arc), 3);
+  EXPECT_NEAR(VertexGetX(GraphicVertexAt(arc, 1)), -2, 1e-9);
+  EXPECT_NEAR(VertexGetY(GraphicVertexAt(arc, 1)), 2, 1e-9);
+  EXPECT_EQ(ArcIsComplete(arc), 1);
+  const double pi = 3.14159265358979323846;
+  ASSERT_TRUE(ArcSetXYRSE(arc, 0, 0, 0, 4, -pi / 2, 5 * pi));
+  for (double a : {ArcGetStart(arc), ArcGetEnd(arc)}) {
+    EXPECT_GT(a, -pi - 1e-9);
+    EXPECT_LE(a, pi + 1e-9);
+  }
+  EXPECT_NEAR(ArcGetStart(arc), -pi / 2, 1e-9);
+  EXPECT_NEAR(std::fabs(ArcGetEnd(arc)), pi, 1e-9);
+  GraphicDispose(&arc);
+}
+
 }  // namespace
 }  // namespace tooltest
 

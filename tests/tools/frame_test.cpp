@@ -118,7 +118,7 @@ TEST_F(ToolTest, FactoryIndicesAndLocalTree) {
   auto create = Fn<void* (*)(int32_t, int32_t)>("EDDCDragger");
   EXPECT_EQ(create(1000, 1012), nullptr);
   EXPECT_EQ(create(1000, 999), nullptr);
-  EXPECT_EQ(create(1000, 1001), nullptr);  // not built yet
+  EXPECT_EQ(create(1000, 1002), nullptr);  // not built yet
   EXPECT_EQ(Fn<int32_t (*)(int32_t)>("EDDIsSelector")(0), 0);
   auto local = Fn<GraphicRecord* (*)(DrawingRecord*, int32_t)>("EDDFindLocalTree");
   EXPECT_EQ(local(host->drawing, -1), nullptr);

@@ -136,3 +136,9 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicSetLastPropPage(GraphicRecord* graphi
 struct FacetRecord;
 // The surface a facet belongs to; null for a free facet (and for null).
 MODLX_API GraphicRecord* MODLX_CALL FacetGetOwner(const FacetRecord* facet);
+
+// --- Undo ring ------------------------------------------------------------------
+
+// The drawing's current undo record (the one undo would revert), as the
+// value UndoEngineStartRecord returned for it; 0 when none or for null.
+MODLX_API intptr_t MODLX_CALL DrawingGetUndoCurrent(const DrawingRecord* drawing);
