@@ -492,7 +492,9 @@ TEST_F(ViewportPageTest, OtherGraphicsOfTheSelectionKeepTheirBrushAndView) {
   for (GraphicRecord* g : Shown()) {
     const bool viewport = GraphicGetKind(g) == GRAPHIC_KIND_VIEWPORT;
     EXPECT_EQ(GraphicGetBrushStyle(g), viewport ? 0 : 5);
-    if (viewport) EXPECT_EQ(ViewportGraphicGetViewID(g), ids[2]);
+    if (viewport) {
+      EXPECT_EQ(ViewportGraphicGetViewID(g), ids[2]);
+    }
   }
 }
 
@@ -548,7 +550,9 @@ TEST_F(InsertPageTest, OneSheetTurnsInsertionsAndGivesViewportsAViewAndABackgrou
       } else if (GraphicGetKind(g) == GRAPHIC_KIND_VIEWPORT) {
         EXPECT_EQ(ViewportGraphicGetViewID(g), changed ? ids[1] : ids[0]);
         EXPECT_EQ(GraphicGetBrushStyle(g), changed ? 1 : 0);
-        if (changed) EXPECT_EQ(GraphicGetBrushColor(g), 0xFF0000);
+        if (changed) {
+          EXPECT_EQ(GraphicGetBrushColor(g), 0xFF0000);
+        }
         ++viewports;
       }
     }
