@@ -72,12 +72,14 @@ inline std::string GeneratedFiles(bool bench = false) {
   const std::string dir = std::string(QV_DXF_FILES_DIR);
   const std::string name = bench ? "bench_mixed_100000_R12.dxf" : "drawing_R2018.dxf";
   const std::string marker = dir + "/" + name;
-  if (std::ifstream(marker).good()) return dir;
-  const std::string part = dir + ".part" + std::to_string(static_cast<long>(getpid()));
+  const std::string script = std::string(QV_TEST_SOURCE_DIR) + "/make_dxf_files.py";
+  // Files older than the script that makes them are made again.
   std::error_code ec;
+  if (std::ifstream(marker).good() && fs::last_write_time(marker, ec) >= fs::last_write_time(script, ec)) return dir;
+  const std::string part = dir + ".part" + std::to_string(static_cast<long>(getpid()));
   fs::remove_all(part, ec);
-  const std::string cmd = std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR + "/make_dxf_files.py '" + part +
-                          "'" + (bench ? " --bench" : "") + " >/dev/null 2>&1";
+  const std::string cmd =
+      "/usr/bin/python3 " + script + " '" + part + "'" + (bench ? " --bench" : "") + " >/dev/null 2>&1";
   if (std::system(cmd.c_str()) == 0 && fs::exists(part + "/" + name)) {
     fs::create_directories(dir, ec);
     for (const fs::directory_entry& e : fs::directory_iterator(part, ec))
