@@ -2,6 +2,7 @@
 // geometry, keys, clicks and thumb drags told to the parent as scroll
 // messages, and its painting.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "draw.h"
@@ -58,14 +59,16 @@ int Offset(HWND h, const Trackbar& t, int pos) {
   Extent(h, &along, &across);
   const int span = std::max(0, along - 2 * kMargin);
   if (t.max <= t.min) return kMargin;
-  return kMargin + static_cast<int>(static_cast<long long>(pos - t.min) * span / (t.max - t.min));
+  const long long range = static_cast<long long>(t.max) - t.min;
+  return kMargin + static_cast<int>((static_cast<long long>(pos) - t.min) * span / range);
 }
 
 int PosAt(HWND h, const Trackbar& t, int offset) {
   int along = 0, across = 0;
   Extent(h, &along, &across);
   const int span = std::max(1, along - 2 * kMargin);
-  const long long p = t.min + (static_cast<long long>(offset - kMargin) * (t.max - t.min) + span / 2) / span;
+  const long long p =
+      t.min + (static_cast<long long>(offset - kMargin) * (static_cast<long long>(t.max) - t.min) + span / 2) / span;
   return static_cast<int>(std::clamp<long long>(p, t.min, t.max));
 }
 
@@ -107,7 +110,13 @@ void SetPos(HWND h, Trackbar* t, int pos) {
 }
 
 void DefaultPage(Trackbar* t) {
-  if (!t->page_set) t->page = std::max(1, (t->max - t->min) / 5);
+  if (!t->page_set) t->page = static_cast<int>(std::max<int64_t>(1, (int64_t{t->max} - t->min) / 5));
+}
+
+// A position moved by a step, in 64 bits: sizes and positions are whatever
+// a program sent, so their sum may not fit an int (SetPos clamps it).
+int Stepped(int pos, int64_t by) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{pos} + by, INT32_MIN, INT32_MAX));
 }
 
 void Paint(HWND h, const Trackbar& t) {
@@ -225,10 +234,10 @@ LRESULT TrackbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_KEYDOWN: {
       int code = -1, pos = t->pos;
       switch (w) {
-        case VK_LEFT: case VK_UP: code = TB_LINEUP; pos -= t->line; break;
-        case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN; pos += t->line; break;
-        case VK_PRIOR: code = TB_PAGEUP; pos -= t->page; break;
-        case VK_NEXT: code = TB_PAGEDOWN; pos += t->page; break;
+        case VK_LEFT: case VK_UP: code = TB_LINEUP; pos = Stepped(pos, -int64_t{t->line}); break;
+        case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN; pos = Stepped(pos, t->line); break;
+        case VK_PRIOR: code = TB_PAGEUP; pos = Stepped(pos, -int64_t{t->page}); break;
+        case VK_NEXT: code = TB_PAGEDOWN; pos = Stepped(pos, t->page); break;
         case VK_HOME: code = TB_TOP; pos = t->min; break;
         case VK_END: code = TB_BOTTOM; pos = t->max; break;
         default: break;
@@ -259,7 +268,7 @@ LRESULT TrackbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       } else {
         const int at = Vertical(h) ? p.y : p.x;
         const bool before = at < (Vertical(h) ? th.top : th.left);
-        SetPos(h, t, t->pos + (before ? -t->page : t->page));
+        SetPos(h, t, Stepped(t->pos, before ? -int64_t{t->page} : int64_t{t->page}));
         t->paging = true;
         Tell(h, *t, before ? TB_PAGEUP : TB_PAGEDOWN);
       }

@@ -65,4 +65,31 @@ TEST_F(HostileTest, MessagesWithBadParametersAreSurvived) {
   }
 }
 
+// Page and line sizes of any value, from the ends of the range: the
+// steps of the keys and of a click beside the thumb stop at the range's
+// ends instead of overflowing.
+TEST_F(HostileTest, TrackbarStepsOfAnySizeStopAtTheEnds) {
+  HWND h = Control(TRACKBAR_CLASS, 0, 78, "", RECT{0, 0, 200, 40});
+  ASSERT_NE(h, nullptr);
+  SendMessage(h, TBM_SETRANGEMIN, FALSE, INT32_MIN + 1);
+  SendMessage(h, TBM_SETRANGEMAX, FALSE, INT32_MAX - 1);
+  SendMessage(h, TBM_SETPAGESIZE, 0, INT32_MAX);
+  SendMessage(h, TBM_SETLINESIZE, 0, INT32_MAX);
+  for (UINT key : {VK_NEXT, VK_RIGHT}) {
+    SendMessage(h, TBM_SETPOS, TRUE, INT32_MAX - 2);
+    SendMessage(h, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(SendMessage(h, TBM_GETPOS, 0, 0), INT32_MAX - 1) << key;
+  }
+  for (UINT key : {VK_PRIOR, VK_LEFT}) {
+    SendMessage(h, TBM_SETPOS, TRUE, INT32_MIN + 2);
+    SendMessage(h, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(SendMessage(h, TBM_GETPOS, 0, 0), INT32_MIN + 1) << key;
+  }
+  SendMessage(h, TBM_SETPOS, TRUE, INT32_MIN + 2);
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(195, 20));  // beyond the thumb
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(195, 20));
+  EXPECT_GT(SendMessage(h, TBM_GETPOS, 0, 0), INT32_MIN + 2);
+  DestroyWindow(h);
+}
+
 }  // namespace
