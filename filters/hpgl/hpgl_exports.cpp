@@ -106,6 +106,18 @@ HPGL_EXPORT int32_t EHPGLREAD(const char* path, IStream* stream, GraphicRecord* 
   }
 }
 
+std::string hpgl::ProgressTextOf(const std::string& name) {
+  std::string text = name + " ..";
+  if (text.size() > 127) text.resize(127);
+  return text;
+}
+
+std::string hpgl::ProgressText() {
+  char name[256] = {};
+  if (LoadString(Module(), 8, name, sizeof name) <= 0) return ProgressTextOf("Loading HPGL file");
+  return ProgressTextOf(name);
+}
+
 HPGL_EXPORT int32_t EHPGLEXPLAIN(int32_t code, char* buffer, int32_t size) {
   try {
     if (!buffer || size <= 0) return 0;

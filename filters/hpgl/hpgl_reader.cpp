@@ -71,8 +71,7 @@ HpglReader::HpglReader(const char* path, GraphicRecord* container, DrawingRecord
   // Room for every point the file could describe, and a floor for the
   // small files that draw big arcs and polygons emitted again.
   vertex_budget_ = (size_t{1} << 20) + static_cast<size_t>(std::min<int64_t>(length_, int64_t{1} << 32)) * 16;
-  progress_text_ = "Loading HPGL file ..";
-  if (progress_text_.size() > 127) progress_text_.resize(127);
+  progress_text_ = ProgressText();
   has_callbacks_ = app_ && AppGetHostCallbacks(app_, &callbacks_);
   if (has_callbacks_ && callbacks_.progress_begin)
     callbacks_.progress_begin(static_cast<int32_t>(std::min<int64_t>(length_, INT32_MAX)), progress_text_.c_str());

@@ -57,6 +57,10 @@ ImportSettings DefaultImportSettings();
 ImportSettings LoadImportSettings(const char* ini_file);
 // The result code's string id of the filter's table.
 uint32_t ExplainStringId(int32_t code);
+// The progress text: `name` (string 8 of the filter's table) and " ..", cut
+// to 127 characters; ProgressText() loads the name.
+std::string ProgressTextOf(const std::string& name);
+std::string ProgressText();
 
 struct Point {
   int32_t x, y;
@@ -101,6 +105,18 @@ class HpglReader {
   double extra_x() const { return extra_x_; }
   double extra_y() const { return extra_y_; }
   double sx() const { return sx_; }
+  bool absolute() const { return absolute_; }
+  bool pen_is_down() const { return pen_down_; }
+  int32_t polygon_state() const { return polygon_state_; }
+  int32_t fill_pen() const { return fill_pen_; }
+  int32_t fill_type() const { return fill_type_; }
+  double hatch_angle() const { return hatch_angle_; }
+  double chord() const { return chord_; }
+  double pen_width() const { return pen_width_; }
+  double window_xmax() const { return xmax_; }
+  double window_ymax() const { return ymax_; }
+  double prev_x() const { return prev_x_; }
+  double rotation_centre_x() const { return rcx_; }
 
  private:
   // --- input (hpgl_reader.cpp)

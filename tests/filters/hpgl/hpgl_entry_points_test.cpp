@@ -106,6 +106,13 @@ int16_t Step(int32_t, const char*) {
 }
 void End() { ++ends; }
 
+TEST(HpglEntryPoints, ProgressTextIsTheNameAndDotsCutTo127) {
+  EXPECT_EQ(hpgl::ProgressText(), "Loading HPGL file ..");
+  EXPECT_EQ(hpgl::ProgressTextOf(std::string(124, 'n')), std::string(124, 'n') + " ..");
+  EXPECT_EQ(hpgl::ProgressTextOf(std::string(125, 'n')), std::string(125, 'n') + " .");
+  EXPECT_EQ(hpgl::ProgressTextOf(std::string(300, 'n')), std::string(127, 'n'));
+}
+
 TEST(HpglEntryPoints, ProgressIsBegunSteppedEndedAndCancelled) {
   Drawing d;
   HostCallbacks callbacks{&Begin, &Step, &End, nullptr, nullptr};

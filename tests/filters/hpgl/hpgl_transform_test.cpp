@@ -63,6 +63,67 @@ TEST_F(ReaderTest, DfKeepsTheFrameAndInResetsIt) {
   EXPECT_EQ(reader_->p2x(), 10603);
 }
 
+// Every state of the defaults table changed first, then IN or DF: both
+// reset the same list, DF keeping P1 and P2; neither touches the rotation,
+// the rotation centre IP set or the brush made by FT.
+struct ResetCase {
+  const char* command;
+  double p2x, p2y;
+};
+class ResetTable : public ReaderTest, public ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(ResetTable, ResetsTheDefaultsAndKeepsTheRest) {
+  const std::string changed = "IN;IP0,0,2000,1000;SC0,10,0,10;RO90;SP3;LT2,4;FT3,10,45;CI1,10;"
+                              "DI0,1;ES2,3;DT@;PW0.7;PR;PA4,4;PD;";
+  ASSERT_GE(Read(changed), 0);
+  const int16_t brush = reader_->brush_style();
+  const double centre = reader_->rotation_centre_x();
+  ASSERT_NE(brush, 0);
+  ASSERT_EQ(reader_->pen(), 3);
+  ASSERT_EQ(reader_->terminator(), '@');
+  ASSERT_TRUE(reader_->pen_is_down());
+
+  ASSERT_GE(Read(changed + GetParam().command), 0);
+  const hpgl::HpglReader& r = *reader_;
+  // Read after the page set-up, which turns P1 and P2 for the kept quarter turn.
+  EXPECT_EQ(r.p2x(), GetParam().p2y);
+  EXPECT_EQ(r.p2y(), GetParam().p2x);
+  EXPECT_EQ(r.window_xmax(), GetParam().p2x);
+  EXPECT_EQ(r.window_ymax(), GetParam().p2y);
+  EXPECT_TRUE(r.absolute());
+  EXPECT_FALSE(r.pen_is_down());
+  EXPECT_EQ(r.polygon_state(), 0);
+  EXPECT_EQ(r.pen(), 1);
+  EXPECT_EQ(r.fill_pen(), 1);
+  EXPECT_EQ(r.line_type(), 0);
+  EXPECT_EQ(r.chord(), 5);
+  EXPECT_EQ(r.fill_type(), 0);
+  EXPECT_EQ(r.hatch_angle(), 0);
+  EXPECT_EQ(r.cur_x(), 0);
+  EXPECT_EQ(r.cur_y(), 0);
+  EXPECT_EQ(r.prev_x(), 0);
+  EXPECT_EQ(r.label_run(), 1);
+  EXPECT_EQ(r.label_rise(), 0);
+  EXPECT_EQ(r.pen_width(), 0.3);
+  EXPECT_EQ(r.extra_x(), 0);
+  EXPECT_EQ(r.extra_y(), 0);
+  EXPECT_EQ(r.terminator(), 3);
+  // Not reset.
+  EXPECT_EQ(r.rotation(), 90);
+  EXPECT_EQ(r.brush_style(), brush);
+  EXPECT_EQ(r.rotation_centre_x(), centre);
+}
+
+INSTANTIATE_TEST_SUITE_P(InAndDf, ResetTable,
+                         ::testing::Values(ResetCase{"IN;", 10603, 7721}, ResetCase{"DF;", 2000, 1000}));
+
+TEST_F(ReaderTest, InSetsTheRotationCentreOnlyWhileIpHasNot) {
+  Read("IN;RO90;IN;");
+  EXPECT_EQ(reader_->rotation_centre_x(), 5603);
+  Read("IN;IP0,0,2000,1000;IN;");
+  EXPECT_NE(reader_->rotation_centre_x(), 5603);
+}
+
 TEST_F(ReaderTest, RotationIsTakenModulo360AndNegativeKept) {
   Read("IN;RO450;");
   EXPECT_EQ(reader_->rotation(), 90);
