@@ -10,6 +10,8 @@
 
 #include "hpgl_reader.h"
 
+#include "filters/drawing_vars.h"
+
 namespace hpgl {
 
 namespace {
@@ -484,21 +486,12 @@ void HpglReader::PageSetup() {
   const double y1 = std::min(sy_ * p1y_, sy_ * p2y_), y2 = std::max(sy_ * p1y_, sy_ * p2y_);
   TableRecord* vars = DrawingGetTable(drawing_, "_DrawingDefaults_");
   if (!vars) return;
-  TableSetNumericVarEx(vars, "$VPXMIN", x1);
-  TableSetNumericVarEx(vars, "$VPXMAX", x2);
-  TableSetNumericVarEx(vars, "$VPYMIN", y1);
-  TableSetNumericVarEx(vars, "$VPYMAX", y2);
-  if (pw_ != 0 && ph_ != 0) {
+  const bool page = pw_ != 0 && ph_ != 0;
+  qv::filters::SetViewportVars(vars, x1, y1, x2, y2, false);
+  if (page) {
     const double w = std::fabs(pw_) * 0.25, h = std::fabs(ph_) * 0.25;
     if (w < 32000 && h < 32000) DrawingSetPaperSize(drawing_, static_cast<int32_t>(w), static_cast<int32_t>(h));
-    VertexRecord* lo = VertexNewEx(x1, y1, 0);
-    VertexRecord* hi = VertexNewEx(x2, y2, 0);
-    if (lo && hi) {
-      TableSetVertexVarEx(vars, "$LIMMIN", lo);
-      TableSetVertexVarEx(vars, "$LIMMAX", hi);
-    }
-    VertexDispose(&lo);
-    VertexDispose(&hi);
+    qv::filters::SetViewportVars(vars, x1, y1, x2, y2, true);
   }
 }
 

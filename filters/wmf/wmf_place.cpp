@@ -7,6 +7,8 @@
 
 #include "wmf_reader.h"
 
+#include "filters/drawing_vars.h"
+
 namespace wmf {
 
 namespace {
@@ -85,22 +87,7 @@ int32_t WmfReader::Place() {
     MatrixDispose(&scaled);
     if (!matrix_) return kNoMemory;
   }
-  if (vars) {
-    TableSetNumericVarEx(vars, "$VPXMIN", x1);
-    TableSetNumericVarEx(vars, "$VPXMAX", x2);
-    TableSetNumericVarEx(vars, "$VPYMIN", y1);
-    TableSetNumericVarEx(vars, "$VPYMAX", y2);
-    if (page) {
-      VertexRecord* lo = VertexNewEx(x1, y1, 0);
-      VertexRecord* hi = VertexNewEx(x2, y2, 0);
-      if (lo && hi) {
-        TableSetVertexVarEx(vars, "$LIMMIN", lo);
-        TableSetVertexVarEx(vars, "$LIMMAX", hi);
-      }
-      VertexDispose(&lo);
-      VertexDispose(&hi);
-    }
-  }
+  qv::filters::SetViewportVars(vars, x1, y1, x2, y2, page);
   return kOk;
 }
 
