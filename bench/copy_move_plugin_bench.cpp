@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "line_grid.h"
@@ -93,25 +94,39 @@ void BM_ArrayCopyTool(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrayCopyTool)->Unit(benchmark::kMillisecond);
 
-// The bare move of every line by (1, 0), with the one repaint of the view
-// a committed move asks for when `repaint`.
+// The bare move of every line by (1, 0): the lines are gathered first, as
+// the tool gathers its selection (the walk reads ahead, so a copy inserted
+// behind the graphic it is at would shift it by one).
+size_t MoveAll(Scene& s, const Matrix* m, std::vector<GraphicRecord*>& lines) {
+  UndoEngineStartRecord(s.host->drawing, "Move");
+  lines.clear();
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(s.host->root, &it, 0, 1); g; g = GraphicNext(s.host->root, &it, 0, 1))
+    lines.push_back(g);
+  for (GraphicRecord* g : lines) {
+    GraphicRecord* c = GraphicCopyEx(g, m, 0, 7);
+    GraphicAttach(c, s.host->drawing);
+    GraphicInsert(s.host->root, g, c);
+    GraphicSetNormal(g, 0);
+    UndoEngineAddGraphic(s.host->drawing, g);
+    UndoEngineAddGraphic(s.host->drawing, c);
+  }
+  UndoEngineEndRecord(s.host->drawing);
+  return lines.size();
+}
+
+// With the one repaint of the view a committed move asks for when `repaint`.
+// Each run starts with one untimed round, as the tool's does: the first
+// copies of a run fault their pages in.
 void BareMove(benchmark::State& state, bool repaint) {
   Scene s(100000);
   VertexRecord* by = VertexNewEx(1, 0, 0);
   Matrix* m = MatrixOffsetEx(nullptr, by);
+  std::vector<GraphicRecord*> lines;
+  MoveAll(s, m, lines);
+  s.Forget();
   for (auto _ : state) {
-    UndoEngineStartRecord(s.host->drawing, "Move");
-    uintptr_t it = 0;
-    for (GraphicRecord* g = GraphicFirst(s.host->root, &it, 0, 1); g; g = GraphicNext(s.host->root, &it, 0, 1)) {
-      GraphicRecord* c = GraphicCopyEx(g, m, 0, 7);
-      GraphicAttach(c, s.host->drawing);
-      GraphicInsert(s.host->root, g, c);
-      GraphicSetNormal(g, 0);
-      UndoEngineAddGraphic(s.host->drawing, g);
-      UndoEngineAddGraphic(s.host->drawing, c);
-      GraphicNext(s.host->root, &it, 0, 1);  // past the copy
-    }
-    UndoEngineEndRecord(s.host->drawing);
+    if (MoveAll(s, m, lines) != 100000) state.SkipWithError("not every line moved");
     if (repaint) {
       InvalidateRect(s.host->view_window, nullptr, TRUE);
       UpdateWindow(s.host->view_window);
@@ -133,11 +148,20 @@ void BM_MoveByReferenceGrip(benchmark::State& state) {
   Scene s(100000);
   VertexRecord* v = VertexNewEx(0, 0, 0);
   s.SelectAll();
-  for (auto _ : state) {
-    state.PauseTiming();
+  const auto move = [&] {
     s.plugin.Get<int32_t (*)(void*, VertexRecord*)>("EDDGetRefPoint")(s.host->dragger, v);
     const double rx = VertexGetX(v), ry = VertexGetY(v);
     s.host->Drag(rx, ry, 0);
+    return std::pair{rx, ry};
+  };
+  const auto [wx, wy] = move();
+  s.host->Point(wx, wy, 1);
+  s.host->Drag(wx + 1, wy, 1);
+  s.host->Point(wx + 1, wy, 0);
+  s.Forget();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto [rx, ry] = move();
     state.ResumeTiming();
     s.host->Point(rx, ry, 1);
     s.host->Drag(rx + 1, ry, 1);

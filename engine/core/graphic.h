@@ -230,6 +230,11 @@ void UpdateByKind(GraphicRecord* g);
 constexpr uint32_t kLayerInvisible = 0x1;
 constexpr uint32_t kLayerFrozen = 0x2;
 constexpr uint32_t kLayerReadOnly = 0x4;
+// How a graphic's layer holds it back, with the layer looked up once (in
+// layer.cpp): 2 when the layer is hidden, frozen, missing or the "no layer"
+// layer 0xFFFF, 1 when it is only read-only, 0 when it does not (layer 0,
+// or no drawing).
+int LayerHold(GraphicRecord* graphic);
 struct GraphicLayerSeams {
   // The state bits of the graphic's layer (default: 0, visible and open).
   uint32_t (*layer_state)(GraphicRecord* g) = nullptr;

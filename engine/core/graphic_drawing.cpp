@@ -104,8 +104,9 @@ void InstallRecordSeams() {
   // The layer predicates read the graphic's layer in its drawing.
   GraphicLayerSeams layers;
   layers.layer_state = [](GraphicRecord* g) -> uint32_t {
-    if (LayersGetInvisibleOrFrozen(g)) return kLayerInvisible | kLayerFrozen | kLayerReadOnly;
-    return LayersGetInvisibleOrFrozenOrReadOnly(g) ? kLayerReadOnly : 0;
+    const int hold = LayerHold(g);
+    if (hold == 2) return kLayerInvisible | kLayerFrozen | kLayerReadOnly;
+    return hold == 1 ? kLayerReadOnly : 0;
   };
   SetGraphicLayerSeams(layers);
 

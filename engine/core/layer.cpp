@@ -249,6 +249,21 @@ MODLX_API int32_t MODLX_CALL LayersGetInvisibleOrFrozenOrReadOnly(GraphicRecord*
   return LayerTestFlag(d, layer, kLayerVisible) && !LayerTestFlag(d, layer, kLayerFrozen | kLayerReadOnly) ? 0 : 1;
 }
 
+namespace qv::engine {
+// Declared with the layer seam in graphic.h.
+int LayerHold(GraphicRecord* graphic) {
+  DrawingRecord* d = nullptr;
+  uint16_t layer = 0;
+  if (!GraphicLayer(graphic, &d, &layer) || layer == 0) return 0;
+  if (layer == 0xFFFF) return 2;
+  TableRecord* t = d ? Layers(d) : nullptr;
+  if (!t) return 0;
+  const auto* r = reinterpret_cast<const LayerRecord*>(TableEntryGetData(t, layer));
+  if (!r || !(r->flags & kLayerVisible) || (r->flags & kLayerFrozen)) return 2;
+  return (r->flags & kLayerReadOnly) ? 1 : 0;
+}
+}  // namespace qv::engine
+
 MODLX_API TableRecord* MODLX_CALL LayerTableCopy(DrawingRecord* drawing, const char* name) {
   TableRecord* source = Layers(drawing);
   if (!source) return nullptr;

@@ -299,17 +299,26 @@ TEST_F(StyleTest, UpdatingTheDefaultTreeSpreadsTheFirstTemplate) {
 TEST_F(StyleTest, LayerPredicatesReadTheLayerThroughTheTree) {
   uint16_t frozen = LayerNew(d_, "FROZEN", 1, 1, 0, 0, 1, 0);
   uint16_t locked = LayerNew(d_, "LOCKED", 1, 0, 1, 0, 1, 0);
+  uint16_t hidden = LayerNew(d_, "HIDDEN", 0, 0, 0, 0, 1, 0);
+  // The graphic predicates read the same state through the layer seam.
   struct Case {
     int16_t layer;
-    int32_t invisible_or_frozen, or_read_only;
+    int32_t invisible_or_frozen, or_read_only, showable, changable;
   } cases[] = {
-      {0, 0, 0}, {1, 0, 0}, {static_cast<int16_t>(frozen), 1, 1},
-      {static_cast<int16_t>(locked), 0, 1}, {-1, 1, 1},
+      {0, 0, 0, 1, 1},
+      {1, 0, 0, 1, 1},
+      {static_cast<int16_t>(frozen), 1, 1, 0, 0},
+      {static_cast<int16_t>(hidden), 1, 1, 0, 0},
+      {static_cast<int16_t>(locked), 0, 1, 1, 0},
+      {-1, 1, 1, 0, 0},
+      {900, 1, 1, 0, 0},  // no such layer
   };
   for (const Case& c : cases) {
     free_->layer = static_cast<uint16_t>(c.layer);
     EXPECT_EQ(LayersGetInvisibleOrFrozen(free_), c.invisible_or_frozen) << c.layer;
     EXPECT_EQ(LayersGetInvisibleOrFrozenOrReadOnly(free_), c.or_read_only) << c.layer;
+    EXPECT_EQ(GraphicIsShowable(free_), c.showable) << c.layer;
+    EXPECT_EQ(GraphicIsChangable(free_), c.changable) << c.layer;
   }
   // A governed graphic's marker resolves to the template's layer.
   GraphicSetLayer(templ_, static_cast<int16_t>(frozen));
