@@ -294,3 +294,87 @@ TEST_F(KindSheetTest, TheSegmentSpinStepsItsEditWithinTwoToTwoHundred) {
 }
 
 }  // namespace
+
+namespace {
+
+// The values GetPropPage gives a page stand where its own load finds no
+// graphic: a sheet over an empty selection, its pages asked for by
+// graphics outside it.
+class GivenValues : public KindSheetTest {
+ protected:
+  // The texts of the edit and the state of a box, as the page started.
+  void ShowPageOf(const std::vector<GraphicRecord*>& graphics, int32_t method, UINT id, int edit, int box,
+                  std::string* text, LRESULT* state) {
+    GraphicRecord* container = GraphicNewEx(app, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    GraphicAttach(container, drawing);
+    CGraphicPropertySheet* sheet = InitGraphicPropertySheet(nullptr, app, drawing, container, 4);
+    void* page = nullptr;
+    for (GraphicRecord* g : graphics) {
+      void* asked = RegenMethodGetPropPage(app, method, g, sheet);
+      if (!page) page = asked;
+      EXPECT_EQ(asked, page);
+    }
+    ASSERT_NE(page, nullptr);
+    qv::win::SetDialogDriver([&](HWND d) {
+      auto* p = static_cast<CGraphicPropertyPage*>(sheet->FindPage(id));
+      if (p && sheet->SetActivePage(p)) {
+        *text = Text(p, edit);
+        *state = CheckOf(p, box);
+      }
+      EndDialog(d, IDCANCEL);
+    });
+    sheet->DoModal();
+    qv::win::SetDialogDriver(nullptr);
+    delete sheet;
+    GraphicAttach(container, nullptr);
+    GraphicDispose(&container);
+  }
+};
+
+TEST_F(GivenValues, AgreeingValuesShowAndDisagreeingOnesShowAsNone) {
+  GraphicRecord* a = AddDoubleLine();
+  GraphicRecord* b = AddDoubleLine();
+  GraphicRecord* c = AddCurve();
+  GraphicRecord* e = AddCurve();
+  for (GraphicRecord* g : {a, b}) {
+    Set(g, "$DLINEWID", 2);
+    Set(g, "$DLINECS", 1);
+  }
+  for (GraphicRecord* g : {c, e}) Set(g, "$SPLFRAME", 1);
+  Set(c, "$SPLINESEGS", 10);
+  Set(e, "$SPLINESEGS", 10);
+  std::string text;
+  LRESULT state = -1;
+  ShowPageOf({a, b}, dline, kDoubleLinePage, 1001, 1002, &text, &state);
+  EXPECT_EQ(text, "2 mm");
+  EXPECT_EQ(state, BST_CHECKED);
+  ShowPageOf({c, e}, curve, kCurvePage, 101, 103, &text, &state);
+  EXPECT_EQ(text, "10");
+  EXPECT_EQ(state, BST_CHECKED);
+  Set(b, "$DLINEWID", 3);
+  Set(b, "$DLINECS", 0);
+  ShowPageOf({a, b}, dline, kDoubleLinePage, 1001, 1002, &text, &state);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(state, BST_INDETERMINATE);
+  Set(e, "$SPLINESEGS", 11);
+  Set(e, "$SPLFRAME", 0);
+  ShowPageOf({c, e}, curve, kCurvePage, 101, 103, &text, &state);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(state, BST_INDETERMINATE);
+  GraphicRecord* p = AddPoint();
+  GraphicRecord* q = AddPoint();
+  for (GraphicRecord* g : {p, q}) {
+    Set(g, "$POINTSIZE", 4);
+    Set(g, "$POINTTYPE", 0);
+  }
+  ShowPageOf({p, q}, point, kPointPage, 101, 102, &text, &state);
+  EXPECT_EQ(text, "4 mm");
+  EXPECT_EQ(state, BST_CHECKED);
+  Set(q, "$POINTSIZE", 5);
+  Set(q, "$POINTTYPE", 1);
+  ShowPageOf({p, q}, point, kPointPage, 101, 102, &text, &state);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(state, BST_UNCHECKED);  // no type checked
+}
+
+}  // namespace
