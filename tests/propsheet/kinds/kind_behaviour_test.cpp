@@ -236,6 +236,19 @@ TEST_F(KindSheetTest, TheBezierOptionsFollowTheTypeAndTheHandlesBox) {
     EXPECT_FALSE(Enabled(page, 107));
     EndDialog(d, IDCANCEL);
   });
+  // A Bezier curve from the start: the handles box alone switches 107.
+  Set(Shown()[0], "$SPLINETYPE", 1);
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    CGraphicPropertyPage* page = ActivePage(sheet, kCurvePage);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(Enabled(page, 106));
+    EXPECT_FALSE(Enabled(page, 107));
+    Click(page, 106);
+    EXPECT_TRUE(Enabled(page, 107));
+    Click(page, 106);
+    EXPECT_FALSE(Enabled(page, 107));
+    EndDialog(d, IDCANCEL);
+  });
 }
 
 // The three-state boxes: property, page, box.
