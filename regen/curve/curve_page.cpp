@@ -12,12 +12,10 @@
 namespace qv::splinegen {
 namespace {
 
-using qv::regen::DefiniteState;
 using qv::regen::EnableControl;
 using qv::regen::Guarded;
 using qv::regen::MergeValue;
 using qv::regen::ReadCheck;
-using qv::regen::ReadRadio;
 using qv::regen::Refreshes;
 
 constexpr int kSegmentsEdit = 101, kSegmentsSpin = 102, kFrameBox = 103, kSplineRadio = 104, kHandlesBox = 106,
@@ -75,22 +73,17 @@ class CCurvePage : public CGraphicPropertyPage {
   }
 
   BOOL OnSetActive() override {
-    const BOOL active = CGraphicPropertyPage::OnSetActive();
-    if (active && m_pPreviewGraphic) GraphicSetPenColor(m_pPreviewGraphic, qv::regen::SelectionPenColour(this));
-    return active;
+    return qv::regen::ActivateInSelectionColour(this, CGraphicPropertyPage::OnSetActive());
   }
 
   GraphicRecord* CreatePreviewGraphic() override {
-    CGraphicPropertySheet* sheet = GetGraphicSheet();
-    AppRecord* app = sheet ? sheet->GetApp() : nullptr;
-    const int32_t method = app ? RegenMethodFromName(app, kKindName) : 0;
+    AppRecord* app = qv::regen::SheetApp(this);
     constexpr qv::regen::SamplePoint kControls[] = {{0.00329452, 0.00908898, false},
                                                     {0.846706, 0.534619, true},
                                                     {0.441663, 1.09347, true},
                                                     {0.00585808, 0.542309, true}};
-    GraphicRecord* curve = qv::regen::NewSamplePath(app, method, {kControls[0], kControls[1], kControls[2], kControls[3]});
+    GraphicRecord* curve = qv::regen::NewKindSample(app, kKindName, {kControls[0], kControls[1], kControls[2], kControls[3]});
     if (!curve) return nullptr;
-    GraphicSetDirty(curve, 1);
     qv::regen::AddExtentsPoints(app, curve, {{-0.1, -0.1, false}, {1.1, 1.1, false}});
     for (const auto& p : kControls) qv::regen::AddFilledSquare(app, curve, p.x, p.y, 0.1, 0xFF0000);
     return curve;
@@ -108,30 +101,21 @@ class CCurvePage : public CGraphicPropertyPage {
       if (segments != kMarker && DDV_MinMaxUI2(0, &dx, segments, kMinSegments, kMaxSegments))
         SetPropText("$SPLINESEGS", segments, 1);
     }
-    if (Refreshes(this, all, kFrameBox)) {
-      const int frame = DefiniteState(this, kFrameBox, all, &m_nFrameMemory);
-      if (frame >= 0) SetPropCheck("$SPLFRAME", static_cast<uint16_t>(frame), 1);
-    }
-    if (Refreshes(this, all, kSplineRadio)) {
-      const uint16_t type = ReadRadio(this, kSplineRadio);
-      if (type == 1) {
-        EnableControl(this, kHandlesBox, true);
-        EnableControl(this, kSmoothBox, ReadCheck(this, kHandlesBox) == 1);
-      } else if (type == 0) {
-        EnableControl(this, kHandlesBox, false);
-        EnableControl(this, kSmoothBox, false);
-      }
-      if (type != kMarker) SetPropRadio("$SPLINETYPE", type, 1);
+    qv::regen::RefreshThreeState(this, all, kFrameBox, "$SPLFRAME", &m_nFrameMemory);
+    const uint16_t type = qv::regen::RefreshRadio(this, all, kSplineRadio, "$SPLINETYPE");
+    if (type == 1) {
+      EnableControl(this, kHandlesBox, true);
+      EnableControl(this, kSmoothBox, ReadCheck(this, kHandlesBox) == 1);
+    } else if (type == 0) {
+      EnableControl(this, kHandlesBox, false);
+      EnableControl(this, kSmoothBox, false);
     }
     if (Refreshes(this, all, kHandlesBox)) {
       const uint16_t handles = ReadCheck(this, kHandlesBox);
       if (handles != kMarker) SetPropCheck("$SHOWCONTRPTS", handles, 1);
       if (::IsWindowEnabled(::GetDlgItem(m_hWnd, kHandlesBox))) EnableControl(this, kSmoothBox, handles == 1);
     }
-    if (Refreshes(this, all, kSmoothBox)) {
-      const uint16_t smooth = ReadCheck(this, kSmoothBox);
-      if (smooth != kMarker) SetPropCheck("$CURVESMOOTH", smooth, 1);
-    }
+    qv::regen::RefreshCheck(this, all, kSmoothBox, "$CURVESMOOTH");
     if (CGraphicPropertySheet* sheet = GetGraphicSheet()) sheet->UpdatePreview(1);
   }
 

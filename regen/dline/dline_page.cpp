@@ -11,10 +11,7 @@
 namespace qv::twingen {
 namespace {
 
-using qv::regen::DefiniteState;
 using qv::regen::MergeValue;
-using qv::regen::ReadRadio;
-using qv::regen::Refreshes;
 
 constexpr int kSeparationEdit = 1001, kStartCapBox = 1002, kEndCapBox = 1003, kCenterRadio = 1005;
 constexpr double kMinSeparation = 1e-7, kMaxSeparation = 1e38;
@@ -26,17 +23,6 @@ struct DoubleLineValues {
   double separation = 0;
   uint16_t reference = 0, start_cap = 0, end_cap = 0;
 };
-
-// The pen style "$AUXILIARY" of the drawing, made when missing (0 without
-// a line-style table).
-int16_t AuxiliaryStyle(DrawingRecord* drawing) {
-  TableRecord* styles = drawing ? LineStyleGetHandle(drawing) : nullptr;
-  if (!styles) return 0;
-  const int16_t id = LineStyleGetID(styles, "$AUXILIARY");
-  if (id > 0) return id;
-  const double dashes[2] = {0.05, -0.05};
-  return LineStyleNew(styles, "$AUXILIARY", 0, 0, 2, dashes);
-}
 
 class CDoubleLinePage : public CGraphicPropertyPage {
  public:
@@ -75,22 +61,17 @@ class CDoubleLinePage : public CGraphicPropertyPage {
 
  public:
   BOOL OnSetActive() override {
-    const BOOL active = CGraphicPropertyPage::OnSetActive();
-    if (active && m_pPreviewGraphic) GraphicSetPenColor(m_pPreviewGraphic, qv::regen::SelectionPenColour(this));
-    return active;
+    return qv::regen::ActivateInSelectionColour(this, CGraphicPropertyPage::OnSetActive());
   }
 
   GraphicRecord* CreatePreviewGraphic() override {
-    CGraphicPropertySheet* sheet = GetGraphicSheet();
-    AppRecord* app = sheet ? sheet->GetApp() : nullptr;
-    const int32_t method = app ? RegenMethodFromName(app, kKindName) : 0;
-    GraphicRecord* band = qv::regen::NewSamplePath(app, method, {{0, 1, false}, {0, 0, true}, {1, 0, true}});
+    AppRecord* app = qv::regen::SheetApp(this);
+    GraphicRecord* band = qv::regen::NewKindSample(app, kKindName, {{0, 1, false}, {0, 0, true}, {1, 0, true}});
     if (!band) return nullptr;
-    GraphicSetDirty(band, 1);
     if (GraphicRecord* reference = qv::regen::NewSamplePath(app, 0, {{0, 1, false}, {0, 0, true}, {1, 0, true}})) {
       GraphicSetPenColor(reference, kReferenceRed);
       if (DrawingRecord* active = AppGetActiveDrawing(AppGetCurrentApp())) {
-        if (const int16_t style = AuxiliaryStyle(active)) GraphicSetPenStyle(reference, style);
+        if (const int16_t style = qv::regen::AuxiliaryLineStyle(active)) GraphicSetPenStyle(reference, style);
         GraphicSetScaleSystem(reference, 2);
       }
       GraphicAdd(band, reference);
@@ -104,18 +85,9 @@ class CDoubleLinePage : public CGraphicPropertyPage {
   void SetPreviewProperties(BOOL all) override {
     if (!m_pPreviewGraphic || !m_hWnd) return;
     SetPropText("$DLINEWID", kPreviewSeparation, 1);
-    if (Refreshes(this, all, kCenterRadio)) {
-      const uint16_t reference = ReadRadio(this, kCenterRadio);
-      if (reference != 0xFFFF) SetPropRadio("$DLINEALG", reference, 1);
-    }
-    if (Refreshes(this, all, kStartCapBox)) {
-      const int cap = DefiniteState(this, kStartCapBox, all, &m_nStartCapMemory);
-      if (cap >= 0) SetPropCheck("$DLINECS", static_cast<uint16_t>(cap), 1);
-    }
-    if (Refreshes(this, all, kEndCapBox)) {
-      const int cap = DefiniteState(this, kEndCapBox, all, &m_nEndCapMemory);
-      if (cap >= 0) SetPropCheck("$DLINECE", static_cast<uint16_t>(cap), 1);
-    }
+    qv::regen::RefreshRadio(this, all, kCenterRadio, "$DLINEALG");
+    qv::regen::RefreshThreeState(this, all, kStartCapBox, "$DLINECS", &m_nStartCapMemory);
+    qv::regen::RefreshThreeState(this, all, kEndCapBox, "$DLINECE", &m_nEndCapMemory);
     if (CGraphicPropertySheet* sheet = GetGraphicSheet()) sheet->UpdatePreview(1);
   }
 

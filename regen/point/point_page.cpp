@@ -11,7 +11,6 @@ namespace qv::markgen {
 namespace {
 
 using qv::regen::MergeValue;
-using qv::regen::ReadRadio;
 using qv::regen::Refreshes;
 
 constexpr int kSizeEdit = 101, kDotRadio = 102, kColours = 32005;
@@ -59,13 +58,10 @@ class CPointPage : public CGraphicPropertyPage {
   }
 
   GraphicRecord* CreatePreviewGraphic() override {
-    CGraphicPropertySheet* sheet = GetGraphicSheet();
-    AppRecord* app = sheet ? sheet->GetApp() : nullptr;
-    const int32_t method = app ? RegenMethodFromName(app, kKindName) : 0;
-    GraphicRecord* point = qv::regen::NewSamplePath(app, method, {{0.5, 0.5, false}});
+    AppRecord* app = qv::regen::SheetApp(this);
+    GraphicRecord* point = qv::regen::NewKindSample(app, kKindName, {{0.5, 0.5, false}});
     if (!point) return nullptr;
     GraphicSetPenColor(point, 0);
-    GraphicSetDirty(point, 1);
     qv::regen::AddExtentsPoints(app, point, {{0, 0, false}, {1, 1, false}});
     return point;
   }
@@ -73,10 +69,7 @@ class CPointPage : public CGraphicPropertyPage {
   void SetPreviewProperties(BOOL all) override {
     if (!m_pPreviewGraphic || !m_hWnd) return;
     SetPropText("$POINTSIZE", kPreviewSize, 1);
-    if (Refreshes(this, all, kDotRadio)) {
-      const uint16_t type = ReadRadio(this, kDotRadio);
-      if (type != 0xFFFF) SetPropRadio("$POINTTYPE", type, 1);
-    }
+    qv::regen::RefreshRadio(this, all, kDotRadio, "$POINTTYPE");
     if (Refreshes(this, all, kColours)) {
       UINT colour = kNoColour;
       CDataExchange dx(this, TRUE);

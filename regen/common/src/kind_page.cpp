@@ -56,6 +56,26 @@ int DefiniteState(CGraphicPropertyPage* page, int id, BOOL all, uint16_t* rememb
   return *remembered;
 }
 
+uint16_t RefreshRadio(CGraphicPropertyPage* page, BOOL all, int id, const char* name) {
+  if (!Refreshes(page, all, id)) return 0xFFFF;
+  const uint16_t index = ReadRadio(page, id);
+  if (index != 0xFFFF) page->SetPropRadio(name, index, 1);
+  return index;
+}
+
+uint16_t RefreshCheck(CGraphicPropertyPage* page, BOOL all, int id, const char* name) {
+  if (!Refreshes(page, all, id)) return 0xFFFF;
+  const uint16_t state = ReadCheck(page, id);
+  if (state != 0xFFFF) page->SetPropCheck(name, state, 1);
+  return state;
+}
+
+void RefreshThreeState(CGraphicPropertyPage* page, BOOL all, int id, const char* name, uint16_t* remembered) {
+  if (!Refreshes(page, all, id)) return;
+  const int state = DefiniteState(page, id, all, remembered);
+  if (state >= 0) page->SetPropCheck(name, static_cast<uint16_t>(state), 1);
+}
+
 void EnableControl(CWnd* page, int id, bool on) {
   if (HWND control = ::GetDlgItem(page->m_hWnd, id)) ::EnableWindow(control, on ? TRUE : FALSE);
 }
@@ -82,6 +102,17 @@ GraphicRecord* NewSamplePath(AppRecord* app, int32_t method, std::initializer_li
   return g;
 }
 
+AppRecord* SheetApp(CGraphicPropertyPage* page) {
+  CGraphicPropertySheet* sheet = page ? page->GetGraphicSheet() : nullptr;
+  return sheet ? sheet->GetApp() : nullptr;
+}
+
+GraphicRecord* NewKindSample(AppRecord* app, const char* kind, std::initializer_list<SamplePoint> points) {
+  GraphicRecord* g = NewSamplePath(app, app ? RegenMethodFromName(app, kind) : 0, points);
+  if (g) GraphicSetDirty(g, 1);
+  return g;
+}
+
 void AddExtentsPoints(AppRecord* app, GraphicRecord* parent, std::initializer_list<SamplePoint> points) {
   if (!parent) return;
   if (GraphicRecord* child = NewSamplePath(app, 0, points)) GraphicAdd(parent, child);
@@ -104,6 +135,11 @@ int32_t SelectionPenColour(CGraphicPropertyPage* page) {
   UINT colour = 0xFFFFFFFFu;
   page->GetPropText("PenColor", &colour);
   return colour == 0xFFFFFFFFu ? 0 : static_cast<int32_t>(colour);
+}
+
+BOOL ActivateInSelectionColour(CGraphicPropertyPage* page, BOOL active) {
+  if (active && page->m_pPreviewGraphic) GraphicSetPenColor(page->m_pPreviewGraphic, SelectionPenColour(page));
+  return active;
 }
 
 }  // namespace qv::regen

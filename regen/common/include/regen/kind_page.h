@@ -78,6 +78,15 @@ int DefiniteState(CGraphicPropertyPage* page, int id, BOOL all, uint16_t* rememb
 uint16_t ReadCheck(CGraphicPropertyPage* page, int id);
 uint16_t ReadRadio(CGraphicPropertyPage* page, int id);
 
+// One control's refresh onto the samples, when the refresh takes it
+// (Refreshes): a radio group's index or a check box's state written by
+// name with the preview flag.  The value written; 0xFFFF when the control
+// was not refreshed or had no value (nothing written then).
+uint16_t RefreshRadio(CGraphicPropertyPage* page, BOOL all, int id, const char* name);
+uint16_t RefreshCheck(CGraphicPropertyPage* page, BOOL all, int id, const char* name);
+// The same for a three-state box, through DefiniteState.
+void RefreshThreeState(CGraphicPropertyPage* page, BOOL all, int id, const char* name, uint16_t* remembered);
+
 // Enables or disables a control of the page.
 void EnableControl(CWnd* page, int id, bool on);
 
@@ -89,6 +98,11 @@ struct SamplePoint {
 // A new vertex graphic of the application along the points, of the regen
 // kind `method` (0 for none).
 GraphicRecord* NewSamplePath(AppRecord* app, int32_t method, std::initializer_list<SamplePoint> points);
+// The application of the page's sheet (null without one).
+AppRecord* SheetApp(CGraphicPropertyPage* page);
+// A sample of the named kind in the sheet's application along the points,
+// marked for regeneration (a plain path when the kind is unknown).
+GraphicRecord* NewKindSample(AppRecord* app, const char* kind, std::initializer_list<SamplePoint> points);
 // Adds to `parent` a child of pen-up points that only widens the extents.
 void AddExtentsPoints(AppRecord* app, GraphicRecord* parent, std::initializer_list<SamplePoint> points);
 // Adds to `parent` a closed square of side `side` centred on (x, y), filled
@@ -98,5 +112,8 @@ void AddFilledSquare(AppRecord* app, GraphicRecord* parent, double x, double y, 
 // The colour a sample of the selection is drawn in: the selection's
 // "PenColor", the no-value marker taken as 0.
 int32_t SelectionPenColour(CGraphicPropertyPage* page);
+// A page's activation that gives its sample the selection's pen colour
+// after the base's: the base's answer.
+BOOL ActivateInSelectionColour(CGraphicPropertyPage* page, BOOL active);
 
 }  // namespace qv::regen
