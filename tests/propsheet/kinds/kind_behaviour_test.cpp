@@ -391,3 +391,43 @@ TEST_F(GivenValues, AgreeingValuesShowAndDisagreeingOnesShowAsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values a drawing brings from outside the pages' ranges: a marker type
+// above 4 checks no radio and stays; a separation below the range is
+// reported on OK like a typed one.
+TEST_F(KindSheetTest, ValuesFromADrawingOutsideTheRangesLoadAsTheyAre) {
+  GraphicRecord* p = AddPoint();
+  Set(p, "$POINTTYPE", 7);
+  ASSERT_EQ(Get(p, "$POINTTYPE"), 7);
+  ASSERT_EQ(RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+              CGraphicPropertyPage* page = ActivePage(sheet, kPointPage);
+              ASSERT_NE(page, nullptr);
+              for (int id = 102; id <= 106; ++id) EXPECT_EQ(CheckOf(page, id), BST_UNCHECKED) << id;
+              Type(page, 101, "3");
+              PressOk(d);
+            }),
+            IDOK);
+  EXPECT_EQ(Get(Shown()[0], "$POINTTYPE"), 7);
+  EXPECT_EQ(Get(Shown()[0], "$POINTSIZE"), 3);
+  GraphicSetSelected(Shown()[0], 0);
+  GraphicRecord* l = AddDoubleLine();
+  Set(l, "$DLINEWID", 1e-9);
+  ASSERT_EQ(Get(l, "$DLINEWID"), 1e-9);
+  qv::mfc::ClearRecordedAfxMessageBoxes();
+  EXPECT_EQ(RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+              CGraphicPropertyPage* page = ActivePage(sheet, kDoubleLinePage);
+              ASSERT_NE(page, nullptr);
+              Click(page, 1002);
+              PressOk(d);
+              EXPECT_TRUE(IsWindowVisible(d));
+              const std::vector<qv::mfc::AfxMessageBoxCall> boxes = qv::mfc::RecordedAfxMessageBoxes();
+              ASSERT_EQ(boxes.size(), 1u);
+              EXPECT_EQ(boxes[0].help_id, 0xF113u);
+              EndDialog(d, IDCANCEL);
+            }),
+            IDCANCEL);
+}
+
+}  // namespace
