@@ -304,16 +304,6 @@ intptr_t CloseCurve(GraphicRecord* curve, bool bezier) {
   return 1;
 }
 
-// The pen style "$AUXILIARY" of the drawing, made when missing.
-int16_t AuxiliaryStyle(DrawingRecord* drawing) {
-  TableRecord* styles = drawing ? LineStyleGetHandle(drawing) : nullptr;
-  if (!styles) return 0;
-  const int16_t id = LineStyleGetID(styles, "$AUXILIARY");
-  if (id > 0) return id;
-  const double dashes[2] = {0.05, -0.05};
-  return LineStyleNew(styles, "$AUXILIARY", 0, 0, 2, dashes);
-}
-
 // Code 8: the handle frame shown while a control point is dragged.
 intptr_t HandleFrame(GraphicRecord* curve, GraphicRecord* frame, const int32_t* index) {
   if (!frame || !index) return 0;
@@ -322,7 +312,7 @@ intptr_t HandleFrame(GraphicRecord* curve, GraphicRecord* frame, const int32_t* 
   const int i = *index;
   if (i < 0 || i >= n) return 0;
   if (Count(frame) == 0) {
-    if (int16_t style = AuxiliaryStyle(GraphicGetDrawing(curve))) GraphicSetPenStyle(frame, style);
+    if (int16_t style = qv::regen::AuxiliaryLineStyle(GraphicGetDrawing(curve))) GraphicSetPenStyle(frame, style);
     GraphicSetScaleSystem(frame, 2);
     bool first_of_pair = true;
     for (VertexRecord* p : v) {

@@ -2,6 +2,7 @@
 // entries of its one kind, the library's attach and detach, and the id
 // lookups (names, property names and types, the property map).
 #include "dline.h"
+#include "dline_page.h"
 #include "win/module.h"
 
 #define TWINGEN_API extern "C" __attribute__((visibility("default")))
@@ -11,7 +12,7 @@ namespace {
 
 AFX_EXTENSION_MODULE g_module = {};
 HMODULE g_instance = nullptr;
-DlineSeams g_seams;
+DlineSeams g_seams{&DoubleLinePropPage};
 
 __attribute__((constructor)) void Attach() {
   g_instance = qv::win::ModuleFromAddress(&g_module);

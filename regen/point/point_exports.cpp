@@ -2,6 +2,7 @@
 // kind (no Open or Close), the library's attach and detach, and the id
 // lookups (names, property names and types, the property map).
 #include "point.h"
+#include "point_page.h"
 #include "win/module.h"
 
 #define MARKGEN_API extern "C" __attribute__((visibility("default")))
@@ -11,7 +12,7 @@ namespace {
 
 AFX_EXTENSION_MODULE g_module = {};
 HMODULE g_instance = nullptr;
-PointSeams g_seams;
+PointSeams g_seams{&PointPropPage};
 
 __attribute__((constructor)) void Attach() {
   g_instance = qv::win::ModuleFromAddress(&g_module);

@@ -303,4 +303,13 @@ void* KindPropPage(GraphicRecord* graphic, const char* kind_name, KindPageProc p
   return page ? page(graphic, sheet) : nullptr;
 }
 
+int16_t AuxiliaryLineStyle(DrawingRecord* drawing) {
+  TableRecord* styles = drawing ? LineStyleGetHandle(drawing) : nullptr;
+  if (!styles) return 0;
+  const int16_t id = LineStyleGetID(styles, "$AUXILIARY");
+  if (id > 0) return id;
+  const double dashes[2] = {0.05, -0.05};
+  return LineStyleNew(styles, "$AUXILIARY", 0, 0, 2, dashes);
+}
+
 }  // namespace qv::regen

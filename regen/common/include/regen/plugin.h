@@ -121,4 +121,8 @@ VARTYPE OwnPropertyType(const KindTable& kind, bool own, int32_t number, Graphic
 using KindPageProc = void* (*)(GraphicRecord* graphic, void* sheet);
 void* KindPropPage(GraphicRecord* graphic, const char* kind_name, KindPageProc page, void* sheet);
 
+// The pen style "$AUXILIARY" of the drawing (dashes 0.05 and -0.05), made
+// when missing; 0 without a drawing or its line-style table.
+int16_t AuxiliaryLineStyle(DrawingRecord* drawing);
+
 }  // namespace qv::regen

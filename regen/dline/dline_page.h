@@ -1,0 +1,16 @@
+// The double-line property page's entry: what the kind's GetPropPage
+// export answers through the plug-in's page seam.
+#pragma once
+
+#include "modlx40.h"
+
+namespace qv::twingen {
+
+constexpr unsigned kDoubleLinePageId = 10020;
+
+// The double-line page of the sheet with the graphic's values merged in,
+// or a new one added with them; null without a sheet or an application at
+// start-up.
+void* DoubleLinePropPage(GraphicRecord* graphic, void* sheet);
+
+}  // namespace qv::twingen
