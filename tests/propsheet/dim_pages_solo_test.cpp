@@ -3,6 +3,7 @@
 // the plug-ins start: every control loaded, changed and written (undone as
 // one record), ranges, merging, enabling, the preview's samples and
 // scaling, and the round-off edit's precision.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -838,6 +839,94 @@ TEST_F(DimPagesTest, AThirdStateBoxTakesADefiniteStateInThePreview) {
     EXPECT_EQ(PreviewU(text, "$DIMAUN"), 0u);
     EndDialog(d, IDCANCEL);
   });
+}
+
+// ---- end to end ------------------------------------------------------------------------------
+
+std::vector<GraphicRecord*> Generated(GraphicRecord* g) { return Children(g, GRAPHIC_GENERATED); }
+size_t Texts(GraphicRecord* g) {
+  size_t n = 0;
+  for (GraphicRecord* c : Generated(g)) n += GraphicGetKind(c) == GRAPHIC_KIND_TEXT;
+  return n;
+}
+double LowestX(GraphicRecord* g) {
+  double x = HUGE_VAL;
+  for (const V& v : Vertices(g)) x = std::min(x, v.x);
+  return x;
+}
+
+TEST_F(DimPagesTest, ALinearAndAnAngularDimensionTakeTickTextPlaceToleranceAndScaleInOneRecord) {
+  GraphicRecord* lin = Linear();
+  GraphicRecord* ang = Angular();
+  for (GraphicRecord* g : {lin, ang}) SetR(g, "$DIMTXT", 0.18), SetR(g, "$DIMGAP", 0.09);
+  RegenMethodRegen(app, method[0], lin);
+  RegenMethodRegen(app, method[1], ang);
+  ASSERT_EQ(Generated(lin).size(), 7u);
+  const size_t ang_texts = Texts(ang);
+  const INT_PTR result = RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    CGraphicPropertyPage* format = Show(sheet, kFormat);
+    Choose(format, 114, 10);
+    Type(format, 120, "0.1");
+    Click(format, 163);
+    CGraphicPropertyPage* advanced = Show(sheet, kAdvancedFormat);
+    Type(advanced, 141, "2");
+    CGraphicPropertyPage* text = Show(sheet, kAdvancedText);
+    Type(text, 144, "0.05");
+    Click(text, 151);
+    Type(text, 155, "0.01");
+    Type(text, 157, "0.02");
+    PressOK(d);
+  });
+  ASSERT_EQ(result, IDOK);
+  std::vector<GraphicRecord*> shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  for (GraphicRecord* g : shown) {
+    EXPECT_EQ(U(g, "$DIMBLK1"), 10u);
+    EXPECT_EQ(U(g, "$DIMBLK2"), 1u);
+    EXPECT_EQ(U(g, "$DIMTAD"), 1u);
+    EXPECT_EQ(U(g, "$DIMTOL"), 1u);
+    EXPECT_NEAR(R(g, "$DIMDLE"), 0.1, 1e-12);
+    EXPECT_NEAR(R(g, "$DIMGAP"), 0.05, 1e-12);
+    EXPECT_NEAR(R(g, "$DIMTP"), 0.01, 1e-12);
+    EXPECT_NEAR(R(g, "$DIMTM"), 0.02, 1e-12);
+    EXPECT_EQ(R(g, "$DIMSCALE"), 2.0);
+  }
+  // The linear dimension regenerated: the tick's half runs past the first
+  // point by the scaled extension, the text sits above the line by the
+  // scaled gap, and two tolerance texts follow it.
+  GraphicRecord* l = shown[0];
+  RegenMethodRegen(app, method[0], l);
+  std::vector<GraphicRecord*> kids = Generated(l);
+  ASSERT_EQ(kids.size(), 9u);
+  EXPECT_NEAR(LowestX(kids[2]), -0.2, 1e-9);
+  EXPECT_EQ(GraphicGetBrushStyle(kids[4]), 0);  // a tick is not filled
+  const std::vector<V> t = Vertices(kids[6]);
+  ASSERT_GE(t.size(), 5u);
+  EXPECT_GT(t[1].y, 1 + 0.05 * 2 - 1e-9);  // the text's foot above the line and its gap
+  EXPECT_EQ(GraphicGetKind(kids[7]), GRAPHIC_KIND_TEXT);
+  EXPECT_EQ(GraphicGetKind(kids[8]), GRAPHIC_KIND_TEXT);
+  RegenMethodRegen(app, method[1], shown[1]);
+  EXPECT_EQ(Texts(shown[1]), ang_texts + 2);
+  // One undo gives both back.
+  ASSERT_EQ(UndoEngineUndo(drawing), 1);
+  shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  for (GraphicRecord* g : shown) {
+    EXPECT_EQ(U(g, "$DIMBLK1"), 1u);
+    EXPECT_EQ(U(g, "$DIMTAD"), 0u);
+    EXPECT_EQ(U(g, "$DIMTOL"), 0u);
+    EXPECT_EQ(R(g, "$DIMSCALE"), 1.0);
+    EXPECT_NEAR(R(g, "$DIMGAP"), 0.09, 1e-12);
+  }
+  RegenMethodRegen(app, method[0], shown[0]);
+  kids = Generated(shown[0]);
+  ASSERT_EQ(kids.size(), 7u);
+  EXPECT_NEAR(LowestX(kids[2]), 0.18, 1e-9);  // behind a filled arrowhead
+  const std::vector<V> on_line = Vertices(kids[6]);
+  ASSERT_GE(on_line.size(), 5u);
+  EXPECT_NEAR((on_line[1].y + on_line[3].y) / 2, 1, 1e-9);
+  RegenMethodRegen(app, method[1], shown[1]);
+  EXPECT_EQ(Texts(shown[1]), ang_texts);
 }
 
 // ---- the round-off edit ---------------------------------------------------------------------
