@@ -1,14 +1,12 @@
 // The exchanges the dimension pages add to the library's set (arrow
 // combos by index, the on-line adjustment with its "Indeterminate" text,
-// one box for two flags, reals shown mixed, the round-off edit), the
-// preview helpers the three pages share, and the page values of one
-// dimension.
+// one box for two flags, reals shown mixed, the round-off edit) and the
+// preview helpers the three pages share.  Sees the plug-in through
+// dim_pages.h only (the tests build it in).
 #include <cstring>
 #include <string>
 
-#include "dim.h"
 #include "dim_pages.h"
-#include "ole/ole.h"
 
 namespace qv::rulegen {
 
@@ -51,9 +49,6 @@ class FullPrecision {
   int32_t precision_ = 0;
 };
 
-double Real(const VARIANT& v, double fallback) { return v.vt == VT_R8 ? v.dblVal : fallback; }
-uint16_t Word(const VARIANT& v, uint16_t fallback) { return v.vt == VT_UI2 ? v.uiVal : fallback; }
-UINT Colour(const VARIANT& v, UINT fallback) { return v.vt == VT_UI4 ? static_cast<UINT>(v.ulVal) : fallback; }
 
 }  // namespace
 
@@ -158,25 +153,6 @@ bool PreviewReal(CDataExchange* dx, int id, int (*read)(int, CDataExchange*, int
 bool Usable(double v) {
   const double huge = HUGE_VAL, zero = 0.0;
   return DoubleVsDouble(&v, &huge) != 0 && DoubleVsDouble(&v, &zero) != 0;
-}
-
-DimPageValues ReadPageValues(GraphicRecord* graphic) {
-  VARIANT values[kDimProperties + 1];
-  for (VARIANT& v : values) VariantInit(&v);
-  if (!DimReadAllValues(graphic, values))
-    for (VARIANT& v : values) VariantInit(&v);
-  const auto r = [&](int n, double fallback) { return Real(values[n], fallback); };
-  const auto w = [&](int n, uint16_t fallback) { return Word(values[n], fallback); };
-  const auto c = [&](int n) { return Colour(values[n], 0xFFFFFFFCu); };
-  DimPageValues p{};
-  p.txt = r(31, 0.18), p.tvp = r(30, 0), p.asz = r(2, 0.18), p.dle = r(9, 0), p.dli = r(34, 0.38);
-  p.exe = r(10, 0.18), p.exo = r(11, 0.0625), p.scale = r(13, 1.0), p.gap = r(12, 0.09), p.lfac = r(35, 1.0);
-  p.tfac = r(21, 1.0), p.tp = r(25, 0), p.tm = r(24, 0), p.rnd = r(36, 0);
-  p.tih = w(22, 1), p.toh = w(27, 1), p.tad = w(20, 0), p.tix = w(23, 0), p.blk1 = w(4, 1), p.blk2 = w(5, 1);
-  p.aso = w(1, 1), p.tofl = w(26, 1), p.sd1 = w(14, 0), p.sd2 = w(15, 0), p.soxd = w(18, 0), p.se1 = w(16, 0);
-  p.se2 = w(17, 0), p.tol = w(28, 0), p.aun = w(39, 0), p.zin = w(32, 1);
-  p.clrd = c(6), p.clre = c(7), p.clrt = c(8);
-  return p;
 }
 
 }  // namespace qv::rulegen

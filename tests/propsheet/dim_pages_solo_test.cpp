@@ -527,6 +527,98 @@ TEST_F(DimPagesTest, TheHorizontalBoxShowsEitherFlagAndSavesIntoBoth) {
   }
 }
 
+// The exchanges themselves, on the "Format" page's controls.
+TEST_F(DimPagesTest, ThePagesOwnExchangesBothWays) {
+  using namespace qv::rulegen;
+  Linear();
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    CGraphicPropertyPage* page = Show(sheet, kFormat);
+    const auto run = [&](bool save, auto exchange) {
+      CDataExchange dx(page, save);
+      try {
+        return exchange(&dx);
+      } catch (CUserException* e) {
+        e->Delete();
+        return -1;
+      }
+    };
+    // One box for two flags.
+    const struct {
+      uint16_t first, second;
+      LRESULT shown;
+    } pairs[] = {{0, 0, BST_UNCHECKED}, {1, 0, BST_CHECKED},       {0, 1, BST_CHECKED},
+                 {0xFFFF, 0, BST_INDETERMINATE}, {1, 0xFFFF, BST_INDETERMINATE}};
+    for (const auto& c : pairs) {
+      uint16_t a = c.first, b = c.second;
+      EXPECT_EQ(run(false, [&](CDataExchange* dx) { return DDX_CheckPair(1, dx, 161, a, b); }), 1);
+      EXPECT_EQ(Check(page, 161), c.shown) << c.first << " " << c.second;
+    }
+    for (LRESULT state : {BST_CHECKED, BST_UNCHECKED, BST_INDETERMINATE}) {
+      SendDlgItemMessage(page->m_hWnd, 161, BM_SETCHECK, static_cast<WPARAM>(state), 0);
+      uint16_t a = 7, b = 7;
+      run(true, [&](CDataExchange* dx) { return DDX_CheckPair(1, dx, 161, a, b); });
+      const uint16_t want = state == BST_INDETERMINATE ? 0xFFFF : static_cast<uint16_t>(state);
+      EXPECT_EQ(a, want);
+      EXPECT_EQ(b, want);
+    }
+    // Combo indices.
+    uint16_t kind = 0xFFFF;
+    run(false, [&](CDataExchange* dx) { return DDX_CBIndex16(1, dx, 114, kind); });
+    EXPECT_EQ(Selected(page, 114), CB_ERR);
+    kind = 3;
+    run(false, [&](CDataExchange* dx) { return DDX_CBIndex16(1, dx, 114, kind); });
+    EXPECT_EQ(Selected(page, 114), 3);
+    SendDlgItemMessage(page->m_hWnd, 114, CB_SETCURSEL, 12, 0);
+    run(true, [&](CDataExchange* dx) { return DDX_CBIndex16(1, dx, 114, kind); });
+    EXPECT_EQ(kind, 12);
+    // The on-line adjustment and reals shown mixed.
+    double v = HUGE_VAL;
+    run(false, [&](CDataExchange* dx) { return DDX_TextOrIndeterminate(1, dx, 110, v); });
+    EXPECT_EQ(Text(page, 110), "Indeterminate");
+    v = 0.5;
+    run(false, [&](CDataExchange* dx) { return DDX_TextOrIndeterminate(1, dx, 110, v); });
+    EXPECT_EQ(Text(page, 110), "0.5");
+    const struct {
+      const char* text;
+      int result;
+      double value;
+    } reads[] = {{"Indeterminate", 1, HUGE_VAL}, {"0.25", 1, 0.25}, {"indeterminate", -1, 0}};
+    for (const auto& c : reads) {
+      Type(page, 110, c.text);
+      v = 0;
+      EXPECT_EQ(run(true, [&](CDataExchange* dx) { return DDX_TextOrIndeterminate(1, dx, 110, v); }), c.result);
+      if (c.result == 1) {
+        EXPECT_EQ(v, c.value) << c.text;
+      }
+    }
+    Type(page, 110, "*****");
+    EXPECT_EQ(run(true, [&](CDataExchange* dx) { return DDX_TextOrMixed(1, dx, 110, v); }), 1);
+    EXPECT_EQ(v, HUGE_VAL);
+    Type(page, 110, "2");
+    EXPECT_EQ(run(true, [&](CDataExchange* dx) { return DDX_TextOrMixed(1, dx, 110, v); }), 1);
+    EXPECT_EQ(v, 2.0);
+    EndDialog(d, IDCANCEL);
+  });
+}
+
+TEST(DimPreviewScale, MapsIntoTheSampleAndCapsBeyondTheRange) {
+  using namespace qv::rulegen;
+  EXPECT_DOUBLE_EQ(kSizeScale.Map(0.2, 0.4, true), (0.2 - 1e-7) / (0.4 - 1e-7) * 0.165 + 0.01);
+  EXPECT_DOUBLE_EQ(kSizeScale.Map(0.5, 0.4, true), 0.175);
+  EXPECT_DOUBLE_EQ(kSizeScale.Map(0.8, 0.4, false), (0.8 - 1e-7) / (0.4 - 1e-7) * 0.165 + 0.01);
+  EXPECT_DOUBLE_EQ(kLengthScale.Map(0.05, 0.1, true), 0.05);
+  EXPECT_DOUBLE_EQ(kScaleScale.Map(5, 2, true), 1.5);
+  EXPECT_DOUBLE_EQ(kFactorScale.Map(4, 2, true), 2.0);
+  // A range that cannot scale gives the top, never NaN.
+  EXPECT_DOUBLE_EQ(kSizeScale.Map(1e-8, 2e-8, true), 0.175);
+  EXPECT_DOUBLE_EQ(kLengthScale.Map(std::nan(""), 0.1, false), 0.1);
+  EXPECT_DOUBLE_EQ(MapVerticalPosition(0, -1, 1, true), 0);
+  EXPECT_DOUBLE_EQ(MapVerticalPosition(0.5, -1, 1, true), 1);
+  EXPECT_DOUBLE_EQ(MapVerticalPosition(-3, -1, 1, true), -2);
+  EXPECT_DOUBLE_EQ(MapVerticalPosition(3, -1, 1, true), 2);
+  EXPECT_DOUBLE_EQ(MapVerticalPosition(3, -1, 1, false), 6);
+}
+
 // ---- merging --------------------------------------------------------------------------------
 
 TEST_F(DimPagesTest, DisagreeingArrowSizesStayIndeterminateAndBothAreKept) {
