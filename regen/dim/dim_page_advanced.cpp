@@ -82,23 +82,15 @@ void CDimAdvancedFormatPage::DoDataExchange(CDataExchange* dx) {
 GraphicRecord* CDimAdvancedFormatPage::CreatePreviewGraphic() { return DimPreviewGraphic(m_nMethod); }
 
 void CDimAdvancedFormatPage::CopyAllToPreview() {
-  double d = 0;
-  uint16_t w = 0;
-  UINT c = 0;
-  for (const char* name : {"$DIMTOFL", "$DIMSD1", "$DIMSD2", "$DIMSOXD", "$DIMSE1", "$DIMSE2"})
-    if (GetPropText(name, &w) && w != 0xFFFF) SetPropText(name, w, 1);
-  for (const char* name : {"$DIMCLRD", "$DIMCLRE"})
-    if (GetPropText(name, &c) && c != 0xFFFFFFFFu) SetPropText(name, c, 1);
-  const struct {
-    const char* name;
-    double max;
-    const PreviewScale& scale;
-  } lengths[] = {{"$DIMDLI", m_dDliMax, kLengthScale},
-                 {"$DIMEXE", m_dExeMax, kLengthScale},
-                 {"$DIMEXO", m_dExoMax, kLengthScale},
-                 {"$DIMSCALE", m_dScaleMax, kScaleScale}};
-  for (const auto& l : lengths)
-    if (GetPropText(l.name, &d) && d != HUGE_VAL) SetPropText(l.name, l.scale.Map(d, l.max, false), 1);
+  CopyToPreview(this, "$DIMTOFL", m_nTofl), CopyToPreview(this, "$DIMSD1", m_nSd1);
+  CopyToPreview(this, "$DIMSD2", m_nSd2), CopyToPreview(this, "$DIMSOXD", m_nSoxd);
+  CopyToPreview(this, "$DIMDLI", m_dDli, &kLengthScale, m_dDliMax);
+  CopyToPreview(this, "$DIMCLRD", m_nClrd);
+  CopyToPreview(this, "$DIMEXE", m_dExe, &kLengthScale, m_dExeMax);
+  CopyToPreview(this, "$DIMEXO", m_dExo, &kLengthScale, m_dExoMax);
+  CopyToPreview(this, "$DIMSE1", m_nSe1), CopyToPreview(this, "$DIMSE2", m_nSe2);
+  CopyToPreview(this, "$DIMCLRE", m_nClre);
+  CopyToPreview(this, "$DIMSCALE", m_dScale, &kScaleScale, m_dScaleMax);
 }
 
 void CDimAdvancedFormatPage::SetPreviewProperties(BOOL all) {

@@ -150,6 +150,20 @@ bool PreviewReal(CDataExchange* dx, int id, int (*read)(int, CDataExchange*, int
   return true;
 }
 
+void CopyToPreview(CGraphicPropertyPage* page, const char* name, double v, const PreviewScale* scale, double max) {
+  if (v != HUGE_VAL) page->SetPropText(name, scale ? scale->Map(v, max, false) : v, 1);
+}
+void CopyToPreview(CGraphicPropertyPage* page, const char* name, uint16_t v) {
+  if (v != 0xFFFF) page->SetPropText(name, v, 1);
+}
+void CopyToPreview(CGraphicPropertyPage* page, const char* name, UINT v) {
+  if (v != 0xFFFFFFFFu) page->SetPropText(name, v, 1);
+}
+void CopyFaceToPreview(CGraphicPropertyPage* page) {
+  CString face;
+  if (page->GetPropText("TextFont", &face) && !face.IsEmpty() && face != "\xFF") page->SetPropText("TextFont", face, 1);
+}
+
 bool Usable(double v) {
   const double huge = HUGE_VAL, zero = 0.0;
   return DoubleVsDouble(&v, &huge) != 0 && DoubleVsDouble(&v, &zero) != 0;

@@ -127,18 +127,16 @@ void CDimFormatPage::DoDataExchange(CDataExchange* dx) {
 GraphicRecord* CDimFormatPage::CreatePreviewGraphic() { return DimPreviewGraphic(m_nMethod); }
 
 void CDimFormatPage::CopyAllToPreview() {
-  double d = 0;
-  uint16_t w = 0;
-  CString text;
-  if (GetPropText("$DIMTXT", &d) && d != HUGE_VAL) SetPropText("$DIMTXT", kSizeScale.Map(d, m_dTxtMax, false), 1);
-  if (GetPropText("TextFont", &text) && text != "\xFF") SetPropText("TextFont", text, 1);
-  for (const char* name : {"$DIMTIH", "$DIMTOH", "$DIMTIX", "$DIMASO", "$DIMBLK1", "$DIMBLK2"})
-    if (GetPropText(name, &w) && w != 0xFFFF) SetPropText(name, w, 1);
-  if (GetPropRadio("$DIMTAD", &w) && w != 0xFFFF) SetPropRadio("$DIMTAD", w, 1);
-  if (GetPropText("$DIMTVP", &d) && d != HUGE_VAL)
-    SetPropText("$DIMTVP", MapVerticalPosition(d, m_dTvpMin, m_dTvpMax, false), 1);
-  if (GetPropText("$DIMASZ", &d) && d != HUGE_VAL) SetPropText("$DIMASZ", kSizeScale.Map(d, m_dAszMax, false), 1);
-  if (GetPropText("$DIMDLE", &d) && d != HUGE_VAL) SetPropText("$DIMDLE", kLengthScale.Map(d, m_dDleMax, false), 1);
+  CopyToPreview(this, "$DIMTXT", m_dTxt, &kSizeScale, m_dTxtMax);
+  CopyFaceToPreview(this);
+  CopyToPreview(this, "$DIMTIH", m_nTih), CopyToPreview(this, "$DIMTOH", m_nToh);
+  if (m_nTad != 0xFFFF) SetPropRadio("$DIMTAD", m_nTad, 1);
+  if (m_dTvp != HUGE_VAL) SetPropText("$DIMTVP", MapVerticalPosition(m_dTvp, m_dTvpMin, m_dTvpMax, false), 1);
+  CopyToPreview(this, "$DIMTIX", m_nTix);
+  CopyToPreview(this, "$DIMBLK1", m_nBlk1), CopyToPreview(this, "$DIMBLK2", m_nBlk2);
+  CopyToPreview(this, "$DIMASZ", m_dAsz, &kSizeScale, m_dAszMax);
+  CopyToPreview(this, "$DIMDLE", m_dDle, &kLengthScale, m_dDleMax);
+  CopyToPreview(this, "$DIMASO", m_nAso);
 }
 
 void CDimFormatPage::SetPreviewProperties(BOOL all) {

@@ -87,19 +87,15 @@ void CDimAdvancedTextPage::DoDataExchange(CDataExchange* dx) {
 GraphicRecord* CDimAdvancedTextPage::CreatePreviewGraphic() { return DimPreviewGraphic(m_nMethod); }
 
 void CDimAdvancedTextPage::CopyAllToPreview() {
-  double d = 0;
-  uint16_t w = 0;
-  UINT c = 0;
-  CString text;
-  for (const char* name : {"$DIMAUN", "$DIMZIN", "$DIMTOL"})
-    if (GetPropText(name, &w) && w != 0xFFFF) SetPropText(name, w, 1);
-  if (GetPropText("$DIMCLRT", &c) && c != 0xFFFFFFFFu) SetPropText("$DIMCLRT", c, 1);
-  if (GetPropText("$DIMGAP", &d) && d != HUGE_VAL) SetPropText("$DIMGAP", kLengthScale.Map(d, m_dGapMax, false), 1);
-  if (GetPropText("$DIMTFAC", &d) && d != HUGE_VAL)
-    SetPropText("$DIMTFAC", kFactorScale.Map(d, m_dTfacMax, false), 1);
-  for (const char* name : {"$DIMRND", "$DIMLFAC", "$DIMTP", "$DIMTM"})
-    if (GetPropText(name, &d) && d != HUGE_VAL) SetPropText(name, d, 1);
-  if (GetPropText("TextFont", &text) && text != "\xFF") SetPropText("TextFont", text, 1);
+  CopyToPreview(this, "$DIMGAP", m_dGap, &kLengthScale, m_dGapMax);
+  CopyToPreview(this, "$DIMRND", m_dRnd, nullptr, 0);
+  CopyToPreview(this, "$DIMLFAC", m_dLfac, nullptr, 0);
+  CopyToPreview(this, "$DIMCLRT", m_nClrt);
+  CopyToPreview(this, "$DIMAUN", m_nAun), CopyToPreview(this, "$DIMZIN", m_nZin);
+  CopyToPreview(this, "$DIMTOL", m_nTol);
+  CopyToPreview(this, "$DIMTFAC", m_dTfac, &kFactorScale, m_dTfacMax);
+  CopyToPreview(this, "$DIMTP", m_dTp, nullptr, 0), CopyToPreview(this, "$DIMTM", m_dTm, nullptr, 0);
+  CopyFaceToPreview(this);
 }
 
 void CDimAdvancedTextPage::SetPreviewProperties(BOOL all) {

@@ -89,6 +89,14 @@ bool PreviewReal(CDataExchange* dx, int id, int (*read)(int, CDataExchange*, int
 // Step values of the pages' ranges: neither indeterminate nor 0.
 bool Usable(double v);
 
+// The copy of a page's values onto the preview (the selection's values as
+// the page holds them, merged): indeterminate ones are left out.
+void CopyToPreview(CGraphicPropertyPage* page, const char* name, double v, const PreviewScale* scale, double max);
+void CopyToPreview(CGraphicPropertyPage* page, const char* name, uint16_t v);
+void CopyToPreview(CGraphicPropertyPage* page, const char* name, UINT v);
+// The selection's text face onto the preview.
+void CopyFaceToPreview(CGraphicPropertyPage* page);
+
 // Merging a further dimension's value: a disagreement is indeterminate.
 inline void Merge(uint16_t& page, uint16_t v) {
   if (page != v) page = 0xFFFF;
@@ -123,7 +131,10 @@ class CDimFormatPage : public CGraphicPropertyPage {
   void TakeValues(const DimPageValues& v);
   void MergeValues(const DimPageValues& v);
   void ComputeRanges();
-  // The selection's values onto the preview, in this page's ranges.
+  // The selection's values onto the preview, in this page's ranges: as
+  // this page holds them (merged from the selection when it was built, read
+  // again by its exchanges), so that the selection is not walked once more
+  // per property; the face is read from the selection.
   void CopyAllToPreview();
   // Enables 109/110 (text on the line) and 119/120 (a tick arrow).
   void EnableDependents(uint16_t tad, bool tick);

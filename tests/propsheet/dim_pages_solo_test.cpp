@@ -1028,11 +1028,11 @@ TEST_F(DimPagesTest, TheRoundOffEditShowsAndReadsSmallStepsInFullAndRestoresTheP
   const int32_t notify = TableGetIsNotifyChanges(vars);
   GraphicRecord* g = Linear();
   SetR(g, "$DIMRND", 0.0001);
-  int32_t precision_inside = -1;
+  int32_t precision_between = -1;
   RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
     CGraphicPropertyPage* text = Show(sheet, kAdvancedText);
     EXPECT_NE(Text(text, 158).find("0.0001"), std::string::npos) << Text(text, 158);
-    TableGetIntVar(vars, 20529, &precision_inside);
+    TableGetIntVar(vars, 20529, &precision_between);
     Type(text, 158, "0.00025");
     // A failing exchange of the page restores them too.
     Type(text, 144, "wide");
@@ -1045,7 +1045,7 @@ TEST_F(DimPagesTest, TheRoundOffEditShowsAndReadsSmallStepsInFullAndRestoresTheP
     Type(text, 144, "0.1");
     PressOK(d);
   });
-  EXPECT_EQ(precision_inside, 2);
+  EXPECT_EQ(precision_between, 2);
   EXPECT_NEAR(R(Shown()[0], "$DIMRND"), 0.00025, 1e-15);
   int32_t p = -1;
   TableGetIntVar(vars, 20529, &p);
