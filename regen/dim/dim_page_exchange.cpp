@@ -3,6 +3,7 @@
 // one box for two flags, reals shown mixed, the round-off edit) and the
 // preview helpers the three pages share.  Sees the plug-in through
 // dim_pages.h only (the tests build it in).
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -86,6 +87,26 @@ int DDX_CheckPair(int report, CDataExchange* dx, int id, uint16_t& first, uint16
   }
   uint16_t shown = first == 0xFFFF || second == 0xFFFF ? 0xFFFF : (first || second) ? 1 : 0;
   return DDX_Check(report, dx, id, shown);
+}
+
+int DDX_CBFontSizeOrIndeterminate(int report, CDataExchange* dx, int id, double& value) {
+  const int result = DDX_CBFontSize(report, dx, id, value);
+  if (!dx->m_bSaveAndValidate || result != 1 || value != 0.0) return result;
+  HWND combo = dx->PrepareCtrl(id);
+  std::string text;
+  const auto selected = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+  if (selected >= 0) {
+    char item[256] = "";
+    if (::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0) < static_cast<LRESULT>(sizeof item))
+      ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(item));
+    text = item;
+  } else {
+    text = ControlText(combo);
+  }
+  char* end = nullptr;
+  const double leading = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || leading != 0.0) value = HUGE_VAL;
+  return result;
 }
 
 int DDX_TextOrMixed(int report, CDataExchange* dx, int id, double& value) {

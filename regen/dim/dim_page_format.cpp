@@ -84,7 +84,7 @@ void CDimFormatPage::DoDataExchange(CDataExchange* dx) {
   DrawingRecord* drawing = sheet ? sheet->GetDrawing() : nullptr;
 
   DDP_Text(dx, kHeight, m_dTxt, "$DIMTXT");
-  DDX_CBFontSize(1, dx, kHeight, m_dTxt);
+  DDX_CBFontSizeOrIndeterminate(1, dx, kHeight, m_dTxt);
   CheckRange(1, dx, m_dTxt, 1e-7, 1e38);
 
   DDP_Text(dx, kFace, m_strTextFont, "TextFont");

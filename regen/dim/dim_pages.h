@@ -28,6 +28,10 @@ int DDX_TextOrIndeterminate(int report, CDataExchange* dx, int id, double& value
 // One box for two flags: the third state when either is 0xFFFF, checked
 // when either is set; saving reads the box into both.
 int DDX_CheckPair(int report, CDataExchange* dx, int id, uint16_t& first, uint16_t& second);
+// The font-size picker's DDX_CBFontSize; a text that does not read as a
+// size (the picker's conversion answers 0, and the text is no zero) leaves
+// the value indeterminate.
+int DDX_CBFontSizeOrIndeterminate(int report, CDataExchange* dx, int id, double& value);
 // DDX_Text of a double whose mixed value ("*****") reads back as HUGE_VAL.
 int DDX_TextOrMixed(int report, CDataExchange* dx, int id, double& value);
 // The round-off edit: a length shown and read with the drawing's linear

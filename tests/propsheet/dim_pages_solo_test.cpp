@@ -31,42 +31,62 @@ struct Row {
   double stored;    // set on the dimension first
   const char* typed;  // edits: the text typed
   double written;   // what OK stores
+  const char* caption;  // the control's own text or its label's
 };
 
 const Row kRows[] = {
-    {kFormat, 32001, "$DIMTXT", kSize, 0.18, nullptr, 0},
-    {kFormat, 32022, "TextFont", kFace, 0, nullptr, 0},
-    {kFormat, 161, "$DIMTIH", kPair, 0, nullptr, 1},
-    {kFormat, 163, "$DIMTAD", kRadio, 0, nullptr, 1},
-    {kFormat, 110, "$DIMTVP", kEdit, 0.5, "0.75", 0.75},
-    {kFormat, 111, "$DIMTIX", kBox, 0, nullptr, 1},
-    {kFormat, 114, "$DIMBLK1", kArrow, 1, nullptr, 10},
-    {kFormat, 116, "$DIMBLK2", kArrow, 2, nullptr, 11},
-    {kFormat, 118, "$DIMASZ", kEdit, 0.18, "0.3", 0.3},
-    {kFormat, 120, "$DIMDLE", kEdit, 0.05, "0.125", 0.125},
-    {kAdvancedFormat, 123, "$DIMTOFL", kBox, 1, nullptr, 0},
-    {kAdvancedFormat, 125, "$DIMSD1", kBox, 0, nullptr, 1},
-    {kAdvancedFormat, 126, "$DIMSD2", kBox, 0, nullptr, 1},
-    {kAdvancedFormat, 127, "$DIMSOXD", kBox, 0, nullptr, 1},
-    {kAdvancedFormat, 129, "$DIMDLI", kEdit, 0.38, "0.5", 0.5},
-    {kAdvancedFormat, 32012, "$DIMCLRD", kColour, 0x0000FF, nullptr, 0xFF0000},
-    {kAdvancedFormat, 133, "$DIMEXE", kEdit, 0.18, "0.25", 0.25},
-    {kAdvancedFormat, 135, "$DIMEXO", kEdit, 0.0625, "0.1", 0.1},
-    {kAdvancedFormat, 137, "$DIMSE1", kBox, 0, nullptr, 1},
-    {kAdvancedFormat, 138, "$DIMSE2", kBox, 0, nullptr, 1},
-    {kAdvancedFormat, 32013, "$DIMCLRE", kColour, 0x00FF00, nullptr, 0x0000FF},
-    {kAdvancedFormat, 141, "$DIMSCALE", kEdit, 1, "2.5", 2.5},
-    {kAdvancedText, 144, "$DIMGAP", kEdit, 0.09, "0.2", 0.2},
-    {kAdvancedText, 158, "$DIMRND", kEdit, 0, "0.5", 0.5},
-    {kAdvancedText, 146, "$DIMLFAC", kEdit, 1, "0.5", 0.5},
-    {kAdvancedText, 32014, "$DIMCLRT", kColour, 0xFF0000, nullptr, 0x00FF00},
-    {kAdvancedText, 160, "$DIMAUN", kBox, 0, nullptr, 1},
-    {kAdvancedText, 165, "$DIMZIN", kBox, 1, nullptr, 0},
-    {kAdvancedText, 151, "$DIMTOL", kBox, 0, nullptr, 1},
-    {kAdvancedText, 153, "$DIMTFAC", kEdit, 1, "0.75", 0.75},
-    {kAdvancedText, 155, "$DIMTP", kEdit, 0, "0.01", 0.01},
-    {kAdvancedText, 157, "$DIMTM", kEdit, 0, "0.02", 0.02},
+    {kFormat, 32001, "$DIMTXT", kSize, 0.18, nullptr, 0, "&Height:"},
+    {kFormat, 32022, "TextFont", kFace, 0, nullptr, 0, "&Font:"},
+    {kFormat, 161, "$DIMTIH", kPair, 0, nullptr, 1, "Force Text Ho&rizontal"},
+    {kFormat, 163, "$DIMTAD", kRadio, 0, nullptr, 1, "&Above"},
+    {kFormat, 110, "$DIMTVP", kEdit, 0.5, "0.75", 0.75, "On Line A&djustment:"},
+    {kFormat, 111, "$DIMTIX", kBox, 0, nullptr, 1, "Force Dimension Text &Inside Extension Lines"},
+    {kFormat, 114, "$DIMBLK1", kArrow, 1, nullptr, 10, "&1 st:"},
+    {kFormat, 116, "$DIMBLK2", kArrow, 2, nullptr, 11, "&2 nd:"},
+    {kFormat, 118, "$DIMASZ", kEdit, 0.18, "0.3", 0.3, "Si&ze:"},
+    {kFormat, 120, "$DIMDLE", kEdit, 0.05, "0.125", 0.125, "&Tick Extension:"},
+    {kAdvancedFormat, 123, "$DIMTOFL", kBox, 1, nullptr, 0, "Force &Interior Line"},
+    {kAdvancedFormat, 125, "$DIMSD1", kBox, 0, nullptr, 1, "&First Line"},
+    {kAdvancedFormat, 126, "$DIMSD2", kBox, 0, nullptr, 1, "&Second Line"},
+    {kAdvancedFormat, 127, "$DIMSOXD", kBox, 0, nullptr, 1, "O&utside Extension"},
+    {kAdvancedFormat, 129, "$DIMDLI", kEdit, 0.38, "0.5", 0.5, "&Baseline Increment:"},
+    {kAdvancedFormat, 32012, "$DIMCLRD", kColour, 0x0000FF, nullptr, 0xFF0000, "&Color"},
+    {kAdvancedFormat, 133, "$DIMEXE", kEdit, 0.18, "0.25", 0.25, "&Extension:"},
+    {kAdvancedFormat, 135, "$DIMEXO", kEdit, 0.0625, "0.1", 0.1, "&Offset:"},
+    {kAdvancedFormat, 137, "$DIMSE1", kBox, 0, nullptr, 1, "Fi&rst Line"},
+    {kAdvancedFormat, 138, "$DIMSE2", kBox, 0, nullptr, 1, "Seco&nd Line"},
+    {kAdvancedFormat, 32013, "$DIMCLRE", kColour, 0x00FF00, nullptr, 0x0000FF, "Co&lor"},
+    {kAdvancedFormat, 141, "$DIMSCALE", kEdit, 1, "2.5", 2.5, "Dimension Si&ze Scale:"},
+    {kAdvancedText, 144, "$DIMGAP", kEdit, 0.09, "0.2", 0.2, "Text &Gap:"},
+    {kAdvancedText, 158, "$DIMRND", kEdit, 0, "0.5", 0.5, "&Round Off:"},
+    {kAdvancedText, 146, "$DIMLFAC", kEdit, 1, "0.5", 0.5, "Linear Measurement &Scale:"},
+    {kAdvancedText, 32014, "$DIMCLRT", kColour, 0xFF0000, nullptr, 0x00FF00, "&Color:"},
+    {kAdvancedText, 160, "$DIMAUN", kBox, 0, nullptr, 1, "Append &Units"},
+    {kAdvancedText, 165, "$DIMZIN", kBox, 1, nullptr, 0, "Trailing &Zeros"},
+    {kAdvancedText, 151, "$DIMTOL", kBox, 0, nullptr, 1, "&Append"},
+    {kAdvancedText, 153, "$DIMTFAC", kEdit, 1, "0.75", 0.75, "Relative &Height:"},
+    {kAdvancedText, 155, "$DIMTP", kEdit, 0, "0.01", 0.01, "+ve:"},
+    {kAdvancedText, 157, "$DIMTM", kEdit, 0, "0.02", 0.02, "-ve:"},
 };
+
+// Whether a control of the page shows the text.
+bool HasCaption(CWnd* page, const char* caption) {
+  struct Search {
+    const char* text;
+    bool found;
+  } search{caption, false};
+  EnumChildWindows(
+      page->m_hWnd,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        char text[128] = "";
+        GetWindowText(child, text, sizeof text);
+        s->found = s->found || std::strcmp(text, s->text) == 0;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 // Names the pages never write, with the values they keep.
 const char* const kNeverWritten[] = {"$DIMBLK", "$DIMSTYLE", "$DIMTSZ", "$$ArrowInside", "PenColor", "ExplodeScale"};
@@ -91,6 +111,7 @@ TEST_F(DimPagesTest, EveryControlLoadsChangesAndWritesItsOwnPropertyWithUndo) {
       ASSERT_NE(page, nullptr);
       CleanCopies(sheet);
       EXPECT_TRUE(Enabled(page, row.id));
+      EXPECT_TRUE(HasCaption(page, row.caption));
       switch (row.how) {
         case kEdit:
           if (row.id == 141 || row.id == 146 || row.id == 153 || row.id == 110) {
@@ -236,22 +257,23 @@ struct RangeCase {
   const char* inside;  // an end of the range: accepted
   double inside_value;
   const char* outside;  // just beyond: refused with the range prompt
+  const char* limits;   // as the prompt gives them
 };
 
 const RangeCase kRanges[] = {
-    {kFormat, 118, "$DIMASZ", "0.0000001", 1e-7, "0"},
-    {kFormat, 120, "$DIMDLE", "0", 0, "-0.01"},
-    {kAdvancedFormat, 129, "$DIMDLI", "0", 0, "-0.01"},
-    {kAdvancedFormat, 133, "$DIMEXE", "0", 0, "-0.01"},
-    {kAdvancedFormat, 135, "$DIMEXO", "0", 0, "-0.01"},
-    {kAdvancedFormat, 141, "$DIMSCALE", "10000000", 1e7, "20000000"},
-    {kAdvancedText, 144, "$DIMGAP", "0", 0, "-0.01"},
-    {kAdvancedText, 158, "$DIMRND", "10000000", 1e7, "20000000"},
-    {kAdvancedText, 158, "$DIMRND", "0", 0, "0.00000001"},
-    {kAdvancedText, 146, "$DIMLFAC", "0.0000001", 1e-7, "0"},
-    {kAdvancedText, 153, "$DIMTFAC", "0.0000001", 1e-7, "0"},
-    {kAdvancedText, 155, "$DIMTP", "0", 0, "-0.01"},
-    {kAdvancedText, 157, "$DIMTM", "0", 0, "-0.01"},
+    {kFormat, 118, "$DIMASZ", "0.0000001", 1e-7, "0", "1E-07 to 1E+38"},
+    {kFormat, 120, "$DIMDLE", "0", 0, "-0.01", "0 to 1E+38"},
+    {kAdvancedFormat, 129, "$DIMDLI", "0", 0, "-0.01", "0 to 1E+38"},
+    {kAdvancedFormat, 133, "$DIMEXE", "0", 0, "-0.01", "0 to 1E+38"},
+    {kAdvancedFormat, 135, "$DIMEXO", "0", 0, "-0.01", "0 to 1E+38"},
+    {kAdvancedFormat, 141, "$DIMSCALE", "10000000", 1e7, "20000000", "1E-07 to 10000000"},
+    {kAdvancedText, 144, "$DIMGAP", "0", 0, "-0.01", "0 to 1E+38"},
+    {kAdvancedText, 158, "$DIMRND", "10000000", 1e7, "20000000", "1E-07 to 10000000"},
+    {kAdvancedText, 158, "$DIMRND", "0", 0, "0.00000001", "1E-07 to 10000000"},
+    {kAdvancedText, 146, "$DIMLFAC", "0.0000001", 1e-7, "0", "1E-07 to 10000000"},
+    {kAdvancedText, 153, "$DIMTFAC", "0.0000001", 1e-7, "0", "1E-07 to 1E+38"},
+    {kAdvancedText, 155, "$DIMTP", "0", 0, "-0.01", "0 to 1E+38"},
+    {kAdvancedText, 157, "$DIMTM", "0", 0, "-0.01", "0 to 1E+38"},
 };
 
 TEST_F(DimPagesTest, RangeEndsAreAcceptedAndValuesBeyondThemPromptedWithTheLimits) {
@@ -270,6 +292,7 @@ TEST_F(DimPagesTest, RangeEndsAreAcceptedAndValuesBeyondThemPromptedWithTheLimit
       const std::vector<qv::mfc::AfxMessageBoxCall> boxes = qv::mfc::RecordedAfxMessageBoxes();
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].help_id, static_cast<UINT>(AFX_IDP_PARSE_REAL_RANGE));
+      EXPECT_EQ(boxes[0].text, std::string("Please enter a number from ") + c.limits + ".");
       EXPECT_EQ(GetFocus(), GetDlgItem(page->m_hWnd, c.id));
       EXPECT_EQ(sheet->GetActivePage(), page);
       EndDialog(d, IDCANCEL);
@@ -296,6 +319,7 @@ TEST_F(DimPagesTest, BadTextsKeepThePageAndWriteNothing) {
     const char* text;
     UINT prompt;  // 0: no message
   } const cases[] = {{kFormat, 118, "thick", 0},
+                     {kAdvancedText, 158, "0.1.2", 0},
                      {kFormat, 110, "indeterminate", AFX_IDP_PARSE_REAL},
                      {kAdvancedFormat, 141, "big", AFX_IDP_PARSE_REAL},
                      {kAdvancedText, 158, "fine", 0}};
@@ -319,6 +343,41 @@ TEST_F(DimPagesTest, BadTextsKeepThePageAndWriteNothing) {
     });
   }
   EXPECT_EQ(R(Shown()[0], "$DIMTVP"), 0.5);
+  int32_t precision = -1;
+  TableGetIntVar(vars, 20529, &precision);
+  EXPECT_NE(precision, 10);
+}
+
+// A font size that does not read stays indeterminate: nothing written, OK
+// taken; a zero is refused by the range.
+TEST_F(DimPagesTest, AnUnreadableTextHeightIsNotWritten) {
+  GraphicRecord* g = Linear();
+  SetR(g, "$DIMTXT", 0.25);
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    CGraphicPropertyPage* format = Show(sheet, kFormat);
+    HWND sizes = GetDlgItem(format->m_hWnd, 32001);
+    SendMessage(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetWindowText(sizes, "tall");
+    Notify(format, 32001, CBN_EDITCHANGE);
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    PressOK(d);
+    EXPECT_FALSE(IsWindowVisible(d));
+    for (const auto& b : qv::mfc::RecordedAfxMessageBoxes()) ADD_FAILURE() << b.text;
+  });
+  EXPECT_EQ(R(Shown()[0], "$DIMTXT"), 0.25);
+  RunSheet([&](CGraphicPropertySheet* sheet, HWND d) {
+    CGraphicPropertyPage* format = Show(sheet, kFormat);
+    HWND sizes = GetDlgItem(format->m_hWnd, 32001);
+    SendMessage(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetWindowText(sizes, "0 mm");
+    Notify(format, 32001, CBN_EDITCHANGE);
+    qv::mfc::ClearRecordedAfxMessageBoxes();
+    PressOK(d);
+    EXPECT_TRUE(IsWindowVisible(d));
+    EXPECT_EQ(qv::mfc::RecordedAfxMessageBoxes().size(), 1u);
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(R(Shown()[0], "$DIMTXT"), 0.25);
 }
 
 // ---- the exchanges of the pages ---------------------------------------------------------
