@@ -38,8 +38,7 @@ void CDimAdvancedFormatPage::ComputeRanges() {
 BOOL CDimAdvancedFormatPage::OnInitDialog() { return CGraphicPropertyPage::OnInitDialog(); }
 
 void CDimAdvancedFormatPage::DoDataExchange(CDataExchange* dx) {
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
-  DrawingRecord* drawing = sheet ? sheet->GetDrawing() : nullptr;
+  DrawingRecord* drawing = SheetDrawing(this);
 
   DDP_Check(dx, kInterior, m_nTofl, "$DIMTOFL");
   DDX_Check(1, dx, kInterior, m_nTofl);
@@ -94,15 +93,8 @@ void CDimAdvancedFormatPage::CopyAllToPreview() {
 }
 
 void CDimAdvancedFormatPage::SetPreviewProperties(BOOL all) {
-  if (!m_pPreviewGraphic || !m_hWnd) return;
-  if (m_bRangesPending) {
-    if (m_siblings.format) m_siblings.format->CopyAllToPreview();
-    if (m_siblings.advanced_text) m_siblings.advanced_text->CopyAllToPreview();
-    ComputeRanges();
-    m_bRangesPending = FALSE;
-  }
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
-  DrawingRecord* drawing = sheet ? sheet->GetDrawing() : nullptr;
+  if (!BeginPreview(this)) return;
+  DrawingRecord* drawing = SheetDrawing(this);
   CDataExchange dx(this, TRUE);
   const struct {
     int id;
@@ -135,7 +127,7 @@ void CDimAdvancedFormatPage::SetPreviewProperties(BOOL all) {
     }
   if (Refreshes(this, all, kScale) && PreviewReal(&dx, kScale, &DDX_TextOrMixed, 1e-7, 1e7, &v))
     SetPropText("$DIMSCALE", kScaleScale.Map(v, m_dScaleMax, true), 1);
-  if (sheet) sheet->UpdatePreview(1);
+  if (CGraphicPropertySheet* sheet = GetGraphicSheet()) sheet->UpdatePreview(1);
 }
 
 }  // namespace qv::rulegen

@@ -52,6 +52,12 @@ DimPageValues ReadPageValues(GraphicRecord* graphic) {
   return p;
 }
 
+void CopySiblings(const DimSiblings& siblings) {
+  if (siblings.format) siblings.format->CopyAllToPreview();
+  if (siblings.advanced_format) siblings.advanced_format->CopyAllToPreview();
+  if (siblings.advanced_text) siblings.advanced_text->CopyAllToPreview();
+}
+
 void* DimGetPropPage(int32_t, GraphicRecord* graphic, void* sheet_pointer) {
   if (!qv::regen::StartedWithApplication() || !graphic || !sheet_pointer) return nullptr;
   auto* sheet = static_cast<CGraphicPropertySheet*>(sheet_pointer);

@@ -80,8 +80,7 @@ BOOL CDimFormatPage::OnInitDialog() {
 }
 
 void CDimFormatPage::DoDataExchange(CDataExchange* dx) {
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
-  DrawingRecord* drawing = sheet ? sheet->GetDrawing() : nullptr;
+  DrawingRecord* drawing = SheetDrawing(this);
 
   DDP_Text(dx, kHeight, m_dTxt, "$DIMTXT");
   DDX_CBFontSizeOrIndeterminate(1, dx, kHeight, m_dTxt);
@@ -140,15 +139,8 @@ void CDimFormatPage::CopyAllToPreview() {
 }
 
 void CDimFormatPage::SetPreviewProperties(BOOL all) {
-  if (!m_pPreviewGraphic || !m_hWnd) return;
-  if (m_bRangesPending) {
-    if (m_siblings.advanced_format) m_siblings.advanced_format->CopyAllToPreview();
-    if (m_siblings.advanced_text) m_siblings.advanced_text->CopyAllToPreview();
-    ComputeRanges();
-    m_bRangesPending = FALSE;
-  }
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
-  DrawingRecord* drawing = sheet ? sheet->GetDrawing() : nullptr;
+  if (!BeginPreview(this)) return;
+  DrawingRecord* drawing = SheetDrawing(this);
   CDataExchange dx(this, TRUE);
   double v = 0;
   if (Refreshes(this, all, kHeight)) {
@@ -197,7 +189,7 @@ void CDimFormatPage::SetPreviewProperties(BOOL all) {
     if (state >= 0) SetPropText("$DIMASO", static_cast<uint16_t>(state), 1);
   }
   EnableDependents(place == 0 ? 0 : 1, tick);
-  if (sheet) sheet->UpdatePreview(1);
+  if (CGraphicPropertySheet* sheet = GetGraphicSheet()) sheet->UpdatePreview(1);
 }
 
 }  // namespace qv::rulegen

@@ -45,8 +45,7 @@ void CDimAdvancedTextPage::EnableTolerance(bool on) {
 BOOL CDimAdvancedTextPage::OnInitDialog() { return CGraphicPropertyPage::OnInitDialog(); }
 
 void CDimAdvancedTextPage::DoDataExchange(CDataExchange* dx) {
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
-  DrawingRecord* drawing = sheet ? sheet->GetDrawing() : nullptr;
+  DrawingRecord* drawing = SheetDrawing(this);
 
   DDP_Text(dx, kGap, m_dGap, "$DIMGAP");
   DDX_TextLinear(1, dx, kGap, m_dGap, drawing, HUGE_VAL, 0, 0);
@@ -99,15 +98,8 @@ void CDimAdvancedTextPage::CopyAllToPreview() {
 }
 
 void CDimAdvancedTextPage::SetPreviewProperties(BOOL all) {
-  if (!m_pPreviewGraphic || !m_hWnd) return;
-  if (m_bRangesPending) {
-    if (m_siblings.format) m_siblings.format->CopyAllToPreview();
-    if (m_siblings.advanced_format) m_siblings.advanced_format->CopyAllToPreview();
-    ComputeRanges();
-    m_bRangesPending = FALSE;
-  }
-  CGraphicPropertySheet* sheet = GetGraphicSheet();
-  DrawingRecord* drawing = sheet ? sheet->GetDrawing() : nullptr;
+  if (!BeginPreview(this)) return;
+  DrawingRecord* drawing = SheetDrawing(this);
   CDataExchange dx(this, TRUE);
   double v = 0;
   if (Refreshes(this, all, kGap) && PreviewLength(this, &dx, kGap, m_dGap, drawing, 0, 1e38, &v))
@@ -156,7 +148,7 @@ void CDimAdvancedTextPage::SetPreviewProperties(BOOL all) {
     if (Refreshes(this, all, kMinus) && PreviewLength(this, &dx, kMinus, m_dTm, drawing, 0, 1e38, &v))
       SetPropText("$DIMTM", v, 1);
   }
-  if (sheet) sheet->UpdatePreview(1);
+  if (CGraphicPropertySheet* sheet = GetGraphicSheet()) sheet->UpdatePreview(1);
 }
 
 }  // namespace qv::rulegen

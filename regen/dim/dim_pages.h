@@ -213,6 +213,27 @@ class CDimAdvancedTextPage : public CGraphicPropertyPage {
   DimSiblings m_siblings;
 };
 
+// The siblings' values onto the preview (each sibling's CopyAllToPreview).
+void CopySiblings(const DimSiblings& siblings);
+// The start of a page's preview update: false without a preview or a
+// window; on the first update the siblings' values are copied and the
+// page's ranges computed again.
+template <class Page>
+bool BeginPreview(Page* page) {
+  if (!page->m_pPreviewGraphic || !page->m_hWnd) return false;
+  if (page->m_bRangesPending) {
+    CopySiblings(page->m_siblings);
+    page->ComputeRanges();
+    page->m_bRangesPending = FALSE;
+  }
+  return true;
+}
+// The drawing of the page's sheet (null without one).
+inline DrawingRecord* SheetDrawing(CGraphicPropertyPage* page) {
+  CGraphicPropertySheet* sheet = page->GetGraphicSheet();
+  return sheet ? sheet->GetDrawing() : nullptr;
+}
+
 // The body of every dimension kind's GetPropPage: the sheet's "Format"
 // page (made with its siblings for the first dimension, merged with each
 // further one), or null when no application object existed at start-up.
