@@ -53,6 +53,13 @@ class DimPagesTest : public HostSheetTest {
   GraphicRecord* Angular() { return Dim(1, {{0, 0}, {3, 0}, {0, 3}, {2, 2}, {2, 2}, {2, 2}}); }
 
  public:
+  // The selected graphics of the drawing, in order.
+  std::vector<GraphicRecord*> Picked() const {
+    std::vector<GraphicRecord*> out;
+    for (GraphicRecord* g : Shown())
+      if (GraphicGetSelected(g)) out.push_back(g);
+    return out;
+  }
   static int32_t Id(GraphicRecord* g, const char* name) {
     int32_t id = -1;
     char* names[1] = {const_cast<char*>(name)};

@@ -94,7 +94,7 @@ const char* const kNeverWritten[] = {"$DIMBLK", "$DIMSTYLE", "$DIMTSZ", "$$Arrow
 TEST_F(DimPagesTest, EveryControlLoadsChangesAndWritesItsOwnPropertyWithUndo) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
-    for (GraphicRecord* g : Shown()) GraphicDelete(root, g), GraphicDispose(&g);
+    for (GraphicRecord* g : Shown()) GraphicSetSelected(g, 0);  // kept for the undo records
     GraphicRecord* g = Linear();
     // The enabling conditions of the dependent controls hold.
     SetU(g, "$DIMTOL", row.id >= 152 && row.id <= 157 ? 1 : 0);
@@ -175,8 +175,8 @@ TEST_F(DimPagesTest, EveryControlLoadsChangesAndWritesItsOwnPropertyWithUndo) {
     });
     EXPECT_EQ(result, IDOK);
     if (result != IDOK) continue;
-    ASSERT_EQ(Shown().size(), 1u);
-    GraphicRecord* after = Shown()[0];
+    ASSERT_EQ(Picked().size(), 1u);
+    GraphicRecord* after = Picked()[0];
     EXPECT_TRUE(prGraphicGetFlags(after) & GRAPHIC_NEEDS_REGEN);
     if (row.how == kFace) {
       EXPECT_EQ(Font(after), "Liberation Serif");
@@ -189,7 +189,8 @@ TEST_F(DimPagesTest, EveryControlLoadsChangesAndWritesItsOwnPropertyWithUndo) {
       EXPECT_EQ(U(after, "$DIMTOH"), 1u);
     }
     ASSERT_EQ(UndoEngineUndo(drawing), 1);
-    GraphicRecord* back = Shown()[0];
+    ASSERT_EQ(Picked().size(), 1u);
+    GraphicRecord* back = Picked()[0];
     if (row.how == kFace) {
       EXPECT_EQ(Font(back), "Liberation Sans");
     } else if (row.how == kEdit || row.how == kSize) {
@@ -438,7 +439,7 @@ TEST_F(DimPagesTest, TheHorizontalBoxShowsEitherFlagAndSavesIntoBoth) {
                      {1, 0, 1, 0, BST_CHECKED},
                      {1, 1, 0, 0, BST_INDETERMINATE}};
   for (const Case& c : cases) {
-    for (GraphicRecord* g : Shown()) GraphicDelete(root, g), GraphicDispose(&g);
+    for (GraphicRecord* g : Shown()) GraphicSetSelected(g, 0);  // kept for the undo records
     GraphicRecord* a = Linear();
     GraphicRecord* b = Linear();
     SetU(a, "$DIMTIH", c.tih_a), SetU(a, "$DIMTOH", c.toh_a), SetU(b, "$DIMTIH", c.tih_b), SetU(b, "$DIMTOH", c.toh_b);
@@ -454,7 +455,8 @@ TEST_F(DimPagesTest, TheHorizontalBoxShowsEitherFlagAndSavesIntoBoth) {
     // Both flags stored as the box showed, on both dimensions (read raw
     // through a block read of each flag alone is not possible: the read
     // rule ORs them, so an unchecked box must have cleared both).
-    for (GraphicRecord* g : Shown()) {
+    ASSERT_EQ(Picked().size(), 2u);
+    for (GraphicRecord* g : Picked()) {
       EXPECT_EQ(U(g, "$DIMTIH"), static_cast<uint32_t>(after_click));
       EXPECT_EQ(U(g, "$DIMTOH"), static_cast<uint32_t>(after_click));
     }

@@ -3,9 +3,12 @@
 // starts), each sheet's screenshot against a reference picture of the
 // offscreen platform.  The application object exists before the plug-ins
 // start, so the process is its own.
+#include <cstdlib>
+
 #include "dim_pages_fixture.h"
 #include "qt_picture.h"
 #include "qtpeer/backend.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ using namespace dimpages;
 class PeerDimPages : public DimPagesTest {
  protected:
   void SetUp() override {
+    // Screenshots go to a folder of this process's own: the program runs
+    // whole and shuffled side by side.
+    setenv("TEST_TMPDIR", qvtest::NewTempDir("dimpagespeer").c_str(), 1);
     qttest::AttachForTest();
     DimPagesTest::SetUp();
   }
