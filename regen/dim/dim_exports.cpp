@@ -3,6 +3,7 @@
 // steps of a dimension's regeneration.
 #include "dim.h"
 #include "dim_helpers.h"
+#include "dim_pages.h"
 #include "regen/frame.h"
 #include "win/module.h"
 
@@ -13,10 +14,10 @@ namespace {
 
 AFX_EXTENSION_MODULE g_module = {};
 HMODULE g_instance = nullptr;
-// Each kind's regeneration body.
+// Each kind's regeneration body, and the pages all kinds share.
 DimSeams g_seams{{&DimLinearRegen, &DimAngularRegen, &DimDiameterRegen, &DimRadiusRegen, &DimDatumRegen,
                   &DimLeaderRegen},
-                 nullptr};
+                 &DimGetPropPage};
 
 __attribute__((constructor)) void Attach() {
   g_instance = qv::win::ModuleFromAddress(&g_module);
