@@ -70,12 +70,20 @@ TEST_F(ModifyPickTest, RefusalsClearTheGraphicAndBeep) {
        [&] {
          GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
          GraphicRecord* member = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+         // Its vertices are no frame vertices: a search within the group finds only its own.
          VertexRecord* v = VertexNewEx(0, 0, 0);
+         prVertexSetSomeFlags(v, 0, VERTEX_FRAME);
          GraphicVertexAdd(member, v);
          VertexSet(v, 20, 0, 0);
          GraphicVertexAdd(member, v);
          VertexDispose(&v);
          GraphicAdd(group, member);
+         // Vertices of its own far away, so that only the member's segment is near.
+         VertexRecord* own = VertexNewEx(100, 100, 0);
+         GraphicVertexAdd(group, own);
+         VertexSet(own, 110, 100, 0);
+         GraphicVertexAdd(group, own);
+         VertexDispose(&own);
          Numbered(group);
        }},
       {"flag 0x40", [&] {
@@ -87,10 +95,15 @@ TEST_F(ModifyPickTest, RefusalsClearTheGraphicAndBeep) {
          prGraphicSetFlags(g, prGraphicGetFlags(g) | GRAPHIC_NOT_CHANGEABLE);
        }},
       {"fewer than two vertices", [&] {
-         // A hatch holding its boundary as a child and no vertices of its own.
+         // A hatch holding its boundary as a child and one vertex of its own,
+         // which the search within it would find.
          GraphicRecord* hatch = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+         VertexRecord* lone = VertexNewEx(10, 5, 0);
+         GraphicVertexAdd(hatch, lone);
+         VertexDispose(&lone);
          GraphicRecord* child = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
          VertexRecord* v = VertexNewEx(0, 0, 0);
+         prVertexSetSomeFlags(v, 0, VERTEX_FRAME);
          GraphicVertexAdd(child, v);
          VertexSet(v, 20, 0, 0);
          GraphicVertexAdd(child, v);
@@ -113,11 +126,11 @@ TEST_F(ModifyPickTest, RefusalsClearTheGraphicAndBeep) {
     TearDown();
     SetUp();
     c.make();
-    EXPECT_EQ(Pick(10, 1), 0) << c.what;
+    EXPECT_EQ(Pick(10, 0.2), 0) << c.what;
     EXPECT_EQ(picked_, nullptr) << c.what;
     EXPECT_EQ(qv::win::RecordedBeeps(), (std::vector<UINT>{MB_ICONEXCLAMATION})) << c.what;
     qv::win::ClearRecorded();
-    EXPECT_EQ(Pick(10, 1, 0), 0) << c.what;
+    EXPECT_EQ(Pick(10, 0.2, 0), 0) << c.what;
     EXPECT_TRUE(qv::win::RecordedBeeps().empty()) << c.what;
   }
 }

@@ -93,6 +93,18 @@ const std::vector<TrimCase>& Cases() {
          return t.Poly({{0, 0}, {20, 0}, {20, 20}});
        },
        {{16, 10}}, {10, 0}, "Trim Line", {{20, 10, 20, 20}}},
+      {"polyline crossed at a vertex ahead",
+       [](EditTest& t) {
+         t.Line(10, -10, 30, 10);
+         return t.Poly({{0, 0}, {20, 0}, {20, 20}});
+       },
+       {{28, 8}}, {5, 0}, "Trim Line", {{20, 0, 20, 20}}},
+      {"polyline crossed at a vertex behind",
+       [](EditTest& t) {
+         t.Line(10, -10, 30, 10);
+         return t.Poly({{0, 0}, {20, 0}, {20, 20}});
+       },
+       {{28, 8}}, {20, 15}, "Trim Line", {{0, 0, 20, 0}}},
       {"closed polygon cut twice on one side",
        [](EditTest& t) {
          t.Line(10, -10, 10, 10);
@@ -267,6 +279,7 @@ TEST_F(TrimTest, OutlinesWithOtherChildrenOrKindsAreRefused) {
        }},
       {"another regen kind", [&](GraphicRecord* g) { GraphicSetRegenMethod(g, RegenMethodFromName(host->app, "QVW30CURVE")); }},
       {"a read-only line", [&](GraphicRecord* g) { prGraphicSetFlags(g, prGraphicGetFlags(g) | GRAPHIC_NOT_CHANGEABLE); }},
+      {"a cutting edge crossed by another", [&](GraphicRecord* g) { GraphicSetSelected(g, 4); }},
   };
   for (const auto& c : cases) {
     TearDown();
@@ -290,11 +303,11 @@ TEST_F(TrimTest, OneArcPieceKeepsTheIdAndLinksTwoPiecesReplaceThem) {
     SetUp();
     Line(one_piece ? 20 : 10, 24, 30, 24);
     GraphicRecord* arc = Arc(20, 20, 10, 10, 0, kPi);
-    // A dimension from the arc's start point to a point beside it.
+    // A dimension from the arc's end point to a point beside it.
     const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
     ASSERT_NE(method, 0);
     GraphicRecord* dim = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-    const double at[3][2] = {{30, 10}, {30, 20}, {50, 20}};
+    const double at[3][2] = {{10, 10}, {10, 20}, {50, 20}};
     VertexRecord* v = VertexNewEx(0, 0, 0);
     for (int i = 0; i < 3; ++i) {
       VertexSet(v, at[i][0], at[i][1], 0);
@@ -322,12 +335,16 @@ TEST_F(TrimTest, OneArcPieceKeepsTheIdAndLinksTwoPiecesReplaceThem) {
       EXPECT_EQ(GraphicGetID(pieces[0]), id);
       EXPECT_TRUE(prGraphicGetFlags(pieces[0]) & GRAPHIC_LINK_SUBJECT);
       EXPECT_NE(LinkGetFirst(host->drawing, &li, pieces[0], nullptr), 0);
+      // The dimension followed the arc's end to the crossing.
+      GraphicRecord* moved = Normal().back();
+      ASSERT_EQ(GraphicGetRegenMethod(moved), method);
+      ExpectNear({XY(moved)[2], XY(moved)[3]}, {20 + std::sqrt(84.0), 24}, "dimension");
     } else {
       EXPECT_NE(GraphicGetID(pieces[0]), id);
       EXPECT_NE(GraphicGetID(pieces[1]), id);
       // The link of the old arc is gone; the piece through the dimension's point holds it now.
       EXPECT_EQ(LinkGetFirst(host->drawing, &li, arc, nullptr), 0);
-      EXPECT_NE(LinkGetFirst(host->drawing, &li, pieces[0], nullptr), 0);
+      EXPECT_NE(LinkGetFirst(host->drawing, &li, pieces[1], nullptr), 0);
     }
   }
 }
