@@ -33,6 +33,17 @@ void ToWorkPlane(DrawingRecord* drawing, VertexRecord* out, GraphicRecord* scrat
     WorldToWorkPlane(drawing, v, v, nullptr);
 }
 
+// Hands the crossing (x, y, 0) to the callback and counts it: false when
+// the walk stops (the callback's 0, or no memory for the vertex).
+bool HandOn(double x, double y, IntersectionCallback callback, void* data, int32_t* count) {
+  VertexRecord* v = VertexNewEx(x, y, 0);
+  if (!v) return false;
+  const int32_t go_on = callback(v, data);
+  VertexDispose(&v);
+  ++*count;
+  return go_on != 0;
+}
+
 }  // namespace
 
 bool HasRegenMethodNamed(DrawingRecord* drawing, GraphicRecord* graphic, const char* name) {
@@ -101,12 +112,7 @@ int32_t LineCrossPolyline(GraphicRecord* line, GraphicRecord* polyline, Intersec
     SegmentsIntersection(l1, l2, a, b, &s, &t, nullptr);
     if (!(t > -1e-14 && t < 1.00000000000001)) continue;
     const double ax = VertexGetX(a), ay = VertexGetY(a);
-    VertexRecord* p = VertexNewEx(ax + t * (VertexGetX(b) - ax), ay + t * (VertexGetY(b) - ay), 0);
-    if (!p) return count;
-    const int32_t go_on = callback(p, data);
-    VertexDispose(&p);
-    ++count;
-    if (!go_on) break;
+    if (!HandOn(ax + t * (VertexGetX(b) - ax), ay + t * (VertexGetY(b) - ay), callback, data, &count)) break;
   }
   return count;
 }
@@ -119,15 +125,8 @@ int32_t LineCrossArc(GraphicRecord* line, GraphicRecord* arc, IntersectionCallba
   double first[2] = {}, second[2] = {};
   const int32_t mask = lineXarc(&x1, &y1, &x2, &y2, arc, first, second);
   int32_t count = 0;
-  for (const double* p : {(mask & 2) ? second : nullptr, (mask & 1) ? first : nullptr}) {
-    if (!p) continue;
-    VertexRecord* v = VertexNewEx(p[0], p[1], 0);
-    if (!v) return count;
-    const int32_t go_on = callback(v, data);
-    VertexDispose(&v);
-    ++count;
-    if (!go_on) break;
-  }
+  for (const double* p : {(mask & 2) ? second : nullptr, (mask & 1) ? first : nullptr})
+    if (p && !HandOn(p[0], p[1], callback, data, &count)) break;
   return count;
 }
 

@@ -61,6 +61,18 @@ void CObjectTrimDragger::DrawGraphic(GraphicRecord* g, int32_t mode) {
   if (g && viewport_) GraphicDrawEx2(g, nullptr, viewport_, mode, 0);
 }
 
+void CObjectTrimDragger::StartRecord(int32_t title_id) {
+  char title[64] = "";
+  LoadStringLine(title, static_cast<uint32_t>(title_id), sizeof title, 1);
+  UndoEngineStartRecord(drawing_, title);
+}
+
+void CObjectTrimDragger::Retire(GraphicRecord* old) {
+  GraphicSetNormal(old, 0);
+  UndoEngineAddGraphic(drawing_, old);
+  if (view_window_) UpdateWindow(view_window_);
+}
+
 int32_t CObjectTrimDragger::reset(DrawingRecord* drawing) {
   if (GraphicRecord* root = drawing ? DrawingGetRootGraphic(drawing) : nullptr) {
     Viewport* view = DrawingGetActiveViewport(drawing);
@@ -235,9 +247,7 @@ int32_t CObjectTrimDragger::TrimArc(GraphicRecord* arc, VertexRecord* near) {
   if (count <= closed_) return 0;
 
   GraphicRecord* root = DrawingGetRootGraphic(drawing_);
-  char title[64] = "";
-  LoadStringLine(title, kTitleTrimArc, sizeof title, 1);
-  UndoEngineStartRecord(drawing_, title);
+  StartRecord(kTitleTrimArc);
   UndoRecordScope record(drawing_);
   DrawGraphic(arc, 3);
   if (closed_) {
@@ -262,9 +272,7 @@ int32_t CObjectTrimDragger::TrimArc(GraphicRecord* arc, VertexRecord* near) {
       LinkReplaceSubjectsForAssociates(drawing_, arc);
     }
   }
-  GraphicSetNormal(arc, 0);
-  UndoEngineAddGraphic(drawing_, arc);
-  if (view_window_) UpdateWindow(view_window_);
+  Retire(arc);
   return 1;
 }
 

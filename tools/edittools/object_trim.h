@@ -61,6 +61,10 @@ class CObjectTrimDragger : public CDragger {
   // (angles from the arc's rotation); null when it cannot be made.
   GraphicRecord* ArcPiece(GraphicRecord* arc, GraphicRecord* after, double from, double to);
   void DrawGraphic(GraphicRecord* g, int32_t mode);
+  // Opens the undo record titled by line 1 of the string.
+  void StartRecord(int32_t title_id);
+  // The replaced graphic made not normal and recorded, the view updated.
+  void Retire(GraphicRecord* old);
   void ForgetCutPoints();
 
   int32_t shift_ = 0;

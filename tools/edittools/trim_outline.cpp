@@ -8,7 +8,6 @@
 #include "modify_pick.h"
 #include "object_trim.h"
 #include "utilities.h"
-#include "win/window.h"
 
 namespace qv::tools {
 
@@ -28,13 +27,6 @@ double Distance3(const VertexRecord* a, const VertexRecord* b) {
   const double dx = VertexGetX(b) - VertexGetX(a), dy = VertexGetY(b) - VertexGetY(a),
                dz = VertexGetZ(b) - VertexGetZ(a);
   return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// Opens the "Trim Line" undo record; the scope closes it.
-void StartTrimLineRecord(DrawingRecord* drawing) {
-  char title[64] = "";
-  LoadStringLine(title, kTitleTrimLine, sizeof title, 1);
-  UndoEngineStartRecord(drawing, title);
 }
 
 }  // namespace
@@ -164,7 +156,7 @@ int32_t CObjectTrimDragger::GapDoubleLine(GraphicRecord* dline, VertexRecord* ne
     GraphicDispose(&copy);
     return 0;
   }
-  StartTrimLineRecord(drawing_);
+  StartRecord(kTitleTrimLine);
   UndoRecordScope record(drawing_);
   DrawGraphic(dline, 3);
   GraphicSetNormal(dline, 0);
@@ -180,7 +172,7 @@ int32_t CObjectTrimDragger::SplitPolyline(GraphicRecord* outline) {
   GraphicRecord* root = DrawingGetRootGraphic(drawing_);
   const std::vector<VertexRecord*> v = VerticesOf(outline);
   const int32_t last = static_cast<int32_t>(v.size()) - 1;
-  StartTrimLineRecord(drawing_);
+  StartRecord(kTitleTrimLine);
   UndoRecordScope record(drawing_);
   DrawGraphic(outline, 3);
   auto add_piece = [&](auto fill) {
@@ -220,9 +212,7 @@ int32_t CObjectTrimDragger::SplitPolyline(GraphicRecord* outline) {
     });
   }
   LinkReplaceSubjectsForAssociates(drawing_, outline);
-  GraphicSetNormal(outline, 0);
-  UndoEngineAddGraphic(drawing_, outline);
-  if (view_window_) UpdateWindow(view_window_);
+  Retire(outline);
   return 1;
 }
 

@@ -33,6 +33,19 @@ class ModifyPickTest : public EditTest {
     picked_ = reinterpret_cast<GraphicRecord*>(1);
     return PickSegment(host->drawing, at_, out_, &picked_, scratch_, beep);
   }
+  // A line from (0, 0) to (20, 0) to go below another graphic; its vertices
+  // are no frame vertices, so a search within the parent finds only the
+  // parent's own.
+  GraphicRecord* InnerLine() {
+    GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    prVertexSetSomeFlags(v, 0, VERTEX_FRAME);
+    GraphicVertexAdd(g, v);
+    VertexSet(v, 20, 0, 0);
+    GraphicVertexAdd(g, v);
+    VertexDispose(&v);
+    return g;
+  }
   VertexRecord* at_ = nullptr;
   VertexRecord* out_ = nullptr;
   GraphicRecord* scratch_ = nullptr;
@@ -69,15 +82,7 @@ TEST_F(ModifyPickTest, RefusalsClearTheGraphicAndBeep) {
       {"member of a group",
        [&] {
          GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-         GraphicRecord* member = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-         // Its vertices are no frame vertices: a search within the group finds only its own.
-         VertexRecord* v = VertexNewEx(0, 0, 0);
-         prVertexSetSomeFlags(v, 0, VERTEX_FRAME);
-         GraphicVertexAdd(member, v);
-         VertexSet(v, 20, 0, 0);
-         GraphicVertexAdd(member, v);
-         VertexDispose(&v);
-         GraphicAdd(group, member);
+         GraphicAdd(group, InnerLine());
          // Vertices of its own far away, so that only the member's segment is near.
          VertexRecord* own = VertexNewEx(100, 100, 0);
          GraphicVertexAdd(group, own);
@@ -101,14 +106,7 @@ TEST_F(ModifyPickTest, RefusalsClearTheGraphicAndBeep) {
          VertexRecord* lone = VertexNewEx(10, 5, 0);
          GraphicVertexAdd(hatch, lone);
          VertexDispose(&lone);
-         GraphicRecord* child = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-         VertexRecord* v = VertexNewEx(0, 0, 0);
-         prVertexSetSomeFlags(v, 0, VERTEX_FRAME);
-         GraphicVertexAdd(child, v);
-         VertexSet(v, 20, 0, 0);
-         GraphicVertexAdd(child, v);
-         VertexDispose(&v);
-         GraphicAdd(hatch, child);
+         GraphicAdd(hatch, InnerLine());
          GraphicSetRegenMethod(hatch, brush);
          GraphicSetDirty(hatch, 0);
          Numbered(hatch);
