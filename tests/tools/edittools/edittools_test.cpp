@@ -4,6 +4,7 @@
 // lineXarc and NumericPositiveAngle keeping a full turn.
 #include <cmath>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -43,6 +44,12 @@ TEST_F(EditTest, SixRegisteredToolsWithTheirRequirements) {
   EXPECT_EQ(flag, 1);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table[2].requirement_size, 28);
+  // The table is the caller's to free, as the host does.
+  for (int32_t i = 0; i < 6; ++i) {
+    for (char* text : {table[i].menu_path, table[i].menu_caption, table[i].status_text, table[i].tooltip}) std::free(text);
+    std::free(table[i].requirement);
+  }
+  std::free(table);
   EXPECT_EQ(Fn<int32_t (*)()>("EDDGetDraggersCount")(), 6);
   ASSERT_EQ(plugin.tools.size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
