@@ -158,6 +158,13 @@ const std::vector<TrimCase>& Cases() {
          return a;
        },
        {{20, 2}}, {20 + 10 * std::cos(kPi / 4), 20 + 10 * std::sin(kPi / 4)}, "Trim Arc", {{20, 20, 20, 30, 10, 20}}},
+      {"partial ellipse",
+       [](EditTest& t) {
+         t.Line(20, 0, 20, 40);
+         return t.Arc(20, 20, 20, 10, kPi / 6, kPi);
+       },
+       {{20, 2}}, {11.055728090000843, 28.94427190999916}, "Trim Arc",
+       {{20, 20, 33.09307341415955, 27.559289460184544, 20, 30}}},
       {"ellipse",
        [](EditTest& t) {
          t.Line(20, 0, 20, 40);
