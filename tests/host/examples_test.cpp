@@ -92,3 +92,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(ChainExamples, ExampleTest, testing::Values("chains"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The Object Trim tool's example (EDITTOOLS40).
+INSTANTIATE_TEST_SUITE_P(TrimExamples, ExampleTest, testing::Values("trim"));
+}  // namespace
+}  // namespace hosttest

@@ -1,0 +1,95 @@
+// A tool host with EDITTOOLS40 loaded and the graphics the modify tools'
+// tests build: polylines, arcs, circles and ellipses, double lines, and a
+// look at the root's normal graphics.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tool_fixture.h"
+
+namespace edittest {
+
+using Points = std::vector<std::pair<double, double>>;
+
+class EditTest : public tooltest::PluginTest {
+ protected:
+  EditTest() : PluginTest("EDITTOOLS40") {}
+
+ public:
+  // The builders are public for the tables of cases.
+
+  // A numbered polyline in the root (closed: the first point repeated at the end).
+  GraphicRecord* Poly(Points pts, bool closed = false) {
+    if (closed) pts.push_back(pts.front());
+    GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (const auto& p : pts) {
+      VertexSet(v, p.first, p.second, 0);
+      GraphicVertexAdd(g, v);
+    }
+    VertexDispose(&v);
+    if (closed) GraphicSetClosed(g, 1);
+    return Numbered(g);
+  }
+  GraphicRecord* Line(double x1, double y1, double x2, double y2) { return Poly({{x1, y1}, {x2, y2}}); }
+  GraphicRecord* Arc(double cx, double cy, double major, double minor, double start, double end,
+                     double rotation = 0) {
+    GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_ARC, nullptr, 1);
+    ArcSetXYRRSERot(g, cx, cy, 0, major, minor, start, end, rotation);
+    return Numbered(g);
+  }
+  GraphicRecord* Circle(double cx, double cy, double r) {
+    GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_ARC, nullptr, 1);
+    ArcSetXYR(g, cx, cy, 0, r);
+    return Numbered(g);
+  }
+  // A double line of the width along the path, regenerated.
+  GraphicRecord* DoubleLine(Points pts, double width) {
+    const int32_t method = RegenMethodFromName(host->app, "QVW25DblLine");
+    if (!method) return nullptr;
+    GraphicRecord* g = Poly(std::move(pts));
+    GraphicSetRegenMethod(g, method);
+    RegenMethodSetProperty(host->app, method, g, RegenMethodGetBaseID(host->app, method) + 1, VT_R8, &width);
+    GraphicSetDirty(g, 1);
+    GraphicRegen(g);
+    return g;
+  }
+  GraphicRecord* Numbered(GraphicRecord* g) {
+    GraphicAdd(host->root, g);
+    GraphicSetTreeIDs(g, host->drawing);
+    return g;
+  }
+
+  // The root's normal graphics in order.
+  std::vector<GraphicRecord*> Normal() const {
+    std::vector<GraphicRecord*> out;
+    uintptr_t it = 0;
+    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, 1); g; g = GraphicNext(host->root, &it, 0, 1))
+      out.push_back(g);
+    return out;
+  }
+  static std::vector<double> XY(GraphicRecord* g) {
+    std::vector<double> out;
+    uintptr_t it = 0;
+    for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
+      out.push_back(VertexGetX(v));
+      out.push_back(VertexGetY(v));
+    }
+    return out;
+  }
+  std::string UndoTitle() const {
+    char text[64] = "";
+    UndoEngineUndoPrompt(host->drawing, text, sizeof text);
+    return text;
+  }
+};
+
+// Coordinates compared to 1e-9.
+inline void ExpectNear(const std::vector<double>& got, const std::vector<double>& want, const char* what = "") {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << what << " at " << i;
+}
+
+}  // namespace edittest
