@@ -92,3 +92,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(ChainExamples, ExampleTest, testing::Values("chains"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The double-line, curve, sketch and point tools' example.
+INSTANTIATE_TEST_SUITE_P(TwinExamples, ExampleTest, testing::Values("twinlines"));
+}  // namespace
+}  // namespace hosttest
