@@ -1,0 +1,74 @@
+// The sixteen tools of TWINTOOLS40 and DOTTOOLS40 under random protocol
+// calls in the host's order: points, moves with and without the button,
+// Enter, Ctrl+Enter, Esc, double clicks, local-menu items and accelerators
+// (also ones the tool lacks), typed and locked fields with hostile texts,
+// the type variables set to any integer, undo and redo between figures and
+// repaints.  No answer reports a failed engine call, and the drawing and
+// the view stay consistent (each walk ends in a dump and a fresh render).
+#include <random>
+
+#include "twin_fixture.h"
+
+namespace tooltest {
+namespace {
+
+class Protocol : public TwinTest {};
+
+const char* const kTexts[] = {"", "12", "-3", "0", "1e400", "Indeterminate", "abc", "45", "1.7976931348623157e308",
+                              "nan", "  7  ", "999999999999"};
+
+TEST_F(Protocol, RandomCallsOverEveryTool) {
+  qv::toolhost::ToolPlugin dots = host->Load("DOTTOOLS40");
+  ASSERT_NE(dots.handle, nullptr);
+  TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
+  for (int32_t tool = 0; tool < 16; ++tool) {
+    const qv::toolhost::ToolPlugin& p = tool < 11 ? plugin : dots;
+    const int32_t index = tool < 11 ? tool : tool - 11;
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(testing::Message() << "tool " << tool << " seed " << seed);
+      std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(tool));
+      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+      auto coord = [&]() { return pick(8) == 0 ? 10.0 : (pick(600) - 100) / 10.0; };
+      if (!host->Start(p, index, nullptr, p.first_id)) continue;  // no tool at this index yet
+      for (int step = 0; step < 150 && host->dragger; ++step) {
+        int32_t r = 0;
+        switch (pick(16)) {
+          case 0: case 1: case 2: r = host->Point(coord(), coord(), pick(2) ? 1 : 0); break;
+          case 3: case 4: case 5: r = host->Drag(coord(), coord(), pick(2)); break;
+          case 6: r = host->Enter(); break;
+          case 7: r = host->CtrlEnter(); break;
+          case 8: r = host->Cancel(); break;
+          case 9: r = host->DoubleClick(); break;
+          case 10: r = host->ChooseMenu(pick(5) - 1, pick(6)); break;
+          case 11: {
+            const auto keys = host->Accelerators();
+            if (!keys.empty()) r = host->ChooseAccelerator(keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))]);
+            break;
+          }
+          case 12: r = host->Type(500 + pick(3), kTexts[pick(12)]); break;
+          case 13: r = host->Lock(500 + pick(3), pick(2)); break;
+          case 14: {
+            const int32_t values[] = {0, 1, 2, 3, 4, 5, -1, 65535, 70000, -70000};
+            TableSetIntVar(vars, pick(2) ? 20646 : 20648, values[pick(10)]);
+            break;
+          }
+          default:
+            if (Call0("EDDallowsUndo")) {
+              if (pick(2)) UndoEngineUndo(host->drawing);
+              else UndoEngineRedo(host->drawing);
+            }
+            host->UpdateWindow();
+            break;
+        }
+        host->Pump();
+        EXPECT_NE(r & 0xC000, 0xC000) << "step " << step << " answered " << std::hex << r;
+      }
+      CheckCancelLeavesFreshRender();
+      host->End();
+      EXPECT_FALSE(host->Dump().empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tooltest
