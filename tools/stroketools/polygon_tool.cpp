@@ -23,7 +23,8 @@ void WritePolygonSides(DrawingRecord* drawing, int32_t sides) {
 int32_t ReadPolygonSides(DrawingRecord* drawing) {
   TableRecord* vars = drawing ? DrawingGetTable(drawing, kDrawingVariables) : nullptr;
   int32_t value = 0;
-  if (!vars || !TableGetIntVar(vars, kVarPolySides, &value)) value = 6;
+  // The engine's default of 0 means none set, like a missing variable.
+  if (!vars || !TableGetIntVar(vars, kVarPolySides, &value) || value == 0) value = 6;
   MODLXResult(1);
   if (value < 3) return 3;
   return value > kMaxPolygonSides ? kMaxPolygonSides : value;

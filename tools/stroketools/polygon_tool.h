@@ -47,8 +47,8 @@ class CLinePolygonDragger : public CShapeDragger {
   int32_t sides_loaded_ = 0;
 };
 
-// The side count `$POLYSIDES` asks for: 6 when the drawing has none,
-// brought into 3 .. kMaxPolygonSides.
+// The side count `$POLYSIDES` asks for: 6 when the drawing has none (or
+// the engine's neutral 0), brought into 3 .. kMaxPolygonSides.
 int32_t ReadPolygonSides(DrawingRecord* drawing);
 
 }  // namespace qv::tools

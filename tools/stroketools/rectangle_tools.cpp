@@ -23,8 +23,6 @@ int SignOf(double v) { return v < 0 ? -1 : 1; }
 bool UsableLength(double v) { return std::isfinite(v) && v < kIndeterminate; }
 }  // namespace
 
-void RectangleSigns(int* sx, int* sy) { *sx = g_sign_x, *sy = g_sign_y; }
-
 // --- CLineRectangleDragger --------------------------------------------------
 
 CLineRectangleDragger::CLineRectangleDragger(const ShapeToolDescriptor& descriptor) : CLineDragger(descriptor.line) {}

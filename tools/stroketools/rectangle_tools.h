@@ -36,10 +36,6 @@ class CLineRectangleDragger : public CLineDragger {
   VertexRecord* corners_[4] = {};
 };
 
-// The signs of the last rectangle drawn by any rectangle tool of this
-// library (0 after a reset): x and y.
-void RectangleSigns(int* sx, int* sy);
-
 class CLineRotatedRectangleDragger : public CShapeDragger {
  public:
   explicit CLineRotatedRectangleDragger(const ShapeToolDescriptor& descriptor);
