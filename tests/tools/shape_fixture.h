@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "construction.h"
+#include "graphic_dragger.h"
 #include "mfc/cstring.h"
 #include "tool_fixture.h"
 #include "win/ui.h"
