@@ -18,15 +18,23 @@ namespace qv::tools {
 // The vertex flag of a curve's handle vertices.
 constexpr uint32_t kHandleVertexFlag = 0x1000;
 
-// What every double-line tool changes of its line-tool counterpart.
-template <class Line>
-class DoubleLineTool : public Line {
+// Every double-line tool answers the line tools' local tree, "Generic
+// Properties", with its regen method; its default tree is its descriptor's.
+template <class Shape>
+class GenericTreeTool : public Shape {
  public:
-  using Line::Line;
-  // The tree of new lines, as the line tools': "Generic Properties" with the regen method.
+  using Shape::Shape;
   GraphicRecord* GetLocalTree(DrawingRecord* drawing) override {
     return CDragger::GetPropertyStyleTree(drawing, "Generic Properties", 11, this->regen_id_);
   }
+};
+
+// The line tools on the single line's rubber band compare a dragged end
+// with the engine's tolerance.
+template <class Line>
+class DoubleLineTool : public GenericTreeTool<Line> {
+ public:
+  using GenericTreeTool<Line>::GenericTreeTool;
 
  protected:
   bool EndMoved(double x, double y) override { return DiffersFromVertex(this->end_, x, y); }

@@ -1,12 +1,10 @@
 // TWINTOOLS40: the double-line and curve tools' table, factory and local
 // trees.  Indices 0 to 7 are the double-line tools, 8 and 9 the spline and
-// the Bezier (one class), 10 the sketch.  The double-line polygon (2),
-// rectangles (4, 5), perpendicular (6) and parallel (7) follow their line
-// tools, which STROKETOOLS40 does not have yet; until then those indices
-// make no dragger.
+// the Bezier (one class), 10 the sketch.
 #include <new>
 
 #include "curve_tools.h"
+#include "dline_shapes.h"
 #include "frame.h"
 
 namespace qv::tools {
@@ -29,7 +27,12 @@ CDragger* PluginCreateDragger(int32_t index) {
   switch (index) {
     case 0: return new (std::nothrow) CDblLineSingleDragger();
     case 1: return new (std::nothrow) CDblLineMultilineDragger();
+    case 2: return new (std::nothrow) CDblLinePolygonDragger();
     case 3: return new (std::nothrow) CDblLineIrregularPolygonDragger();
+    case 4: return new (std::nothrow) CDblLineRectangleDragger();
+    case 5: return new (std::nothrow) CDblLineRotatedRectangleDragger();
+    case 6: return new (std::nothrow) CDblLinePerpendicularDragger();
+    case 7: return new (std::nothrow) CDblLineParallelDragger();
     case 8: case 9: return new (std::nothrow) CCurveDragger(static_cast<uint16_t>(index - kFirstCurve));
     case kSketch: return new (std::nothrow) CSketchDragger();
     default: return nullptr;

@@ -2,12 +2,14 @@
 // calls in the host's order: points, moves with and without the button,
 // Enter, Ctrl+Enter, Esc, double clicks, local-menu items and accelerators
 // (also ones the tool lacks), typed and locked fields with hostile texts,
+// the parallel tool's question answered either way,
 // the type variables set to any integer, undo and redo between figures and
 // repaints.  No answer reports a failed engine call, and the drawing and
 // the view stay consistent (each walk ends in a dump and a fresh render).
 #include <random>
 
 #include "twin_fixture.h"
+#include "win/answers.h"
 
 namespace tooltest {
 namespace {
@@ -29,9 +31,11 @@ TEST_F(Protocol, RandomCallsOverEveryTool) {
       std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(tool));
       auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
       auto coord = [&]() { return pick(8) == 0 ? 10.0 : (pick(600) - 100) / 10.0; };
-      if (!host->Start(p, index, nullptr, p.first_id)) continue;  // no tool at this index yet
+      ASSERT_NE(host->Start(p, index, nullptr, p.first_id), nullptr);
       for (int step = 0; step < 150 && host->dragger; ++step) {
         int32_t r = 0;
+        // The parallel tool's Keep Length question, answered either way.
+        if (!host->answers().Pending()) host->answers().Push(pick(2) ? IDYES : IDNO);
         switch (pick(16)) {
           case 0: case 1: case 2: r = host->Point(coord(), coord(), pick(2) ? 1 : 0); break;
           case 3: case 4: case 5: r = host->Drag(coord(), coord(), pick(2)); break;
@@ -68,6 +72,8 @@ TEST_F(Protocol, RandomCallsOverEveryTool) {
       EXPECT_FALSE(host->Dump().empty());
     }
   }
+  EXPECT_EQ(host->answers().Misses(), 0);
+  EXPECT_FALSE(host->failed);
 }
 
 }  // namespace
