@@ -132,12 +132,9 @@ TEST_F(PointTools, EnterOnlyResetsAndEscAnswersNotReady) {
   EXPECT_TRUE(Graphics().empty());
   EXPECT_EQ(Call0("EDDcancancel"), 1);
   host->Drag(20, 10);
-  host->UpdateWindow();
   EXPECT_EQ(host->Cancel(), 0x4000);
-  host->Pump();
-  const std::vector<uint32_t> after = host->Pixels();
-  DrawingRedraw(host->drawing, host->view, nullptr, 0);
-  EXPECT_EQ(after, host->Pixels());
+  host->Drag(20, 10);
+  CheckCancelLeavesFreshRender();
   // The next move shows the marker again and a click places it.
   host->Drag(30, 10);
   EXPECT_EQ(host->Point(30, 10), 0x1002);

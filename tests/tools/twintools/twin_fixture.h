@@ -12,6 +12,7 @@
 #include "gdi/icon.h"
 #include "tool_fixture.h"
 #include "win/resource.h"
+#include "win/window.h"
 #include "win/module.h"
 
 namespace tooltest {
@@ -63,14 +64,40 @@ class TwinTest : public PluginTest {
     ASSERT_TRUE(UndoEngineRedo(host->drawing));
     EXPECT_EQ(host->Dump(), done);
   }
-  // Esc, then the view repainted against the drawing drawn afresh.
+  // The view painted as a window paints its invalid area: erased, the
+  // drawing drawn in it, then the tool's own drawing.  (The host's pump
+  // would take the paint message away unpainted: this comes first.)
+  void PaintInvalidArea() {
+    RECT r{};
+    if (!GetUpdateRect(host->view_window, &r, FALSE)) return;
+    HDC dc = GetDC(host->view_window);
+    PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, WHITENESS);
+    ReleaseDC(host->view_window, dc);
+    DrawingRedraw(host->drawing, host->view, &r, 1);
+    ValidateRect(host->view_window, nullptr);
+    if (host->dragger) Fn<int32_t (*)(void*, DrawingRecord*)>("EDDpaintD")(host->dragger, host->drawing);
+  }
+  // Esc on a freshly painted view, then what the tool and the paint of its
+  // invalid area leave on the view against the drawing drawn afresh on an
+  // erased view.
   void CheckCancelLeavesFreshRender() {
-    host->Cancel();
-    host->Pump();
+    ValidateRect(host->view_window, nullptr);
     host->UpdateWindow();
+    host->Cancel();
+    PaintInvalidArea();
+    host->Pump();
     const std::vector<uint32_t> after = host->Pixels();
-    DrawingRedraw(host->drawing, host->view, nullptr, 0);
-    EXPECT_EQ(after, host->Pixels());
+    HDC dc = GetDC(host->view_window);
+    PatBlt(dc, 0, 0, 800, 600, WHITENESS);
+    ReleaseDC(host->view_window, dc);
+    DrawingRedraw(host->drawing, host->view, nullptr, 1);
+    const std::vector<uint32_t> fresh = host->Pixels();
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < fresh.size() && i < after.size(); ++i)
+      if (fresh[i] != after[i] && !differing++) first = i;
+    EXPECT_EQ(differing, 0u) << "first at " << first % 800 << "," << first / 800 << ": " << std::hex << after[first]
+                             << " for " << fresh[first];
+    host->UpdateWindow();
   }
   int32_t Var(uint16_t id) {
     int32_t v = -1;
