@@ -1,7 +1,6 @@
 // DOTTOOLS40: its table, resources, factory and local tree, and the point
 // tool's clicks, $POINTTYPE written once and followed when changed
 // elsewhere, Enter and Esc, each point undone and redone.
-#include "modlx/host.h"
 #include "twin_fixture.h"
 
 namespace tooltest {
@@ -108,22 +107,7 @@ TEST_F(PointTools, OutsideChangeSwitchesTheTool) {
   EXPECT_EQ(UndoTitle(), "Cross");
 }
 
-TEST_F(PointTools, ChangeBeforeTheToolsOwnWriteIsIgnored) {
-  auto create = Fn<void* (*)(int32_t, int32_t)>("EDDCDragger");
-  auto change = Fn<int32_t (*)(void*, int32_t, const ChangeNotifyRecord*)>("EDDonMODLXchange");
-  void* d = create(1000, 1001);
-  Fn<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(d, host->main_frame);
-  TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
-  MODLXSetGlobalNotify(0);
-  TableSetIntVar(vars, kPointType, 3);
-  MODLXSetGlobalNotify(1);
-  ChangeNotifyRecord record{vars, nullptr, kPointType, 0, kPointType};
-  host->log.clear();
-  EXPECT_EQ(change(d, 0, &record), 0);
-  host->Pump();
-  EXPECT_TRUE(Switches().empty());
-  Fn<void (*)(void*, int32_t)>("EDDDDragger")(d, 0);
-}
+TEST_F(PointTools, ChangeBeforeTheToolsOwnWriteIsIgnored) { ExpectChangeBeforeOwnWriteIgnored(1, kPointType, 3); }
 
 TEST_F(PointTools, EnterOnlyResetsAndEscAnswersNotReady) {
   StartTool(4);

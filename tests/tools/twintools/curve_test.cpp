@@ -3,7 +3,6 @@
 // the plain rubber band and the curve figure from the second point, One
 // Step Back with the curve's handles, the sketch's samples, undo and Esc.
 #include "graphic_dragger.h"
-#include "modlx/host.h"
 #include "twin_fixture.h"
 
 namespace tooltest {
@@ -56,23 +55,7 @@ TEST_F(Curve, OutsideChangeSwitchesTheTool) {
   EXPECT_EQ(ToolId(), 1008);
 }
 
-TEST_F(Curve, ChangeBeforeTheToolsOwnWriteIsIgnored) {
-  auto create = Fn<void* (*)(int32_t, int32_t)>("EDDCDragger");
-  auto destroy = Fn<void (*)(void*, int32_t)>("EDDDDragger");
-  auto change = Fn<int32_t (*)(void*, int32_t, const ChangeNotifyRecord*)>("EDDonMODLXchange");
-  void* d = create(1000, 1008);
-  Fn<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(d, host->main_frame);
-  TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
-  MODLXSetGlobalNotify(0);
-  TableSetIntVar(vars, kSplineType, 1);
-  MODLXSetGlobalNotify(1);
-  ChangeNotifyRecord record{vars, nullptr, kSplineType, 0, kSplineType};
-  host->log.clear();
-  EXPECT_EQ(change(d, 0, &record), 0);
-  host->Pump();
-  EXPECT_TRUE(Switches().empty());
-  destroy(d, 0);
-}
+TEST_F(Curve, ChangeBeforeTheToolsOwnWriteIsIgnored) { ExpectChangeBeforeOwnWriteIgnored(8, kSplineType, 1); }
 
 TEST_F(Curve, PlainBandAndCurveFigureFromTheSecondPoint) {
   StartTool(9);

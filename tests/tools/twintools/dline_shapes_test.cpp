@@ -86,12 +86,7 @@ TEST_F(DoubleLineShapes, PerpendicularWithItsLimitItem) {
   Line(0, 0, 10, 0);
   StartTool(6);
   EXPECT_EQ(Prompt(), Step(409, 29298));
-  const auto items = host->LocalMenu();
-  ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].command, 4);
-  EXPECT_EQ(items[0].caption, "Limit to Segment");
-  EXPECT_EQ(Call1("EDDGetLMHelpID", 4), 29707);
-  EXPECT_EQ(Call1("EDDGetLMHelpID", 6), 0);
+  ExpectOneItem(4, "Limit to Segment", 0, 29707);
   host->Point(3, 0.5);
   EXPECT_EQ(Prompt(), Step(410, 29299));
   host->Drag(4, 2);
@@ -107,12 +102,7 @@ TEST_F(DoubleLineShapes, ParallelWithItsKeepLengthItem) {
   Line(0, 0, 10, 0);
   StartTool(7);
   EXPECT_EQ(Prompt(), Step(411, 29300));
-  const auto items = host->LocalMenu();
-  ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].command, 5);
-  EXPECT_EQ(items[0].caption, "Keep Length");
-  EXPECT_EQ(items[0].state, 8);  // on
-  EXPECT_EQ(Call1("EDDGetLMHelpID", 5), 29708);
+  ExpectOneItem(5, "Keep Length", 8, 29708);  // on from the start
   host->Point(2, 0.5);
   EXPECT_EQ(Prompt(), Step(410, 29301));
   host->Drag(3, 3);

@@ -13,11 +13,6 @@ namespace {
 
 class DoubleLine : public TwinTest {
  protected:
-  std::vector<std::pair<int32_t, int32_t>> Menu() {
-    std::vector<std::pair<int32_t, int32_t>> m;
-    for (const auto& item : host->LocalMenu()) m.emplace_back(item.command, item.state);
-    return m;
-  }
   int32_t Accel(int32_t command) {
     for (const ACCEL& a : host->Accelerators())
       if (a.cmd == command) return host->ChooseAccelerator(a);

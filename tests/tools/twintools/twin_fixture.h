@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gdi/icon.h"
+#include "modlx/host.h"
 #include "tool_fixture.h"
 #include "win/resource.h"
 #include "win/window.h"
@@ -115,6 +116,40 @@ class TwinTest : public PluginTest {
       if (m.message == 4525 && m.wparam == 7)
         r.emplace_back(static_cast<int32_t>((m.lparam >> 16) & 0xFFFF), static_cast<int32_t>(m.lparam & 0xFFFF));
     return r;
+  }
+  // A change of the type variable that reaches a new dragger of tool
+  // `tool` before its first reset (its own write) posts nothing.
+  void ExpectChangeBeforeOwnWriteIgnored(int32_t tool, uint16_t variable, int32_t value) {
+    auto create = Fn<void* (*)(int32_t, int32_t)>("EDDCDragger");
+    auto change = Fn<int32_t (*)(void*, int32_t, const ChangeNotifyRecord*)>("EDDonMODLXchange");
+    void* d = create(1000, 1000 + tool);
+    Fn<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(d, host->main_frame);
+    TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
+    MODLXSetGlobalNotify(0);
+    TableSetIntVar(vars, variable, value);
+    MODLXSetGlobalNotify(1);
+    ChangeNotifyRecord record{vars, nullptr, variable, 0, variable};
+    host->log.clear();
+    EXPECT_EQ(change(d, 0, &record), 0);
+    host->Pump();
+    EXPECT_TRUE(Switches().empty());
+    Fn<void (*)(void*, int32_t)>("EDDDDragger")(d, 0);
+  }
+  // The local menu as the host sees it: (command, state) in walk order.
+  std::vector<std::pair<int32_t, int32_t>> Menu() {
+    std::vector<std::pair<int32_t, int32_t>> m;
+    for (const auto& item : host->LocalMenu()) m.emplace_back(item.command, item.state);
+    return m;
+  }
+  // A tool with one local-menu item: its command, caption, state and help id.
+  void ExpectOneItem(int32_t command, const char* caption, int32_t state, int32_t help) {
+    const auto items = host->LocalMenu();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].command, command);
+    EXPECT_EQ(items[0].caption, caption);
+    EXPECT_EQ(items[0].state, state);
+    EXPECT_EQ(Call1("EDDGetLMHelpID", command), help);
+    EXPECT_EQ(Call1("EDDGetLMHelpID", command + 1), 0);
   }
   // The toolbar: `count` records with 0x50 at the group starts, and bitmaps 46 to 49.
   void CheckToolbarAndImages(int count, std::vector<int> group_starts) {
