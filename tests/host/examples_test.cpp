@@ -92,3 +92,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(ChainExamples, ExampleTest, testing::Values("chains"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The polygon, rectangle, perpendicular, parallel and tangent line tools' example.
+INSTANTIATE_TEST_SUITE_P(ShapeLineExamples, ExampleTest, testing::Values("shapes_lines"));
+}  // namespace
+}  // namespace hosttest

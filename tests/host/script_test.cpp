@@ -52,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"dump now", "line 1: dump takes nothing"},
                     BadScript{"view 3", "line 1: view takes 1 or 2"},
                     BadScript{"view", "line 1: view takes 1 or 2"},
-                    BadScript{"redraw all", "line 1: redraw takes nothing"}));
+                    BadScript{"redraw all", "line 1: redraw takes nothing"},
+                    BadScript{"arc 1 2", "line 1: arc takes"},
+                    BadScript{"arc 1 2 0", "line 1: arc takes"},
+                    BadScript{"arc 1 2 3 4 0 90", "line 1: arc takes"}));
 
 TEST(ToolScriptParse, ZeroByteAndOverlongInputRefused) {
   std::vector<ScriptStep> steps;
