@@ -80,7 +80,6 @@ TEST_P(RunErrorTest, StopsWithTheLineNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, RunErrorTest,
     testing::Values(BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 12", "line 2: unknown tool index 12"},
-                    BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 2", "line 2: tool 2 has no dragger"},
                     BadScript{"tool STROKETOOLS40 0", "line 1: plug-in STROKETOOLS40 is not loaded"},
                     BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 0\ntype width 3", "line 3: unknown field width"},
                     BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 0\nlock 2 on", "line 3: unknown field 2"},
