@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(ChainExamples, ExampleTest, testing::Values("chains"));
 
 namespace hosttest {
 namespace {
+// The polygon, rectangle, perpendicular, parallel and tangent line tools' example.
+INSTANTIATE_TEST_SUITE_P(ShapeLineExamples, ExampleTest, testing::Values("shapes_lines"));
 // The double-line, curve, sketch and point tools' example.
 INSTANTIATE_TEST_SUITE_P(TwinExamples, ExampleTest, testing::Values("twinlines"));
 }  // namespace

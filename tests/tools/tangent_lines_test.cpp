@@ -26,7 +26,9 @@ class TangentTest : public ShapeTest {
     const double dx = VertexGetX(b) - VertexGetX(a), dy = VertexGetY(b) - VertexGetY(a);
     return std::fabs((x - VertexGetX(a)) * dy - (y - VertexGetY(a)) * dx) / std::hypot(dx, dy);
   }
-  size_t Children() { return host->Dump().size(); }
+  struct Click {
+    double x, y;
+  };
 };
 
 TEST_F(TangentTest, ArcPointLineIsSymmetricAboutTheTangentPointAndSlides) {
@@ -153,8 +155,12 @@ TEST_F(TangentTest, FromArcKeepsItsSide) {
   EXPECT_EQ(Vertices(Temp()), (Points{{3, 4}, {-5, 10}}));  // not (-5, 0)
   EXPECT_EQ(host->Drag(1, 1), 1);  // inside: nothing moves
   EXPECT_EQ(Vertices(Temp()), (Points{{3, 4}, {-5, 10}}));
-  EXPECT_EQ(host->Point(-5, 10), 0x1002);
-  EXPECT_EQ(Vertices(Added()), (Points{{3, 4}, {-5, 10}}));
+  // On round the circle the tangent stays on its side: each step's
+  // candidate nearest the previous tangent point wins.
+  for (const Click& c : {Click{-10, 5}, Click{-11, 0}, Click{-10, -5}}) host->Drag(c.x, c.y);
+  EXPECT_EQ(Vertices(Temp()), (Points{{-4, 3}, {-10, -5}}));  // not (0, -5)
+  EXPECT_EQ(host->Point(-10, -5), 0x1002);
+  EXPECT_EQ(Vertices(Added()), (Points{{-4, 3}, {-10, -5}}));
   EXPECT_NE(host->Dump().find("undo \"Tangent from Arc\""), std::string::npos);
   CheckUndoRedo();
   EXPECT_EQ(host->Enter(), 2);
@@ -172,6 +178,7 @@ TEST_F(TangentTest, TwoArcsConvergeToACommonTangent) {
       {0, 0, 2, 10, 0, 3, 2.1, 0, 5, 5, 10, 3.1},      // separate circles, the outer tangent
       {0, 0, 2, 0, 10, 2, 2.1, 0, 5, 5, 2.1, 10},      // centred on an axis: tangent points at y = 0 and 10
       {-6, 0, 2, 6, 0, 2, -6, 2.1, -4, 6, 6, -2.1},    // the crossing tangent
+      {0, 0, 1, 10, 0, 1, 1.05, 0, 6, 0, 10, 1.05},    // a tangent point at x = 0 in every round
   };
   for (const Row& r : rows) {
     host->End();

@@ -62,11 +62,16 @@ int32_t CLinePolygonDragger::nextpoint(VertexRecord* point, int32_t) {
   if (step_ == 0) {
     const double x = VertexGetX(point), y = VertexGetY(point);
     last_point_[0] = x, last_point_[1] = y;
+    VertexDispose(&centre_);
     centre_ = NewPoint(x, y);
     if (!centre_) return kStatusFailed;
     for (int32_t i = 0; i <= sides_; ++i) {
       VertexRecord* v = GraphicVertexAdd(temp_, centre_);
       if (!v) {
+        // Back to an empty outline: the next click starts afresh.
+        for (VertexRecord* w = GraphicVertexAt(temp_, 0); w; w = GraphicVertexAt(temp_, 0)) VertexDispose(&w);
+        VertexDispose(&centre_);
+        first_corner_ = nullptr;
         MODLXResult(1);
         return kStatusFailed;
       }

@@ -181,7 +181,6 @@ int32_t CLinePerpendicularDragger::onenter() {
 }
 
 int32_t CLinePerpendicularDragger::getfirstLMIDS() {
-  walk_index_ = 1;
   if (!descriptor_.menu_item) return 0;
   return descriptor_.menu_item | (unlimited_ ? kItemDisabledFlag : limit_ ? kItemCheckedFlag : 0);
 }
