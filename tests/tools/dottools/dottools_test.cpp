@@ -125,5 +125,15 @@ TEST_F(PointTools, EnterOnlyResetsAndEscAnswersNotReady) {
   EXPECT_EQ(Graphics().size(), 1u);
 }
 
+TEST_F(PointTools, WithoutThePointKindAPointIsAPlainVertexGraphic) {
+  HideRegenKinds();
+  StartTool(3);
+  EXPECT_EQ(host->Point(2, 3), 0x1002);
+  ASSERT_EQ(Graphics().size(), 1u);
+  EXPECT_EQ(GraphicGetRegenMethod(LastGraphic()), 0);
+  EXPECT_EQ(Vertices(LastGraphic()), (Points{{2, 3}}));
+  EXPECT_EQ(UndoTitle(), "Cross");
+}
+
 }  // namespace
 }  // namespace tooltest

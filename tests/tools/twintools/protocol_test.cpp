@@ -14,12 +14,14 @@
 namespace tooltest {
 namespace {
 
-class Protocol : public TwinTest {};
-
 const char* const kTexts[] = {"", "12", "-3", "0", "1e400", "Indeterminate", "abc", "45", "1.7976931348623157e308",
                               "nan", "  7  ", "999999999999"};
 
-TEST_F(Protocol, RandomCallsOverEveryTool) {
+class Protocol : public TwinTest, public testing::WithParamInterface<bool> {};
+
+// With the regen kinds, and without them (the tools then make plain polylines).
+TEST_P(Protocol, RandomCallsOverEveryTool) {
+  if (GetParam()) HideRegenKinds();
   qv::toolhost::ToolPlugin dots = host->Load("DOTTOOLS40");
   ASSERT_NE(dots.handle, nullptr);
   TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
@@ -75,6 +77,8 @@ TEST_F(Protocol, RandomCallsOverEveryTool) {
   EXPECT_EQ(host->answers().Misses(), 0);
   EXPECT_FALSE(host->failed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Protocol, testing::Values(false, true));
 
 }  // namespace
 }  // namespace tooltest

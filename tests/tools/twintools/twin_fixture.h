@@ -117,6 +117,18 @@ class TwinTest : public PluginTest {
         r.emplace_back(static_cast<int32_t>((m.lparam >> 16) & 0xFFFF), static_cast<int32_t>(m.lparam & 0xFFFF));
     return r;
   }
+  // The double-line, curve and point kinds taken out of reach by name (as
+  // in an installation without their regen plug-ins): their entries in the
+  // application's table of regen methods renamed.
+  void HideRegenKinds() {
+    TableRecord* t = AppGetTable(host->app, "_RegenMethods_");
+    for (const char* name : {"QVW25DblLine", "QVW30CURVE", "QVW30POINT"}) {
+      const int32_t id = Regen(name);
+      ASSERT_NE(id, 0) << name;
+      ASSERT_NE(TableEntrySetName(t, static_cast<uint16_t>(id), (std::string("hidden ") + name).c_str()), 0);
+      ASSERT_EQ(Regen(name), 0);
+    }
+  }
   // A change of the type variable that reaches a new dragger of tool
   // `tool` before its first reset (its own write) posts nothing.
   void ExpectChangeBeforeOwnWriteIgnored(int32_t tool, uint16_t variable, int32_t value) {

@@ -129,5 +129,32 @@ TEST_F(TwinToolsTest, LocalTreesByToolIndex) {
   }
 }
 
+TEST_F(TwinToolsTest, WithoutTheRegenKindsTheToolsMakePlainPolylines) {
+  HideRegenKinds();
+  StartTool(0);
+  host->Point(0, 0);
+  host->Point(10, 0);
+  StartTool(1);
+  host->Point(0, 5);
+  host->Point(10, 5);
+  host->Point(10, 9);
+  host->Enter();
+  StartTool(9);
+  host->Point(0, 20);
+  host->Point(10, 25);
+  host->Point(20, 20);
+  host->Enter();
+  const auto g = Graphics();
+  ASSERT_EQ(g.size(), 3u);
+  for (GraphicRecord* x : g) {
+    EXPECT_EQ(GraphicGetKind(x), 11);
+    EXPECT_EQ(GraphicGetRegenMethod(x), 0);
+    EXPECT_TRUE(Vertices(x, true).empty());  // no curve handles
+  }
+  EXPECT_EQ(Vertices(g[2]), (Points{{0, 20}, {10, 25}, {20, 20}, {20, 20}}));  // Enter adds the pointer (on the last point)
+  EXPECT_NE(Fn<GraphicRecord* (*)(DrawingRecord*, int32_t)>("EDDFindLocalTree")(host->drawing, 8), nullptr);
+  CheckUndoRedo();
+}
+
 }  // namespace
 }  // namespace tooltest
