@@ -150,6 +150,12 @@ TEST_F(Sketch, EscMidSketchLeavesAFreshRender) {
   host->Drag(35, 20, 1);
   CheckCancelLeavesFreshRender();
   EXPECT_TRUE(Graphics().empty());
+  // The segments drawn per sample leave no engine blocks behind.
+  const int64_t before = MODLXTestLiveBlocks();
+  host->Point(10, 10);
+  for (int k = 1; k < 50; ++k) host->Drag(10 + k * 0.5, 10, 1);
+  host->Cancel();
+  EXPECT_EQ(MODLXTestLiveBlocks(), before);
 }
 
 }  // namespace
