@@ -82,3 +82,49 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Protocol, testing::Values(false, true));
 
 }  // namespace
 }  // namespace tooltest
+
+namespace tooltest {
+namespace {
+
+class FailedAllocations : public TwinTest {};
+
+// Each engine allocation of a tool's steps failed in turn: no crash, and the
+// tool works again once the engine does.
+TEST_F(FailedAllocations, EveryStepOfTheDoubleLineCurveSketchAndPointTools) {
+  qv::toolhost::ToolPlugin dots = host->Load("DOTTOOLS40");
+  ASSERT_NE(dots.handle, nullptr);
+  const struct {
+    const qv::toolhost::ToolPlugin* plugin;
+    int32_t index;
+    int32_t commits;  // graphics a clean run of the steps adds
+  } tools[] = {{&plugin, 0, 2}, {&plugin, 1, 1}, {&plugin, 9, 1}, {&plugin, 10, 1}, {&dots, 2, 3}};
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.index);
+    ASSERT_NE(host->Start(*t.plugin, t.index, nullptr, t.plugin->first_id), nullptr);
+    auto steps = [&]() {
+      host->Point(1, 1, 1);
+      host->Drag(4, 5, 1);
+      host->Point(4, 5, 0);
+      host->Drag(8, 2, 1);
+      host->Point(8, 2, 1);
+      host->Enter();
+      host->Drag(9, 3, 1);
+    };
+    for (int32_t n = 1; n < 60; ++n) {
+      host->Cancel();
+      MODLXResult(1);
+      MODLXTestFailAllocation(n);
+      steps();
+      host->Cancel();
+      MODLXTestFailAllocation(0);
+      MODLXResult(1);
+    }
+    host->Cancel();
+    const size_t before = Graphics().size();
+    steps();
+    EXPECT_EQ(Graphics().size(), before + static_cast<size_t>(t.commits));
+  }
+}
+
+}  // namespace
+}  // namespace tooltest
