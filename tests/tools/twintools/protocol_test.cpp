@@ -101,14 +101,22 @@ TEST_F(FailedAllocations, EveryStepOfTheDoubleLineCurveSketchAndPointTools) {
   for (const auto& t : tools) {
     SCOPED_TRACE(t.index);
     ASSERT_NE(host->Start(*t.plugin, t.index, nullptr, t.plugin->first_id), nullptr);
+    // Every answer is one of the tools' statuses, the failure 0xC000, or
+    // a commit whose next temporary graphic could not be made (0xD000).
+    auto check = [&](int32_t r) {
+      static const int32_t kAnswers[] = {1, 2, 4, 0x52, 0x1001, 0x1002, 0x1040, 0x1052, 0x4000, 0xC000, 0xD000};
+      bool known = false;
+      for (int32_t a : kAnswers) known |= a == r;
+      EXPECT_TRUE(known) << std::hex << r;
+    };
     auto steps = [&]() {
-      host->Point(1, 1, 1);
-      host->Drag(4, 5, 1);
-      host->Point(4, 5, 0);
-      host->Drag(8, 2, 1);
-      host->Point(8, 2, 1);
-      host->Enter();
-      host->Drag(9, 3, 1);
+      check(host->Point(1, 1, 1));
+      check(host->Drag(4, 5, 1));
+      check(host->Point(4, 5, 0));
+      check(host->Drag(8, 2, 1));
+      check(host->Point(8, 2, 1));
+      check(host->Enter());
+      check(host->Drag(9, 3, 1));
     };
     for (int32_t n = 1; n < 60; ++n) {
       host->Cancel();
