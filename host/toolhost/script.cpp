@@ -193,6 +193,14 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
     } else if (v == "enter" || v == "ctrlenter" || v == "esc" || v == "dblclk" || v == "dump" || v == "undo" ||
                v == "redo" || v == "redraw") {
       if (n != 0) return fail(number, v + " takes nothing");
+    } else if (v == "arc") {
+      // A circle (cx cy r) or an arc (cx cy major minor start end rotation, angles in degrees).
+      double d[7] = {0, 0, 0, 0, 0, 360, 0};
+      bool ok = n == 3 || n == 7;
+      for (size_t k = 0; ok && k < n; ++k) ok = Number(s.args[k], &d[k]);
+      if (ok && n == 3) d[3] = d[2];
+      if (!ok || !(d[2] > 1e-7) || !(d[3] > 1e-7)) return fail(number, "arc takes cx cy r or cx cy major minor start end rotation");
+      s.x = d[0], s.y = d[1];
     } else if (v == "set") {
       if (n < 2 || s.args[0][0] != '$') return fail(number, "set takes a $variable and a value");
       s.rest = After(raw, 2);
@@ -299,6 +307,23 @@ class Runner {
         out_ += "  field " + std::to_string(f.first) + " \"" + f.second + "\"\n";
         shown_[f.first] = f.second;
       }
+  }
+
+  // An arc (or circle) of the script added to the drawing's root graphic, outside the undo ring.
+  bool AddArc(const ScriptStep& s) {
+    double d[7] = {0, 0, 0, 0, 0, 360, 0};
+    for (size_t k = 0; k < s.args.size() && k < 7; ++k) Number(s.args[k], &d[k]);
+    if (s.args.size() == 3) d[3] = d[2];
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    GraphicRecord* g = GraphicNewEx(h_.app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 0);
+    if (!g || !ArcSetXYRRSERot(g, d[0], d[1], 0, d[2], d[3], d[4] * kDegree, d[5] * kDegree, d[6] * kDegree) ||
+        !GraphicAdd(h_.root, g)) {
+      GraphicDispose(&g);
+      MODLXResult(1);
+      return Fail("cannot make the arc");
+    }
+    MODLXResult(1);
+    return true;
   }
 
   // A field by index (0 ..) or by its label (length, angle).
@@ -460,6 +485,7 @@ class Runner {
       return true;
     }
     if (v == "set") return SetVariable(s.args[0], s.rest);
+    if (v == "arc") return AddArc(s);
     if (v == "view") {
       h_.SetActiveView(s.args[0] == "2" ? h_.second_view : h_.view);
       return true;

@@ -5,7 +5,9 @@
 // modal dialog, whose caption and controls are shown when it opens), dump,
 // undo and redo, `view 1|2` (the viewport later steps happen in, made the
 // drawing's active one) and `redraw` (the view painted again, which reports
-// progress for a large drawing).  A variable is set through the setter of
+// progress for a large drawing) and `arc cx cy r` or `arc cx cy major minor
+// start end rotation` (degrees; an arc or circle put into the drawing for
+// the tools to pick, outside the undo ring).  A variable is set through the setter of
 // its default's type.  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
 // that names an unknown tool, field, item or accelerator, stops the run with

@@ -97,5 +97,9 @@ namespace hosttest {
 namespace {
 // The Object Trim tool's example (EDITTOOLS40).
 INSTANTIATE_TEST_SUITE_P(TrimExamples, ExampleTest, testing::Values("trim"));
+// The polygon, rectangle, perpendicular, parallel and tangent line tools' example.
+INSTANTIATE_TEST_SUITE_P(ShapeLineExamples, ExampleTest, testing::Values("shapes_lines"));
+// The double-line, curve, sketch and point tools' example.
+INSTANTIATE_TEST_SUITE_P(TwinExamples, ExampleTest, testing::Values("twinlines"));
 }  // namespace
 }  // namespace hosttest

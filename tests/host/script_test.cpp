@@ -52,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"dump now", "line 1: dump takes nothing"},
                     BadScript{"view 3", "line 1: view takes 1 or 2"},
                     BadScript{"view", "line 1: view takes 1 or 2"},
-                    BadScript{"redraw all", "line 1: redraw takes nothing"}));
+                    BadScript{"redraw all", "line 1: redraw takes nothing"},
+                    BadScript{"arc 1 2", "line 1: arc takes"},
+                    BadScript{"arc 1 2 0", "line 1: arc takes"},
+                    BadScript{"arc 1 2 3 4 0 90", "line 1: arc takes"}));
 
 TEST(ToolScriptParse, ZeroByteAndOverlongInputRefused) {
   std::vector<ScriptStep> steps;
@@ -77,7 +80,6 @@ TEST_P(RunErrorTest, StopsWithTheLineNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, RunErrorTest,
     testing::Values(BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 12", "line 2: unknown tool index 12"},
-                    BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 2", "line 2: tool 2 has no dragger"},
                     BadScript{"tool STROKETOOLS40 0", "line 1: plug-in STROKETOOLS40 is not loaded"},
                     BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 0\ntype width 3", "line 3: unknown field width"},
                     BadScript{"load STROKETOOLS40\ntool STROKETOOLS40 0\nlock 2 on", "line 3: unknown field 2"},

@@ -118,7 +118,13 @@ TEST_F(ToolTest, FactoryIndicesAndLocalTree) {
   auto create = Fn<void* (*)(int32_t, int32_t)>("EDDCDragger");
   EXPECT_EQ(create(1000, 1012), nullptr);
   EXPECT_EQ(create(1000, 999), nullptr);
-  EXPECT_EQ(create(1000, 1002), nullptr);  // not built yet
+  // Every index of the table has its tool.
+  auto destroy = Fn<void (*)(void*, int32_t)>("EDDDDragger");
+  for (int32_t id = 1000; id < 1012; ++id) {
+    void* d = create(1000, id);
+    EXPECT_NE(d, nullptr) << id;
+    if (d) destroy(d, 0);
+  }
   EXPECT_EQ(Fn<int32_t (*)(int32_t)>("EDDIsSelector")(0), 0);
   auto local = Fn<GraphicRecord* (*)(DrawingRecord*, int32_t)>("EDDFindLocalTree");
   EXPECT_EQ(local(host->drawing, -1), nullptr);
