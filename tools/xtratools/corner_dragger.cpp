@@ -123,7 +123,7 @@ int32_t CCornerDragger::reset(DrawingRecord* drawing) {
     MODLXResult(1);
     return kStatusFailed;
   }
-  return result + kMenuShown;
+  return result | kMenuShown;
 }
 
 // --- Picking ----------------------------------------------------------------
@@ -332,7 +332,7 @@ int32_t CCornerDragger::nextpoint(VertexRecord* point, int32_t) {
     VertexDispose(&nearest);
     if (EngineOutOfMemory()) return kStatusFailed;
     if (picked) MessageBeep(MB_ICONEXCLAMATION);
-    return kStatusNothingDone + kMenuShown;
+    return kStatusNothingDone | kMenuShown;
   }
   second_ = pick;
   second_seg_[0] = pick.start;
@@ -363,7 +363,7 @@ int32_t CCornerDragger::nextpoint(VertexRecord* point, int32_t) {
   first_seg_[0] = saved_first_seg_[0];
   first_seg_[1] = saved_first_seg_[1];
   ShowSegmentEnds(first_.graphic, first_.start, first_.double_line);
-  return kStatusNothingDone + kMenuShown;
+  return kStatusNothingDone | kMenuShown;
 }
 
 // --- The case of two picked lines ------------------------------------------

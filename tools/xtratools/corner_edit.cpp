@@ -59,13 +59,13 @@ int32_t CCornerDragger::OnLocalMenuCommand(int32_t first, void*) {
     if (first == 0) result = CornerWholePolyline();
     else if (first == 1) result = DeleteGaps();
     else result = DeleteCutLines();
-    result = reset(nullptr);
+    reset(nullptr);
   } else {
     MessageBeep(MB_ICONASTERISK);
     return 0;
   }
   if (EngineOutOfMemory()) return kStatusFailed;
-  return result + 0x40;
+  return result | 0x40;
 }
 
 // --- Double-line commands --------------------------------------------------
@@ -121,9 +121,10 @@ GraphicRecord* CCornerDragger::ReplaceByCopy(GraphicRecord* old) {
     return nullptr;
   }
   DrawGraphic(old, 3);
+  // The flags before the drawing: an attached graphic outside the tree keeps its root mark.
+  GraphicCopyFlags(copy, old);
   GraphicAttach(copy, drawing_);
   GraphicSetStyles(copy, old);
-  GraphicCopyFlags(copy, old);
   GraphicSetDirty(copy, 1);
   GraphicSetExtentsDirty(copy, 1);
   const int32_t method = GraphicGetRegenMethod(old);

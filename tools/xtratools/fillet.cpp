@@ -37,14 +37,15 @@ GraphicRecord* NewFilletArc(const Pt& centre, double r, double start, double end
     MODLXSetResult(1);
     return nullptr;
   }
-  if (style && GraphicGetDrawing(style)) GraphicAttach(arc, GraphicGetDrawing(style));
   if (!ArcSetXYRSE(arc, centre.x, centre.y, 0, r, start, end)) {
     GraphicDispose(&arc);
     return nullptr;
   }
+  // The flags first: an attached graphic outside the tree keeps its root mark.
+  if (style) GraphicCopyFlags(arc, style);
+  if (style && GraphicGetDrawing(style)) GraphicAttach(arc, GraphicGetDrawing(style));
   if (style) {
     GraphicSetStyles(arc, style);
-    GraphicCopyFlags(arc, style);
     GraphicSetMatrix(arc, GraphicGetMatrix(style));
   }
   prGraphicSetFlags(arc, prGraphicGetFlags(arc) | GRAPHIC_KIND_FLAG);
@@ -120,7 +121,7 @@ int32_t CFilletDragger::reset(DrawingRecord* drawing) {
     radius_loaded_ = 1;
   }
   MODLXResult(1);
-  return result + 4;
+  return result | 4;
 }
 
 // --- Shared steps -------------------------------------------------------------
@@ -349,9 +350,9 @@ int32_t CFilletDragger::CornerWholePolyline() {
     MODLXSetResult(1);
     return fail();
   }
+  GraphicCopyFlags(line, g);
   GraphicAttach(line, drawing_);
   GraphicSetStyles(line, g);
-  GraphicCopyFlags(line, g);
   GraphicSetMatrix(line, GraphicGetMatrix(g));
   GraphicSetClosed(line, 0);
   VertexRecord* work = VertexNewEx(0, 0, 0);

@@ -125,9 +125,9 @@ GraphicRecord* CFilletDragger::NewDoubleLinePiece(GraphicRecord* like, double ha
     MODLXSetResult(1);
     return nullptr;
   }
+  GraphicCopyFlags(piece, like);
   GraphicAttach(piece, drawing_);
   GraphicSetStyles(piece, like);
-  GraphicCopyFlags(piece, like);
   GraphicSetMatrix(piece, GraphicGetMatrix(like));
   GraphicSetClosed(piece, 0);
   GraphicSetRegenMethod(piece, method);
