@@ -197,7 +197,7 @@ TEST_F(FilletTest, ParallelLinesGetAHalfCircleAndTheRadiusFollows) {
   VertexDispose(&mid);
   EXPECT_NEAR(static_cast<qv::tools::CFilletDragger*>(host->dragger)->radius(), 5, 1e-12);
   // The field shows the half distance after the reset, and the variable has it.
-  host->Pump();
+  EXPECT_EQ(Field(kRadiusField), Len(5));
   EXPECT_NEAR(Radius(), 5, 1e-12);
   ExpectUndoRedo(before);
 }

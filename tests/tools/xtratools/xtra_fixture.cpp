@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "mfc/cstring.h"
+
 #include "frame.h"
 
 namespace xtratest {
@@ -70,6 +72,24 @@ std::vector<std::pair<std::string, UINT>> HostTest::Boxes() {
   return out;
 }
 
+std::string HostTest::Field(int32_t id) {
+  host->Pump();
+  CString t;
+  auto first = plugin.Get<int32_t (*)(void*, CString*)>("EDDgetfirstchangedcontents");
+  auto next = plugin.Get<int32_t (*)(void*, CString*)>("EDDgetnextchangedcontents");
+  for (int32_t k = first(host->dragger, &t); k; k = next(host->dragger, &t)) {
+    host->fields[k] = static_cast<const char*>(t);
+    host->Type(k, t);  // the host's echo
+  }
+  return host->fields[id];
+}
+
+std::string HostTest::Len(double v) {
+  char b[256] = "";
+  DrawingStdNumericToText(host->drawing, v, b, 256, 0);
+  return b;
+}
+
 std::vector<UINT> HostTest::Beeps() { return qv::win::RecordedBeeps(); }
 
 std::vector<GraphicRecord*> HostTest::Graphics() {
@@ -93,10 +113,12 @@ std::vector<std::pair<double, double>> HostTest::VerticesOf(GraphicRecord* g) {
 // The frame's plug-in side for this program: the stub table.
 namespace qv::tools {
 namespace {
-constexpr ToolTableEntry kStubTools[2] = {{1, 29464, 2, 1, 0, 1, 3, nullptr}, {1, 29464, 2, 1, 0, 1, 3, nullptr}};
+constexpr ToolTableEntry kStubTools[3] = {{1, 29464, 2, 1, 0, 1, 3, nullptr},
+                                         {1, 29464, 2, 1, 0, 1, 3, nullptr},
+                                         {1, 29470, 2, 1, 0, 1, 1, "QVW99NoSuchKind"}};
 }  // namespace
 const ToolTableEntry* const kPluginTools = kStubTools;
-const int32_t kPluginToolCount = 2;
+const int32_t kPluginToolCount = 3;
 CDragger* PluginCreateDragger(int32_t index) {
   if (index == 0) return new (std::nothrow) CRecordingCorner();
   if (index == 1) return new (std::nothrow) CFilletDragger();

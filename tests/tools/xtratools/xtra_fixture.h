@@ -41,6 +41,10 @@ class HostTest : public testing::Test {
   // The normal graphics of the root, in order.
   std::vector<GraphicRecord*> Graphics();
   std::vector<std::pair<double, double>> VerticesOf(GraphicRecord* g);
+  // The text of a field after the host walked the changed contents (and echoed them).
+  std::string Field(int32_t id);
+  // A length as the drawing writes it.
+  std::string Len(double v);
   int32_t DLineKind() const { return RegenMethodFromName(host->app, "QVW25DblLine"); }
 
   std::unique_ptr<qv::toolhost::ToolHost> host;
