@@ -126,6 +126,7 @@ GraphicRecord* CFilletDragger::NewDoubleLinePiece(GraphicRecord* like, double ha
     return nullptr;
   }
   GraphicCopyFlags(piece, like);
+  GraphicSetNormal(piece, 1);  // the flags of a graphic already replaced say deleted
   GraphicAttach(piece, drawing_);
   GraphicSetStyles(piece, like);
   GraphicSetMatrix(piece, GraphicGetMatrix(like));
