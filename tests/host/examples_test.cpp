@@ -92,3 +92,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(ChainExamples, ExampleTest, testing::Values("chains"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The fillet tool's example.
+INSTANTIATE_TEST_SUITE_P(FilletExamples, ExampleTest, testing::Values("fillet"));
+}  // namespace
+}  // namespace hosttest
