@@ -155,6 +155,31 @@ TEST_F(FilletTest, AVertexOfAPolylineGetsItsArcAndAPenUpJump) {
   ExpectUndoRedo(before);
 }
 
+TEST_F(FilletTest, AcrossASkippedSegmentTheMiddleGoes) {
+  Poly({{0, 0}, {20, 0}, {30, 5}, {30, 30}});
+  Start("2");
+  const std::string before = Canon();
+  Click(10, 0);
+  Click(30, 20);
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(VerticesOf(lines[0]), (Points{{0, 0}, {28, 0}, {30, 2}, {30, 30}}));
+  EXPECT_EQ(OfKind(GRAPHIC_KIND_ARC).size(), 1u);
+  ExpectUndoRedo(before);
+}
+
+TEST_F(FilletTest, RadiusZeroAcrossASkippedSegmentShowsTheMessage) {
+  Poly({{0, 0}, {20, 0}, {30, 5}, {30, 30}});
+  Start("0");
+  const std::string before = host->Dump();
+  Click(10, 0);
+  host->answers().Push(IDOK);
+  Click(30, 20);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, kNotPossible);
+  EXPECT_EQ(host->Dump(), before);
+}
+
 TEST_F(FilletTest, FirstAndLastSegmentsCloseAnOpenPolyline) {
   Poly({{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 5}});
   Start("2");
