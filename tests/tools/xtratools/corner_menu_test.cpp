@@ -86,8 +86,17 @@ TEST_F(CornerMenuTest, CommandsNeedExactlyTheFirstPickAndCleanupTogglesAnyTime) 
 TEST_F(CornerMenuTest, DeleteGapsReplacesTheDoubleLineInOneUndoRecord) {
   GraphicRecord* d = DLine({{0, 0}, {40, 0}}, 4);
   if (!d) GTEST_SKIP() << "no double-line kind";
-  GraphicRecord* gap = qv::tools::GetNamedHelperGraphic(d, "Gap");
-  ASSERT_NE(gap, nullptr);
+  // A gap in the lower wall, its points in the outline's order.
+  GraphicRecord* gap = GraphicNewEx(host->app, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (double x : {20.0, 15.0, 10.0}) {
+    VertexSet(v, x, -2, 0);
+    GraphicVertexAdd(gap, v);
+  }
+  VertexDispose(&v);
+  ASSERT_EQ(DoubleLineSetGap(d, gap), 1);
+  GraphicRegen(d);
+  ASSERT_EQ(Children(d), std::vector<std::string>{"Gap"});
   GraphicRecord* plain = Poly({{0, 20}, {40, 20}});
   (void)plain;
   Begin(0);

@@ -186,5 +186,24 @@ TEST_F(LinkTest, LinksOfAReplacedSubjectFollowItsCopy) {
   (void)b;
 }
 
+TEST_F(LinkTest, AssociatesOfAReplacedSubjectMoveWithIt) {
+  GraphicRecord* a = Poly({{0, 0}, {20, 0}});
+  Poly({{30, 10}, {30, 40}});
+  // A graphic tied to the end of the first line that the fillet moves.
+  GraphicRecord* tie = Poly({{20, 0}, {20, -10}});
+  prVertexSetSomeFlags(GraphicVertexAt(tie, 0), VERTEX_HANDLE, VERTEX_HANDLE);
+  LinkTableNew(host->drawing);
+  ASSERT_NE(LinkNew(host->drawing, a, tie), 0);
+  const int32_t tie_id = GraphicGetID(tie);
+  Begin(kFillet);
+  host->Type(500, "2");
+  Click(10, 0);
+  Click(30, 30);
+  GraphicRecord* now = DrawingGetGraphicFromID(host->drawing, tie_id);
+  ASSERT_NE(now, nullptr);
+  // The tied end follows the line's end to the tangent point.
+  EXPECT_EQ(VerticesOf(now).front(), (std::pair<double, double>{28, 0}));
+}
+
 }  // namespace
 }  // namespace xtratest
