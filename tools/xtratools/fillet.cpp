@@ -132,6 +132,12 @@ void CFilletDragger::StartUndo() {
   UndoEngineStartRecord(drawing_, title);
 }
 
+bool CFilletDragger::CopyPicks(GraphicRecord** c1, GraphicRecord** c2) {
+  *c1 = ReplaceByCopy(first_.graphic);
+  *c2 = first_.graphic == second_.graphic ? *c1 : ReplaceByCopy(second_.graphic);
+  return *c1 && *c2;
+}
+
 GraphicRecord* CFilletDragger::InsertAfter(GraphicRecord* after, GraphicRecord* graphic) {
   if (!graphic || !drawing_) return nullptr;
   GraphicAttach(graphic, drawing_);
@@ -461,9 +467,8 @@ int32_t CFilletDragger::CornerParallel(VertexRecord* reference) {
   if (first_.double_line || second_.double_line) return DoubleLineParallel(s1, s2, m1, m2);
   StartUndo();
   UndoRecordScope scope(drawing_);
-  GraphicRecord* c1 = ReplaceByCopy(g1);
-  GraphicRecord* c2 = one ? c1 : ReplaceByCopy(g2);
-  if (!c1 || !c2) return 0;
+  GraphicRecord *c1 = nullptr, *c2 = nullptr;
+  if (!CopyPicks(&c1, &c2)) return 0;
   MoveXY(GraphicVertexAt(c1, s1[1]), m1);
   MoveXY(GraphicVertexAt(c2, s2[1]), m2);
   const double r = std::hypot(m1.x - m2.x, m1.y - m2.y) / 2;

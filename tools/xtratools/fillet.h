@@ -101,6 +101,9 @@ class CFilletDragger : public CCornerDragger {
   // graphics normal again and drawn, the message shown.  Answers 1.
   int32_t Undone(std::initializer_list<GraphicRecord*> made, std::initializer_list<GraphicRecord*> old);
   void StartUndo();
+  // Both picked graphics replaced by copies (one copy when both picks are
+  // on one graphic); false when a copy cannot be made.
+  bool CopyPicks(GraphicRecord** c1, GraphicRecord** c2);
   GraphicRecord* InsertAfter(GraphicRecord* after, GraphicRecord* graphic);
 
   double radius_ = 1.0;

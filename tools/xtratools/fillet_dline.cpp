@@ -253,9 +253,8 @@ int32_t CFilletDragger::DoubleLineTwoEnds() {
   const bool one = g1 == g2;
   StartUndo();
   UndoRecordScope scope(drawing_);
-  GraphicRecord* c1 = ReplaceByCopy(g1);
-  GraphicRecord* c2 = one ? c1 : ReplaceByCopy(g2);
-  if (!c1 || !c2) return Undone({c1, c2}, {g1, g2});
+  GraphicRecord *c1 = nullptr, *c2 = nullptr;
+  if (!CopyPicks(&c1, &c2)) return Undone({c1, c2}, {g1, g2});
   if (one && GraphicGetClosed(c1)) RotateClosedPolyline(c1, first_seg_[1]);
   GraphicRecord* copies[2] = {c1, c2};
   const int32_t* segs[2] = {first_seg_, second_seg_};
@@ -477,9 +476,8 @@ int32_t CFilletDragger::DoubleLineParallel(const int32_t s1[2], const int32_t s2
   const bool one = g1 == g2;
   StartUndo();
   UndoRecordScope scope(drawing_);
-  GraphicRecord* c1 = ReplaceByCopy(g1);
-  GraphicRecord* c2 = one ? c1 : ReplaceByCopy(g2);
-  if (!c1 || !c2) return Undone({c1, c2}, {g1, g2});
+  GraphicRecord *c1 = nullptr, *c2 = nullptr;
+  if (!CopyPicks(&c1, &c2)) return Undone({c1, c2}, {g1, g2});
   VertexRecord* e1 = GraphicVertexAt(c1, s1[1]);
   VertexRecord* e2 = GraphicVertexAt(c2, s2[1]);
   const Pt k1 = P(GraphicVertexAt(c1, s1[0])), k2 = P(GraphicVertexAt(c2, s2[0]));

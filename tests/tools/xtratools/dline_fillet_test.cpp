@@ -160,21 +160,33 @@ TEST_F(DLineFilletTest, MultilineRoundsEveryCornerOfADoubleLine) {
   EXPECT_EQ(OfKind(GRAPHIC_KIND_ARC, false).size(), 4u);
 }
 
-class LinkTest : public XtraTest {};
+class LinkTest : public XtraTest {
+ protected:
+  // Two lines that the fillet joins with a radius of 2, the first tied to
+  // the graphic `tie` through the first of its vertices; the tie's id.
+  int32_t TiedCorner(Points tie_points, GraphicRecord** subject) {
+    GraphicRecord* a = Poly({{0, 0}, {20, 0}});
+    Poly({{30, 10}, {30, 40}});
+    GraphicRecord* tie = Poly(std::move(tie_points));
+    prVertexSetSomeFlags(GraphicVertexAt(tie, 0), VERTEX_HANDLE, VERTEX_HANDLE);
+    LinkTableNew(host->drawing);
+    EXPECT_NE(LinkNew(host->drawing, a, tie), 0);
+    *subject = a;
+    return GraphicGetID(tie);
+  }
+  void Fillet() {
+    Begin(kFillet);
+    host->Type(500, "2");
+    Click(10, 0);
+    Click(30, 30);
+  }
+};
 
 TEST_F(LinkTest, LinksOfAReplacedSubjectFollowItsCopy) {
-  GraphicRecord* a = Poly({{0, 0}, {20, 0}});
-  GraphicRecord* b = Poly({{30, 10}, {30, 40}});
-  // A graphic tied to the far end of the first line.
-  GraphicRecord* tie = Poly({{0, 0}, {0, -10}});
-  prVertexSetSomeFlags(GraphicVertexAt(tie, 0), VERTEX_HANDLE, VERTEX_HANDLE);
-  LinkTableNew(host->drawing);
-  ASSERT_NE(LinkNew(host->drawing, a, tie), 0);
+  GraphicRecord* a = nullptr;
+  const int32_t tie = TiedCorner({{0, 0}, {0, -10}}, &a);
   const int32_t subject = GraphicGetID(a);
-  Begin(kFillet);
-  host->Type(500, "2");
-  Click(10, 0);
-  Click(30, 30);
+  Fillet();
   GraphicRecord* copy = DrawingGetGraphicFromID(host->drawing, subject);
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, a);
@@ -182,23 +194,14 @@ TEST_F(LinkTest, LinksOfAReplacedSubjectFollowItsCopy) {
   uintptr_t it = 0;
   const uint16_t link = LinkGetFirst(host->drawing, &it, copy, nullptr);
   ASSERT_NE(link, 0);
-  EXPECT_EQ(LinkGetAssociateID(host->drawing, link), GraphicGetID(tie));
-  (void)b;
+  EXPECT_EQ(LinkGetAssociateID(host->drawing, link), tie);
 }
 
 TEST_F(LinkTest, AssociatesOfAReplacedSubjectMoveWithIt) {
-  GraphicRecord* a = Poly({{0, 0}, {20, 0}});
-  Poly({{30, 10}, {30, 40}});
-  // A graphic tied to the end of the first line that the fillet moves.
-  GraphicRecord* tie = Poly({{20, 0}, {20, -10}});
-  prVertexSetSomeFlags(GraphicVertexAt(tie, 0), VERTEX_HANDLE, VERTEX_HANDLE);
-  LinkTableNew(host->drawing);
-  ASSERT_NE(LinkNew(host->drawing, a, tie), 0);
-  const int32_t tie_id = GraphicGetID(tie);
-  Begin(kFillet);
-  host->Type(500, "2");
-  Click(10, 0);
-  Click(30, 30);
+  GraphicRecord* a = nullptr;
+  // Tied to the end of the first line that the fillet moves.
+  const int32_t tie_id = TiedCorner({{20, 0}, {20, -10}}, &a);
+  Fillet();
   GraphicRecord* now = DrawingGetGraphicFromID(host->drawing, tie_id);
   ASSERT_NE(now, nullptr);
   // The tied end follows the line's end to the tangent point.
