@@ -135,10 +135,12 @@ int32_t CCornerDragger::PickCornerSegment(VertexRecord* point, CornerPick* out, 
   if (!root || !point) return 0;
   VertexRecord* world = VertexNewEx(VertexGetX(point), VertexGetY(point), VertexGetZ(point));
   GraphicRecord* scratch = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  pick_beeped_ = false;
   auto done = [&](int32_t answer, bool beep) {
     VertexDispose(&world);
     GraphicDispose(&scratch);
     if (beep) MessageBeep(MB_ICONEXCLAMATION);
+    pick_beeped_ = beep;
     return answer;
   };
   if (!world || !scratch) {
@@ -297,7 +299,8 @@ int32_t CCornerDragger::nextpoint(VertexRecord* point, int32_t) {
       VertexDispose(&nearest);
       if (EngineOutOfMemory()) return kStatusFailed;
       HideGlyphs();
-      MessageBeep(MB_ICONEXCLAMATION);
+      // One beep for a refusal (the pick may have sounded it already).
+      if (!pick_beeped_) MessageBeep(MB_ICONEXCLAMATION);
       return reset(nullptr);
     }
     first_ = pick;
@@ -331,7 +334,7 @@ int32_t CCornerDragger::nextpoint(VertexRecord* point, int32_t) {
   if (!ok) {
     VertexDispose(&nearest);
     if (EngineOutOfMemory()) return kStatusFailed;
-    if (picked) MessageBeep(MB_ICONEXCLAMATION);
+    if (!pick_beeped_) MessageBeep(MB_ICONEXCLAMATION);
     return kStatusNothingDone | kMenuShown;
   }
   second_ = pick;

@@ -123,6 +123,7 @@ class CCornerDragger : public CGraphicDragger {
   int32_t glyph_shown_[2] = {0, 0};
   int32_t cleanup_ = 1;
   int32_t menu_walk_ = 0;
+  bool pick_beeped_ = false;  // the last pick sounded its refusal
 };
 
 }  // namespace qv::tools

@@ -159,8 +159,7 @@ TEST_F(CornerCaseTest, SecondPickInAnotherPlaneBeepsAndKeepsTheFirst) {
   EXPECT_EQ(Tool()->step(), 1);
   EXPECT_EQ(Tool()->first().graphic, a);
   EXPECT_TRUE(Tool()->ran.empty());
-  EXPECT_FALSE(Beeps().empty());
-  EXPECT_EQ(Beeps().front(), static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_EQ(Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
 }
 
 TEST_F(CornerCaseTest, NothingNearTheFirstPickBeepsAndStaysAtTheStart) {
@@ -169,7 +168,7 @@ TEST_F(CornerCaseTest, NothingNearTheFirstPickBeepsAndStaysAtTheStart) {
   EXPECT_EQ(Click(10, 30), 0x41);
   EXPECT_EQ(Tool()->step(), 0);
   EXPECT_EQ(Tool()->first().graphic, nullptr);
-  EXPECT_FALSE(Beeps().empty());
+  EXPECT_EQ(Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
 }
 
 TEST_F(CornerCaseTest, CancelAfterTheFirstPickLeavesAFreshView) {
