@@ -101,5 +101,7 @@ INSTANTIATE_TEST_SUITE_P(TrimExamples, ExampleTest, testing::Values("trim"));
 INSTANTIATE_TEST_SUITE_P(ShapeLineExamples, ExampleTest, testing::Values("shapes_lines"));
 // The double-line, curve, sketch and point tools' example.
 INSTANTIATE_TEST_SUITE_P(TwinExamples, ExampleTest, testing::Values("twinlines"));
+// The fillet tool's example.
+INSTANTIATE_TEST_SUITE_P(FilletExamples, ExampleTest, testing::Values("fillet"));
 }  // namespace
 }  // namespace hosttest

@@ -69,6 +69,10 @@ TOOL_API int32_t ETRegisterTools(ToolRegistration** table, int32_t* flag) {
       q->regen_id = kPluginTools[i].regen_id;
       q->min_count = kPluginTools[i].min_count;
       q->kind_mask = kPluginTools[i].kind_mask;
+      if (const char* kind = kPluginTools[i].regen_name) {
+        q->regen_id = static_cast<uint16_t>(RegenMethodFromName(AppGetCurrentApp(), kind));
+        MODLXResult(1);
+      }
     }
     r.requirement = q;
   }

@@ -21,6 +21,9 @@ struct ToolTableEntry {
   uint16_t regen_id;
   int32_t min_count;
   uint8_t kind_mask;
+  // A regen kind whose id the registration looks up in the current
+  // application for regen_id (0 when not registered); null keeps regen_id.
+  const char* regen_name = nullptr;
 };
 
 // Provided by each plug-in.

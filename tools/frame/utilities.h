@@ -58,4 +58,23 @@ constexpr const char* kDrawingVariables = "_DrawingDefaults_";
 constexpr const char* kSystemVariables = "_SystemDefaults_";
 constexpr uint16_t kVarAperture = 20825;
 
+// Named helper children and double-line cut lines.
+// The first normal child whose info string starts with the name (its first
+// ten characters compared); else a new empty kind-11 child with that info
+// string added to the parent.  Null with result code 1 when it cannot be made.
+GraphicRecord* GetNamedHelperGraphic(GraphicRecord* parent, const char* name);
+// Makes the graphic hold exactly `count` vertices: copies of the template
+// added at the end, or the first vertices deleted.  1 done; 0 when vertices
+// are missing and there is no template.
+int32_t SetVertexCount(GraphicRecord* graphic, int32_t count, const VertexRecord* templ);
+// The double line's start ($DLINECS, start set) or end cap ($DLINECE) as a
+// VT_BOOL of 1 or 0; the regen property call's answer.
+int32_t SetDoubleLineCapProperty(GraphicRecord* dline, int32_t start, int32_t value);
+// The cut line at the double line's first ("Start") or last ("End")
+// vertex: without point1 removed; otherwise set to point1-point2, with that
+// end's cap switched on when flag is 0 and off otherwise.  1 done; 0 for
+// another vertex or a missing cut graphic (result code 1 out of memory).
+int32_t SetDoubleLineCut(GraphicRecord* dline, const VertexRecord* end, const VertexRecord* point1,
+                         const VertexRecord* point2, int32_t flag);
+
 }  // namespace qv::tools

@@ -1,0 +1,108 @@
+// The fillet tool's "Multiline" (every corner of a polyline at once) on
+// zigzags of 1 000 and 10 000 vertices in the same run: the tool started,
+// the first pick, the local-menu command.  Items are corners: the cost per
+// corner at 10 000 should be at most 1.5 times that at 1 000.  Beside it the
+// bare engine work the command is made of (one arc per corner and the new
+// polyline added to the drawing) as the baseline.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "toolhost.h"
+
+namespace {
+
+struct Scene {
+  std::unique_ptr<qv::toolhost::ToolHost> host;
+  qv::toolhost::ToolPlugin plugin;
+  Scene() {
+    host = std::make_unique<qv::toolhost::ToolHost>();
+    plugin = host->Load("XTRATOOLS40");
+    host->UpdateWindow();
+  }
+  // An emptied drawing with a zigzag of n vertices over x 0..50 (right-angled turns).
+  double Zigzag(int n) {
+    host->End();
+    UndoEngineClear(host->drawing);
+    uintptr_t it = 0;
+    while (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1)) {
+      GraphicDelete(host->root, g);
+      GraphicDispose(&g);
+      it = 0;
+    }
+    const double step = 50.0 / (n - 1);
+    GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+      VertexSet(v, step * i, (i % 2) * step, 0);
+      GraphicVertexAdd(g, v);
+    }
+    VertexDispose(&v);
+    GraphicAdd(host->root, g);
+    GraphicSetTreeIDs(g, host->drawing);
+    return step;
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void BM_MultilineEveryCorner(benchmark::State& state) {
+  Scene& s = TheScene();
+  const int n = static_cast<int>(state.range(0));
+  int64_t arcs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double step = s.Zigzag(n);
+    s.host->Start(s.plugin, 6, nullptr, s.plugin.first_id);
+    const std::string radius = std::to_string(step / 5);
+    s.host->Type(500, radius.c_str());
+    state.ResumeTiming();
+    s.host->Point(step / 2, step / 2);
+    s.host->ChooseMenu(0, s.host->LocalMenu()[0].command);
+    state.PauseTiming();
+    arcs += GraphicCount(s.host->root, 0, 1) - 1;
+    state.ResumeTiming();
+  }
+  if (arcs != static_cast<int64_t>(n - 2) * state.iterations()) state.SkipWithError("not every corner was rounded");
+  state.SetItemsProcessed(static_cast<int64_t>(n - 2) * state.iterations());
+}
+BENCHMARK(BM_MultilineEveryCorner)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same number of arcs and one polyline of the same
+// vertices made and added by the engine directly, in one undo record.
+void BM_BareArcsAndPolyline(benchmark::State& state) {
+  Scene& s = TheScene();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double step = s.Zigzag(n);
+    state.ResumeTiming();
+    UndoEngineStartRecord(s.host->drawing, "Bare");
+    GraphicRecord* line = GraphicNewEx(s.host->app, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (int i = 0; i < 2 * (n - 1); ++i) {
+      VertexSet(v, step * i / 2, 0, 0);
+      GraphicVertexAdd(line, v);
+    }
+    VertexDispose(&v);
+    GraphicAdd(s.host->root, line);
+    UndoEngineAddGraphic(s.host->drawing, line);
+    for (int i = 1; i + 1 < n; ++i) {
+      GraphicRecord* arc = GraphicNewEx(s.host->app, 0, GRAPHIC_KIND_ARC, nullptr, 1);
+      ArcSetXYRSE(arc, step * i, 0, 0, step / 5, 0, 1);
+      GraphicAdd(s.host->root, arc);
+      UndoEngineAddGraphic(s.host->drawing, arc);
+      GraphicDrawEx2(arc, nullptr, s.host->view, 1, 1);
+    }
+    UndoEngineEndRecord(s.host->drawing);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(n - 2) * state.iterations());
+}
+BENCHMARK(BM_BareArcsAndPolyline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
