@@ -187,8 +187,13 @@ MODLX_API void MODLX_CALL prGraphicSetFlags(GraphicRecord* graphic, uint32_t fla
     GraphicSetExtentsDirty(graphic, (flags & kFlagExtentsDirty) != 0);
 }
 
+// The root bit says what the parent pointer holds (a drawing, not a
+// graphic), so it stays the graphic's own: taken from the source, a graphic
+// attached to a drawing would walk into the drawing as if it were a parent
+// graphic, and a child would answer its parent graphic as its drawing.
 MODLX_API void MODLX_CALL GraphicCopyFlags(GraphicRecord* graphic, GraphicRecord* source) {
-  if (graphic && source) prGraphicSetFlags(graphic, source->header.flags);
+  if (!graphic || !source) return;
+  prGraphicSetFlags(graphic, (source->header.flags & ~GRAPHIC_ROOT) | (graphic->header.flags & GRAPHIC_ROOT));
 }
 
 MODLX_API int32_t MODLX_CALL GraphicIsShowable(GraphicRecord* graphic) {

@@ -142,6 +142,26 @@ TEST_F(GraphicTest, RawFlagWritesLeaveTheCountsAlone) {
   EXPECT_EQ(GraphicCount(root, 0, 5), 1);
 }
 
+TEST_F(GraphicTest, CopiedFlagsKeepTheGraphicsOwnRootBit) {
+  GraphicRecord* root = drawing_.MakeRoot();
+  GraphicRecord* child = GraphicAdd(root, NewLine(0, 0, 1, 1));
+  GraphicRecord* attached = NewLine(0, 0, 1, 1);
+  GraphicAttach(attached, drawing_.d());
+  // An attached graphic taking a child's flags still answers its drawing,
+  // and marking its extents stops at it.
+  GraphicCopyFlags(attached, child);
+  EXPECT_TRUE(prGraphicGetFlags(attached) & GRAPHIC_ROOT);
+  EXPECT_EQ(GraphicGetDrawing(attached), drawing_.d());
+  EXPECT_EQ(GraphicGetParent(attached), nullptr);
+  GraphicVertexAdd(attached, GraphicVertexAt(child, 0));
+  // A child taking the attached graphic's flags stays a child.
+  GraphicCopyFlags(child, attached);
+  EXPECT_FALSE(prGraphicGetFlags(child) & GRAPHIC_ROOT);
+  EXPECT_EQ(GraphicGetParent(child), root);
+  GraphicAttach(attached, nullptr);
+  GraphicDispose(&attached);
+}
+
 TEST_F(GraphicTest, SelectionIsInheritedFromParents) {
   GraphicRecord* root = drawing_.MakeRoot();
   GraphicRecord* group = GraphicAdd(root, NewGroup());
