@@ -21,27 +21,6 @@ class LineTest : public ToolTest {
     ASSERT_EQ(r, 82);
   }
   GraphicRecord* Added() { return Fn<GraphicRecord* (*)(void*)>("EDDgetAddedGraphic")(host->dragger); }
-  std::string Field(int32_t id) {
-    host->Pump();
-    CString t;
-    auto first = Fn<int32_t (*)(void*, CString*)>("EDDgetfirstchangedcontents");
-    auto next = Fn<int32_t (*)(void*, CString*)>("EDDgetnextchangedcontents");
-    for (int32_t k = first(host->dragger, &t); k; k = next(host->dragger, &t)) {
-      host->fields[k] = static_cast<const char*>(t);
-      host->Type(k, t);  // the host's echo
-    }
-    return host->fields[id];
-  }
-  std::string Len(double v) {
-    char b[256] = "";
-    DrawingStdNumericToText(host->drawing, v, b, 256, 0);
-    return b;
-  }
-  std::string Ang(double v) {
-    char b[256] = "";
-    DrawingStdAngleToText(host->drawing, v, b, 256, 0);
-    return b;
-  }
   // The committed line's two vertices.
   static void Ends(GraphicRecord* g, double* e) {
     uintptr_t it = 0;

@@ -44,13 +44,6 @@ class ChainTest : public ToolTest {
     ADD_FAILURE() << "no accelerator for " << command;
     return -1;
   }
-  void CheckUndoRedo() {
-    const std::string done = host->Dump();
-    ASSERT_TRUE(UndoEngineUndo(host->drawing));
-    EXPECT_NE(host->Dump(), done);
-    ASSERT_TRUE(UndoEngineRedo(host->drawing));
-    EXPECT_EQ(host->Dump(), done);
-  }
 };
 
 using Multiline = ChainTest;

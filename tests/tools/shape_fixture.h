@@ -29,28 +29,6 @@ class ShapeTest : public ToolTest {
     qv::win::ClearRecorded();
   }
   GraphicRecord* Added() { return Fn<GraphicRecord* (*)(void*)>("EDDgetAddedGraphic")(host->dragger); }
-  // The field texts the tool reports changed, as the host shows them.
-  std::string Field(int32_t id) {
-    host->Pump();
-    CString t;
-    auto first = Fn<int32_t (*)(void*, CString*)>("EDDgetfirstchangedcontents");
-    auto next = Fn<int32_t (*)(void*, CString*)>("EDDgetnextchangedcontents");
-    for (int32_t k = first(host->dragger, &t); k; k = next(host->dragger, &t)) {
-      host->fields[k] = static_cast<const char*>(t);
-      host->Type(k, t);  // the host's echo
-    }
-    return host->fields[id];
-  }
-  std::string Len(double v) {
-    char b[256] = "";
-    DrawingStdNumericToText(host->drawing, v, b, 256, 0);
-    return b;
-  }
-  std::string Ang(double v) {
-    char b[256] = "";
-    DrawingStdAngleToText(host->drawing, v, b, 256, 0);
-    return b;
-  }
   // Vertices rounded to 1e-6.
   static Points Vertices(GraphicRecord* g) {
     Points p;
@@ -86,14 +64,6 @@ class ShapeTest : public ToolTest {
     return g;
   }
   size_t Beeps() { return qv::win::RecordedBeeps().size(); }
-  // Undo takes the last commit out, redo puts it back as it was.
-  void CheckUndoRedo() {
-    const std::string done = host->Dump();
-    ASSERT_TRUE(UndoEngineUndo(host->drawing));
-    EXPECT_NE(host->Dump(), done);
-    ASSERT_TRUE(UndoEngineRedo(host->drawing));
-    EXPECT_EQ(host->Dump(), done);
-  }
   // Cancel leaves the view as a fresh render of the drawing.
   void CheckCancelLeavesAFreshRender() {
     Call0("EDDcancel");

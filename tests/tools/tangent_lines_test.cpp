@@ -196,6 +196,7 @@ TEST_F(TangentTest, TwoArcsConvergeToACommonTangent) {
     EXPECT_NEAR(DistanceFromLine(g, r.c1x, r.c1y), r.r1, 1e-9);
     EXPECT_NEAR(DistanceFromLine(g, r.c2x, r.c2y), r.r2, 1e-9);
     EXPECT_NE(host->Dump().find("undo \"Tangent to 2 Arcs\""), std::string::npos);
+    CheckUndoRedo();
     host->End();
     UndoEngineUndo(host->drawing);
     for (GraphicRecord* c : {a, b}) GraphicDispose(&c);

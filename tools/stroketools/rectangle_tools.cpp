@@ -317,13 +317,5 @@ int32_t CLineRotatedRectangleDragger::predefined(int32_t index) {
   return index == 0 ? 1012 : index == 1 ? 1002 : index == 2 ? 1013 : 0;
 }
 
-void CLineRotatedRectangleDragger::draw() {
-  if (drawing_ && temp_ && corners_[1] && viewport_) GraphicDrawEx2(temp_, nullptr, viewport_, 4, 1);
-}
-void CLineRotatedRectangleDragger::paint() {
-  if (previous_) previous_->paint();
-  draw();
-}
-void CLineRotatedRectangleDragger::erase() { draw(); }
 
 }  // namespace qv::tools

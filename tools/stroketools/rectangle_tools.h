@@ -50,14 +50,14 @@ class CLineRotatedRectangleDragger : public CShapeDragger {
   int32_t onenter() override;
   int32_t predefined(int32_t index) override;
   VertexRecord* getORTHOOrigin() override;
-  void draw() override;
-  void paint() override;
-  void erase() override;
   int32_t CanFinishOnEnter() override;
 
   double width() const { return width_; }
   double angle() const { return angle_; }
   double height() const { return height_; }
+
+ protected:
+  bool BandShown() override { return corners_[1] != nullptr; }
 
  private:
   // The signed height of a point: its distance from the base line, positive on the side of n.

@@ -191,14 +191,6 @@ int32_t CLinePerpendicularDragger::candragdepressed() { return 1; }
 int32_t CLinePerpendicularDragger::wantsnextpointfiltered() { return step_ >= 1; }
 int32_t CLinePerpendicularDragger::predefined(int32_t index) { return index == 0 ? 1001 : 0; }
 int32_t CLinePerpendicularDragger::CanFinishOnEnter() { return step_ > 0 && length_ > 0; }
-void CLinePerpendicularDragger::draw() {
-  if (drawing_ && end_ && temp_ && viewport_) GraphicDrawEx2(temp_, nullptr, viewport_, 4, 1);
-}
-void CLinePerpendicularDragger::paint() {
-  if (previous_) previous_->paint();
-  draw();
-}
-void CLinePerpendicularDragger::erase() { draw(); }
 
 // --- CLineParallelDragger ----------------------------------------------------
 
@@ -420,13 +412,5 @@ int32_t CLineParallelDragger::candragdepressed() { return 1; }
 int32_t CLineParallelDragger::wantsnextpointfiltered() { return step_ >= 1; }
 int32_t CLineParallelDragger::predefined(int32_t index) { return index == 0 ? 1044 : index == 1 ? 1001 : 0; }
 int32_t CLineParallelDragger::CanFinishOnEnter() { return step_ > 0 && length_ > 0; }
-void CLineParallelDragger::draw() {
-  if (drawing_ && b_ && temp_ && viewport_) GraphicDrawEx2(temp_, nullptr, viewport_, 4, 1);
-}
-void CLineParallelDragger::paint() {
-  if (previous_) previous_->paint();
-  draw();
-}
-void CLineParallelDragger::erase() { draw(); }
 
 }  // namespace qv::tools

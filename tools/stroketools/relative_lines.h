@@ -24,13 +24,13 @@ class CLinePerpendicularDragger : public CShapeDragger {
   int32_t predefined(int32_t index) override;
   int32_t getfirstLMIDS() override;
   int32_t getnextLMIDS() override;
-  void draw() override;
-  void paint() override;
-  void erase() override;
   int32_t CanFinishOnEnter() override;
 
   double length() const { return length_; }
   bool limited() const { return limit_ != 0; }
+
+ protected:
+  bool BandShown() override { return end_ != nullptr; }
 
  private:
   // 1 picked, 0 nothing to build on, -1 failure.
@@ -73,14 +73,14 @@ class CLineParallelDragger : public CShapeDragger {
   int32_t predefined(int32_t index) override;
   int32_t getfirstLMIDS() override;
   int32_t getnextLMIDS() override;
-  void draw() override;
-  void paint() override;
-  void erase() override;
   int32_t CanFinishOnEnter() override;
 
   double length() const { return length_; }
   double distance() const { return distance_; }
   bool keep_length() const { return keep_ != 0; }
+
+ protected:
+  bool BandShown() override { return b_ != nullptr; }
 
  private:
   int32_t Pick(VertexRecord* point);

@@ -41,6 +41,9 @@ GraphicRecord* CShapeDragger::GetLocalTree(DrawingRecord* drawing) {
   return GetPropertyStyleTree(drawing, descriptor_.line.tree.style_name, descriptor_.line.tree.kind, regen_id_);
 }
 const TreeDescriptor* CShapeDragger::GetDefaultTreeDescriptor() { return &descriptor_.line.tree; }
+void CShapeDragger::draw() {
+  if (BandShown()) CGraphicDragger::draw();
+}
 
 VertexRecord* CShapeDragger::NewPoint(double x, double y) {
   VertexRecord* v = VertexNewEx(x, y, 0);

@@ -39,8 +39,13 @@ class CShapeDragger : public CGraphicDragger {
   int32_t GetLMHelpID(int32_t item) override;
   GraphicRecord* GetLocalTree(DrawingRecord* drawing) override;
   const TreeDescriptor* GetDefaultTreeDescriptor() override;
+  // The temporary graphic in exclusive-or while the rubber band is shown
+  // (paint and erase are CGraphicDragger's: the same drawing).
+  void draw() override;
 
  protected:
+  // Whether the rubber band is shown (the tool's vertices exist).
+  virtual bool BandShown() { return true; }
   // A free vertex at (x, y, 0); null with the result code 1 when it cannot be made.
   static VertexRecord* NewPoint(double x, double y);
   // Appends a copy of (x, y, 0) to the temporary graphic: the graphic's vertex, or null.

@@ -271,14 +271,55 @@ void CLineTanArcPointDragger::draw() {
 void CLineTanArcPointDragger::paint() { draw(); }
 void CLineTanArcPointDragger::erase() { draw(); }
 
+// --- CTangentLineDragger -----------------------------------------------------------
+
+CTangentLineDragger::CTangentLineDragger(const ShapeToolDescriptor& descriptor) : CShapeDragger(descriptor) {}
+
+CTangentLineDragger::~CTangentLineDragger() { VertexDispose(&best_); }
+
+int32_t CTangentLineDragger::Candidate(VertexRecord* point, intptr_t self) {
+  auto* tool = reinterpret_cast<CTangentLineDragger*>(self);
+  KeepNearest(point, tool->target_, tool->best_, &tool->best_d2_);
+  return 1;
+}
+
+int32_t CTangentLineDragger::NearestTangent(GraphicRecord* arc, double x, double y, const VertexRecord* target) {
+  best_d2_ = -1;
+  if (!Ensure(best_)) return -1;
+  target_ = target;
+  const int32_t n = ArcTangentPointsFromPoint(x, y, arc, &Candidate, reinterpret_cast<intptr_t>(this));
+  target_ = nullptr;
+  return n;
+}
+
+int32_t CTangentLineDragger::ApplyFieldText(int32_t index, const char* text) {
+  if (index != 0) return 0;
+  const double value = TextToLength(text);
+  if (!NewPositiveLength(value, length_)) return 0;
+  length_ = value;
+  if (!b_) return 0;
+  erase();
+  StretchFrom(a_, b_, length_);
+  draw();
+  return EngineOutOfMemory() ? kStatusFailed : 0;
+}
+
+int32_t CTangentLineDragger::GetFieldText(int32_t index, CString* text) {
+  if (index == 0) return LengthToText(length_, text), 1001;
+  return 0;
+}
+
+int32_t CTangentLineDragger::OnLocalMenuCommand(int32_t, void*) { return 0; }
+int32_t CTangentLineDragger::varnumber() { return 1; }
+int32_t CTangentLineDragger::candragdepressed() { return 1; }
+int32_t CTangentLineDragger::predefined(int32_t index) { return index == 0 ? 1001 : 0; }
+int32_t CTangentLineDragger::CanFinishOnEnter() { return step_ > 0 && length_ > 0; }
+
 // --- CLineTanToArcDragger ---------------------------------------------------------
 
-CLineTanToArcDragger::CLineTanToArcDragger(const ShapeToolDescriptor& descriptor) : CShapeDragger(descriptor) {}
+CLineTanToArcDragger::CLineTanToArcDragger(const ShapeToolDescriptor& descriptor) : CTangentLineDragger(descriptor) {}
 
-CLineTanToArcDragger::~CLineTanToArcDragger() {
-  VertexDispose(&click_);
-  VertexDispose(&best_);
-}
+CLineTanToArcDragger::~CLineTanToArcDragger() { VertexDispose(&click_); }
 
 int32_t CLineTanToArcDragger::reset(DrawingRecord* drawing) {
   erase();
@@ -288,12 +329,6 @@ int32_t CLineTanToArcDragger::reset(DrawingRecord* drawing) {
   if (!locked_[0]) length_ = 0, changed_[0] = 1;
   self_updated_[0] = 0;
   return 2;
-}
-
-int32_t CLineTanToArcDragger::Candidate(VertexRecord* point, intptr_t self) {
-  auto* tool = reinterpret_cast<CLineTanToArcDragger*>(self);
-  KeepNearest(point, tool->click_, tool->best_, &tool->best_d2_);
-  return 1;
 }
 
 int32_t CLineTanToArcDragger::nextpoint(VertexRecord* point, int32_t) {
@@ -314,13 +349,11 @@ int32_t CLineTanToArcDragger::nextpoint(VertexRecord* point, int32_t) {
   if (drag(point, 0) == kStatusFailed) return kStatusFailed;
   GraphicRecord* arc = NewArcScratch();
   VertexRecord* nearest = NewPoint(0, 0);
-  bool found = false, failed = !arc || !nearest || !Ensure(click_) || !Ensure(best_);
+  bool found = false, failed = !arc || !nearest || !Ensure(click_);
   if (!failed) {
     VertexSetFrom(click_, point, 0, 0, 0);
     if (PickArcGraphic(drawing_, click_, nearest, arc, 1, nullptr)) {
-      best_d2_ = -1;
-      const int32_t n = ArcTangentPointsFromPoint(VertexGetX(a_), VertexGetY(a_), arc, &Candidate,
-                                                  reinterpret_cast<intptr_t>(this));
+      const int32_t n = NearestTangent(arc, VertexGetX(a_), VertexGetY(a_), click_);
       failed = n < 0 && MODLXResult(0) == 1;
       if (best_d2_ >= 0 && !VertexEqual(best_, a_)) {
         const double dir = std::atan2(VertexGetY(best_) - VertexGetY(a_), VertexGetX(best_) - VertexGetX(a_));
@@ -362,42 +395,13 @@ int32_t CLineTanToArcDragger::drag(VertexRecord* point, int32_t) {
   return EngineOutOfMemory() ? kStatusFailed : kStatusGoesOn;
 }
 
-int32_t CLineTanToArcDragger::ApplyFieldText(int32_t index, const char* text) {
-  if (index != 0) return 0;
-  const double value = TextToLength(text);
-  if (!NewPositiveLength(value, length_)) return 0;
-  length_ = value;
-  if (!b_) return 0;
-  erase();
-  StretchFrom(a_, b_, length_);
-  draw();
-  return EngineOutOfMemory() ? kStatusFailed : 0;
-}
-
-int32_t CLineTanToArcDragger::GetFieldText(int32_t index, CString* text) {
-  if (index == 0) return LengthToText(length_, text), 1001;
-  return 0;
-}
-
 int32_t CLineTanToArcDragger::onenter() { return reset(drawing_); }
-int32_t CLineTanToArcDragger::OnLocalMenuCommand(int32_t, void*) { return 0; }
-int32_t CLineTanToArcDragger::varnumber() { return 1; }
-int32_t CLineTanToArcDragger::candragdepressed() { return 1; }
 int32_t CLineTanToArcDragger::wantsnextpointfiltered() { return step_ == 0; }
-int32_t CLineTanToArcDragger::predefined(int32_t index) { return index == 0 ? 1001 : 0; }
-int32_t CLineTanToArcDragger::CanFinishOnEnter() { return step_ > 0 && length_ > 0; }
-void CLineTanToArcDragger::draw() {
-  if (drawing_ && b_ && temp_ && viewport_) GraphicDrawEx2(temp_, nullptr, viewport_, 4, 1);
-}
-void CLineTanToArcDragger::paint() {
-  if (previous_) previous_->paint();
-  draw();
-}
-void CLineTanToArcDragger::erase() { draw(); }
 
 // --- CLineTanFromArcDragger -------------------------------------------------------
 
-CLineTanFromArcDragger::CLineTanFromArcDragger(const ShapeToolDescriptor& descriptor) : CShapeDragger(descriptor) {}
+CLineTanFromArcDragger::CLineTanFromArcDragger(const ShapeToolDescriptor& descriptor)
+    : CTangentLineDragger(descriptor) {}
 
 CLineTanFromArcDragger::~CLineTanFromArcDragger() { DisposeAll(); }
 
@@ -419,18 +423,6 @@ int32_t CLineTanFromArcDragger::reset(DrawingRecord* drawing) {
   changed_[0] = 0;
   self_updated_[0] = 0;
   return 2;
-}
-
-int32_t CLineTanFromArcDragger::Candidate(VertexRecord* point, intptr_t self) {
-  auto* tool = reinterpret_cast<CLineTanFromArcDragger*>(self);
-  KeepNearest(point, tool->ref_, tool->best_, &tool->best_d2_);
-  return 1;
-}
-
-int32_t CLineTanFromArcDragger::NearestTangent(GraphicRecord* arc, double x, double y) {
-  if (!Ensure(best_)) return -1;
-  best_d2_ = -1;
-  return ArcTangentPointsFromPoint(x, y, arc, &Candidate, reinterpret_cast<intptr_t>(this));
 }
 
 int32_t CLineTanFromArcDragger::PickFirst(VertexRecord* point) {
@@ -471,7 +463,7 @@ int32_t CLineTanFromArcDragger::nextpoint(VertexRecord* point, int32_t) {
 int32_t CLineTanFromArcDragger::drag(VertexRecord* point, int32_t) {
   if (step_ != 1 || !b_ || !arc_ || !point) return kStatusNothingDone;
   const double px = VertexGetX(point), py = VertexGetY(point);
-  const int32_t n = NearestTangent(arc_, px, py);
+  const int32_t n = NearestTangent(arc_, px, py, ref_);
   if (best_d2_ < 0) {
     const int32_t code = MODLXResult(1);
     return n < 0 && code == 1 ? kStatusFailed : kStatusNothingDone;
@@ -491,36 +483,10 @@ int32_t CLineTanFromArcDragger::drag(VertexRecord* point, int32_t) {
   return changed_[0] ? kStatusGoesOn : kStatusNothingDone;
 }
 
-int32_t CLineTanFromArcDragger::ApplyFieldText(int32_t index, const char* text) {
-  if (index != 0) return 0;
-  const double value = TextToLength(text);
-  if (!NewPositiveLength(value, length_)) return 0;
-  length_ = value;
-  if (!b_) return 0;
-  erase();
-  StretchFrom(a_, b_, length_);
-  draw();
-  return EngineOutOfMemory() ? kStatusFailed : 0;
-}
-
-int32_t CLineTanFromArcDragger::GetFieldText(int32_t index, CString* text) {
-  if (index == 0) return LengthToText(length_, text), 1001;
-  return 0;
-}
-
 int32_t CLineTanFromArcDragger::onenter() { return step_ == 0 || !b_ ? 2 : CommitAndReset(0); }
-int32_t CLineTanFromArcDragger::OnLocalMenuCommand(int32_t, void*) { return 0; }
-int32_t CLineTanFromArcDragger::varnumber() { return 1; }
-int32_t CLineTanFromArcDragger::candragdepressed() { return 1; }
 int32_t CLineTanFromArcDragger::wantsnextpointfiltered() { return step_ >= 1; }
-int32_t CLineTanFromArcDragger::predefined(int32_t index) { return index == 0 ? 1001 : 0; }
 VertexRecord* CLineTanFromArcDragger::getORTHOOrigin() { return step_ >= 1 && arc_ ? ArcGetCenter(arc_) : nullptr; }
-int32_t CLineTanFromArcDragger::CanFinishOnEnter() { return step_ > 0 && length_ > 0; }
-void CLineTanFromArcDragger::draw() {
-  if (drawing_ && b_ && temp_ && viewport_) GraphicDrawEx2(temp_, nullptr, viewport_, 4, 1);
-}
 void CLineTanFromArcDragger::paint() { draw(); }
-void CLineTanFromArcDragger::erase() { draw(); }
 
 // --- CLineLine2ArcsDragger --------------------------------------------------------
 
@@ -538,10 +504,10 @@ int32_t CLineLine2ArcsDragger::CommonTangent(double p1x, double p1y, double p2x,
   rounds_ = 0;
   for (int32_t round = 1; round <= kCommonTangentRounds; ++round) {
     VertexSet(ref_, p2x, p2y, 0);
-    if (NearestTangent(second_, p1x, p1y) <= 0 || best_d2_ < 0) return 0;
+    if (NearestTangent(second_, p1x, p1y, ref_) <= 0 || best_d2_ < 0) return 0;
     const double q2x = VertexGetX(best_), q2y = VertexGetY(best_);
     VertexSet(ref_, p1x, p1y, 0);
-    if (NearestTangent(arc_, q2x, q2y) <= 0 || best_d2_ < 0) return 0;
+    if (NearestTangent(arc_, q2x, q2y, ref_) <= 0 || best_d2_ < 0) return 0;
     const double q1x = VertexGetX(best_), q1y = VertexGetY(best_);
     const bool done = Converged(q1x, p1x) && Converged(q1y, p1y) && Converged(q2x, p2x) && Converged(q2y, p2y);
     p1x = q1x, p1y = q1y, p2x = q2x, p2y = q2y;
@@ -586,6 +552,7 @@ int32_t CLineLine2ArcsDragger::nextpoint(VertexRecord* point, int32_t) {
 
 int32_t CLineLine2ArcsDragger::onenter() { return step_ >= 1 && b_ ? CommitAndReset(0) : 0; }
 int32_t CLineLine2ArcsDragger::candragdepressed() { return 1; }
+void CLineLine2ArcsDragger::paint() { CGraphicDragger::paint(); }
 int32_t CLineLine2ArcsDragger::wantsnextpointfiltered() { return 0; }
 int32_t CLineLine2ArcsDragger::ApplyFieldText(int32_t, const char*) { return 0; }
 int32_t CLineLine2ArcsDragger::GetFieldText(int32_t, CString*) { return 0; }

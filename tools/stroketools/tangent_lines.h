@@ -55,7 +55,41 @@ class CLineTanArcPointDragger : public CShapeDragger {
   double angle_ = 0;
 };
 
-class CLineTanToArcDragger : public CShapeDragger {
+// What the tangents from a point and from an arc share: the line A-B with
+// its length field, and the search for the tangent point nearest a target.
+class CTangentLineDragger : public CShapeDragger {
+ public:
+  explicit CTangentLineDragger(const ShapeToolDescriptor& descriptor);
+  ~CTangentLineDragger() override;
+
+  int32_t varnumber() override;
+  int32_t candragdepressed() override;
+  int32_t ApplyFieldText(int32_t index, const char* text) override;
+  int32_t GetFieldText(int32_t index, CString* text) override;
+  int32_t OnLocalMenuCommand(int32_t first, void* third) override;
+  int32_t predefined(int32_t index) override;
+  int32_t CanFinishOnEnter() override;
+
+  double length() const { return length_; }
+
+ protected:
+  bool BandShown() override { return b_ != nullptr; }
+  // The tangent points of the arc seen from (x, y): the one nearest the
+  // target into the best point (best_d2_ -1 when none); the count, -1 on failure.
+  int32_t NearestTangent(GraphicRecord* arc, double x, double y, const VertexRecord* target);
+
+  VertexRecord* a_ = nullptr;
+  VertexRecord* b_ = nullptr;
+  VertexRecord* best_ = nullptr;
+  double length_ = 0;
+  double best_d2_ = -1;
+
+ private:
+  static int32_t Candidate(VertexRecord* point, intptr_t self);
+  const VertexRecord* target_ = nullptr;
+};
+
+class CLineTanToArcDragger : public CTangentLineDragger {
  public:
   explicit CLineTanToArcDragger(const ShapeToolDescriptor& descriptor);
   ~CLineTanToArcDragger() override;
@@ -63,33 +97,14 @@ class CLineTanToArcDragger : public CShapeDragger {
   int32_t reset(DrawingRecord* drawing) override;
   int32_t nextpoint(VertexRecord* point, int32_t flags) override;
   int32_t drag(VertexRecord* point, int32_t flags) override;
-  int32_t varnumber() override;
-  int32_t candragdepressed() override;
   int32_t wantsnextpointfiltered() override;
-  int32_t ApplyFieldText(int32_t index, const char* text) override;
-  int32_t GetFieldText(int32_t index, CString* text) override;
-  int32_t OnLocalMenuCommand(int32_t first, void* third) override;
   int32_t onenter() override;
-  int32_t predefined(int32_t index) override;
-  void draw() override;
-  void paint() override;
-  void erase() override;
-  int32_t CanFinishOnEnter() override;
-
-  double length() const { return length_; }
 
  private:
-  static int32_t Candidate(VertexRecord* point, intptr_t self);
-
-  VertexRecord* a_ = nullptr;
-  VertexRecord* b_ = nullptr;
   VertexRecord* click_ = nullptr;
-  VertexRecord* best_ = nullptr;
-  double length_ = 0;
-  double best_d2_ = -1;
 };
 
-class CLineTanFromArcDragger : public CShapeDragger {
+class CLineTanFromArcDragger : public CTangentLineDragger {
  public:
   explicit CLineTanFromArcDragger(const ShapeToolDescriptor& descriptor);
   ~CLineTanFromArcDragger() override;
@@ -97,40 +112,20 @@ class CLineTanFromArcDragger : public CShapeDragger {
   int32_t reset(DrawingRecord* drawing) override;
   int32_t nextpoint(VertexRecord* point, int32_t flags) override;
   int32_t drag(VertexRecord* point, int32_t flags) override;
-  int32_t varnumber() override;
-  int32_t candragdepressed() override;
   int32_t wantsnextpointfiltered() override;
-  int32_t ApplyFieldText(int32_t index, const char* text) override;
-  int32_t GetFieldText(int32_t index, CString* text) override;
-  int32_t OnLocalMenuCommand(int32_t first, void* third) override;
   int32_t onenter() override;
-  int32_t predefined(int32_t index) override;
   VertexRecord* getORTHOOrigin() override;
-  void draw() override;
   void paint() override;
-  void erase() override;
-  int32_t CanFinishOnEnter() override;
-
-  double length() const { return length_; }
 
  protected:
   // The step-0 pick of the first arc: the status of nextpoint.
   int32_t PickFirst(VertexRecord* point);
-  // The tangent points of the arc seen from (x, y): the one nearest the
-  // reference point into the best point; the count, -1 on failure.
-  int32_t NearestTangent(GraphicRecord* arc, double x, double y);
   void DisposeAll();
-  static int32_t Candidate(VertexRecord* point, intptr_t self);
 
-  VertexRecord* a_ = nullptr;
-  VertexRecord* b_ = nullptr;
   VertexRecord* ref_ = nullptr;
-  VertexRecord* best_ = nullptr;
   VertexRecord* pointer_ = nullptr;
   VertexRecord* nearest_ = nullptr;
   GraphicRecord* arc_ = nullptr;
-  double length_ = 0;
-  double best_d2_ = -1;
 };
 
 class CLineLine2ArcsDragger : public CLineTanFromArcDragger {
@@ -145,6 +140,7 @@ class CLineLine2ArcsDragger : public CLineTanFromArcDragger {
   int32_t ApplyFieldText(int32_t index, const char* text) override;
   int32_t GetFieldText(int32_t index, CString* text) override;
   int32_t onenter() override;
+  void paint() override;
 
   // The rounds the last common tangent took (0 when none converged).
   int32_t rounds() const { return rounds_; }
