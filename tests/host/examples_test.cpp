@@ -92,3 +92,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(ChainExamples, ExampleTest, testing::Values("chains"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The circle tools' example (with multilines and an irregular polygon).
+INSTANTIATE_TEST_SUITE_P(CircleExamples, ExampleTest, testing::Values("circles"));
+}  // namespace
+}  // namespace hosttest

@@ -1,0 +1,80 @@
+// BOWTOOLS40 loaded in a tool host, with helpers shared by its tests: the
+// committed graphic's arc values, the host's field walk, typed texts in the
+// drawing's units, undo and redo to the same dump.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mfc/cstring.h"
+#include "graphic_dragger.h"
+#include "tool_fixture.h"
+
+namespace tooltest {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class BowTest : public PluginTest {
+ protected:
+  BowTest() : PluginTest("BOWTOOLS40") {}
+  // Starts tool `index`; the reset's answer.
+  int32_t StartTool(int32_t index) {
+    int32_t r = 0;
+    EXPECT_NE(host->Start(plugin, index, &r), nullptr) << index;
+    return r;
+  }
+  template <class T>
+  T* Tool() { return static_cast<T*>(host->dragger); }
+  GraphicRecord* Added() { return Fn<GraphicRecord* (*)(void*)>("EDDgetAddedGraphic")(host->dragger); }
+  GraphicRecord* Temp() {
+    return static_cast<qv::tools::CGraphicDragger*>(host->dragger)->temp_graphic();
+  }
+  // The host's walk of the changed fields (and its echo): the texts shown.
+  std::string Field(int32_t id) {
+    host->Pump();
+    CString t;
+    auto first = Fn<int32_t (*)(void*, CString*)>("EDDgetfirstchangedcontents");
+    auto next = Fn<int32_t (*)(void*, CString*)>("EDDgetnextchangedcontents");
+    for (int32_t k = first(host->dragger, &t); k; k = next(host->dragger, &t)) {
+      host->fields[k] = static_cast<const char*>(t);
+      host->Type(k, t);
+    }
+    return host->fields[id];
+  }
+  void Walk() { Field(500); }
+  std::string Len(double v) {
+    char b[256] = "";
+    DrawingStdNumericToText(host->drawing, v, b, 256, 0);
+    return b;
+  }
+  std::string Ang(double v) {
+    char b[256] = "";
+    DrawingStdAngleToText(host->drawing, v, b, 256, 0);
+    return b;
+  }
+  // Centre, radius, start and end of an arc graphic.
+  struct ArcValues {
+    double cx, cy, r, start, end;
+  };
+  static ArcValues Values(GraphicRecord* g) {
+    VertexRecord* c = ArcGetCenter(g);
+    return {c ? VertexGetX(c) : NAN, c ? VertexGetY(c) : NAN, ArcGetMajor(g), ArcGetStart(g), ArcGetEnd(g)};
+  }
+  // Undo takes the last commit away, redo gives the same dump back.
+  void CheckUndoRedo() {
+    const std::string done = host->Dump();
+    ASSERT_TRUE(UndoEngineUndo(host->drawing));
+    EXPECT_NE(host->Dump(), done);
+    ASSERT_TRUE(UndoEngineRedo(host->drawing));
+    EXPECT_EQ(host->Dump(), done);
+  }
+  // The view after the tool's own drawing equals a fresh render.
+  void ExpectFreshRender() {
+    const std::vector<uint32_t> after = host->Pixels();
+    DrawingRedraw(host->drawing, host->view, nullptr, 0);
+    EXPECT_EQ(after, host->Pixels());
+  }
+};
+
+}  // namespace tooltest
