@@ -99,3 +99,13 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(CircleExamples, ExampleTest, testing::Values("circles"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// One example per tool of the arc, tangent and construction tools.
+INSTANTIATE_TEST_SUITE_P(ArcExamples, ExampleTest,
+                         testing::Values("arc_center", "concentric", "double_point_arc", "tan_line_circle",
+                                         "tan_arc_circle", "arc_tan_line", "arc_tan_arc", "constr_circle",
+                                         "constr_circle_2pt", "constr_circle_3pt"));
+}  // namespace
+}  // namespace hosttest

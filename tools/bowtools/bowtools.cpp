@@ -1,8 +1,11 @@
 // BOWTOOLS40: the circle and arc tools' table, factory and local trees.
 #include <new>
 
+#include "arc_tools.h"
 #include "circle_tools.h"
+#include "construction_circles.h"
 #include "frame.h"
+#include "tangent_tools.h"
 
 namespace qv::tools {
 namespace {
@@ -29,7 +32,17 @@ CDragger* PluginCreateDragger(int32_t index) {
   switch (index) {
     case 0: return new (std::nothrow) CCircleCenterAndPointDragger;
     case 1: return new (std::nothrow) CCircleDoublePointDragger;
+    case 2: return new (std::nothrow) CCircleTanToArcDragger;
+    case 3: return new (std::nothrow) CCircleTanToLineDragger;
     case 4: return new (std::nothrow) CCircleTriplePointDragger;
+    case 5: return new (std::nothrow) CArcCenterAndPointDragger;
+    case 6: return new (std::nothrow) CArcConcentricDragger;
+    case 7: return new (std::nothrow) CArcDoublePointDragger;
+    case 8: return new (std::nothrow) CArcTanToArcDragger;
+    case 9: return new (std::nothrow) CArcTanToLineDragger;
+    case 10: return new (std::nothrow) CConstructionCenterAndPointCircleDragger;
+    case 11: return new (std::nothrow) CConstructionDoublePointCircleDragger;
+    case 12: return new (std::nothrow) CConstructionTriplePointCircleDragger;
     default: return nullptr;
   }
 }
