@@ -211,34 +211,34 @@ int32_t CArcCenterAndPointDragger::ApplyFieldText(int32_t index, const char* tex
   if (!UsableValue(value) || index < 0 || index > 4) return 0;
   switch (index) {
     case 0:
-      if (!(value > 0) || value == radius_) return 0;
+      if (!(value > 0) || SameValue(value, radius_)) return 0;
       radius_ = value;
       circumference_ = kTwoPi * value;
       changed_[1] = 1;
       if (step_ >= 3) arc_.length = value * DrawnSweep(arc_.start, arc_.end, clockwise), changed_[4] = 1;
       break;
     case 1:
-      if (!(value > 0) || value == circumference_) return 0;
+      if (!(value > 0) || SameValue(value, circumference_)) return 0;
       circumference_ = value;
       radius_ = value / kTwoPi;
       changed_[0] = 1;
       break;
     case 2:
-      if (value == arc_.start) return 0;
+      if (SameValue(value, arc_.start)) return 0;
       arc_.start = value;
       if (step_ >= 2) arc_.length = radius_ * DrawnSweep(arc_.start, arc_.end, clockwise), changed_[4] = 1;
       if (step_ == 2)
         aux_.Move(viewport_, center_x_ + radius_ * std::cos(value), center_y_ + radius_ * std::sin(value), true);
       break;
     case 3:
-      if (value == arc_.end) return 0;
+      if (SameValue(value, arc_.end)) return 0;
       arc_.end = value;
       if (step_ == 3) arc_.length = LengthOfSweep(arc_, radius_, clockwise, true), changed_[4] = 1;
       if (step_ >= 2)
         aux_.Move(viewport_, center_x_ + radius_ * std::cos(value), center_y_ + radius_ * std::sin(value), true);
       break;
     case 4: {
-      if (!(value > 0) || value == arc_.length) return 0;
+      if (!(value > 0) || SameValue(value, arc_.length)) return 0;
       const double end = arc_.start + (clockwise ? -value : value) / radius_;
       if (!std::isfinite(end)) return 0;
       arc_.length = value;
@@ -428,7 +428,7 @@ int32_t CArcDoublePointDragger::ApplyFieldText(int32_t index, const char* text) 
   if (!UsableValue(value) || index < 0 || index > 5) return 0;
   switch (index) {
     case 0:
-      if (step_ > 1 || !(value > 0) || value == diameter_) return 0;
+      if (step_ > 1 || !(value > 0) || SameValue(value, diameter_)) return 0;
       diameter_ = value;
       circumference_ = kPiValue * value;
       changed_[1] = 1;
@@ -436,7 +436,7 @@ int32_t CArcDoublePointDragger::ApplyFieldText(int32_t index, const char* text) 
       center_y_ = first_y_ + value / 2 * std::sin(angle_);
       break;
     case 1:
-      if (!(value > 0) || value == circumference_) return 0;
+      if (!(value > 0) || SameValue(value, circumference_)) return 0;
       circumference_ = value;
       if (step_ <= 1) {
         diameter_ = value / kPiValue;
@@ -446,7 +446,7 @@ int32_t CArcDoublePointDragger::ApplyFieldText(int32_t index, const char* text) 
       }
       break;
     case 2:
-      if (value == angle_) return 0;
+      if (SameValue(value, angle_)) return 0;
       angle_ = value;
       if (step_ <= 1) {
         center_x_ = first_x_ + diameter_ / 2 * std::cos(angle_);
@@ -454,14 +454,14 @@ int32_t CArcDoublePointDragger::ApplyFieldText(int32_t index, const char* text) 
       }
       break;
     case 3:
-      if (value == arc_.start) return 0;
+      if (SameValue(value, arc_.start)) return 0;
       arc_.start = value;
       if (step_ == 3) arc_.length = LengthOfSweep(arc_, diameter_ / 2, clockwise, false), changed_[5] = 1;
       if (step_ == 2)
         aux_.Move(viewport_, center_x_ + diameter_ * std::cos(value), center_y_ + diameter_ * std::sin(value), true);
       break;
     case 4:
-      if (value == arc_.end) return 0;
+      if (SameValue(value, arc_.end)) return 0;
       arc_.end = value;
       if (step_ == 3) {
         arc_.length = LengthOfSweep(arc_, diameter_ / 2, clockwise, false), changed_[5] = 1;
@@ -469,7 +469,7 @@ int32_t CArcDoublePointDragger::ApplyFieldText(int32_t index, const char* text) 
       }
       break;
     case 5:
-      if (!(value > 0) || value == arc_.length) return 0;
+      if (!(value > 0) || SameValue(value, arc_.length)) return 0;
       if (step_ >= 3) {
         const double end = arc_.start + 2 * (clockwise ? -value : value) / diameter_;
         if (!std::isfinite(end)) return 0;

@@ -24,6 +24,8 @@ int32_t ShownAgainWhenRefused(CGraphicDragger* d, int32_t answer) {
 
 bool UsableValue(double value) { return std::isfinite(value) && std::fabs(value) < kIndeterminateLength; }
 
+bool SameValue(double typed, double held) { return DoubleVsDouble(&typed, &held) == 0; }
+
 double DirectionOf(double dx, double dy) { return dx == 0 && dy == 0 ? 0 : std::atan2(dy, dx); }
 
 // ---------------------------------------------------------------------------

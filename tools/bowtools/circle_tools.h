@@ -23,6 +23,9 @@ int32_t ReshapeCircle(CGraphicDragger* d, double x, double y, double radius);
 int32_t ShownAgainWhenRefused(CGraphicDragger* d, int32_t answer);
 // A typed length or angle the tools can take: finite and not "Indeterminate".
 bool UsableValue(double value);
+// Whether a typed value equals the one held, as the engine compares doubles
+// (a text read back from a field differs from its value in the last bits).
+bool SameValue(double typed, double held);
 // atan2 of the difference, 0 when both parts are 0.
 double DirectionOf(double dx, double dy);
 

@@ -149,12 +149,12 @@ void CTangentCircleDragger::PlaceBeside(double fx, double fy, double a, double b
 int32_t CTangentCircleDragger::TakeSize(int32_t index, double value) {
   if (!UsableValue(value) || !(value > 0)) return 0;
   if (index == 0) {
-    if (value == radius_) return 0;
+    if (SameValue(value, radius_)) return 0;
     changed_[1] = 1;
     radius_ = value;
     circumference_ = kTwoPi * value;
   } else {
-    if (value == circumference_) return 0;
+    if (SameValue(value, circumference_)) return 0;
     changed_[0] = 1;
     circumference_ = value;
     radius_ = value / kTwoPi;
@@ -417,13 +417,13 @@ int32_t CTangentArc<Circle>::ApplyFieldText(int32_t index, const char* text) {
       if (!this->CentreForRadius()) return kStatusNothingDone;
       break;
     case 2:
-      if (value == arc_.start) return 0;
+      if (SameValue(value, arc_.start)) return 0;
       arc_.start = value;
       if (step >= 2) arc_.length = r * DrawnSweep(arc_.start, arc_.end, clockwise), this->changed_[4] = 1;
       if (step == 3) aux_.Move(this->viewport_, cx + r * std::cos(value), cy + r * std::sin(value), true);
       break;
     case 3: {
-      if (value == arc_.end) return 0;
+      if (SameValue(value, arc_.end)) return 0;
       arc_.end = value;
       if (TakesAnyLength() || step == 3) {
         const double sweep = DrawnSweep(arc_.start, arc_.end, clockwise);
@@ -434,7 +434,7 @@ int32_t CTangentArc<Circle>::ApplyFieldText(int32_t index, const char* text) {
       break;
     }
     case 4: {
-      if ((!TakesAnyLength() && !(value > 0)) || value == arc_.length) return 0;
+      if ((!TakesAnyLength() && !(value > 0)) || SameValue(value, arc_.length)) return 0;
       const double end = arc_.start + (clockwise ? -value : value) / r;
       if (!std::isfinite(end)) return 0;
       arc_.length = value;

@@ -16,7 +16,8 @@ namespace tooltest {
 constexpr double kPi = 3.14159265358979323846;
 
 class BowTest : public PluginTest {
- protected:
+  // Public: the tables of the tests call them from lambdas.
+ public:
   BowTest() : PluginTest("BOWTOOLS40") {}
   // Starts tool `index`; the reset's answer.
   int32_t StartTool(int32_t index) {
@@ -69,6 +70,15 @@ class BowTest : public PluginTest {
     ASSERT_TRUE(UndoEngineRedo(host->drawing));
     EXPECT_EQ(host->Dump(), done);
   }
+  // A click as the host's script gives it: the pointer moves there, then the point.
+  int32_t Click(double x, double y) {
+    host->Drag(x, y);
+    return host->Point(x, y);
+  }
+  void SetClockwise(int32_t clockwise) {
+    UnitsSetAngularDirection(DrawingGetTable(host->drawing, "_DrawingDefaults_"), clockwise);
+  }
+  int32_t Step() { return static_cast<qv::tools::CDragger*>(host->dragger)->step(); }
   // The view after the tool's own drawing equals a fresh render.
   void ExpectFreshRender() {
     const std::vector<uint32_t> after = host->Pixels();
