@@ -290,6 +290,8 @@ int32_t CArcConcentricDragger::nextpoint(VertexRecord* point, int32_t flags) {
   if (step_ < 3) return CArcCenterAndPointDragger::nextpoint(point, flags) | 0x40;
   const int32_t r = CArcCenterAndPointDragger::nextpoint(point, flags);
   if (r & (kStatusNotReady | 0x8000)) return kStatusFailed;
+  // Only a committed arc starts the next one.
+  if (step_ != 0) return r;
   return StartNextArc();
 }
 

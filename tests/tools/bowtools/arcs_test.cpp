@@ -16,34 +16,10 @@ using namespace qv::tools;
 class ArcToolTest : public BowTest {
   // Public: the rule table calls them from lambdas.
  public:
-  // A plain line y = 10 from x 0 to 80 and a circle around (40, 40) of
-  // radius 10, for the tangent tools.
-  void AddTargets() {
-    GraphicRecord* line = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
-    VertexRecord* w = VertexNewEx(0, 10, 0);
-    GraphicVertexAdd(line, w);
-    VertexSet(w, 80, 10, 0);
-    GraphicVertexAdd(line, w);
-    VertexDispose(&w);
-    GraphicAdd(host->root, line);
-    GraphicRecord* circle = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 1);
-    ArcSetXYR(circle, 40, 40, 0, 10);
-    GraphicAdd(host->root, circle);
-    MODLXResult(1);
-  }
   // Starts the tool and clicks it on to `step` (the tangent tools need AddTargets).
   void Reach(int32_t tool, int32_t step) {
     StartTool(tool);
-    struct P {
-      double x, y;
-    };
-    std::vector<P> clicks;
-    switch (tool) {
-      case 5: case 6: clicks = {{20, 20}, {25, 20}, {25, 20}}; break;
-      case 7: clicks = {{10, 20}, {20, 20}, {20, 20}}; break;
-      case 9: clicks = {{20, 10.2}, {20, 16}, {20, 16}, {26, 16}}; break;
-      case 8: clicks = {{50.2, 40}, {54, 40}, {54, 40}, {58, 40}}; break;
-    }
+    const std::vector<Point2> clicks = ToolClicks(tool);
     for (int32_t k = 0; k < step; ++k) Click(clicks[static_cast<size_t>(k)].x, clicks[static_cast<size_t>(k)].y);
     ASSERT_EQ(Step(), step) << tool;
   }

@@ -79,6 +79,39 @@ class BowTest : public PluginTest {
     UnitsSetAngularDirection(DrawingGetTable(host->drawing, "_DrawingDefaults_"), clockwise);
   }
   int32_t Step() { return static_cast<qv::tools::CDragger*>(host->dragger)->step(); }
+  // A plain line y = 10 from x 0 to 80 and a circle around (40, 40) of
+  // radius 10, for the tangent tools.
+  void AddTargets() {
+    GraphicRecord* line = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
+    VertexRecord* w = VertexNewEx(0, 10, 0);
+    GraphicVertexAdd(line, w);
+    VertexSet(w, 80, 10, 0);
+    GraphicVertexAdd(line, w);
+    VertexDispose(&w);
+    GraphicAdd(host->root, line);
+    GraphicRecord* circle = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 1);
+    ArcSetXYR(circle, 40, 40, 0, 10);
+    GraphicAdd(host->root, circle);
+    MODLXResult(1);
+  }
+  // Clicks that take each tool through all its steps to a commit (with AddTargets).
+  struct Point2 {
+    double x, y;
+  };
+  static std::vector<Point2> ToolClicks(int32_t tool) {
+    switch (tool) {
+      case 0: case 10: return {{20, 20}, {25, 20}};
+      case 1: case 11: return {{20, 20}, {30, 20}};
+      case 2: return {{50.2, 40}, {54, 40}, {54, 40}};
+      case 3: return {{20, 10.2}, {20, 16}, {20, 16}};
+      case 4: case 12: return {{20, 20}, {30, 20}, {25, 25}};
+      case 5: case 6: return {{20, 20}, {25, 20}, {25, 20}, {20, 25}};
+      case 7: return {{10, 20}, {20, 20}, {20, 20}, {15, 25}};
+      case 8: return {{50.2, 40}, {54, 40}, {54, 40}, {58, 40}, {54, 44}};
+      case 9: return {{20, 10.2}, {20, 16}, {20, 16}, {26, 16}, {20, 22}};
+    }
+    return {};
+  }
   // The view after the tool's own drawing equals a fresh render.
   void ExpectFreshRender() {
     const std::vector<uint32_t> after = host->Pixels();
