@@ -35,8 +35,9 @@ class ArcGeometryTest : public testing::Test {
     if (v) vertices_.push_back(v);
     return v;
   }
+  // The variable itself (the units setter stores only 0 or 1).
   void SetClockwise(int32_t value) {
-    UnitsSetAngularDirection(DrawingGetTable(host_.drawing, "_DrawingDefaults_"), value);
+    TableSetIntVar(DrawingGetTable(host_.drawing, "_DrawingDefaults_"), 20522, value);
   }
   qv::toolhost::ToolHost host_;
 
