@@ -79,6 +79,19 @@ TEST_F(TableTest, LocalTreesOfTheCircleAndArcToolsOnly) {
   for (int32_t i = 1; i < 10; ++i) EXPECT_EQ(find(host->drawing, i), tree) << i;
   for (int32_t i : {-1, 10, 11, 12, 13}) EXPECT_EQ(find(host->drawing, i), nullptr) << i;
   (void)styles;
+  // While a tool runs its tree is the drawing's default tree: "Arc
+  // Properties" for the circle and arc tools, none for the construction circles.
+  GraphicRecord* before = DrawingGetDefaultTree(host->drawing);
+  for (int32_t i = 0; i < 13; ++i) {
+    StartTool(i);
+    if (i < 10) {
+      EXPECT_EQ(DrawingGetDefaultTree(host->drawing), tree) << i;
+    } else {
+      EXPECT_EQ(DrawingGetDefaultTree(host->drawing), nullptr) << i;
+    }
+    host->End();
+    EXPECT_EQ(DrawingGetDefaultTree(host->drawing), before) << i;
+  }
 }
 
 // ---------------------------------------------------------------------------
