@@ -59,6 +59,11 @@ void AuxiliaryLine::Dispose() {
   moving_ = nullptr;
 }
 
+void AuxiliaryLine::Drop(Viewport* viewport, bool shown) {
+  if (line_ && shown) Draw(viewport);
+  Dispose();
+}
+
 // ---------------------------------------------------------------------------
 // The shared angle drags
 
@@ -104,20 +109,15 @@ static double LengthOfSweep(const ArcAngles& arc, double radius, bool clockwise,
 
 CArcCenterAndPointDragger::CArcCenterAndPointDragger() { arc_.end = kTwoPi; }
 
-CArcCenterAndPointDragger::~CArcCenterAndPointDragger() { DropAuxiliary(); }
-
-void CArcCenterAndPointDragger::DropAuxiliary() {
-  if (aux_.exists() && step_ >= 2 && drawing_) aux_.Draw(viewport_);
-  aux_.Dispose();
-}
+CArcCenterAndPointDragger::~CArcCenterAndPointDragger() { aux_.Drop(viewport_, AuxiliaryShown()); }
 
 void CArcCenterAndPointDragger::draw() {
   CCircleCenterAndPointDragger::draw();
-  if (step_ >= 2 && drawing_) aux_.Draw(viewport_);
+  if (AuxiliaryShown()) aux_.Draw(viewport_);
 }
 
 int32_t CArcCenterAndPointDragger::reset(DrawingRecord* drawing) {
-  DropAuxiliary();
+  aux_.Drop(viewport_, AuxiliaryShown());
   const int32_t r = CCircleCenterAndPointDragger::reset(drawing);
   if (r & kStatusNotReady) return r;
   if (!locked_[2]) arc_.start = 0, changed_[2] = 1;
@@ -265,7 +265,7 @@ int32_t CArcCenterAndPointDragger::predefined(int32_t index) {
 
 int32_t CArcCenterAndPointDragger::onenter() {
   if (!CanFinishOnEnter()) return kStatusNothingDone;
-  DropAuxiliary();
+  aux_.Drop(viewport_, AuxiliaryShown());
   return CCircleCenterAndPointDragger::onenter();
 }
 
@@ -323,7 +323,7 @@ int32_t CArcConcentricDragger::onenter() {
 }
 
 int32_t CArcConcentricDragger::cancel() {
-  DropAuxiliary();
+  aux_.Drop(viewport_, AuxiliaryShown());
   return reset(nullptr);
 }
 
@@ -340,18 +340,13 @@ CArcDoublePointDragger::CArcDoublePointDragger() = default;
 
 CArcDoublePointDragger::~CArcDoublePointDragger() { aux_.Dispose(); }
 
-void CArcDoublePointDragger::DropAuxiliary() {
-  if (aux_.exists() && step_ >= 2 && drawing_) aux_.Draw(viewport_);
-  aux_.Dispose();
-}
-
 void CArcDoublePointDragger::draw() {
   CCircleDoublePointDragger::draw();
-  if (step_ >= 2 && drawing_) aux_.Draw(viewport_);
+  if (AuxiliaryShown()) aux_.Draw(viewport_);
 }
 
 int32_t CArcDoublePointDragger::reset(DrawingRecord* drawing) {
-  DropAuxiliary();
+  aux_.Drop(viewport_, AuxiliaryShown());
   const int32_t r = CCircleDoublePointDragger::reset(drawing);
   if (r & kStatusNotReady) return r;
   if (!locked_[3]) arc_.start = 0, changed_[3] = 1;
@@ -500,7 +495,7 @@ int32_t CArcDoublePointDragger::predefined(int32_t index) {
 
 int32_t CArcDoublePointDragger::onenter() {
   if (!CanFinishOnEnter()) return kStatusNothingDone;
-  DropAuxiliary();
+  aux_.Drop(viewport_, AuxiliaryShown());
   return CCircleDoublePointDragger::onenter();
 }
 

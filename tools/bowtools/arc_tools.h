@@ -26,6 +26,8 @@ class AuxiliaryLine {
   // The moving vertex to (x, y); with `shown` the line is erased first and drawn again.
   void Move(Viewport* viewport, double x, double y, bool shown);
   void Dispose();
+  // Erased when `shown` (drawn again in XOR), then disposed.
+  void Drop(Viewport* viewport, bool shown);
   bool exists() const { return line_ != nullptr; }
   GraphicRecord* line() const { return line_; }
 
@@ -80,8 +82,8 @@ class CArcCenterAndPointDragger : public CCircleCenterAndPointDragger {
  protected:
   // The arc from the fields into the temporary graphic, redrawn; 0 or 0xC000.
   int32_t ReshapeArc(double radius);
-  // Erases and disposes the auxiliary line.
-  void DropAuxiliary();
+  // The auxiliary line is on screen from the start-angle step on.
+  bool AuxiliaryShown() const { return step_ >= 2 && drawing_; }
   virtual int32_t FirstHelpId() { return 29188; }
 
   ArcAngles arc_;
@@ -127,7 +129,7 @@ class CArcDoublePointDragger : public CCircleDoublePointDragger {
 
  protected:
   int32_t ReshapeArc();
-  void DropAuxiliary();
+  bool AuxiliaryShown() const { return step_ >= 2 && drawing_; }
 
   ArcAngles arc_;
   AuxiliaryLine aux_;

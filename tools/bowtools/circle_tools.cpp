@@ -282,16 +282,23 @@ int32_t CCircleTriplePointDragger::nextpoint(VertexRecord* point, int32_t) {
     if (EngineOutOfMemory()) return kStatusFailed;
     return kStatusCommitted;
   }
-  if (step_ == 1) {
-    second_x_ = last_point_[0] = x;
-    second_y_ = last_point_[1] = y;
-    step_ = 2;
-    return kStatusCommitted;
-  }
-  if (drag(point, 0) == kStatusFailed) return kStatusFailed;
-  GraphicSetClosed(temp_, 1);
+  if (step_ == 1) return TakeSecondPoint(x, y);
+  if (PlaceThirdPoint(point) == kStatusFailed) return kStatusFailed;
   const int32_t r = onenter();
   return r & kStatusNotReady ? kStatusFailed : r | 0x1010;
+}
+
+int32_t CCircleTriplePointDragger::TakeSecondPoint(double x, double y) {
+  second_x_ = last_point_[0] = x;
+  second_y_ = last_point_[1] = y;
+  step_ = 2;
+  return kStatusCommitted;
+}
+
+int32_t CCircleTriplePointDragger::PlaceThirdPoint(VertexRecord* point) {
+  if (drag(point, 0) == kStatusFailed) return kStatusFailed;
+  GraphicSetClosed(temp_, 1);
+  return 0;
 }
 
 int32_t CCircleTriplePointDragger::drag(VertexRecord* point, int32_t) {

@@ -120,6 +120,11 @@ class CCircleTriplePointDragger : public CGraphicDragger {
   double radius() const { return radius_; }
 
  protected:
+  // The second click kept (step 2 follows); 0x1000.
+  int32_t TakeSecondPoint(double x, double y);
+  // The third click: the circle through the three points, closed; 0 or 0xC000.
+  int32_t PlaceThirdPoint(VertexRecord* point);
+
   double first_x_ = 0, first_y_ = 0;
   double second_x_ = 0, second_y_ = 0;
   double radius_ = 0;

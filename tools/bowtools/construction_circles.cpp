@@ -143,14 +143,8 @@ int32_t CConstructionTriplePointCircleDragger::nextpoint(VertexRecord* point, in
     first_x_ = second_x_ = x, first_y_ = second_y_ = y;
     return FirstCircle(point);
   }
-  if (step_ == 1) {
-    second_x_ = last_point_[0] = x;
-    second_y_ = last_point_[1] = y;
-    step_ = 2;
-    return kStatusCommitted;
-  }
-  if (drag(point, 0) == kStatusFailed) return kStatusFailed;
-  GraphicSetClosed(temp_, 1);
+  if (step_ == 1) return TakeSecondPoint(x, y);
+  if (PlaceThirdPoint(point) == kStatusFailed) return kStatusFailed;
   if (VertexRecord* c = ArcGetCenter(temp_)) last_point_[0] = VertexGetX(c), last_point_[1] = VertexGetY(c);
   const int32_t r = onenter();
   return r == kStatusFailed ? r : r | kStatusCommitted;

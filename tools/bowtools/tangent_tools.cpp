@@ -315,20 +315,14 @@ int32_t CCircleTanToArcDragger::getHelpID() { return 29210 + (step_ >= 2 ? 2 : s
 // The tangent arcs' angle steps
 
 template <class Circle>
-void CTangentArc<Circle>::DropAuxiliary() {
-  if (aux_.exists() && this->step_ >= 3 && this->drawing_) aux_.Draw(this->viewport_);
-  aux_.Dispose();
-}
-
-template <class Circle>
 void CTangentArc<Circle>::draw() {
   Circle::draw();
-  if (this->step_ >= 3 && this->drawing_) aux_.Draw(this->viewport_);
+  if (AuxiliaryShown()) aux_.Draw(this->viewport_);
 }
 
 template <class Circle>
 int32_t CTangentArc<Circle>::reset(DrawingRecord* drawing) {
-  DropAuxiliary();
+  aux_.Drop(this->viewport_, AuxiliaryShown());
   const int32_t r = Circle::reset(drawing);
   if (r & kStatusNotReady) return r;
   if (!this->locked_[2]) arc_.start = 0, this->changed_[2] = 1;
@@ -467,7 +461,7 @@ int32_t CTangentArc<Circle>::predefined(int32_t index) {
 template <class Circle>
 int32_t CTangentArc<Circle>::onenter() {
   if (!this->CanFinishOnEnter()) return kStatusNothingDone;
-  DropAuxiliary();
+  aux_.Drop(this->viewport_, AuxiliaryShown());
   return Circle::onenter();
 }
 

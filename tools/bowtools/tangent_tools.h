@@ -114,7 +114,7 @@ class CTangentArc : public Circle {
   // Arc Tan to Line takes any arc length and updates the length of a typed
   // end angle at every step; Arc Tan to Arc keeps the arc length on reset.
   virtual bool TakesAnyLength() = 0;
-  void DropAuxiliary();
+  bool AuxiliaryShown() const { return this->step_ >= 3 && this->drawing_; }
   int32_t ReshapeArc();
 
   ArcAngles arc_;
