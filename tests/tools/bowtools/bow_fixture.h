@@ -82,17 +82,28 @@ class BowTest : public PluginTest {
   // A plain line y = 10 from x 0 to 80 and a circle around (40, 40) of
   // radius 10, for the tangent tools.
   void AddTargets() {
+    AddLine(false, 80);
+    AddCircle(40, 40, 10);
+  }
+  // A line from (0, 10) to (end_x, 10), unlimited when asked.
+  GraphicRecord* AddLine(bool unlimited, double end_x = 40) {
     GraphicRecord* line = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
     VertexRecord* w = VertexNewEx(0, 10, 0);
     GraphicVertexAdd(line, w);
-    VertexSet(w, 80, 10, 0);
+    VertexSet(w, end_x, 10, 0);
     GraphicVertexAdd(line, w);
     VertexDispose(&w);
-    GraphicAdd(host->root, line);
-    GraphicRecord* circle = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 1);
-    ArcSetXYR(circle, 40, 40, 0, 10);
-    GraphicAdd(host->root, circle);
+    if (unlimited) GraphicSetUnlimited(line, 1);
+    GraphicRecord* added = GraphicAdd(host->root, line);
     MODLXResult(1);
+    return added;
+  }
+  GraphicRecord* AddCircle(double x, double y, double r) {
+    GraphicRecord* c = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 1);
+    ArcSetXYR(c, x, y, 0, r);
+    GraphicRecord* added = GraphicAdd(host->root, c);
+    MODLXResult(1);
+    return added;
   }
   // Clicks that take each tool through all its steps to a commit (with AddTargets).
   struct Point2 {

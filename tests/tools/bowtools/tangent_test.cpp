@@ -13,26 +13,6 @@ using namespace qv::tools;
 
 class TangentTest : public BowTest {
  public:
-  // A line from (0, 10) to (40, 10), unlimited when asked.
-  GraphicRecord* AddLine(bool unlimited) {
-    GraphicRecord* line = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
-    VertexRecord* w = VertexNewEx(0, 10, 0);
-    GraphicVertexAdd(line, w);
-    VertexSet(w, 40, 10, 0);
-    GraphicVertexAdd(line, w);
-    VertexDispose(&w);
-    if (unlimited) GraphicSetUnlimited(line, 1);
-    GraphicRecord* added = GraphicAdd(host->root, line);
-    MODLXResult(1);
-    return added;
-  }
-  GraphicRecord* AddCircle(double x, double y, double r) {
-    GraphicRecord* c = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 1);
-    ArcSetXYR(c, x, y, 0, r);
-    GraphicRecord* added = GraphicAdd(host->root, c);
-    MODLXResult(1);
-    return added;
-  }
   std::pair<double, double> Centre() {
     VertexRecord* c = ArcGetCenter(Temp());
     return {VertexGetX(c), VertexGetY(c)};
