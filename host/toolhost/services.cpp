@@ -249,7 +249,7 @@ std::string ToolHost::Dump() const {
     const int32_t id = GraphicGetID(g);
     std::snprintf(line, sizeof line, "graphic %d kind %d regen %d \"%s\" layer %d closed %d flags 0x%x\n", id,
                   GraphicGetKind(g), regen, name, GraphicGetLayer(g), GraphicGetClosed(g),
-                  prGraphicGetFlags(g) & 0x405);
+                  prGraphicGetFlags(g) & 0x605);  // normal, selected, unlimited, not changeable
     out += line;
     if (prGraphicGetFlags(g) & 4) selection += " " + std::to_string(id);
     uintptr_t vi = 0;

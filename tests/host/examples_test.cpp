@@ -103,5 +103,17 @@ INSTANTIATE_TEST_SUITE_P(ShapeLineExamples, ExampleTest, testing::Values("shapes
 INSTANTIATE_TEST_SUITE_P(TwinExamples, ExampleTest, testing::Values("twinlines"));
 // The fillet tool's example.
 INSTANTIATE_TEST_SUITE_P(FilletExamples, ExampleTest, testing::Values("fillet"));
+// The circle tools' example (with multilines and an irregular polygon).
+INSTANTIATE_TEST_SUITE_P(CircleExamples, ExampleTest, testing::Values("circles"));
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// One example per tool of the arc, tangent and construction tools.
+INSTANTIATE_TEST_SUITE_P(ArcExamples, ExampleTest,
+                         testing::Values("arc_center", "concentric", "double_point_arc", "tan_line_circle",
+                                         "tan_arc_circle", "arc_tan_line", "arc_tan_arc", "constr_circle",
+                                         "constr_circle_2pt", "constr_circle_3pt"));
 }  // namespace
 }  // namespace hosttest
