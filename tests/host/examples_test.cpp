@@ -99,3 +99,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(TrimExamples, ExampleTest, testing::Values("trim"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The radial, mirror, vector, align and fence tools' example (PICKTOOLS40).
+INSTANTIATE_TEST_SUITE_P(AroundExamples, ExampleTest, testing::Values("around"));
+}  // namespace
+}  // namespace hosttest
