@@ -273,8 +273,9 @@ TEST_F(AlignFenceTest, FenceMenuEnterAndCancel) {
   host->UpdateWindow();
   const std::vector<uint32_t> fresh = host->Pixels();
   ASSERT_NE(host->Start(plugin, 11, &r, plugin.first_id), nullptr);
-  host->Point(0, 0, 1);
-  host->Point(20, 0, 1);
+  host->Point(5, 5, 1);
+  host->Point(25, 5, 1);
+  host->Point(25, 25, 1);
   host->Drag(10, 20, 0);
   EXPECT_NE(host->Pixels(), fresh);
   EXPECT_EQ(host->Cancel(), 0x4000);

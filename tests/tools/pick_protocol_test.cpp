@@ -2,7 +2,7 @@
 // sequences of host calls (points, drags, typed texts good and bad, Enter,
 // double clicks, menu commands, cancels) over a mixed selection: no answer
 // reports an engine failure, the host's policy always finds a tool to run,
-// and undoing every record gives back the drawing's graphics.
+// and undoing every record gives back the drawing's graphics as they were.
 #include <random>
 #include <string>
 
@@ -12,7 +12,20 @@
 namespace tooltest {
 namespace {
 
-class PickProtocolTest : public SelectFixture {};
+class PickProtocolTest : public SelectFixture {
+ protected:
+  // The normal graphics' vertices, in tree order.
+  std::string Shapes() {
+    std::string out;
+    uintptr_t it = 0;
+    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, 1); g; g = GraphicNext(host->root, &it, 0, 1)) {
+      for (int32_t i = 0; i < GraphicVertexCount(g, 0, -1); ++i)
+        out += std::to_string(VertexGetX(GraphicVertexAt(g, i))) + "," + std::to_string(VertexGetY(GraphicVertexAt(g, i))) + " ";
+      out += "\n";
+    }
+    return out;
+  }
+};
 
 TEST_F(PickProtocolTest, RandomSequencesOverTheSixTools) {
   Line(0, 0, 10, 0);
@@ -26,7 +39,7 @@ TEST_F(PickProtocolTest, RandomSequencesOverTheSixTools) {
   StartSelect();
   host->UpdateWindow();
   Window(-1, -1, 11, 9);
-  const int32_t graphics = GraphicCount(host->root, 0, 1);
+  const std::string shapes = Shapes();
   const char* texts[] = {"", "0", "-3", "1", "3", "32700", "90", "-45", "1e308", "Indeterminate", "abc", "2.5"};
   const int32_t tools[] = {4, 7, 8, 9, 10, 11};
   for (int32_t seed = 0; seed < 24; ++seed) {
@@ -64,8 +77,7 @@ TEST_F(PickProtocolTest, RandomSequencesOverTheSixTools) {
   int32_t records = 0;
   while (UndoEngineUndo(host->drawing) == 1) ++records;
   EXPECT_GT(records, 5);  // the sequences did make copies and moves
-  EXPECT_EQ(GraphicCount(host->root, 0, 1), graphics);
-  EXPECT_EQ(VertexGetX(GraphicVertexAt(locked, 0)), 20);
+  EXPECT_EQ(Shapes(), shapes);
 }
 
 }  // namespace
