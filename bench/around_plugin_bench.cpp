@@ -11,46 +11,21 @@
 #include <memory>
 #include <vector>
 
-#include "line_grid.h"
-#include "toolhost.h"
+#include "pick_scene.h"
 
 namespace {
 
 constexpr int kLines = 100000;  // the grid runs over x 0..80, y 0..60
 
-struct Scene {
-  std::unique_ptr<qv::toolhost::ToolHost> host;
-  qv::toolhost::ToolPlugin plugin;
-  explicit Scene(int lines) {
-    host = std::make_unique<qv::toolhost::ToolHost>();
-    bench::AddLineGrid(*host, lines);
-    plugin = host->Load("PICKTOOLS40");
-    if (plugin.handle) host->Start(plugin, 0, nullptr, plugin.first_id);
-    host->UpdateWindow();
-  }
-  void SelectAll() {
-    host->Point(-1, -1, 1);
-    host->Drag(81, 241, 1);
-    host->Point(81, 241, 0);
-  }
-  std::vector<GraphicRecord*> Normal() {
-    std::vector<GraphicRecord*> all;
-    uintptr_t it = 0;
-    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, 1); g; g = GraphicNext(host->root, &it, 0, 1)) all.push_back(g);
-    return all;
-  }
-  // Forgets the records and frees every graphic after the first `keep`.
-  void Clear(size_t keep) {
-    UndoEngineClear(host->drawing);
-    std::vector<GraphicRecord*> all;
-    uintptr_t it = 0;
-    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1); g; g = GraphicNext(host->root, &it, 0, -1)) all.push_back(g);
-    for (size_t i = keep; i < all.size(); ++i) {
-      GraphicDelete(host->root, all[i]);
-      GraphicDispose(&all[i]);
-    }
-  }
-};
+using Scene = bench::PickScene;
+
+// The normal graphics of the root.
+std::vector<GraphicRecord*> Normal(Scene& s) {
+  std::vector<GraphicRecord*> all;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(s.host->root, &it, 0, 1); g; g = GraphicNext(s.host->root, &it, 0, 1)) all.push_back(g);
+  return all;
+}
 
 // The mirror in the vertical x = 100.
 Matrix* MirrorMatrix() {
@@ -64,7 +39,7 @@ Matrix* MirrorMatrix() {
 
 void BM_BareMirrorCopy(benchmark::State& state) {
   Scene s(kLines);
-  const std::vector<GraphicRecord*> sources = s.Normal();
+  const std::vector<GraphicRecord*> sources = Normal(s);
   Matrix* m = MirrorMatrix();
   Viewport* view = s.host->ActiveView();
   for (auto _ : state) {
@@ -107,7 +82,7 @@ BENCHMARK(BM_MirrorCopyTool)->Unit(benchmark::kMillisecond)->Iterations(6);
 constexpr double kFence[4][2] = {{-1, -1}, {39.95, -1}, {39.95, 61}, {-1, 61}};
 
 void Deselect(Scene& s) {
-  for (GraphicRecord* g : s.Normal()) GraphicSetSelected(g, 0);
+  for (GraphicRecord* g : Normal(s)) GraphicSetSelected(g, 0);
 }
 
 void BM_BareFenceTest(benchmark::State& state) {
@@ -123,7 +98,7 @@ void BM_BareFenceTest(benchmark::State& state) {
   GraphicSetClosed(fence, 1);
   VertexDispose(&v);
   Viewport* view = s.host->ActiveView();
-  const std::vector<GraphicRecord*> lines = s.Normal();
+  const std::vector<GraphicRecord*> lines = Normal(s);
   for (auto _ : state) {
     int64_t changed = 0;
     for (GraphicRecord* g : lines) {

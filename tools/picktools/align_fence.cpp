@@ -37,17 +37,6 @@ CAlignLineDragger::CAlignLineDragger() {
   first_vertex_ = VertexNewEx(0, 0, 0);
 }
 
-CAlignLineDragger::~CAlignLineDragger() {
-  DropLine();
-  VertexDispose(&first_vertex_);
-  MODLXResult(1);
-}
-
-void CAlignLineDragger::DropLine() {
-  GraphicDispose(&line_);
-  line_start_ = line_end_ = nullptr;
-}
-
 int32_t CAlignLineDragger::reset(DrawingRecord* drawing) {
   const bool bound = drawing && drawing_;  // a second reset on a drawing ends the tool
   if (line_) {
@@ -66,60 +55,15 @@ int32_t CAlignLineDragger::reset(DrawingRecord* drawing) {
   return bound ? 0x4000 : r;
 }
 
-void CAlignLineDragger::draw() {
-  if (!drawing_ || !line_ || !viewport_) return;
-  SpanLineAcrossView(viewport_, first_[0], first_[1], direction_[0], direction_[1], line_start_, line_end_);
-  XorDraw(line_, viewport_);
-  MODLXResult(1);
-}
-
-void CAlignLineDragger::paint() {
-  CDragger::paint();
-  draw();
-}
-
-int32_t CAlignLineDragger::drag(VertexRecord* point, int32_t) {
-  if (!point || step_ != 1 || locked_[0]) return 1;
-  const double dx = VertexGetX(point) - first_[0], dy = VertexGetY(point) - first_[1];
-  const double a = dx == 0 && dy == 0 ? 0 : std::atan2(dy, dx);
-  erase();
-  angle_ = a;
-  direction_[0] = std::cos(a), direction_[1] = std::sin(a);
-  draw();
-  changed_[0] = 1;
-  return 5;
-}
-
 int32_t CAlignLineDragger::nextpoint(VertexRecord* point, int32_t flags) {
   if (!point) return 1;
   if (step_ == 1) return Align(point, flags);
   if (step_ != 0) return 1;
-  DropLine();
-  line_ = NewFeedbackGraphic(GRAPHIC_KIND_VERTEX);
-  if (!line_) return 0x4000;
-  first_[0] = VertexGetX(point), first_[1] = VertexGetY(point);
-  line_start_ = GraphicVertexAdd(line_, point);
-  line_end_ = line_start_ ? GraphicVertexAdd(line_, point) : nullptr;
-  if (!line_end_) {
-    DropLine();
-    MODLXResult(1);
-    return 0x4000;
-  }
-  VertexSet(line_end_, first_[0] + 100 * direction_[0], first_[1] + 100 * direction_[1], VertexGetZ(point));
-  if (drawing_) SetAuxiliaryPen(line_, drawing_);
+  if (!NewLine(point)) return 0x4000;
   step_ = 1;
   draw();
   if (first_vertex_) VertexSet(first_vertex_, first_[0], first_[1], VertexGetZ(point));
   return 6;
-}
-
-int32_t CAlignLineDragger::onenter() {
-  if (step_ != 1 || !line_end_) return 1;
-  VertexRecord* at = VertexCopy(line_end_, nullptr);
-  if (!at) return 0xC000;
-  const int32_t r = nextpoint(at, 0);
-  VertexDispose(&at);
-  return r;
 }
 
 int32_t CAlignLineDragger::Align(VertexRecord* point, int32_t flags) {
@@ -246,12 +190,6 @@ int32_t CAlignLineDragger::ApplyFieldText(int32_t index, const char* text) {
   }
   MODLXResult(1);
   return 0;
-}
-
-int32_t CAlignLineDragger::GetFieldText(int32_t index, CString* text) {
-  if (index != 0) return 0;
-  AngleToText(angle_, text, 0);
-  return 1002;
 }
 
 // --- Select by Fence ------------------------------------------------------------

@@ -5,53 +5,27 @@
 
 #include <cstdint>
 
-#include "dragger.h"
+#include "mirror_vector.h"
 
 namespace qv::tools {
 
-class CSelectDragger;
-
-class CAlignLineDragger : public CDragger {
+class CAlignLineDragger : public CViewLineTool {
  public:
   CAlignLineDragger();
-  ~CAlignLineDragger() override;
   int32_t reset(DrawingRecord* drawing) override;
   int32_t nextpoint(VertexRecord* point, int32_t flags) override;
-  int32_t drag(VertexRecord* point, int32_t flags) override;
+  int32_t drag(VertexRecord* point, int32_t flags) override { return FollowPoint(point); }
   int32_t cancancel() override { return 1; }
-  int32_t varnumber() override { return 1; }
   int32_t wantsnextpointfiltered() override { return step_ == 1 ? 1 : 0; }
-  int32_t shiftdown(int32_t) override { return 0; }
-  int32_t shiftup(int32_t) override { return 0; }
   int32_t ApplyFieldText(int32_t index, const char* text) override;
-  int32_t GetFieldText(int32_t index, CString* text) override;
-  int32_t level() override { return 2; }
-  int32_t onenter() override;
-  int32_t currentcursor() override { return 32512; }
-  int32_t predefined(int32_t index) override { return index == 0 ? 1002 : 0; }
-  VertexRecord* getORTHOOrigin() override { return first_vertex_; }
   int32_t getpromptID() override { return step_ == 0 ? 409 : 410; }
   int32_t getHelpID() override { return step_ == 0 ? 29513 : 29514; }
-  void draw() override;
-  void paint() override;
-  void erase() override { draw(); }
-
-  double line_angle() const { return angle_; }
 
  private:
-  void DropLine();
   // The operation at the second point.
   int32_t Align(VertexRecord* point, int32_t flags);
   // Every selected graphic moved onto the line under the open undo record; false when the engine failed.
   bool MoveSelection(GraphicRecord* root, const Matrix* to_line, const Matrix* back);
-  double first_[2] = {0, 0};
-  double direction_[2] = {1, 0};
-  double angle_ = 0;
-  VertexRecord* line_start_ = nullptr;
-  VertexRecord* line_end_ = nullptr;
-  VertexRecord* first_vertex_ = nullptr;
-  GraphicRecord* line_ = nullptr;
-  CSelectDragger* select_tool_ = nullptr;
 };
 
 class CFenceSelectDragger : public CDragger {

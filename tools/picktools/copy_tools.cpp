@@ -216,7 +216,7 @@ CCopyToolBase::~CCopyToolBase() {
   MODLXResult(1);
 }
 
-void CCopyToolBase::paint() {
+void COverSelectTool::paint() {
   CDragger::paint();
   draw();
 }

@@ -55,18 +55,29 @@ CSelectDragger* SelectToolOf(CDragger* previous);
 // drawing once loaded, else read from it (default 2, negative read as 0).
 void SyncCopySets(DrawingRecord* before, DrawingRecord* drawing, int32_t* count, int32_t* loaded);
 
-// What the linear and array tools share: the Select tool under them, its
-// reference point, the two offset fields and the rubber graphic (owned).
-class CCopyToolBase : public CDragger {
+// What the tools that run over the Select tool share: no Shift handling,
+// level 2, the arrow cursor, their XOR feedback drawn after the previous
+// dragger's paint and taken away by drawing it again; the Select tool under
+// them (not owned).
+class COverSelectTool : public CDragger {
  public:
-  ~CCopyToolBase() override;
   int32_t shiftdown(int32_t) override { return 0; }
   int32_t shiftup(int32_t) override { return 0; }
   int32_t level() override { return 2; }
   int32_t currentcursor() override { return 32512; }
-  int32_t preferstohideprevious() override { return 2; }
   void paint() override;
   void erase() override { draw(); }
+
+ protected:
+  CSelectDragger* select_tool_ = nullptr;
+};
+
+// What the linear and array tools share: the Select tool's reference point,
+// the two offset fields and the rubber graphic (owned).
+class CCopyToolBase : public COverSelectTool {
+ public:
+  ~CCopyToolBase() override;
+  int32_t preferstohideprevious() override { return 2; }
 
   double offset_x() const { return offset_[0]; }
   double offset_y() const { return offset_[1]; }
@@ -91,7 +102,6 @@ class CCopyToolBase : public CDragger {
   double reference_[2] = {0, 0};
   double offset_[2] = {0, 0};
   GraphicRecord* rubber_ = nullptr;
-  CSelectDragger* select_tool_ = nullptr;
 };
 
 class CLinearCopyDragger : public CCopyToolBase {

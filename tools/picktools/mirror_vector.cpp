@@ -42,13 +42,73 @@ void SpanLineAcrossView(Viewport* viewport, double x0, double y0, double c, doub
   }
 }
 
-// --- Mirror Copy -----------------------------------------------------------------
+// --- The line across the view -----------------------------------------------------
 
-CMirrorCopyDragger::~CMirrorCopyDragger() {
-  GraphicDispose(&line_);
+CViewLineTool::~CViewLineTool() {
+  DropLine();
   VertexDispose(&first_vertex_);
   MODLXResult(1);
 }
+
+void CViewLineTool::DropLine() {
+  GraphicDispose(&line_);
+  line_start_ = line_end_ = nullptr;
+}
+
+bool CViewLineTool::NewLine(const VertexRecord* point) {
+  DropLine();
+  line_ = NewFeedbackGraphic(GRAPHIC_KIND_VERTEX);
+  if (!line_) return false;
+  first_[0] = VertexGetX(point), first_[1] = VertexGetY(point);
+  line_start_ = GraphicVertexAdd(line_, point);
+  line_end_ = line_start_ ? GraphicVertexAdd(line_, point) : nullptr;
+  if (!line_end_) {
+    DropLine();
+    MODLXResult(1);
+    return false;
+  }
+  VertexSet(line_end_, first_[0] + 100 * direction_[0], first_[1] + 100 * direction_[1], VertexGetZ(point));
+  if (drawing_) SetAuxiliaryPen(line_, drawing_);
+  return true;
+}
+
+void CViewLineTool::draw() {
+  if (!drawing_ || !line_ || !viewport_) return;
+  SpanLineAcrossView(viewport_, first_[0], first_[1], direction_[0], direction_[1], line_start_, line_end_);
+  XorDraw(line_, viewport_);
+  MODLXResult(1);
+}
+
+void CViewLineTool::SetAngle(double a) {
+  erase();
+  angle_ = a;
+  direction_[0] = std::cos(a), direction_[1] = std::sin(a);
+  draw();
+}
+
+int32_t CViewLineTool::FollowPoint(const VertexRecord* point) {
+  if (!point || step_ != 1 || locked_[0]) return 1;
+  SetAngle(AngleOf(VertexGetX(point) - first_[0], VertexGetY(point) - first_[1]));
+  changed_[0] = 1;
+  return 5;
+}
+
+int32_t CViewLineTool::onenter() {
+  if (step_ != 1 || !line_end_) return 1;
+  VertexRecord* at = VertexCopy(line_end_, nullptr);
+  if (!at) return 0xC000;
+  const int32_t r = nextpoint(at, 0);
+  VertexDispose(&at);
+  return r;
+}
+
+int32_t CViewLineTool::GetFieldText(int32_t index, CString* text) {
+  if (index != 0) return 0;
+  AngleToText(angle_, text, 0);
+  return 1002;
+}
+
+// --- Mirror Copy -----------------------------------------------------------------
 
 int32_t CMirrorCopyDragger::reset(DrawingRecord* drawing) {
   VertexDispose(&first_vertex_);
@@ -56,8 +116,7 @@ int32_t CMirrorCopyDragger::reset(DrawingRecord* drawing) {
   select_tool_ = SelectToolOf(previous_);
   if (!select_tool_) return 0x4000;
   const int32_t r = CDragger::reset(drawing);
-  GraphicDispose(&line_);  // erased by the reset
-  line_start_ = line_end_ = nullptr;
+  DropLine();  // erased by the reset
   if (r & 0xC000) return r;
   if (!locked_[0]) {
     angle_ = 0, direction_[0] = 1, direction_[1] = 0;
@@ -67,43 +126,12 @@ int32_t CMirrorCopyDragger::reset(DrawingRecord* drawing) {
   return drawing ? 4 : r;
 }
 
-void CMirrorCopyDragger::draw() {
-  if (!drawing_ || !line_ || !viewport_) return;
-  SpanLineAcrossView(viewport_, first_[0], first_[1], direction_[0], direction_[1], line_start_, line_end_);
-  XorDraw(line_, viewport_);
-  MODLXResult(1);
-}
-
-void CMirrorCopyDragger::paint() {
-  CDragger::paint();
-  draw();
-}
-
-void CMirrorCopyDragger::SetAngle(double a) {
-  erase();
-  angle_ = a;
-  direction_[0] = std::cos(a), direction_[1] = std::sin(a);
-  draw();
-}
-
 int32_t CMirrorCopyDragger::nextpoint(VertexRecord* point, int32_t flags) {
   if (!point) return 1;
   if (step_ == 0) {
-    GraphicDispose(&line_);
-    line_ = NewFeedbackGraphic(GRAPHIC_KIND_VERTEX);
-    if (!line_) return 0xC000;
-    first_[0] = VertexGetX(point), first_[1] = VertexGetY(point);
     VertexDispose(&first_vertex_);
     first_vertex_ = VertexCopy(point, nullptr);
-    line_start_ = first_vertex_ ? GraphicVertexAdd(line_, point) : nullptr;
-    line_end_ = line_start_ ? GraphicVertexAdd(line_, point) : nullptr;
-    if (!line_end_) {
-      GraphicDispose(&line_);
-      line_start_ = nullptr;
-      MODLXResult(1);
-      return 0xC000;
-    }
-    if (drawing_) SetAuxiliaryPen(line_, drawing_);
+    if (!first_vertex_ || !NewLine(point)) return 0xC000;
     step_ = 1;
     draw();
     return 6;
@@ -112,8 +140,7 @@ int32_t CMirrorCopyDragger::nextpoint(VertexRecord* point, int32_t flags) {
   drag(point, flags);
   VertexRecord* centre = line_start_ ? VertexCopy(line_start_, nullptr) : nullptr;
   erase();
-  GraphicDispose(&line_);
-  line_start_ = line_end_ = nullptr;
+  DropLine();
   if (!centre) return 0xC000;
   // A reflection in the mirror line.
   Matrix* mirror = TurnScaleTurn(centre, angle_, 1, -1, angle_);
@@ -125,22 +152,8 @@ int32_t CMirrorCopyDragger::nextpoint(VertexRecord* point, int32_t flags) {
 }
 
 int32_t CMirrorCopyDragger::drag(VertexRecord* point, int32_t) {
-  int32_t result = 1;
-  if (point && step_ == 1 && !locked_[0]) {
-    SetAngle(AngleOf(VertexGetX(point) - first_[0], VertexGetY(point) - first_[1]));
-    changed_[0] = 1;
-    result = 5;
-  }
+  const int32_t result = FollowPoint(point);
   return EngineOutOfMemory() ? 0xC000 : result;
-}
-
-int32_t CMirrorCopyDragger::onenter() {
-  if (step_ != 1 || !line_end_) return 1;
-  VertexRecord* at = VertexCopy(line_end_, nullptr);
-  if (!at) return 0xC000;
-  const int32_t r = nextpoint(at, 0);
-  VertexDispose(&at);
-  return r;
 }
 
 int32_t CMirrorCopyDragger::ApplyFieldText(int32_t index, const char* text) {
@@ -149,12 +162,6 @@ int32_t CMirrorCopyDragger::ApplyFieldText(int32_t index, const char* text) {
     if (std::isfinite(a) && DoubleVsDouble(&a, &angle_) != 0) SetAngle(a);
   }
   return EngineOutOfMemory() ? 0xC000 : 0;
-}
-
-int32_t CMirrorCopyDragger::GetFieldText(int32_t index, CString* text) {
-  if (index != 0) return 0;
-  AngleToText(angle_, text, 0);
-  return 1002;
 }
 
 // --- Vector Copy -----------------------------------------------------------------
@@ -210,11 +217,6 @@ void CVectorCopyDragger::draw() {
   VertexSet(arrow_vertices_[4], mx, my, VertexGetZ(arrow_vertices_[4]));
   XorDraw(arrow_, viewport_);
   MODLXResult(1);
-}
-
-void CVectorCopyDragger::paint() {
-  CDragger::paint();
-  draw();
 }
 
 int32_t CVectorCopyDragger::nextpoint(VertexRecord* point, int32_t flags) {

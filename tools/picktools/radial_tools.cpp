@@ -250,9 +250,4 @@ void CRadialCopyDragger::draw() {
   MODLXResult(1);
 }
 
-void CRadialCopyDragger::paint() {
-  CDragger::paint();
-  draw();
-}
-
 }  // namespace qv::tools

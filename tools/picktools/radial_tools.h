@@ -6,13 +6,11 @@
 
 #include <cstdint>
 
-#include "dragger.h"
+#include "copy_tools.h"
 
 namespace qv::tools {
 
-class CSelectDragger;
-
-class CRadialCopyDragger : public CDragger {
+class CRadialCopyDragger : public COverSelectTool {
  public:
   explicit CRadialCopyDragger(bool fit = false) : fit_(fit) {}
   ~CRadialCopyDragger() override;
@@ -20,22 +18,16 @@ class CRadialCopyDragger : public CDragger {
   int32_t nextpoint(VertexRecord* point, int32_t flags) override;
   int32_t drag(VertexRecord* point, int32_t flags) override;
   int32_t varnumber() override { return 3; }
-  int32_t shiftdown(int32_t) override { return 0; }
-  int32_t shiftup(int32_t) override { return 0; }
   int32_t supportsTemporaryORTHO() override { return 1; }
   int32_t ApplyFieldText(int32_t index, const char* text) override;
   int32_t GetFieldText(int32_t index, CString* text) override;
-  int32_t level() override { return 2; }
   int32_t onenter() override;
-  int32_t currentcursor() override { return 32512; }
   int32_t predefined(int32_t index) override;
   int32_t preferstohideprevious() override { return 2; }
   VertexRecord* getORTHOOrigin() override;
   int32_t getpromptID() override { return step_ == 7 ? 402 : fit_ ? 406 : 403; }
   int32_t getHelpID() override { return step_ == 7 ? (fit_ ? 29505 : 29503) : (fit_ ? 29506 : 29504); }
   void draw() override;
-  void paint() override;
-  void erase() override { draw(); }
 
   // Read by the tests.
   int32_t count() const { return count_; }
@@ -69,7 +61,6 @@ class CRadialCopyDragger : public CDragger {
   VertexRecord* radius_end_ = nullptr;
   GraphicRecord* circle_ = nullptr;
   GraphicRecord* radius_line_ = nullptr;
-  CSelectDragger* select_tool_ = nullptr;
   int32_t count_loaded_ = 0;
 };
 
