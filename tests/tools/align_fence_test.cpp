@@ -142,23 +142,7 @@ TEST_F(AlignFenceTest, AlignReplacesFollowingDimensionsAndDropsLinks) {
   ASSERT_NE(method, 0);
   StartSelect();
   GraphicRecord* a = Line(0, 3, 10, 3);
-  auto dimension = [&](double y) {
-    GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-    const double at[3][2] = {{0, y}, {0, 3}, {10, 3}};
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
-      VertexSet(v, at[i][0], at[i][1], 0);
-      prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
-      GraphicVertexAdd(d, v);
-    }
-    VertexDispose(&v);
-    GraphicSetRegenMethod(d, method);
-    GraphicAdd(host->root, d);
-    GraphicSetTreeIDs(d, host->drawing);
-    LinkCollectAllSubjects(host->drawing, d);
-    return d;
-  };
-  GraphicRecord* d = dimension(0);
+  GraphicRecord* d = LinearDimension(0, 3, 10, 3, 0);
   auto linked = [&](GraphicRecord* dim) {
     uintptr_t it = 0;
     return LinkGetFirst(host->drawing, &it, a, dim) != 0;
