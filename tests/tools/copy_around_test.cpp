@@ -206,6 +206,27 @@ TEST_F(CopyAroundTest, RadialStartAngleCountsAndResets) {
   EXPECT_EQ(Tool<qv::tools::CRadialCopyDragger>()->count(), 0);
 }
 
+// A long radial run shows progress through the host (the tick clock steps
+// 10 per reading): the total is the copies to make, an answer of 0 stops the
+// run with the copies made so far kept in its record; the tool still ends.
+TEST_F(CopyAroundTest, RadialProgressAndStop) {
+  SelectLine();
+  host->StartTool(plugin, 4);
+  host->Type(Field(0), "301");
+  host->Point(1, -5, 1);
+  host->progress_answers = {1, 0};
+  host->notes.clear();
+  EXPECT_EQ(host->Enter(), 0x5000);
+  std::vector<std::string> progress;
+  for (const std::string& n : host->notes)
+    if (n.rfind("progress", 0) == 0) progress.push_back(n);
+  EXPECT_EQ(progress, (std::vector<std::string>{"progress begin 300 \"Copying...\"",
+                                                "progress step 30 \"Copying...\" answered 1",
+                                                "progress step 60 \"Copying...\" answered 0", "progress end"}));
+  EXPECT_EQ(GraphicCount(host->root, 0, 1), 61);
+  EXPECT_EQ(UndoTitle(), "Radial Copy");
+}
+
 // Mirror Copy: the reflection in the line through the two points; equal
 // points mirror about the horizontal; a typed angle with Enter; one record,
 // the source unchanged and selected, the copy unselected.
