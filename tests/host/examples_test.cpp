@@ -117,3 +117,10 @@ INSTANTIATE_TEST_SUITE_P(ArcExamples, ExampleTest,
                                          "constr_circle_2pt", "constr_circle_3pt"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The radial, mirror, vector, align and fence tools' example (PICKTOOLS40).
+INSTANTIATE_TEST_SUITE_P(AroundExamples, ExampleTest, testing::Values("around"));
+}  // namespace
+}  // namespace hosttest

@@ -139,11 +139,10 @@ TEST_F(PickToolsTest, FactorySelectorsAndLocalTrees) {
   EXPECT_EQ(cursor(node), 1015);
   destroy(select, 0);
   destroy(node, 0);
-  // The linear and array copies (2, 5; 3, 6) have draggers; the tools still to come none.
+  // Every other index of the table has its dragger; none past the table.
   for (int32_t i = 2; i < 13; ++i) {
     void* d = create(1000, 1000 + i);
-    const bool copy_tool = i == 2 || i == 3 || i == 5 || i == 6;
-    EXPECT_EQ(d != nullptr, copy_tool) << i;
+    EXPECT_EQ(d != nullptr, i < 12) << i;
     if (d) destroy(d, 0);
   }
   EXPECT_EQ(create(1000, 999), nullptr);

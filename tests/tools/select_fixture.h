@@ -34,6 +34,24 @@ class SelectFixture : public PluginTest {
     GraphicSetTreeIDs(g, host->drawing);
     return g;
   }
+  // A linear dimension ("QVW25DimLin") in the root: the dimension-line
+  // point, then the two link points, linked to the subjects under them.
+  GraphicRecord* LinearDimension(double x1, double y1, double x2, double y2, double line_y) {
+    GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    const double at[3][2] = {{x1, line_y}, {x1, y1}, {x2, y2}};
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      VertexSet(v, at[i][0], at[i][1], 0);
+      prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
+      GraphicVertexAdd(d, v);
+    }
+    VertexDispose(&v);
+    GraphicSetRegenMethod(d, RegenMethodFromName(host->app, "QVW25DimLin"));
+    GraphicAdd(host->root, d);
+    GraphicSetTreeIDs(d, host->drawing);
+    LinkCollectAllSubjects(host->drawing, d);
+    return d;
+  }
   void StartSelect(int32_t index = 0, int32_t* reset = nullptr) {
     ASSERT_NE(host->Start(plugin, index, reset, plugin.first_id), nullptr);
   }

@@ -280,19 +280,7 @@ TEST_F(TransformTest, MovedDimensionLeavesItsLineAndJoinsTheOneThere) {
   Click(200, 200);  // nothing selected
   GraphicRecord* a = Line(100, 100, 110, 100);
   GraphicRecord* b = Line(100, 105, 110, 105);
-  GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-  const double at[3][2] = {{100, 97}, {100, 100}, {110, 100}};
-  VertexRecord* v = VertexNewEx(0, 0, 0);
-  for (int i = 0; i < 3; ++i) {
-    VertexSet(v, at[i][0], at[i][1], 0);
-    prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
-    GraphicVertexAdd(d, v);
-  }
-  VertexDispose(&v);
-  GraphicSetRegenMethod(d, method);
-  GraphicAdd(host->root, d);
-  GraphicSetTreeIDs(d, host->drawing);
-  LinkCollectAllSubjects(host->drawing, d);
+  GraphicRecord* d = LinearDimension(100, 100, 110, 100, 97);
   const int32_t id = GraphicGetID(d);
   auto linked = [&](GraphicRecord* s) {
     uintptr_t it = 0;

@@ -26,14 +26,10 @@ constexpr double kIndeterminate = std::numeric_limits<double>::max();
 // Up to this many copies in a run each is drawn as it is made.
 constexpr int64_t kDrawEach = 256;
 
-// The Select tool of this module as the previous dragger; null for any other.
-CSelectDragger* SelectToolOf(CDragger* previous) { return dynamic_cast<CSelectDragger*>(previous); }
-
 // A rubber graphic of `count` vertices at the point (always visible); null when it cannot be made.
 GraphicRecord* NewRubber(int32_t count, double x, double y) {
-  GraphicRecord* g = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* g = NewFeedbackGraphic(GRAPHIC_KIND_VERTEX);
   if (!g) return nullptr;
-  prGraphicSetFlags(g, prGraphicGetFlags(g) | GRAPHIC_ALWAYS_VISIBLE);
   VertexRecord* v = VertexNewEx(x, y, 0);
   bool ok = v != nullptr;
   for (int32_t i = 0; ok && i < count; ++i) ok = GraphicVertexAdd(g, v) != nullptr;
@@ -46,6 +42,18 @@ GraphicRecord* NewRubber(int32_t count, double x, double y) {
 bool UsableLength(double v) { return std::isfinite(v) && std::fabs(v) < kIndeterminate; }
 
 }  // namespace
+
+CSelectDragger* SelectToolOf(CDragger* previous) { return dynamic_cast<CSelectDragger*>(previous); }
+
+GraphicRecord* NewFeedbackGraphic(int32_t kind) {
+  GraphicRecord* g = GraphicNewEx(nullptr, -1, kind, nullptr, 0);
+  if (g) prGraphicSetFlags(g, prGraphicGetFlags(g) | GRAPHIC_ALWAYS_VISIBLE);
+  return g;
+}
+
+void XorDraw(GraphicRecord* graphic, Viewport* viewport) {
+  if (graphic && viewport) GraphicDrawEx2(graphic, nullptr, viewport, 4, 1);
+}
 
 int32_t ReadCopyCount(DrawingRecord* drawing, uint16_t id, int32_t fallback) {
   TableRecord* vars = drawing ? DrawingGetTable(drawing, kDrawingVariables) : nullptr;
@@ -105,8 +113,36 @@ class RunProgress {
 
 }  // namespace
 
+void SyncCopySets(DrawingRecord* before, DrawingRecord* drawing, int32_t* count, int32_t* loaded) {
+  if (before && drawing != before) {
+    WriteCopyCount(before, kVarCopySets, *count);
+    *loaded = 0;
+  }
+  if (*loaded) {
+    WriteCopyCount(drawing, kVarCopySets, *count);
+  } else if (drawing) {
+    *count = ReadCopyCount(drawing, kVarCopySets, 2);
+    if (*count < 0) *count = 0;
+    *loaded = 1;
+  }
+}
+
 int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
                   const std::function<void(int64_t k, double* dx, double* dy)>& offset, GraphicRecord* holder) {
+  VertexRecord* by = VertexNewEx(0, 0, 0);
+  if (!by) return 0xC000;
+  const int32_t r = RunCopiesAt(tool, select, positions, [&](int64_t k, const Matrix* pending) {
+    double dx = 0, dy = 0;
+    offset(k, &dx, &dy);
+    VertexSet(by, dx, dy, 0);
+    return MatrixOffsetEx(pending, by);
+  }, holder);
+  VertexDispose(&by);
+  return r;
+}
+
+int32_t RunCopiesAt(CDragger* tool, CSelectDragger* select, int64_t positions, const PositionMatrix& position,
+                    GraphicRecord* holder) {
   DrawingRecord* drawing = tool->GetTargetDrawing();
   Viewport* viewport = tool->GetViewport();
   GraphicRecord* root = drawing ? DrawingGetRootGraphic(drawing) : nullptr;
@@ -133,13 +169,8 @@ int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
       const bool draw_each = positions <= 1 || (positions - 1) * sources <= kDrawEach;
       bool go = !failed;
       int64_t made = 0;
-      VertexRecord* by = VertexNewEx(0, 0, 0);
-      failed = failed || !by;
       for (int64_t k = 0; go && !failed && k < positions; ++k) {
-        double dx = 0, dy = 0;
-        offset(k, &dx, &dy);
-        VertexSet(by, dx, dy, 0);
-        Matrix* at = MatrixOffsetEx(pending, by);
+        Matrix* at = position(k, pending);
         if (!at) {
           failed = true;
           break;
@@ -167,7 +198,6 @@ int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
         }
         MatrixDispose(&at);
       }
-      VertexDispose(&by);
       if (!draw_each && made > 0) {
         if (HWND window = viewport ? ViewportGetWindow(viewport) : nullptr) InvalidateRect(window, nullptr, TRUE);
       }
@@ -186,7 +216,7 @@ CCopyToolBase::~CCopyToolBase() {
   MODLXResult(1);
 }
 
-void CCopyToolBase::paint() {
+void COverSelectTool::paint() {
   CDragger::paint();
   draw();
 }
@@ -251,17 +281,7 @@ int32_t CCopyToolBase::RunAt(VertexRecord* vertex) {
 int32_t CLinearCopyDragger::reset(DrawingRecord* drawing) {
   DrawingRecord* before = nullptr;
   if (const int32_t r = BeginReset(drawing, 3, &before); r != -1) return r;
-  if (before && drawing_ != before) {
-    WriteCopyCount(before, kVarCopySets, count_);
-    count_loaded_ = 0;
-  }
-  if (count_loaded_) {
-    WriteCopyCount(drawing_, kVarCopySets, count_);
-  } else if (drawing_) {
-    count_ = ReadCopyCount(drawing_, kVarCopySets, 2);
-    if (count_ < 0) count_ = 0;
-    count_loaded_ = 1;
-  }
+  SyncCopySets(before, drawing_, &count_, &count_loaded_);
   if (!NewRubberAtReference(2)) return 0xC000;
   rubber_start_ = GraphicVertexAt(rubber_, 0);
   rubber_end_ = GraphicVertexAt(rubber_, 1);

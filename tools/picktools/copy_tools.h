@@ -35,19 +35,49 @@ void WriteCopyCount(DrawingRecord* drawing, uint16_t id, int32_t value);
 // copies made so far stay in the record).
 int32_t RunCopies(CDragger* tool, CSelectDragger* select, int64_t positions,
                   const std::function<void(int64_t k, double* dx, double* dy)>& offset, GraphicRecord* holder);
+// The same run with the whole matrix of place k built from the pending
+// transform (null when it cannot be made, which ends the run with 0xC000);
+// a place whose matrix is the identity makes no copies.
+using PositionMatrix = std::function<Matrix*(int64_t k, const Matrix* pending)>;
+int32_t RunCopiesAt(CDragger* tool, CSelectDragger* select, int64_t positions, const PositionMatrix& at,
+                    GraphicRecord* holder);
 
-// What the linear and array tools share: the Select tool under them, its
-// reference point, the two offset fields and the rubber graphic (owned).
-class CCopyToolBase : public CDragger {
+// A temporary graphic of the kind for the tools' feedback, always visible
+// (no vertices yet); null when it cannot be made.
+GraphicRecord* NewFeedbackGraphic(int32_t kind);
+// The graphic drawn exclusive-or into the viewport (a second draw removes it); nothing for null.
+void XorDraw(GraphicRecord* graphic, Viewport* viewport);
+// The Select tool of this module as the previous dragger; null for any other.
+CSelectDragger* SelectToolOf(CDragger* previous);
+
+// The count of positions kept in "$COPYSETS" (Linear and Radial Copy): on a
+// change of drawing written back to the one left, then written to the
+// drawing once loaded, else read from it (default 2, negative read as 0).
+void SyncCopySets(DrawingRecord* before, DrawingRecord* drawing, int32_t* count, int32_t* loaded);
+
+// What the tools that run over the Select tool share: no Shift handling,
+// level 2, the arrow cursor, their XOR feedback drawn after the previous
+// dragger's paint and taken away by drawing it again; the Select tool under
+// them (not owned).
+class COverSelectTool : public CDragger {
  public:
-  ~CCopyToolBase() override;
   int32_t shiftdown(int32_t) override { return 0; }
   int32_t shiftup(int32_t) override { return 0; }
   int32_t level() override { return 2; }
   int32_t currentcursor() override { return 32512; }
-  int32_t preferstohideprevious() override { return 2; }
   void paint() override;
   void erase() override { draw(); }
+
+ protected:
+  CSelectDragger* select_tool_ = nullptr;
+};
+
+// What the linear and array tools share: the Select tool's reference point,
+// the two offset fields and the rubber graphic (owned).
+class CCopyToolBase : public COverSelectTool {
+ public:
+  ~CCopyToolBase() override;
+  int32_t preferstohideprevious() override { return 2; }
 
   double offset_x() const { return offset_[0]; }
   double offset_y() const { return offset_[1]; }
@@ -72,7 +102,6 @@ class CCopyToolBase : public CDragger {
   double reference_[2] = {0, 0};
   double offset_[2] = {0, 0};
   GraphicRecord* rubber_ = nullptr;
-  CSelectDragger* select_tool_ = nullptr;
 };
 
 class CLinearCopyDragger : public CCopyToolBase {

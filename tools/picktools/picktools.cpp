@@ -1,11 +1,14 @@
 // PICKTOOLS40: the selection tools' table and factory.  Indices 0 and 1 are
 // the Select tool (1 in node-edit mode), 2 and 5 the linear copies, 3 and 6
-// the array copies; the radial, mirror, vector, align and fence tools of the
-// table have no dragger yet.
+// the array copies, 4 and 7 the radial copies, 8 Mirror Copy, 9 Vector Copy,
+// 10 Align Line and 11 Select by Fence.
 #include <new>
 
 #include "frame.h"
+#include "align_fence.h"
 #include "copy_tools.h"
+#include "mirror_vector.h"
+#include "radial_tools.h"
 #include "select_tool.h"
 
 namespace qv::tools {
@@ -33,6 +36,12 @@ CDragger* PluginCreateDragger(int32_t index) {
     case 3: return new (std::nothrow) CArrayCopyDragger(false);
     case 5: return new (std::nothrow) CFitLinearCopyDragger();
     case 6: return new (std::nothrow) CFitArrayCopyDragger();
+    case 4: return new (std::nothrow) CRadialCopyDragger();
+    case 7: return new (std::nothrow) CFitRadialCopyDragger();
+    case 8: return new (std::nothrow) CMirrorCopyDragger();
+    case 9: return new (std::nothrow) CVectorCopyDragger();
+    case 10: return new (std::nothrow) CAlignLineDragger();
+    case 11: return new (std::nothrow) CFenceSelectDragger();
     default: return nullptr;
   }
 }

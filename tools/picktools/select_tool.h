@@ -92,6 +92,10 @@ class CSelectDragger : public CDragger {
     box_shown_ = axis_shown_ = handles_shown_ = 1;
     draw();
   }
+  // The centre of the pending transform (the reference point when none is held).
+  const VertexRecord* TransformCentre() const { return centre_ ? centre_ : reference_; }
+  // The copy tools hand the last point back at the end of their run.
+  void SetLastPoint(double x, double y) { last_point_[0] = x, last_point_[1] = y, last_point_[2] = 0; }
 
  private:
   enum class Device { kOk, kOutOfRange, kNoMemory };
