@@ -83,14 +83,22 @@ std::string FormatFraction(double value) {
   return plain;
 }
 
-std::string EncodeNumber(int64_t value) {
+namespace {
+
+void AppendEncoded(std::string& out, int64_t value) {
   uint64_t v = value < 0 ? 2 * static_cast<uint64_t>(-(value + 1)) + 3 : 2 * static_cast<uint64_t>(value);
-  std::string out;
   while (v >= 32) {
     out += static_cast<char>(63 + (v & 31));
     v >>= 5;
   }
   out += static_cast<char>(95 + v);
+}
+
+}  // namespace
+
+std::string EncodeNumber(int64_t value) {
+  std::string out;
+  AppendEncoded(out, value);
   return out;
 }
 
@@ -118,8 +126,16 @@ HpglWriter::~HpglWriter() = default;
 
 // --- Output ---------------------------------------------------------------------
 
+// Bytes gather in the writer's buffer and go to the stream in blocks; the
+// end of the drawing sends the rest, so a failing file is always noticed.
 void HpglWriter::Write(const char* text, size_t n) {
-  m_stream->write(text, static_cast<std::streamsize>(n));
+  m_buffer.append(text, n);
+  if (m_buffer.size() >= kBlock) Flush();
+}
+
+void HpglWriter::Flush() {
+  m_stream->write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+  m_buffer.clear();
   CheckStreamState(*m_stream);
 }
 
@@ -148,30 +164,35 @@ void HpglWriter::SetPen(bool up) {
   if (!m_run) Write(up ? "PU" : "PD");
 }
 
-bool HpglWriter::AtCurrent(const CVertex3D& v) const {
-  return PlotX(v.x) == PlotX(m_position.x) && PlotY(v.y) == PlotY(m_position.y);
+bool HpglWriter::AtCurrent(const CVertex3D& v) const { return PlotX(v.x) == m_plot_x && PlotY(v.y) == m_plot_y; }
+
+void HpglWriter::SetPosition(const CVertex3D& v) {
+  m_position = CVertex3D(v.x, v.y, v.z);
+  m_plot_x = PlotX(v.x);
+  m_plot_y = PlotY(v.y);
 }
 
 void HpglWriter::MoveEncoded(const CVertex3D& v) {
-  if (AtCurrent(v)) return;
-  m_position = CVertex3D(v.x, v.y, v.z);
-  std::string s;
+  const int64_t x = PlotX(v.x), y = PlotY(v.y);
+  if (x == m_plot_x && y == m_plot_y) return;
+  SetPosition(v);
+  m_scratch.clear();
   if (!m_run) {
-    s = "PE7";
+    m_scratch = "PE7";
     m_run = true;
   }
-  if (m_pen_up) s += '<';
-  s += '=';
-  s += EncodeNumber(PlotX(v.x));
-  s += EncodeNumber(PlotY(v.y));
-  Write(s);
+  if (m_pen_up) m_scratch += '<';
+  m_scratch += '=';
+  AppendEncoded(m_scratch, x);
+  AppendEncoded(m_scratch, y);
+  Write(m_scratch);
 }
 
 void HpglWriter::MovePlain(const CVertex3D& v) {
   if (AtCurrent(v)) return;
-  m_position = CVertex3D(v.x, v.y, v.z);
+  SetPosition(v);
   EndRun();
-  Write("PA" + std::to_string(PlotX(v.x)) + "," + std::to_string(PlotY(v.y)));
+  Write("PA" + std::to_string(m_plot_x) + "," + std::to_string(m_plot_y));
 }
 
 void HpglWriter::SelectPen(int32_t colour) {
@@ -271,6 +292,7 @@ void HpglWriter::SetUpPage() {
 
 void HpglWriter::BeginDrawing() {
   SetUpPage();
+  SetPosition(m_position);  // its plotter point on this page
   Write("IN;DF;PU;FT2;IP0,0,");
   Write(FormatFraction(m_paper_w * kPlotterPerInch) + "," + FormatFraction(m_paper_h * kPlotterPerInch));
   if (m_margins) {
@@ -299,6 +321,7 @@ void HpglWriter::EndDrawing() {
   EndRun();
   Write("PG;");
   // Bytes still buffered must reach the file before the save counts as done.
+  Flush();
   m_stream->flush();
   CheckStreamState(*m_stream);
 }
@@ -382,7 +405,7 @@ int32_t HpglWriter::ExportArc(CArc3D* arc) {
   if (sweep < 0) sweep += 6.283185307179586;
   Write("AA" + std::to_string(PlotX(arc->m_centre.x)) + "," + std::to_string(PlotY(arc->m_centre.y)) + "," +
         FormatFraction(sweep * 57.29577951308232));
-  m_position = CVertex3D(arc->m_end_point.x, arc->m_end_point.y, arc->m_end_point.z);
+  SetPosition(arc->m_end_point);
   return 1;
 }
 

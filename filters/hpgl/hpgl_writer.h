@@ -68,6 +68,7 @@ class HpglWriter : public CModelExporter {
   void Write(const char* text, size_t n);
   void Write(const std::string& text) { Write(text.data(), text.size()); }
   void Write(const char* text);
+  void Flush();
   void WriteInt(int64_t v) { Write(std::to_string(v)); }
   void WriteFraction(double v) { Write(FormatFraction(v)); }
   void EndRun();
@@ -75,18 +76,23 @@ class HpglWriter : public CModelExporter {
   void MoveEncoded(const CVertex3D& v);
   void MovePlain(const CVertex3D& v);
   bool AtCurrent(const CVertex3D& v) const;
+  void SetPosition(const CVertex3D& v);
   void SelectPen(int32_t colour);
   bool ApplyAttributes(const CCommonAttr& a);
   void FillAndEdge(int32_t fill_colour, int32_t line_colour);
   void SetUpPage();
 
   std::unique_ptr<CCheckedOStream> m_stream;
+  std::string m_buffer;
+  static constexpr size_t kBlock = 1 << 16;
   // The attributes last written.
   int32_t m_colour = -2;
   CString m_style_name;
   double m_pattern_scale = 1.0;
   double m_width = 0.0;
   CVertex3D m_position;
+  int64_t m_plot_x = 0, m_plot_y = 0;  // of the position
+  std::string m_scratch;
   // Drawing to paper: plotter units are (coordinate + offset) * scale * 1016.
   double m_offset_x = 0.0, m_offset_y = 0.0, m_scale = 1.0, m_dx = 0.0, m_dy = 0.0;
   double m_paper_w = 0.0, m_paper_h = 0.0;  // inches
