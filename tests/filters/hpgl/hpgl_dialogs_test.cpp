@@ -387,7 +387,8 @@ TEST(HpglImportValues, HostileText) {
     uint32_t value;
   } cases[] = {{"", 0},          {"abc", 0},         {"  42", 42},             {"+7", 7},
                {"-1", 0xFFFFFFFFu}, {"-5", 0xFFFFFFFBu}, {"4294967295", 0xFFFFFFFFu}, {"4294967296", 0xFFFFFFFFu},
-               {"99999999999999999999999", 0xFFFFFFFFu}, {"12abc", 12},  {"- 3", 0}, {nullptr, 0}};
+               {"99999999999999999999999", 0xFFFFFFFFu}, {"-99999999999", 0xFFFFFFFFu}, {"12abc", 12},
+               {"- 3", 0},    {nullptr, 0}};
   for (const Case& c : cases) EXPECT_EQ(hpgl::ParseUnsigned32(c.text), c.value) << (c.text ? c.text : "null");
   hpgltest::Drawing d;
   const char* ini = d.ini.c_str();

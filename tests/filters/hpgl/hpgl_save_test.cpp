@@ -46,9 +46,7 @@ void Page(Drawing& d) {
   DrawingSetPaperSize(d.drawing, 2540, 1270);
 }
 
-struct Segment {
-  double x0, y0, x1, y1;
-};
+using hpgltest::Segment;
 
 void AddPolyline(Drawing& d, const std::vector<std::pair<double, double>>& points, int32_t colour,
                  std::vector<Segment>* segments, int32_t fill = -2) {
@@ -99,37 +97,9 @@ TEST(HpglSave, PluginSavesThroughATemporaryFile) {
   EXPECT_EQ(std::remove(dir.c_str()), 0) << "a temporary file was left";
 }
 
-// The converter's vector output at true size in millimetres: its
-// pen-down segments.  Its complaints go to `messages`.  False without it.
+// The converter's vector output and its complaints.
 bool Convert(const std::string& plot, const std::string& dir, std::vector<Segment>* out, std::string* messages) {
-  const std::string gpt = dir + "/out.gpt", err = dir + "/err.txt";
-  const std::string cmd = "hp2xx -q -t -m gpt -f '" + gpt + "' '" + plot + "' >/dev/null 2>'" + err + "'";
-  const int status = std::system(cmd.c_str());
-  if (status == -1 || WEXITSTATUS(status) == 127) return false;
-  EXPECT_EQ(status, 0) << plot;
-  // The converter's banner and its statistics are no complaint.
-  std::istringstream lines(ReadAll(err));
-  std::string line;
-  messages->clear();
-  while (std::getline(lines, line)) {
-    static const std::regex kChatter("^(hp2xx|HPGL|Copyright|Reading|Coordinate|Paper|.*coordinates|.*pen|"
-                                     "Width|Height|Scale|\\s*$|.*done|.*Writing|.*chars|.*X:|.*Y:).*",
-                                     std::regex::icase);
-    if (!std::regex_match(line, kChatter)) *messages += line + "\n";
-  }
-  std::ifstream in(gpt);
-  bool down = false, have = false;
-  double px = 0, py = 0;
-  while (std::getline(in, line)) {
-    if (line == "#PD") down = true;
-    else if (line == "#PU" || line == "#PA") down = false;
-    if (line.empty() || line[0] == '#') continue;
-    double x = 0, y = 0;
-    if (std::sscanf(line.c_str(), "%lf %lf", &x, &y) != 2) continue;
-    if (down && have && (std::fabs(x - px) > 0.001 || std::fabs(y - py) > 0.001)) out->push_back({px, py, x, y});
-    px = x, py = y, have = true;
-  }
-  return true;
+  return hpgltest::ConverterSegments(plot, dir, out, messages);
 }
 
 // Every segment of the drawing (drawing units, plotted at 1.984375 mm a
