@@ -409,8 +409,11 @@ int32_t HpglWriter::ExportArc(CArc3D* arc) {
   return 1;
 }
 
+// Each line of a text comes as its own CText3D whose placement is where the
+// walk laid that line out (its lower left start); the insertion point is
+// the whole text's reference point and would stack the lines.
 void HpglWriter::ExportText(CText3D* t) {
-  if (!t || !Finite(t->m_insertion)) return;
+  if (!t || !Finite(t->m_placement)) return;
   if (!ApplyAttributes(*t)) return;
   const double w = t->m_longest_line > 0 ? t->m_width / t->m_longest_line : t->m_width;
   const double h = t->m_height;
@@ -419,8 +422,8 @@ void HpglWriter::ExportText(CText3D* t) {
     c = Snapped(std::cos(t->m_angle));
     e = Snapped(std::sin(t->m_angle));
   }
-  const CVertex3D at(t->m_insertion.x + 0.2 * (w * c - h * e), t->m_insertion.y + 0.2 * (w * e + h * c),
-                     t->m_insertion.z);
+  const CVertex3D& origin = t->m_placement;
+  const CVertex3D at(origin.x + 0.2 * (w * c - h * e), origin.y + 0.2 * (w * e + h * c), origin.z);
   if (!Finite(at) || !std::isfinite(w * m_scale) || !std::isfinite(h * m_scale)) return;
   SetPen(true);
   MoveEncoded(at);

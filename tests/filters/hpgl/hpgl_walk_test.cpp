@@ -72,6 +72,19 @@ TEST(HpglWalk, ExplodedTextAsOutlines) {
   }
 }
 
+// Each line of a text is labelled at its own place.
+TEST(HpglWalk, TextLinesAtTheirPlaces) {
+  Drawing d;
+  ASSERT_NE(AddText(d, "One\nTwo", 0.0, 0), nullptr);
+  std::string out;
+  ASSERT_EQ(Save(d, &out), 0);
+  const size_t one = out.find("LBOne\x03"), two = out.find("LBTwo\x03");
+  ASSERT_NE(one, std::string::npos) << out;
+  ASSERT_NE(two, std::string::npos) << out;
+  // A move between the two labels.
+  EXPECT_NE(out.substr(one, two - one).find("PE7<="), std::string::npos) << out;
+}
+
 TEST(HpglWalk, MalformedDrawings) {
   struct Case {
     const char* what;

@@ -215,6 +215,7 @@ TEST_F(WriterTest, PenStateCarriedInsideARun) {
               w.ExportPolyline(p.get());
               CText3D t(CCommonAttr(), CVertex3D(0, 0, 0), "A", "", 0.0, 8, 8, 0, 0, 2);
               t.m_longest_line = 1;
+              t.m_placement = t.m_insertion;
               w.ExportText(&t);
             }),
             "PE7<=" + E(635, 635) + "=" + E(1270, 635) + "<=" + E(127, 127) + ";PDDI10000,0SI1.016,0.873125LBA\x03");
@@ -297,13 +298,15 @@ TEST_F(WriterTest, Labels) {
     const std::string out = Body([&](HpglWriter& w) {
       CText3D t(CCommonAttr(), CVertex3D(16, 16, 0), "AB\x03" "C", "Font", c.angle, 8, 32, 0, 0, 2);
       t.m_longest_line = 4;
+      t.m_placement = t.m_insertion;
       w.ExportText(&t);
     });
     EXPECT_NE(out.find(std::string(";PD") + c.direction + "SI1.016,0.873125LBABC\x03"), std::string::npos) << out;
   }
   // Without a character count the box width is one character.
   const std::string out = Body([](HpglWriter& w) {
-    CText3D t(CCommonAttr(), CVertex3D(16, 16, 0), "", "", 0, 8, 8, 0, 0, 2);
+    CText3D t(CCommonAttr(), CVertex3D(0, 0, 0), "", "", 0, 8, 8, 0, 0, 2);
+    t.m_placement = CVertex3D(16, 16, 0);  // where the walk laid the line out
     w.ExportText(&t);
   });
   EXPECT_EQ(out, "PE7<=" + E(1397, 1397) + ";PDDI10000,0SI1.016,0.873125LB\x03");
@@ -342,6 +345,7 @@ TEST_F(WriterTest, HugeAndNonFiniteCoordinates) {
                 c.SetCircle(CVertex3D(bad, 8, 0), 8);
                 EXPECT_EQ(w.ExportArc(&c), 1);
                 CText3D t(CCommonAttr(), CVertex3D(8, bad, 0), "A", "", 0, 8, 8, 0, 0, 2);
+                t.m_placement = t.m_insertion;
                 w.ExportText(&t);
               }
             }),
