@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "filters/drawing_vars.h"
 #include "hpgl_exports.h"
 #include "model3d/model3d.h"
 #include "modlx/kinds.h"
@@ -111,13 +112,7 @@ struct ExportFixture {
     app = AppNewEx(nullptr, nullptr, ini.c_str(), nullptr, "bench", 0, nullptr, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
     DrawingSetGraphic(drawing, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
-    TableRecord* vars = DrawingGetTable(drawing, "_DrawingDefaults_");
-    VertexRecord* lo = VertexNewEx(0, 0, 0);
-    VertexRecord* hi = VertexNewEx(1000, 700, 0);
-    TableSetVertexVarEx(vars, "$LIMMIN", lo);
-    TableSetVertexVarEx(vars, "$LIMMAX", hi);
-    VertexDispose(&lo);
-    VertexDispose(&hi);
+    qv::filters::SetViewportVars(DrawingGetTable(drawing, "_DrawingDefaults_"), 0, 0, 1000, 700, true);
     DrawingSetPaperSize(drawing, 4200, 2970);
     GraphicRecord* root = DrawingGetRootGraphic(drawing);
     static const int32_t kColours[6] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0x00FFFF};

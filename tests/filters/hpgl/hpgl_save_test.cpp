@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/drawing_vars.h"
 #include "gdi/headless.h"
 #include "hpgl_exports.h"
 #include "hpgl_test_support.h"
@@ -37,12 +38,7 @@ std::string ReadAll(const std::string& path) {
 // Limits (0, 0)-(128, 64) on a paper of 10 by 5 inches: 79.375 plotter
 // units, 1.984375 mm, a drawing unit.
 void Page(Drawing& d) {
-  VertexRecord* a = VertexNewEx(0, 0, 0);
-  VertexRecord* b = VertexNewEx(128, 64, 0);
-  TableSetVertexVarEx(d.Vars(), "$LIMMIN", a);
-  TableSetVertexVarEx(d.Vars(), "$LIMMAX", b);
-  VertexDispose(&a);
-  VertexDispose(&b);
+  qv::filters::SetViewportVars(d.Vars(), 0, 0, 128, 64, true);
   DrawingSetPaperSize(d.drawing, 2540, 1270);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export_recorder.h"
+#include "filters/drawing_vars.h"
 #include "hpgl_writer.h"
 #include "win/profile.h"
 
@@ -12,13 +13,7 @@ namespace {
 
 // Limits (0, 0)-(128, 64) on 10 by 5 inches; the plot of the drawing.
 int32_t Save(Drawing& d, std::string* out, const char* explode = "0") {
-  TableRecord* vars = DrawingGetTable(d.drawing, "_DrawingDefaults_");
-  VertexRecord* lo = VertexNewEx(0, 0, 0);
-  VertexRecord* hi = VertexNewEx(128, 64, 0);
-  TableSetVertexVarEx(vars, "$LIMMIN", lo);
-  TableSetVertexVarEx(vars, "$LIMMAX", hi);
-  VertexDispose(&lo);
-  VertexDispose(&hi);
+  qv::filters::SetViewportVars(DrawingGetTable(d.drawing, "_DrawingDefaults_"), 0, 0, 128, 64, true);
   DrawingSetPaperSize(d.drawing, 2540, 1270);
   char ini[256] = {};
   AppGetINIFileName(d.app, ini, sizeof ini);

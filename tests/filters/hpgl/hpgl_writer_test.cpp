@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <string>
 
+#include "filters/drawing_vars.h"
 #include "hpgl_test_support.h"
 #include "hpgl_writer.h"
 #include "win/profile.h"
@@ -48,12 +49,7 @@ class WriterTest : public ::testing::Test {
     DrawingSetPaperSize(d_.drawing, 2540, 1270);
   }
   void Limits(double x0, double y0, double x1, double y1) {
-    VertexRecord* a = VertexNewEx(x0, y0, 0);
-    VertexRecord* b = VertexNewEx(x1, y1, 0);
-    TableSetVertexVarEx(d_.Vars(), "$LIMMIN", a);
-    TableSetVertexVarEx(d_.Vars(), "$LIMMAX", b);
-    VertexDispose(&a);
-    VertexDispose(&b);
+    qv::filters::SetViewportVars(d_.Vars(), x0, y0, x1, y1, true);
   }
   // The whole plot of the operations.
   std::string Plot(const std::function<void(HpglWriter&)>& body) {
