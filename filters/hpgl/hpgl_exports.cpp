@@ -1,5 +1,6 @@
 // The exports of HPGLPORT40 and the import options: EHPGLREAD runs one
-// HpglReader; EHPGLEXPLAIN copies a code's text from the filter's strings.
+// HpglReader; EHPGLEXPLAIN copies a code's text from the filter's strings;
+// EHPGLWRITE saves through HpglWriter; EHPGLSETUP runs the option dialogs.
 #include "hpgl_exports.h"
 
 #include <cstdlib>
@@ -9,7 +10,9 @@
 
 #include "filters/descriptor.h"
 #include "filters/rgb.h"
+#include "hpgl_dialogs.h"
 #include "hpgl_reader.h"
+#include "hpgl_writer.h"
 #include "win/profile.h"
 #include "win/resource.h"
 
@@ -50,6 +53,33 @@ ImportSettings DefaultImportSettings() {
   return s;
 }
 
+ImportSettings DefaultImportSettingsFor(const char* ini) {
+  ImportSettings d = DefaultImportSettings();
+  if (ini && *ini) ReadPalette(ini, &d);
+  return d;
+}
+
+uint32_t ParseUnsigned32(const char* text) {
+  // As a 32-bit strtoul reads it: blanks, a sign, digits; a value beyond 32
+  // bits is the largest, a minus sign negates modulo 2^32, no digits is 0.
+  const char* p = text ? text : "";
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  uint64_t v = 0;
+  bool saturated = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + static_cast<uint64_t>(*p - '0');
+    if (v > 0xFFFFFFFFull) {
+      saturated = true;
+      v = 0xFFFFFFFFull;
+    }
+  }
+  if (saturated) return 0xFFFFFFFFu;
+  const uint32_t u = static_cast<uint32_t>(v);
+  return negative ? 0u - u : u;
+}
+
 ImportSettings LoadImportSettings(const char* ini) {
   ImportSettings s = DefaultImportSettings();
   if (!ini || !*ini) return s;
@@ -57,14 +87,11 @@ ImportSettings LoadImportSettings(const char* ini) {
   for (int i = 0; i < 7; ++i) {
     char key[8], value[32] = {};
     std::snprintf(key, sizeof key, "RGB%d", i + 1);
-    if (GetPrivateProfileString("HPGL_Import", key, "", value, sizeof value, ini) == 0 || !value[0]) {
-      // One pen missing: the defaults (the palette from the INI file when
-      // it has one).
-      ImportSettings d = DefaultImportSettings();
-      ReadPalette(ini, &d);
-      return d;
-    }
-    s.colours[16 + i] = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+    // One pen missing: the defaults (the palette from the INI file when it
+    // has one).
+    if (GetPrivateProfileString("HPGL_Import", key, "", value, sizeof value, ini) == 0 || !value[0])
+      return DefaultImportSettingsFor(ini);
+    s.colours[16 + i] = ParseUnsigned32(value);
   }
   return s;
 }
@@ -125,4 +152,23 @@ HPGL_EXPORT int32_t EHPGLEXPLAIN(int32_t code, char* buffer, int32_t size) {
   } catch (...) {
     return 0;
   }
+}
+
+HPGL_EXPORT int32_t EHPGLWRITE(const char* path, IStream*, GraphicRecord* container, DrawingRecord* drawing,
+                               AppRecord* app, uint32_t flags) {
+  try {
+    return WriteHpglFile(path, container, drawing, app, flags);
+  } catch (...) {
+    return model3d::kNotEnoughMemory;
+  }
+}
+
+HPGL_EXPORT int32_t EHPGLSETUP(AppRecord* app, int32_t import) {
+  try {
+    return RunHpglSetup(app, import);
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  return 0;
 }

@@ -55,6 +55,12 @@ struct ImportSettings {
 ImportSettings DefaultImportSettings();
 // Loads the options from the INI file (the defaults without a file name).
 ImportSettings LoadImportSettings(const char* ini_file);
+// The defaults with the palette of the INI file's "Color_Palette" section
+// where it has one.
+ImportSettings DefaultImportSettingsFor(const char* ini_file);
+// A pen colour key's value read as a decimal number: no digits 0, beyond 32
+// bits the largest value, a minus sign negating modulo 2^32.
+uint32_t ParseUnsigned32(const char* text);
 // The result code's string id of the filter's table.
 uint32_t ExplainStringId(int32_t code);
 // The progress text: `name` (string 8 of the filter's table) and " ..", cut

@@ -43,35 +43,6 @@ struct Box {
   }
 };
 
-// The converter's vector output at true size (millimetres, moved to its own
-// origin): its pen-down segments and their box; false without the converter.
-bool ConverterSegments(const std::string& plot, const std::string& dir, int* segments, Box* box) {
-  const std::string out = dir + "/out.gpt";
-  const std::string cmd = "hp2xx -q -t -m gpt -f '" + out + "' '" + plot + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return false;
-  std::ifstream in(out);
-  std::string line;
-  bool down = false, have = false;
-  double px = 0, py = 0;
-  *segments = 0;
-  while (std::getline(in, line)) {
-    if (line == "#PD") down = true;
-    else if (line == "#PU" || line == "#PA") down = false;
-    if (line.empty() || line[0] == '#') continue;
-    double x = 0, y = 0;
-    if (std::sscanf(line.c_str(), "%lf %lf", &x, &y) != 2) continue;
-    // A bare PD is a dot (a tiny stroke) to the converter and nothing to
-    // the reader.
-    if (down && have && (std::fabs(x - px) > 0.001 || std::fabs(y - py) > 0.001)) {
-      ++*segments;
-      box->Add(px, py);
-      box->Add(x, y);
-    }
-    px = x, py = y, have = true;
-  }
-  return true;
-}
-
 TEST(HpglRealFiles, LinePlotsAgreeWithTheConverter) {
   const std::filesystem::path dir = std::filesystem::path(QV_SOURCE_ROOT) / "tests/data/hpgl";
   for (const char* name : {"converter_acad.hp", "converter_lt.hp"}) {
@@ -80,9 +51,11 @@ TEST(HpglRealFiles, LinePlotsAgreeWithTheConverter) {
     std::ifstream in(dir / name, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string plot = d.Write("solid.plt", std::regex_replace(text, std::regex("LT[-0-9., ]*"), "LT"));
-    int theirs = 0;
+    std::vector<hpgltest::Segment> segments;
+    if (!hpgltest::ConverterSegments(plot, d.dir, &segments)) GTEST_SKIP() << "no converter";
+    const int theirs = static_cast<int>(segments.size());
     Box their_box;
-    if (!ConverterSegments(plot, d.dir, &theirs, &their_box)) GTEST_SKIP() << "no converter";
+    for (const hpgltest::Segment& s : segments) their_box.Add(s.x0, s.y0), their_box.Add(s.x1, s.y1);
     ASSERT_GE(EHPGLREAD(plot.c_str(), nullptr, d.Root(), d.drawing, d.app, 0, 0), 0) << name;
     int ours = 0;
     Box our_box;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +69,44 @@ inline std::vector<Xy> Vertices(GraphicRecord* g) {
     out.push_back({VertexGetX(v), VertexGetY(v), (VertexGetFlags(v) & VERTEX_PEN_DOWN) != 0});
   }
   return out;
+}
+
+// A pen-down stroke of the converter's vector output.
+struct Segment {
+  double x0, y0, x1, y1;
+};
+
+// The independent converter's vector output of the plot at true size
+// (millimetres, moved to its own origin): its pen-down segments; what it
+// wrote to its error stream in `messages` (its banner is quieted).  False
+// when the converter cannot be run.
+inline bool ConverterSegments(const std::string& plot, const std::string& dir, std::vector<Segment>* out,
+                              std::string* messages = nullptr) {
+  const std::string gpt = dir + "/out.gpt", err = dir + "/err.txt";
+  const std::string cmd = "hp2xx -q -t -m gpt -f '" + gpt + "' '" + plot + "' >/dev/null 2>'" + err + "'";
+  const int status = std::system(cmd.c_str());
+  if (status == -1 || WEXITSTATUS(status) == 127) return false;
+  EXPECT_EQ(status, 0) << plot;
+  if (messages) {
+    std::ifstream e(err, std::ios::binary);
+    *messages = std::string((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+  }
+  std::ifstream in(gpt);
+  std::string line;
+  bool down = false, have = false;
+  double px = 0, py = 0;
+  while (std::getline(in, line)) {
+    if (line == "#PD") down = true;
+    else if (line == "#PU" || line == "#PA") down = false;
+    if (line.empty() || line[0] == '#') continue;
+    double x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf", &x, &y) != 2) continue;
+    // A bare PD is a dot (a tiny stroke) to the converter and nothing to
+    // the reader.
+    if (down && have && (std::fabs(x - px) > 0.001 || std::fabs(y - py) > 0.001)) out->push_back({px, py, x, y});
+    px = x, py = y, have = true;
+  }
+  return true;
 }
 
 // A reader run over plot text; the reader stays for its read-outs.
