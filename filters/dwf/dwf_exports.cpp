@@ -2,6 +2,7 @@
 // name), the texts of the library's codes and the DWF export.
 #include <new>
 
+#include "dwf_reader.h"
 #include "dwf_writer.h"
 #include "filters/descriptor.h"
 #include "mfc/exceptions.h"
@@ -38,6 +39,22 @@ DWF_EXPORT int32_t DWFWRITE(const char* path, IStream*, GraphicRecord* container
   } catch (CException* e) {
     e->Delete();
   } catch (...) {
+  }
+  return model3d::kNotEnoughMemory;
+}
+
+DWF_EXPORT int32_t DWFREAD(const char* path, IStream*, GraphicRecord* container, DrawingRecord* drawing,
+                           AppRecord* app) {
+  try {
+    dwf::CDwfReader reader(path, app, container, drawing);
+    return reader.Read();
+  } catch (CException* e) {
+    const bool memory = e->IsKindOf(RUNTIME_CLASS(CMemoryException));
+    e->Delete();
+    if (!memory) return model3d::kUnknownError;
+  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    return model3d::kUnknownError;
   }
   return model3d::kNotEnoughMemory;
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include "dwf_reader.h"
 #include "dwf_toolkit.h"
 #include "dwf_writer.h"
 #include "export_recorder.h"
@@ -86,6 +89,28 @@ inline int32_t WriteToMemory(modeltest::Drawing& d, const dwf::DwfOptions& o, st
                              size_t limit = SIZE_MAX) {
   return dwf::WriteDwfTo(std::make_unique<MemoryFile>(out, limit), 1, "memory.dwf", d.Root(), d.drawing, d.app, 1,
                          o);
+}
+
+// Reads the bytes into the drawing's root as DWFREAD reads a file, without
+// progress reports; the reader's result.
+inline int32_t ReadFromMemory(modeltest::Drawing& d, const std::string& bytes, GraphicRecord* into = nullptr) {
+  dwf::CDwfReader reader(std::make_unique<std::stringbuf>(bytes, std::ios::in), "memory.dwf", d.app,
+                         into ? into : d.Root(), d.drawing);
+  reader.SetProgressOff();
+  return reader.Read();
+}
+
+// A file of the version: its header, the body and the end opcode.
+inline std::string DwfFile(const std::string& body, const char* version = "01.00") {
+  return std::string("(DWF V") + version + ")" + body + "(EndOfDWF)";
+}
+
+// The graphics directly under a graphic, in order.
+inline std::vector<GraphicRecord*> Children(GraphicRecord* parent) {
+  std::vector<GraphicRecord*> out;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(parent, &it, 0, -1); g; g = GraphicNext(parent, &it, 0, -1)) out.push_back(g);
+  return out;
 }
 
 }  // namespace dwftest
