@@ -112,14 +112,21 @@ GraphicRecord* Line(Drawing& d, GraphicRecord* parent, std::vector<std::pair<dou
   return p.CreateGraphic(d.app, parent, d.drawing);
 }
 
+// The named patterns as line styles of the drawing.
+void AddPatternStyles(Drawing& d) {
+  const double dash[2] = {2.0, -1.0};
+  for (const char* name : kPatterns)
+    if (LineStyleGetID(d.Styles(), name) == 0) LineStyleNew(d.Styles(), name, 0, 0, 2, dash);
+}
+
 void Mixed(Drawing& d) {
+  AddPatternStyles(d);
   TableSetStringVarEx(DrawingGetTable(d.drawing, "_DrawingDefaults_"), "$PAGECOLOR", "3368601");  // 0x336699
   LayerNew(d.drawing, "Walls", 1, 0, 0, 0x00FF00, 0, 0);
   LayerNew(d.drawing, "Hidden", 0, 0, 0, 0x0000FF, 0, 0);
   Line(d, d.Root(), {{0, 0}, {100, 0}}, 0x0000FF, "Walls");
   Line(d, d.Root(), {{0, 10}, {30, 10}, {30, 20}, {60, 25}, {80, 40}}, 0x00AA00, "0", "CONTINUOUS", 3);
   for (int i = 0; i < 9; ++i)
-    if (LineStyleGetID(d.Styles(), kPatterns[i]) != 0)
       Line(d, d.Root(), {{0, 50.0 + i}, {40, 50.0 + i}}, 0x010203 * (i + 1), "0", kPatterns[i]);
   {  // a world width and a link
     CPolyLine3D p;
@@ -209,6 +216,7 @@ TEST_P(DwfRoundTrip, WhatTheFormCarriesComesBack) {
 
   // Pens live in the current application's table: the drawing read shares it.
   Drawing back(d.app);
+  AddPatternStyles(back);
   dwf::CDwfReader reader(std::make_unique<std::stringbuf>(file, std::ios::in), "mixed.dwf", back.app, back.Root(),
                          back.drawing);
   reader.SetProgressOff();
@@ -238,9 +246,7 @@ TEST_P(DwfRoundTrip, WhatTheFormCarriesComesBack) {
     EXPECT_EQ(g.visible, w.item->visible);
     EXPECT_EQ(g.info, w.item->info);
     EXPECT_NEAR(g.width, w.item->width * k, tol);
-    if (LineStyleGetID(back.Styles(), w.item->style.c_str()) != 0) {
-      EXPECT_EQ(g.style, w.item->style);
-    }
+    EXPECT_EQ(g.style, w.item->style);
   }
   // A pen-up run comes back as a graphic of its own.
   int runs = 0;

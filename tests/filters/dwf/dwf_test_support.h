@@ -15,6 +15,8 @@
 #include "dwf_toolkit.h"
 #include "dwf_writer.h"
 #include "export_recorder.h"
+#include "modlx/kinds.h"
+#include "win/memory.h"
 
 namespace dwftest {
 
@@ -90,6 +92,25 @@ inline int32_t WriteToMemory(modeltest::Drawing& d, const dwf::DwfOptions& o, st
   return dwf::WriteDwfTo(std::make_unique<MemoryFile>(out, limit), 1, "memory.dwf", d.Root(), d.drawing, d.app, 1,
                          o);
 }
+
+// The application's OLE handler for pictures: keeps a copy of each one.
+struct RecordingOle : OleHandler {
+  struct Picture {
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Picture> pictures;
+  RecordingOle() { request = &Request; }
+  static int32_t Request(OleHandler* self, int32_t code, void* block) {
+    auto* h = static_cast<RecordingOle*>(self);
+    if (code == OLE_REQUEST_COPY) return 1;
+    if (code != OLE_REQUEST_BITMAP) return 0;
+    HGLOBAL m = static_cast<HGLOBAL>(static_cast<OleBitmapRequest*>(block)->picture);
+    const auto* p = static_cast<const uint8_t*>(GlobalLock(m));
+    h->pictures.push_back({std::vector<uint8_t>(p, p + GlobalSize(m))});
+    GlobalUnlock(m);
+    return 1;
+  }
+};
 
 // Reads the bytes into the drawing's root as DWFREAD reads a file, without
 // progress reports; the reader's result.
