@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -213,6 +215,9 @@ TEST_P(DwfRoundTrip, WhatTheFormCarriesComesBack) {
   Mixed(d);
   std::string file;
   ASSERT_EQ(dwftest::WriteToMemory(d, o, &file), 0);
+  // The fuzz target's seeds are these files: QV_DWF_KEEP names a folder.
+  if (const char* keep = std::getenv("QV_DWF_KEEP"))
+    std::ofstream(std::string(keep) + "/mixed_form" + std::to_string(GetParam()) + ".dwf", std::ios::binary) << file;
 
   // Pens live in the current application's table: the drawing read shares it.
   Drawing back(d.app);
