@@ -2,6 +2,7 @@
 // name), the texts of the library's codes and the DWF export.
 #include <new>
 
+#include "dwf_dialogs.h"
 #include "dwf_reader.h"
 #include "dwf_writer.h"
 #include "filters/descriptor.h"
@@ -57,4 +58,14 @@ DWF_EXPORT int32_t DWFREAD(const char* path, IStream*, GraphicRecord* container,
     return model3d::kUnknownError;
   }
   return model3d::kNotEnoughMemory;
+}
+
+DWF_EXPORT int32_t DWFSETUP(AppRecord* app, int32_t import) {
+  try {
+    return dwf::RunDwfSetup(app, import);
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  return 0;
 }
