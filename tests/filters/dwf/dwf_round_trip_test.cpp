@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "dwf_test_support.h"
+#include "gdi/headless.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -310,5 +312,47 @@ TEST_P(DwfRoundTrip, WhatTheFormCarriesComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DwfRoundTrip, ::testing::Range(0, 5));
+
+}  // namespace
+
+namespace {
+
+// The drawing drawn fitted into 480 by 360 pixels: the pixels, kept as a
+// PNG in the build's picture folder too.
+std::vector<uint32_t> Draw(Drawing& d, const std::string& png, double k) {
+  qvtest::View v(d.drawing, 480, 360, -10 * k, -10 * k, 210 * k, 155 * k);
+  DrawingRedraw(d.drawing, v.view, nullptr, 1);
+  EXPECT_TRUE(qv::gdi::SaveWindowPng(v.window, png));
+  int32_t w = 0, h = 0;
+  return qv::gdi::CopyWindowPixels(v.window, &w, &h);
+}
+
+// Each form read back and drawn: the 1.00 forms match the original's
+// picture within a small tolerance (fonts and text layout are not
+// carried); WHIP's pictures are kept to be looked at.
+TEST(DwfRoundTripPictures, FormsDrawLikeTheOriginal) {
+  static const dwf::DwfOptions kForms[] = {Options(0, 0, 1), Options(0, 0, 0), Options(0, 1, 0), Options(1, 0, 1),
+                                          Options(1, 0, 0)};
+  Drawing d;
+  Mixed(d);
+  const std::string dir = QV_PICTURE_DIR;
+  const std::vector<uint32_t> original = Draw(d, dir + "/dwf_mixed_original.png", 1.0);
+  char units[32] = {};
+  TableGetStringVarEx(DrawingGetTable(d.drawing, "_DrawingDefaults_"), "$LUNAME", units, sizeof units);
+  const double k = std::strcmp(units, "m") == 0 ? 1.0 : InchesPerUnit(units);
+  for (int form = 0; form < 5; ++form) {
+    SCOPED_TRACE(form);
+    dwf::DwfOptions o = kForms[form];
+    o.export_invisible = 1;
+    std::string file;
+    ASSERT_EQ(dwftest::WriteToMemory(d, o, &file), 0);
+    Drawing back(d.app);
+    AddPatternStyles(back);
+    ASSERT_EQ(dwftest::ReadFromMemory(back, file), 1);
+    const std::vector<uint32_t> got = Draw(back, dir + "/dwf_mixed_form" + std::to_string(form) + ".png", k);
+    if (o.whip) continue;
+    EXPECT_LE(qvtest::DifferingPixels(got, original), original.size() / 50);
+  }
+}
 
 }  // namespace
