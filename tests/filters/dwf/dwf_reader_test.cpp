@@ -134,13 +134,15 @@ TEST(DwfReaderTest, ShapesOfTheBuilders) {
   EXPECT_EQ(modeltest::DumpVertices(g[1]), "0,0,0+ 1,0,0+ 1,1,0+");
   // A fill's vertices all break the outline; pairs are separate segments.
   Drawing f;
-  ASSERT_EQ(ReadFromMemory(f, DwfFile("F P 4 0,0 4,0 4,4 0,4 f" + Bytes({0x8C, 2}) + P16(0, 0) + P16(1, 0) +
+  ASSERT_EQ(ReadFromMemory(f, DwfFile("F(Color 1,2,3,255)P 4 0,0 4,0 4,4 0,4 f" + Bytes({0x8C, 2}) + P16(0, 0) + P16(1, 0) +
                                       P16(1, 1) + P16(1, 0))),
             1);
   const auto h = Children(f.Root());
   ASSERT_EQ(h.size(), 2u);
   EXPECT_EQ(modeltest::DumpVertices(h[0]), "0,0,0- 4,0,0- 4,4,0- 0,4,0- 0,0,0-");
   EXPECT_NE(GraphicGetBrushStyle(h[0]), 0);
+  // A fill takes the current colour as its brush colour.
+  EXPECT_EQ(GraphicGetBrushColor(h[0]), 0x030201);
   // Binary offsets go on from the fill's last point.
   EXPECT_EQ(modeltest::DumpVertices(h[1]), "0,4,0- 1,4,0+ 2,5,0- 3,5,0+");
   // The strip p0..p4 gives the outline p0, p1, p3, p4, p2.
@@ -215,6 +217,7 @@ TEST(DwfReaderTest, ColourMapsAndBackgroundsAcrossVersions) {
   EXPECT_EQ(Read(DwfFile("(ColorMap 0) C 3 L 0,0 1,1")).dump(), "11:2:808080");
   EXPECT_EQ(Read(DwfFile("(ColorMap 257)")).code, -32761);
   EXPECT_EQ(Read(DwfFile("(ColorMap 2 1,2,3,255 4,5,6,255) c\x01" "C 5 L 0,0 1,1")).dump(), "11:2:808080");
+  EXPECT_EQ(Read(DwfFile("(ColorMap 2 1,2,3,255 4,5,6,255) c\x05L 0,0 1,1")).dump(), "11:2:808080");
   EXPECT_EQ(Read(DwfFile("{" + B32(12) + B16(1) + Bytes({2, 3, 2, 1, 255, 6, 5, 4, 255}) + "}c\x01L 0,0 1,1"))
                 .dump(),
             "11:2:60504");
@@ -279,6 +282,14 @@ TEST(DwfReaderTest, SymbolsNestedAndRedefined) {
   GraphicRecord* eight = BlockGetGraphic(blocks, BlocksFindBlock(blocks, "Marker_8-0"));
   ASSERT_EQ(Children(eight).size(), 1u);
   EXPECT_EQ(GraphicGetKind(Children(eight)[0]), 17);
+  // A binary definition's point is absolute, and its offsets go on from it.
+  Drawing b;
+  ASSERT_EQ(ReadFromMemory(b, DwfFile("L 0,0 100,100 {" + B32(0) + B16(3) + B16(12) + P32(5, 5) + B32(1000000) + "l" +
+                                      P32(1, 1) + P32(1, 0) + "}")),
+            1);
+  GraphicRecord* twelve = BlockGetGraphic(BlocksFromDrawing(b.drawing), BlocksFindBlock(BlocksFromDrawing(b.drawing), "Marker_12-0"));
+  ASSERT_NE(twelve, nullptr);
+  EXPECT_EQ(modeltest::DumpVertices(Children(twelve)[0]), "6,6,0+ 7,6,0+");
   // A marker of a symbol never defined; a design size of 0; nesting past 256.
   EXPECT_EQ(Read(DwfFile("G 77 M 1 0,0")).code, -32761);
   EXPECT_EQ(Read(DwfFile("(Glyph 7 0,0 0(L 0,0 1,0))")).code, -32761);
