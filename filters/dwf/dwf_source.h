@@ -78,7 +78,7 @@ class CDwfLzSourceBuffer : public CDwfSourceBuffer {
   bool StartDecompression();
   // A fault in the compressed data (a match reaching before the block's own
   // output in a file of version 0.23 or later): the library code, else 0.
-  // Reading ends (end of file) once set.
+  // Once set, the input ends (end of file) after the chunk being read.
   int32_t Error() const { return m_error; }
 
  protected:
