@@ -381,7 +381,7 @@ TEST(DwfReaderTest, CompressedBlocks) {
   EXPECT_EQ(Read(DwfFile(reach, "00.25")).code, -32762);
   EXPECT_EQ(Read(DwfFile(reach, "00.22")).code, 1);
   // Also when the fault comes in the middle of an opcode's number.
-  EXPECT_EQ(Read(DwfFile(Block(Bytes({0x13}) + "l\x01\x02" + Bytes({40, 0})), "00.25")).code, -32762);
+  EXPECT_EQ(Read(DwfFile(Block(Bytes({0x03}) + "l\x01\x02" + Bytes({0x10, 40, 0})), "00.25")).code, -32762);
   // A block inside a block; a block cut short; a bad end.
   EXPECT_EQ(Read(DwfFile(Block(Bytes({7}) + "{" + B32(0) + B16(0x0123)))).code, -32762);
   EXPECT_EQ(Read("(DWF V01.00)" + Block("").substr(0, 8)).code, -32764);
