@@ -46,6 +46,34 @@ struct NullFile : std::streambuf {
   }
 };
 
+// 100 000 short lines on a 1000 by 100 grid into the drawing's root; with
+// `attributes`, each also given what the DWF reader gives its lines (pen
+// colour, line style and layer by name, width, dash scale, scale system,
+// visibility) through the engine's exports.
+void AddLines(DrawingRecord* d, bool attributes) {
+  GraphicRecord* root = DrawingGetRootGraphic(d);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < 100000; ++i) {
+    GraphicRecord* g = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
+    if (attributes) {
+      GraphicAttach(g, d);
+      GraphicSetPenColor(g, 0xFFFFFF);
+      GraphicSetPenStyle(g, LineStyleGetID(LineStyleGetHandle(d), "CONTINUOUS"));
+      GraphicSetPenWidth(g, 0.0);
+      GraphicSetPenScale(g, 1.0);
+      GraphicSetScaleSystem(g, 2);
+      prGraphicSetFlags(g, prGraphicGetFlags(g) | 0x2);
+      GraphicSetLayer(g, static_cast<int16_t>(LayerGetID(d, "0")));
+    }
+    VertexSet(v, i % 1000, i / 1000, 0);
+    GraphicVertexAdd(g, v);
+    VertexSet(v, i % 1000 + 0.5, i / 1000 + 0.5, 0);
+    GraphicVertexAdd(g, v);
+    GraphicAdd(root, g);
+  }
+  VertexDispose(&v);
+}
+
 struct Scene {
   AppRecord* app = nullptr;
   DrawingRecord* drawing = nullptr;
@@ -53,17 +81,7 @@ struct Scene {
     app = AppNewEx(nullptr, nullptr, "/tmp/qv_dwf_bench.ini", nullptr, "bench", 0, nullptr, nullptr);
     drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
     DrawingSetGraphic(drawing, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
-    GraphicRecord* root = DrawingGetRootGraphic(drawing);
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (int i = 0; i < 100000; ++i) {
-      GraphicRecord* g = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
-      VertexSet(v, i % 1000, i / 1000, 0);
-      GraphicVertexAdd(g, v);
-      VertexSet(v, i % 1000 + 0.5, i / 1000 + 0.5, 0);
-      GraphicVertexAdd(g, v);
-      GraphicAdd(root, g);
-    }
-    VertexDispose(&v);
+    AddLines(drawing, false);
   }
   ~Scene() {
     DrawingDispose(&drawing);
@@ -201,33 +219,14 @@ void BM_DwfReadCompressed100(benchmark::State& state) {
 BENCHMARK(BM_DwfReadCompressed100)->Unit(benchmark::kMillisecond);
 
 // The same lines made with the engine's exports, with the attributes the
-// reader gives them (pen colour, line style and layer by name, width, dash
-// scale, scale system, visibility).
+// reader gives them.
 void BM_EngineLines100(benchmark::State& state) {
   Scene& s = TheScene();
   for (auto _ : state) {
     state.PauseTiming();
     DrawingRecord* d = NewDrawing(s.app);
     state.ResumeTiming();
-    GraphicRecord* root = DrawingGetRootGraphic(d);
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (int i = 0; i < 100000; ++i) {
-      GraphicRecord* g = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
-      GraphicAttach(g, d);
-      GraphicSetPenColor(g, 0xFFFFFF);
-      GraphicSetPenStyle(g, LineStyleGetID(LineStyleGetHandle(d), "CONTINUOUS"));
-      GraphicSetPenWidth(g, 0.0);
-      GraphicSetPenScale(g, 1.0);
-      GraphicSetScaleSystem(g, 2);
-      prGraphicSetFlags(g, prGraphicGetFlags(g) | 0x2);
-      GraphicSetLayer(g, static_cast<int16_t>(LayerGetID(d, "0")));
-      VertexSet(v, i % 1000, i / 1000, 0);
-      GraphicVertexAdd(g, v);
-      VertexSet(v, i % 1000 + 0.5, i / 1000 + 0.5, 0);
-      GraphicVertexAdd(g, v);
-      GraphicAdd(root, g);
-    }
-    VertexDispose(&v);
+    AddLines(d, true);
     state.PauseTiming();
     DrawingDispose(&d);
     state.ResumeTiming();

@@ -114,41 +114,20 @@ bool CDwfReader::Binary() const { return m_in->IsBinary() != 0; }
 void CDwfReader::SetBinary() { m_in->SetBinary(); }
 void CDwfReader::SetText() { m_in->SetText(); }
 
-uint8_t CDwfReader::U8() {
-  uint8_t v = 0;
-  m_in->ReadUnsignedChar(v);
+template <typename T>
+T CDwfReader::Value(CCheckedIStream& (CCheckedIStream::*read)(T&)) {
+  T v{};
+  (m_in.get()->*read)(v);
   return v;
 }
-uint16_t CDwfReader::U16() {
-  uint16_t v = 0;
-  m_in->ReadUnsignedShort(v);
-  return v;
-}
-int16_t CDwfReader::I16() {
-  int16_t v = 0;
-  m_in->ReadShort(v);
-  return v;
-}
-uint32_t CDwfReader::U32() {
-  uint32_t v = 0;
-  m_in->ReadUnsignedLong(v);
-  return v;
-}
-int32_t CDwfReader::I32() {
-  int32_t v = 0;
-  m_in->ReadLong(v);
-  return v;
-}
-double CDwfReader::Double() {
-  double v = 0;
-  m_in->ReadDouble(v);
-  return v;
-}
-float CDwfReader::Float() {
-  float v = 0;
-  m_in->ReadFloat(v);
-  return v;
-}
+
+uint8_t CDwfReader::U8() { return Value(&CCheckedIStream::ReadUnsignedChar); }
+uint16_t CDwfReader::U16() { return Value(&CCheckedIStream::ReadUnsignedShort); }
+int16_t CDwfReader::I16() { return Value(&CCheckedIStream::ReadShort); }
+uint32_t CDwfReader::U32() { return Value(&CCheckedIStream::ReadUnsignedLong); }
+int32_t CDwfReader::I32() { return Value(&CCheckedIStream::ReadLong); }
+double CDwfReader::Double() { return Value(&CCheckedIStream::ReadDouble); }
+float CDwfReader::Float() { return Value(&CCheckedIStream::ReadFloat); }
 
 std::string CDwfReader::ReadName() {
   std::string name;

@@ -72,6 +72,8 @@ class CDwfReader : public CModelImporter {
   [[noreturn]] void Fail(int32_t code);
   void Check();
   // Reading primitives (each raises on a failed read).
+  template <typename T>
+  T Value(CCheckedIStream& (CCheckedIStream::*read)(T&));
   int Get();            // one byte, raw
   int Peek();
   void SkipWhite();
