@@ -20,14 +20,11 @@ HMODULE Module() { return qv::filters::FilterModuleOf(reinterpret_cast<const voi
 
 DWF_EXPORT int32_t FilterInit(SAFEARRAY** out) { return qv::filters::SingleDescriptorFilterInit(out, Module(), 1); }
 
-DWF_EXPORT int32_t DWFCHECK(const char*, IStream* stream) { return stream ? -1 : 0; }
+DWF_EXPORT int32_t DWFCHECK(const char* path, IStream* stream) { return qv::filters::FilterCheck(path, stream); }
 
 DWF_EXPORT int32_t DWFEXPLAIN(int32_t code, char* buffer, int32_t size) {
   try {
-    if (!buffer || size <= 0) return 0;
-    int32_t id = model3d::ErrorCodeToStringId(code);
-    if (id == 0) id = 20010;
-    return LoadString(Module(), static_cast<UINT>(id), buffer, size);
+    return qv::filters::FilterExplain(Module(), model3d::ErrorCodeToStringId(code), buffer, size);
   } catch (...) {
     return 0;
   }
