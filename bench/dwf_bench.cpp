@@ -20,7 +20,7 @@
 
 #include "dwf_reader.h"
 #include "dwf_source.h"
-#include "dwf_toolkit.h"
+#include "dwf/toolkit.h"
 #include "dwf_writer.h"
 #include "model3d/model3d.h"
 #include "modlx40.h"

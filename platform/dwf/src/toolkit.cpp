@@ -1,5 +1,5 @@
 // The toolkit's file buffer, history, moniker, compressor and decoder.
-#include "dwf_toolkit.h"
+#include "dwf/toolkit.h"
 
 #include <algorithm>
 #include <cstring>
