@@ -642,19 +642,20 @@ CCommonGr* CDwfReader::BeginSymbol() {
   if (text) Expect('(');
   if (design == 0) Fail(kIllegalValue);
 
-  uint16_t version = 0;
-  if (auto found = m_symbol_versions.find(n); found != m_symbol_versions.end())
-    version = static_cast<uint16_t>(found->second + 1);
+  uint32_t version = 0;
+  if (auto found = m_symbol_versions.find(n); found != m_symbol_versions.end()) version = found->second + 1u;
   // A block the drawing had before is never replaced: the version goes up
-  // until the name is free.
+  // until the name is free.  Versions past 16 bits are refused (they would
+  // come round to names already taken).
   char block_name[48];
   TableRecord* blocks = BlocksFromDrawing(m_drawing);
-  for (uint32_t tries = 0;; ++tries) {
-    std::snprintf(block_name, sizeof block_name, "Marker_%d-%d", n, version);
-    if (tries >= 65536 || BlocksFindBlock(blocks, block_name) == 0) break;
-    version = static_cast<uint16_t>(version + 1);
+  for (;;) {
+    if (version > 0xFFFF) Fail(kIllegalValue);
+    std::snprintf(block_name, sizeof block_name, "Marker_%d-%u", n, version);
+    if (BlocksFindBlock(blocks, block_name) == 0) break;
+    ++version;
   }
-  m_symbol_versions[n] = version;
+  m_symbol_versions[n] = static_cast<uint16_t>(version);
 
   auto* inner = new CDwfState(*m_state);
   inner->m_parent = m_state;
