@@ -50,6 +50,27 @@ TEST(DwfGeneratedTest, EveryGeneratedFileReads) {
   EXPECT_GE(files, 100);
 }
 
+// Each generated file cut before its end opcode is whole fails: at every
+// byte of its first and last 256, every 17th in between.
+TEST(DwfGeneratedTest, EveryCutGeneratedFileFails) {
+  const std::string dir = Generate();
+  std::ifstream manifest(dir + "/manifest.txt");
+  std::string name;
+  int graphics = 0;
+  dwftest::RecordingOle ole;
+  while (manifest >> name >> graphics) {
+    const std::string file = ReadAll(dir + "/" + name + ".dwf");
+    const size_t end = file.rfind("(EndOfDWF)") + 10;
+    Drawing into;
+    AppSetOleHandler(into.app, &ole);
+    for (size_t n = 0; n < end; n += (n < 256 || n + 256 > end) ? 1 : 17) {
+      GraphicRecord* group = GraphicNewEx(nullptr, 0xFFFF, 1, nullptr, 1);
+      ASSERT_LT(dwftest::ReadFromMemory(into, file.substr(0, n), group), 0) << name << " cut at " << n;
+      GraphicDispose(&group);
+    }
+  }
+}
+
 TEST(DwfGeneratedTest, ThroughThePlugin) {
   const std::string dir = Generate();
   HMODULE module = LoadLibraryPath(DWF_PLUGIN_PATH);
