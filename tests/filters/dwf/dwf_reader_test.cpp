@@ -185,6 +185,44 @@ TEST(DwfReaderTest, ShapesOfTheBuilders) {
   EXPECT_NEAR(TextGetH(text, nullptr), 10, 1e-9);
 }
 
+// Bezier curves become curves of the curve kind (SPLINEGEN40), Bezier type,
+// holding the file's 3n + 1 points in order; closed when the fill is on.
+TEST(DwfReaderTest, BezierCurvesOfTheCurveKind) {
+  Drawing d;
+  const int32_t regen = RegenMethodFromName(d.app, "QVW30CURVE");
+  ASSERT_NE(regen, 0) << "SPLINEGEN40 not bound";
+  ASSERT_EQ(ReadFromMemory(d, DwfFile("(Bezier 2 0,0 1,5 5,5 6,0 7,-5 11,-5 12,0)F(Bezier 1 0,0 1,1 2,1 3,0)b\x01" +
+                                      P32(20, 0) + P32(1, 1) + P32(1, 0) + P32(1, -1))),
+            1);
+  const auto g = Children(d.Root());
+  ASSERT_EQ(g.size(), 3u);
+  for (GraphicRecord* c : g) {
+    EXPECT_EQ(GraphicGetRegenMethod(c), regen);
+    int16_t type = 0;
+    RegenMethodGetPropertyEx(d.app, regen, c, RegenMethodGetBaseID(d.app, regen) + 3, 0, VT_I2, &type);
+    EXPECT_EQ(type, 1);
+  }
+  std::string knots;
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(g[0], &it, 0, 0); v; v = GraphicVertexNext(g[0], &it, 0, 0)) {
+    if (VertexGetFlags(v) & 0x1000) continue;  // handles the curve kind added
+    char b[32];
+    std::snprintf(b, sizeof b, "%s%g,%g", knots.empty() ? "" : " ", VertexGetX(v), VertexGetY(v));
+    knots += b;
+  }
+  EXPECT_EQ(knots, "0,0 1,5 5,5 6,0 7,-5 11,-5 12,0");
+  EXPECT_EQ(GraphicGetClosed(g[0]), 0);
+  EXPECT_NE(GraphicGetClosed(g[1]), 0);
+  EXPECT_NE(GraphicGetBrushStyle(g[1]), 0);
+  EXPECT_NE(GraphicGetClosed(g[2]), 0);
+  // The kind's polyline runs from the first point to the last.
+  Extents* e = ExtentsNewEx();
+  ExtentsRegenSelectorEx(e, g[0], 1, 1);
+  EXPECT_NEAR(ExtentsGetX1(e), 0, 1e-6);
+  EXPECT_NEAR(ExtentsGetX2(e), 12, 1e-6);
+  ExtentsDispose(&e);
+}
+
 TEST(DwfReaderTest, TextsQuotedEscapedNestedAndCounted) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"plain)", "plain"},
