@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "dwf_toolkit.h"
+#include "dwf/toolkit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

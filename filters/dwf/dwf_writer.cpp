@@ -201,16 +201,17 @@ void CDwfExporter::WritePoint(const CVertex3D& v) {
   if (m_stream->m_binary == 0) {
     Text("\t" + std::to_string(x) + "," + std::to_string(y));
   } else {
-    // Offsets wrap modulo 2^32; the reader's sum undoes it exactly.
+    // Offsets wrap modulo 2^32; the reader's sum undoes it exactly.  Both
+    // go out in one write, low bytes first.
     const uint32_t dx = static_cast<uint32_t>(x) - static_cast<uint32_t>(m_state->m_last_x);
     const uint32_t dy = static_cast<uint32_t>(y) - static_cast<uint32_t>(m_state->m_last_y);
-    if (m_offsets16) {
-      Int16(static_cast<int16_t>(dx));
-      Int16(static_cast<int16_t>(dy));
-    } else {
-      Int32(static_cast<int32_t>(dx));
-      Int32(static_cast<int32_t>(dy));
+    const int width = m_offsets16 ? 2 : 4;
+    uint8_t bytes[8];
+    for (int i = 0; i < width; ++i) {
+      bytes[i] = static_cast<uint8_t>(dx >> (8 * i));
+      bytes[width + i] = static_cast<uint8_t>(dy >> (8 * i));
     }
+    Raw(bytes, static_cast<size_t>(2 * width));
   }
   m_state->m_last_x = x;
   m_state->m_last_y = y;

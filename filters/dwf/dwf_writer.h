@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dwf_toolkit.h"
+#include "dwf/toolkit.h"
 #include "model3d/model3d.h"
 
 namespace dwf {

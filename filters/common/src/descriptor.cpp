@@ -1,4 +1,4 @@
-// Descriptor strings for FilterInit.
+// Descriptor strings for FilterInit, and the check and explain exports.
 #include "filters/descriptor.h"
 
 #include <cstring>
@@ -36,6 +36,11 @@ int32_t DescriptorsFilterInit(SAFEARRAY** out, HMODULE module, const UINT* strin
   } catch (...) {
     return 0;
   }
+}
+
+int32_t FilterExplain(HMODULE module, int32_t string_id, char* buffer, int32_t size) {
+  if (!buffer || size <= 0) return 0;
+  return LoadString(module, static_cast<UINT>(string_id != 0 ? string_id : 20010), buffer, size);
 }
 
 }  // namespace qv::filters

@@ -1,5 +1,6 @@
-// Shared by the DWF tests: a file buffer that refuses bytes after a limit,
-// the expansion of compressed blocks, and running the writer over a drawing.
+// Shared by the DWF tests: the expansion of compressed blocks, running the
+// writer over a drawing and the reader over bytes, an OLE handler that
+// keeps pictures (the file buffer that refuses bytes is memory_file.h's).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,44 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "dwf_toolkit.h"
+#include <sstream>
+
+#include "dwf_reader.h"
+#include "dwf/toolkit.h"
+#include "memory_file.h"
 #include "dwf_writer.h"
 #include "export_recorder.h"
+#include "modlx/kinds.h"
+#include "win/memory.h"
 
 namespace dwftest {
-
-// An in-memory file: takes at most `limit` bytes, seeks like a file.
-class MemoryFile : public std::streambuf {
- public:
-  explicit MemoryFile(std::string* out, size_t limit = SIZE_MAX) : m_out(out), m_limit(limit) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return 0;
-    if (m_pos >= m_limit) return traits_type::eof();
-    if (m_pos < m_out->size())
-      (*m_out)[m_pos] = traits_type::to_char_type(c);
-    else
-      m_out->push_back(traits_type::to_char_type(c));
-    ++m_pos;
-    return c;
-  }
-  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
-    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? off_type(m_pos)
-                                                                                     : off_type(m_out->size());
-    if (base + off < 0 || size_t(base + off) > m_out->size()) return pos_type(off_type(-1));
-    m_pos = size_t(base + off);
-    return pos_type(off_type(m_pos));
-  }
-  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
-    return seekoff(off_type(pos), std::ios_base::beg, which);
-  }
-
- private:
-  std::string* m_out;
-  size_t m_limit;
-  size_t m_pos = 0;
-};
 
 // The file with every compressed block replaced by its bytes; "" when a
 // block does not decode.
@@ -86,6 +60,47 @@ inline int32_t WriteToMemory(modeltest::Drawing& d, const dwf::DwfOptions& o, st
                              size_t limit = SIZE_MAX) {
   return dwf::WriteDwfTo(std::make_unique<MemoryFile>(out, limit), 1, "memory.dwf", d.Root(), d.drawing, d.app, 1,
                          o);
+}
+
+// The application's OLE handler for pictures: keeps a copy of each one.
+struct RecordingOle : OleHandler {
+  struct Picture {
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Picture> pictures;
+  RecordingOle() { request = &Request; }
+  static int32_t Request(OleHandler* self, int32_t code, void* block) {
+    auto* h = static_cast<RecordingOle*>(self);
+    if (code == OLE_REQUEST_COPY) return 1;
+    if (code != OLE_REQUEST_BITMAP) return 0;
+    HGLOBAL m = static_cast<HGLOBAL>(static_cast<OleBitmapRequest*>(block)->picture);
+    const auto* p = static_cast<const uint8_t*>(GlobalLock(m));
+    h->pictures.push_back({std::vector<uint8_t>(p, p + GlobalSize(m))});
+    GlobalUnlock(m);
+    return 1;
+  }
+};
+
+// Reads the bytes into the drawing's root as DWFREAD reads a file, without
+// progress reports; the reader's result.
+inline int32_t ReadFromMemory(modeltest::Drawing& d, const std::string& bytes, GraphicRecord* into = nullptr) {
+  dwf::CDwfReader reader(std::make_unique<std::stringbuf>(bytes, std::ios::in), "memory.dwf", d.app,
+                         into ? into : d.Root(), d.drawing);
+  reader.SetProgressOff();
+  return reader.Read();
+}
+
+// A file of the version: its header, the body and the end opcode.
+inline std::string DwfFile(const std::string& body, const char* version = "01.00") {
+  return std::string("(DWF V") + version + ")" + body + "(EndOfDWF)";
+}
+
+// The graphics directly under a graphic, in order.
+inline std::vector<GraphicRecord*> Children(GraphicRecord* parent) {
+  std::vector<GraphicRecord*> out;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(parent, &it, 0, -1); g; g = GraphicNext(parent, &it, 0, -1)) out.push_back(g);
+  return out;
 }
 
 }  // namespace dwftest

@@ -23,10 +23,18 @@ struct Drawing {
     if (app) drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
     if (drawing) DrawingSetGraphic(drawing, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
   }
+  // A second drawing of another fixture's application (which stays its).
+  explicit Drawing(AppRecord* shared) : app(shared), own_app(false) {
+    if (app) drawing = AppDrawingNewEx(app, 0, nullptr, nullptr);
+    if (drawing) DrawingSetGraphic(drawing, GraphicNewEx(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+  }
   ~Drawing() {
     if (drawing) DrawingDispose(&drawing);
-    if (app) AppDispose(&app);
+    if (app && own_app) AppDispose(&app);
   }
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+  bool own_app = true;
   GraphicRecord* Root() const { return drawing ? DrawingGetRootGraphic(drawing) : nullptr; }
   int Children() const { return GraphicCount(Root(), 0, -1); }
   TableRecord* Styles() const { return LineStyleGetHandle(drawing); }

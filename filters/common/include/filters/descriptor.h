@@ -1,6 +1,7 @@
 // Filter descriptors: FilterInit hands the engine a vector of BSTRs, each
 // carrying the narrow text of one descriptor string of the filter's string
-// table ("name,description,type mask,priority,prefix,extension").
+// table ("name,description,type mask,priority,prefix,extension"); and the
+// check and explain exports these filters share.
 #pragma once
 
 #include "ole/types.h"
@@ -31,5 +32,15 @@ int32_t DescriptorsFilterInit(SAFEARRAY** out, HMODULE module, const UINT* strin
 inline int32_t SingleDescriptorFilterInit(SAFEARRAY** out, HMODULE module, UINT string_id) {
   return DescriptorsFilterInit(out, module, &string_id, 1);
 }
+
+// The check export every filter of this frame has: 0 for a file given by
+// name (whatever it holds; the read finds out), -1 for a structured-storage
+// stream, which these filters never read.
+inline int32_t FilterCheck(const char* /*path*/, const void* stream) { return stream ? -1 : 0; }
+
+// The explain export: string `string_id` of the module (20010, the
+// unknown error, when 0) into the buffer; the characters copied, 0 when
+// the buffer is null or empty or the string is missing.
+int32_t FilterExplain(HMODULE module, int32_t string_id, char* buffer, int32_t size);
 
 }  // namespace qv::filters

@@ -1,5 +1,5 @@
 // The toolkit's file buffer, history, moniker, compressor and decoder.
-#include "dwf_toolkit.h"
+#include "dwf/toolkit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +58,8 @@ void WT_LZ_Compressor::Put(const void* bytes, size_t n) {
 
 int WT_LZ_Compressor::start() {
   m_data.clear();
+  // Room for what Slide keeps and the look-ahead, so appends do not move it.
+  m_data.reserve((size_t{1} << 20) + 2 * m_history_size + 8192);
   m_base = m_cursor = m_literal_from = 0;
   m_head.assign(size_t{1} << kHashBits, -1);
   m_chain.assign(m_history_size + 1, -1);
@@ -73,7 +75,12 @@ int WT_LZ_Compressor::compress(int count, const void* bytes) {
   if (!m_open) start();
   if (count > 0) {
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
-    m_data.insert(m_data.end(), b, b + count);
+    // Writers hand over a few bytes at a time: appended one by one.
+    if (count <= 16) {
+      for (int i = 0; i < count; ++i) m_data.push_back(b[i]);
+    } else {
+      m_data.insert(m_data.end(), b, b + count);
+    }
     if (m_data.size() - (m_cursor - m_base) >= 4096) Encode(false);
   }
   return m_error;

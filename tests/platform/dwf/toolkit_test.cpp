@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dwf_test_support.h"
+#include "dwf/toolkit.h"
+#include "memory_file.h"
 
 namespace {
 
