@@ -54,7 +54,9 @@ CFillAttr CDwfReader::Attributes() const {
   return a;
 }
 
-void CDwfReader::Create(CCommonGr& object) { object.CreateGraphic(m_app, m_current_parent, m_drawing); }
+GraphicRecord* CDwfReader::Create(CCommonGr& object) {
+  return object.CreateGraphic(m_app, m_current_parent, m_drawing);
+}
 
 void CDwfReader::BuildLine(uint8_t op) {
   const bool poly = op == 'P' || op == 'p' || op == 0x10;
@@ -172,6 +174,9 @@ void CDwfReader::BuildArc(uint8_t op) {
   Create(arc);
 }
 
+// The curve kind's flag of a handle vertex.
+constexpr uint32_t kHandle = 0x1000;
+
 void CDwfReader::BuildBezier() {
   CFillAttr a = Attributes();
   const bool fill = !m_state->m_brush_style.IsEmpty();
@@ -180,7 +185,18 @@ void CDwfReader::BuildBezier() {
   // 3n + 1 points, read as they arrive.
   const uint64_t points = ReadCount() * 3 + 1;
   for (uint64_t i = 0; i < points; ++i) curve.AddVertex(new CVertex3D(ReadPointToModel()));
-  Create(curve);
+  GraphicRecord* g = Create(curve);
+  // The file's points run knot, control, control, knot ...: the two between
+  // each pair of knots are the curve's handles, so it is drawn as the
+  // Bezier the file describes rather than through every point.
+  if (!g || GraphicGetRegenMethod(g) == 0) return;
+  uint64_t i = 0;
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0); v && i < points; v = GraphicVertexNext(g, &it, 0, 0), ++i)
+    if (i % 3 != 0)
+      prVertexSetSomeFlags(v, kHandle | VERTEX_NO_EXTENTS, kHandle | VERTEX_NO_EXTENTS | VERTEX_PEN_DOWN | 0x60u);
+  GraphicSetDirty(g, 1);
+  GraphicRegen(g);
 }
 
 void CDwfReader::BuildMarkers() {

@@ -108,7 +108,7 @@ class CDwfReader : public CModelImporter {
 
   // The builders of the drawing opcodes (each after its opcode).
   CFillAttr Attributes() const;
-  void Create(CCommonGr& object);
+  GraphicRecord* Create(CCommonGr& object);
   void BuildLine(uint8_t opcode);
   void BuildTriangleStrip();
   void BuildGouraud();

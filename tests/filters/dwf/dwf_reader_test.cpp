@@ -186,7 +186,8 @@ TEST(DwfReaderTest, ShapesOfTheBuilders) {
 }
 
 // Bezier curves become curves of the curve kind (SPLINEGEN40), Bezier type,
-// holding the file's 3n + 1 points in order; closed when the fill is on.
+// holding the file's 3n + 1 points in order, every first of three a knot and
+// the two between handles; closed when the fill is on.
 TEST(DwfReaderTest, BezierCurvesOfTheCurveKind) {
   Drawing d;
   const int32_t regen = RegenMethodFromName(d.app, "QVW30CURVE");
@@ -202,15 +203,16 @@ TEST(DwfReaderTest, BezierCurvesOfTheCurveKind) {
     RegenMethodGetPropertyEx(d.app, regen, c, RegenMethodGetBaseID(d.app, regen) + 3, 0, VT_I2, &type);
     EXPECT_EQ(type, 1);
   }
-  std::string knots;
+  std::string knots, handles;
   uintptr_t it = 0;
   for (VertexRecord* v = GraphicVertexFirst(g[0], &it, 0, 0); v; v = GraphicVertexNext(g[0], &it, 0, 0)) {
-    if (VertexGetFlags(v) & 0x1000) continue;  // handles the curve kind added
+    std::string& to = (VertexGetFlags(v) & 0x1000) ? handles : knots;
     char b[32];
-    std::snprintf(b, sizeof b, "%s%g,%g", knots.empty() ? "" : " ", VertexGetX(v), VertexGetY(v));
-    knots += b;
+    std::snprintf(b, sizeof b, "%s%g,%g", to.empty() ? "" : " ", VertexGetX(v), VertexGetY(v));
+    to += b;
   }
-  EXPECT_EQ(knots, "0,0 1,5 5,5 6,0 7,-5 11,-5 12,0");
+  EXPECT_EQ(knots, "0,0 6,0 12,0");
+  EXPECT_EQ(handles, "1,5 5,5 7,-5 11,-5");
   EXPECT_EQ(GraphicGetClosed(g[0]), 0);
   EXPECT_NE(GraphicGetClosed(g[1]), 0);
   EXPECT_NE(GraphicGetBrushStyle(g[1]), 0);
@@ -220,6 +222,9 @@ TEST(DwfReaderTest, BezierCurvesOfTheCurveKind) {
   ExtentsRegenSelectorEx(e, g[0], 1, 1);
   EXPECT_NEAR(ExtentsGetX1(e), 0, 1e-6);
   EXPECT_NEAR(ExtentsGetX2(e), 12, 1e-6);
+  // The Bezier's own bulge: 3/4 of its controls' height, not through them.
+  EXPECT_NEAR(ExtentsGetY2(e), 3.75, 0.05);
+  EXPECT_NEAR(ExtentsGetY1(e), -3.75, 0.05);
   ExtentsDispose(&e);
 }
 
