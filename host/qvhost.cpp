@@ -19,7 +19,8 @@
 // opens the file through the engine's filters instead and writes the
 // picture of it, fitted to its extents; with `--open <drawing> --save
 // <file> [<png>]` it also saves the opened drawing through the engine's
-// filters, chosen by the file's extension.  With `--tools <script> [<png>]`
+// filters, chosen by the file's extension; `--save <file> [<ini>]` alone
+// saves the sample drawing so.  With `--tools <script> [<png>]`
 // it runs a tool script (host/toolhost/script.h) and writes the drawing's
 // picture after it; with `--basic <script> [<png>]` it runs a BASIC script
 // (host/toolhost/basic.h) the same way.
@@ -528,9 +529,10 @@ bool SaveAndReopen(HMODULE engine, AppRecord* app, DrawingRecord* d, Viewport* v
 // rectangle and a hatched circle, walls and curves on "Outline", the five
 // point markers above the frame, an oblique text at the bottom right; 400
 // by 300 pixels over the world window (0, 0) to (40, 30).
-bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
+// The sample drawing: layers, pens, a filled polygon, hatches, walls,
+// markers, curves, texts and dimensions; null when the engine makes none.
+DrawingRecord* MakeSampleDrawing(HMODULE engine, AppRecord* app) {
   auto drawing_new = Bind<decltype(&AppDrawingNewEx)>(engine, "AppDrawingNewEx");
-  auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
   auto set_root = Bind<decltype(&DrawingSetGraphic)>(engine, "DrawingSetGraphic");
   auto get_table = Bind<decltype(&DrawingGetTable)>(engine, "DrawingGetTable");
   auto graphic_new = Bind<decltype(&GraphicNewEx)>(engine, "GraphicNewEx");
@@ -548,17 +550,9 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto brush_attributes = Bind<decltype(&BrushSetAttributes)>(engine, "BrushSetAttributes");
   auto layer_new = Bind<decltype(&LayerNew)>(engine, "LayerNew");
   auto line_style_new = Bind<decltype(&LineStyleNew)>(engine, "LineStyleNew");
-  auto view_new = Bind<decltype(&ViewportNewEx)>(engine, "ViewportNewEx");
-  auto view_dispose = Bind<decltype(&ViewportDispose)>(engine, "ViewportDispose");
-  auto view_rect = Bind<decltype(&ViewportSetRect)>(engine, "ViewportSetRect");
-  auto view_extents = Bind<decltype(&ViewportSetExtentsEx)>(engine, "ViewportSetExtentsEx");
-  auto view_gdi = Bind<decltype(&ViewportSetGDIStuff)>(engine, "ViewportSetGDIStuff");
-  auto view_drawing = Bind<decltype(&ViewportSetDrawing)>(engine, "ViewportSetDrawing");
-  auto view_multi = Bind<decltype(&ViewportSetMultiView)>(engine, "ViewportSetMultiView");
-  auto redraw = Bind<decltype(&DrawingRedraw)>(engine, "DrawingRedraw");
 
   DrawingRecord* d = drawing_new(app, 0, nullptr, nullptr);
-  if (!d) return false;
+  if (!d) return nullptr;
   GraphicRecord* root = graphic_new(app, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
   set_root(d, root);
   const uint16_t fill = layer_new(d, "Fill", 1, 0, 0, RGB(0, 160, 0), 1, 1);
@@ -626,6 +620,23 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   AddCurves(engine, app, root, outline);
   AddObliqueText(engine, app, root, outline);
   AddDimensions(engine, app, root, outline);
+  return d;
+}
+
+bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
+  auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
+  auto root_of = Bind<decltype(&DrawingGetRootGraphic)>(engine, "DrawingGetRootGraphic");
+  auto view_new = Bind<decltype(&ViewportNewEx)>(engine, "ViewportNewEx");
+  auto view_dispose = Bind<decltype(&ViewportDispose)>(engine, "ViewportDispose");
+  auto view_rect = Bind<decltype(&ViewportSetRect)>(engine, "ViewportSetRect");
+  auto view_extents = Bind<decltype(&ViewportSetExtentsEx)>(engine, "ViewportSetExtentsEx");
+  auto view_gdi = Bind<decltype(&ViewportSetGDIStuff)>(engine, "ViewportSetGDIStuff");
+  auto view_drawing = Bind<decltype(&ViewportSetDrawing)>(engine, "ViewportSetDrawing");
+  auto view_multi = Bind<decltype(&ViewportSetMultiView)>(engine, "ViewportSetMultiView");
+  auto redraw = Bind<decltype(&DrawingRedraw)>(engine, "DrawingRedraw");
+  DrawingRecord* d = MakeSampleDrawing(engine, app);
+  if (!d) return false;
+  GraphicRecord* root = root_of(d);
 
   // The picture's window: a plain popup whose client area is 400 by 300.
   WNDCLASSA wc{};
@@ -690,6 +701,23 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   DestroyWindow(window);
   drawing_dispose(&d);
   return ok;
+}
+
+// `qvhost --save <file> [<ini>]`: the sample drawing saved through the
+// engine's filters by the file's extension (the filter's options from the
+// INI file, qvhost.ini beside the program when none is given).
+int SaveSample(HMODULE engine, AppRecord* app, const std::string& save_path) {
+  auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
+  auto root_of = Bind<decltype(&DrawingGetRootGraphic)>(engine, "DrawingGetRootGraphic");
+  auto save_file = Bind<decltype(&GraphicFileSaveEx)>(engine, "GraphicFileSaveEx");
+  DrawingRecord* d = MakeSampleDrawing(engine, app);
+  if (!d) return 1;
+  char message[512] = {};
+  const bool saved = save_file(root_of(d), d, app, save_path.c_str(), nullptr, message, sizeof message,
+                               FILTER_SELECT_BY_EXTENSION, 0) == 1;
+  std::printf("%s %s%s%s\n", saved ? "saved" : "not saved", save_path.c_str(), saved ? "" : ": ", saved ? "" : message);
+  drawing_dispose(&d);
+  return saved ? 0 : 1;
 }
 
 // `qvhost --open <drawing> [<png>]`: opens the file through the engine's
@@ -839,8 +867,12 @@ int main(int argc, char** argv) {
   // writes its settings back into the same file.
   // `--open <drawing> [<png>]` opens a file and draws it instead.
   const bool open_file = argc > 2 && std::strcmp(argv[1], "--open") == 0;
+  // `--save <file> [<ini>]` saves the sample drawing.
+  const bool save_sample = argc > 2 && std::strcmp(argv[1], "--save") == 0;
   std::string ini;
-  if (argc > 1 && !open_file) {
+  if (save_sample && argc > 3) {
+    ini = argv[3];
+  } else if (argc > 1 && !open_file && !save_sample) {
     ini = argv[1];
   } else {
     char program[4096];
@@ -854,6 +886,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("application over %s\n", ini.c_str());
+  if (save_sample) {
+    const int rc = SaveSample(engine, app, argv[2]);
+    app_dispose(&app);
+    return rc;
+  }
   if (open_file) {
     // `--open <drawing> [--save <file>] [<png>]`
     std::string save_path, png = "opened.png";
