@@ -86,6 +86,17 @@ class CDxfExportBuilder {
   // for points three doubles.
   void GetXDataValue(int32_t code, void* buffer, int32_t size, bool text);
   void DiscardXData();
+  // New extended data: 1001 "QVAD" and the kind block of the prefix ("A"
+  // leader, "C" curve, "G" group, "H" brush, "L" double line, "P" point);
+  // prefix 0 makes it empty.  False when it cannot be made.
+  bool StartXData(char prefix, GraphicRecord* g);
+  // The special blocks: "H" a hatch insertion's style name, "S" a line an
+  // importer drops, "T" a text's font, style and format.
+  bool StartSpecialXData(char letter, GraphicRecord* g);
+  bool AppendBrushBlock(GraphicRecord* g);
+  bool AppendGraphicDescription(GraphicRecord* g);
+  // The extended data of the entity just filled.
+  bool PrepareXData(DxfEntityHead* head);
   // True once the current entity's extended data has been written.
   bool xdata_written() const { return xdata_written_; }
 
@@ -216,9 +227,23 @@ class CDxfExportBuilder {
   bool single_line_ = false;
   bool text_active_ = false;
   std::vector<GraphicRecord*> auxiliary_;  // pending strike lines and boxes
+  std::vector<bool> auxiliary_skips_;     // each: an importer drops it
   GraphicRecord* auxiliary_current_ = nullptr;
+  bool auxiliary_skip_ = false;
 
   // Extended data.
+  bool NewXData();
+  bool AddXDataItem(int32_t code, const void* data);
+  bool AddXDataText(int32_t code, const std::string& text);
+  bool AddXDataShort(int32_t value);
+  bool AddXDataLong(int32_t value);
+  bool AddXDataReal(double value);
+  bool AddXDataPoint(double x, double y, double z);
+  double KindReal(GraphicRecord* g, int32_t offset);
+  int32_t KindShort(GraphicRecord* g, int32_t offset);
+  uint32_t KindColour(GraphicRecord* g, int32_t offset);
+  std::string InfoOf(GraphicRecord* g, size_t limit);
+  TableRecord* pending_table_ = nullptr;
   GraphicRecord* pending_xdata_ = nullptr;
   GraphicRecord* xdata_source_ = nullptr;
   TableRecord* xdata_table_ = nullptr;

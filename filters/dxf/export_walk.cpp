@@ -218,6 +218,8 @@ int16_t CDxfExportBuilder::NextShape() {
   if (!auxiliary_.empty()) {
     auxiliary_current_ = auxiliary_.front();
     auxiliary_.erase(auxiliary_.begin());
+    auxiliary_skip_ = !auxiliary_skips_.empty() && auxiliary_skips_.front();
+    if (!auxiliary_skips_.empty()) auxiliary_skips_.erase(auxiliary_skips_.begin());
     CollectVertices(auxiliary_current_);
     polyline_kind_ = 0;
     run_ = {0, static_cast<int32_t>(vertices_.size())};

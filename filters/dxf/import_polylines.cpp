@@ -101,7 +101,11 @@ bool DxfImportContext::ConvertPolylineEnd(const DxfEntityHead& head, bool& line_
       if (!ok) return false;
     }
     const DxfPoint3& f = polyline_first_.position;
-    if (!AddVertex(g, f.x, f.y, f.z, 0xF1)) return false;
+    // A ring that ends on its first vertex already is not closed again.
+    const DxfPoint3& l = previous_vertex_.position;
+    const bool ring = std::fabs(previous_vertex_.bulge) <= 1e-7 && GraphicVertexCount(g, 0, -1) > 2 &&
+                      l.x == f.x && l.y == f.y && l.z == f.z;
+    if (!ring && !AddVertex(g, f.x, f.y, f.z, 0xF1)) return false;
     GraphicSetClosed(g, 1);
   }
   const double z = p->elevation.z * unit_;
