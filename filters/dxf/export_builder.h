@@ -144,6 +144,8 @@ class CDxfExportBuilder {
   DxfPoint3 RunPoint(int32_t index) const;
   bool FillArc(DxfEntityHead* head, DxfArcRecord* arc);
   bool FillInsert(DxfEntityHead* head, DxfInsertRecord* insert);
+  bool FillDimension(DxfDimensionRecord* dimension);
+  bool PrepareDimStyleXData(GraphicRecord* g);
   bool FillText(DxfEntityHead* head, DxfTextRecord* text);
   bool FillPolyline(DxfEntityHead* head, DxfPolylineRecord* polyline);
   bool FillVertex(DxfVertexRecord* vertex);
@@ -199,6 +201,7 @@ class CDxfExportBuilder {
     char prefix;
     int16_t kind;
     bool brush;
+    int16_t dimension_type;  // -1 for no dimension
   };
   std::unordered_map<int32_t, RegenClass> regen_classes_;
   const RegenClass& ClassOf(int32_t method);

@@ -132,6 +132,10 @@ int32_t CDxfExportBuilder::FillRecord(DxfEntityHead* head) {
     case kKindInsert:
       ok = FillInsert(head, static_cast<DxfInsertRecord*>(head->body));
       break;
+    case kKindDimension:
+      ok = FillDimension(static_cast<DxfDimensionRecord*>(head->body));
+      colour = line_type = false;  // a dimension keeps BYLAYER
+      break;
     default:
       return 0;
   }

@@ -27,14 +27,13 @@ const CDxfExportBuilder::RegenClass& CDxfExportBuilder::ClassOf(int32_t method) 
     const char* name;
     RegenClass c;
   } kTable[] = {
-      // Dimensions are not written yet: their DIMENSION records and blocks
-      // come with the dimension export.
-      {"QVW25DimLin", {' ', kKindNotWritten, false}}, {"QVW25DimAng", {' ', kKindNotWritten, false}},
-      {"QVW25DimRad", {' ', kKindNotWritten, false}}, {"QVW25DimDia", {' ', kKindNotWritten, false}},
-      {"QVW25DimDat", {' ', kKindNotWritten, false}}, {"QVW25DimLead", {'A', kKindInsert, false}},
-      {"QVW30POINT", {' ', kKindPoint, false}},       {"QVW25DblLine", {'L', kKindInsert, false}},
-      {"QVW30CURVE", {'C', kKindInsert, false}},      {"QVW25Brush", {'H', 0, true}}};
-  RegenClass c{' ', 0, false};
+      // Dimensions: DIMENSION records with their pictures in "*D" blocks.
+      {"QVW25DimLin", {'D', kKindDimension, false, 0}}, {"QVW25DimAng", {'D', kKindDimension, false, 5}},
+      {"QVW25DimRad", {'D', kKindDimension, false, 4}}, {"QVW25DimDia", {'D', kKindDimension, false, 3}},
+      {"QVW25DimDat", {'D', kKindDimension, false, 6}}, {"QVW25DimLead", {'A', kKindInsert, false, -1}},
+      {"QVW30POINT", {' ', kKindPoint, false, -1}},       {"QVW25DblLine", {'L', kKindInsert, false, -1}},
+      {"QVW30CURVE", {'C', kKindInsert, false, -1}},      {"QVW25Brush", {'H', 0, true, -1}}};
+  RegenClass c{' ', 0, false, -1};
   for (const auto& row : kTable)
     if (strcasecmp(row.name, name) == 0) c = row.c;
   return regen_classes_.emplace(method, c).first->second;

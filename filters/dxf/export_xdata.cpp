@@ -265,6 +265,8 @@ bool CDxfExportBuilder::PrepareXData(DxfEntityHead* head) {
         if (brush != 0 && brush != -1 && prefix_ != 'G' && prefix_ != 'A') return AppendBrushBlock(g);
       }
       return true;
+    case kKindDimension:
+      return PrepareDimStyleXData(g);
     case kKindText: {
       // A text keeping another program's extended data writes that data
       // (once); otherwise its font record.

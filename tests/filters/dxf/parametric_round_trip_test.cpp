@@ -35,6 +35,8 @@ std::vector<PropertyRow> RowsOf(const std::string& kind) {
   if (kind == "QVW25DblLine") return {{1, VT_R8}, {2, VT_UI2}, {3, VT_UI2}, {4, VT_UI2}};
   if (kind == "QVW30CURVE") return {{1, VT_UI2}, {2, VT_UI2}, {3, VT_UI2}};
   if (kind == "QVW30POINT") return {{1, VT_UI2}, {2, VT_R8}};
+  if (kind.compare(0, 8, "QVW25Dim") == 0 && kind != "QVW25DimLead")
+    return {{2, VT_R8}, {4, VT_UI2}, {5, VT_UI2}, {13, VT_R8}, {16, VT_UI2}, {20, VT_UI2}, {31, VT_R8}, {36, VT_R8}};
   return {};
 }
 
@@ -48,8 +50,10 @@ void Dump(AppRecord* app, DrawingRecord* drawing, GraphicRecord* g, int depth, s
   GraphicGetInfoString(g, info, sizeof info, nullptr);
   char layer[128] = "";
   LayerGetName(drawing, static_cast<uint16_t>(GraphicGetLayer(g)), layer, sizeof layer);
+  // A dimension kind gives its graphic its own line style when it draws it.
+  const bool dimension = std::strncmp(name, "QVW25Dim", 8) == 0 && std::strcmp(name, "QVW25DimLead") != 0;
   out << pad << "kind " << GraphicGetKind(g) << " " << name << " info '" << info << "' layer " << layer << " pen "
-      << GraphicGetPenColor(g) << " " << GraphicGetPenStyle(g) << " " << F(GraphicGetPenWidth(g)) << " closed "
+      << GraphicGetPenColor(g) << " " << (dimension ? 0 : GraphicGetPenStyle(g)) << " " << F(GraphicGetPenWidth(g)) << " closed "
       << GraphicGetClosed(g) << "\n";
   for (const PropertyRow& r : RowsOf(name)) {
     const int32_t id = RegenMethodGetBaseID(app, m) + r.offset;
@@ -188,6 +192,26 @@ void BuildDrawing(AppRecord* app, DrawingRecord* drawing) {
   GraphicSetTextFont(boxed, "Liberation Serif");
   GraphicRecord* struck = dxfwrite::Text(app, root, 0, 40, 0, 2, "struck");
   GraphicSetTextStyle(struck, TEXT_STYLE_STRIKEOUT);
+  // The five dimension kinds, each with changed properties and arrows.
+  struct Dim {
+    const char* kind;
+    std::vector<Point> points;
+  } dims[] = {{"QVW25DimLin", {{-3, 50, 0}, {0, 50, 0}, {10, 50, 0}, {10, 53, 0}, {5, 53, 0}, {5, 53, 0}}},
+              {"QVW25DimAng", {{60, 60, 0}, {70, 60, 0}, {60, 70, 0}, {67, 67, 0}, {68, 68, 0}, {68, 68, 0}}},
+              {"QVW25DimDia", {{80, 60, 0}, {85, 60, 0}, {88, 60, 0}, {88, 60, 0}, {88, 60, 0}}},
+              {"QVW25DimRad", {{100, 60, 0}, {104, 60, 0}, {107, 60, 0}, {107, 60, 0}, {107, 60, 0}}},
+              {"QVW25DimDat", {{120, 60, 0}, {120, 65, 0}, {125, 65, 0}}}};
+  n = 0;
+  for (const Dim& d : dims) {
+    GraphicRecord* g = Kind(app, root, d.kind, d.points);
+    SetReal(app, g, 13, 2.0 + n);
+    SetShort(app, g, 4, 12);
+    if (n % 2) SetShort(app, g, 5, static_cast<uint16_t>(n));
+    SetReal(app, g, 31, 0.25);
+    SetShort(app, g, 20, 1);
+    if (n == 0) SetData(g, "12.5 mm");
+    ++n;
+  }
   uintptr_t it = 0;
   for (GraphicRecord* g = GraphicFirst(root, &it, 0, -1); g; g = GraphicNext(root, &it, 0, -1))
     if (GraphicGetRegenMethod(g)) RegenMethodRegen(app, GraphicGetRegenMethod(g), g);
@@ -220,6 +244,27 @@ TEST(DxfParametricRoundTrip, KindsHatchesAndTextsComeBack) {
   ASSERT_GT(DXFREAD(second.c_str(), nullptr, again.Root(), again.drawing, again.app, 0, 0), 0);
   ASSERT_EQ(DXFWRITE(third.c_str(), nullptr, nullptr, again.drawing, again.app, 1), 0);
   EXPECT_EQ(dxfwrite::ReadAll(second), dxfwrite::ReadAll(third));
+
+  // The independent library reads every entity's extended data, kind first.
+  if (!dxfwrite::OracleAvailable()) GTEST_SKIP() << "python3-ezdxf is missing";
+  const std::string out = dxftest::Command(std::string("/usr/bin/python3 ") + QV_TEST_SOURCE_DIR +
+                                           "/written_files.py xdata '" + first.path + "' 2>&1");
+  std::istringstream in(out);
+  std::vector<std::string> kinds;
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_NE(line.compare(0, 6, "error "), 0) << line;
+    const size_t at = line.find("| 1000 ");
+    ASSERT_NE(at, std::string::npos) << "extended data on " << line;
+    kinds.push_back(line.substr(0, line.find(' ')) + " " +
+                    line.substr(at + 7, line.find(' ', at + 7) - at - 7));
+  }
+  const std::vector<std::string> want = {
+      "INSERT QVW25DblLine", "INSERT QVW30CURVE", "INSERT QVW30CURVE", "POINT QVW30POINT",
+      "INSERT QVW25DimLead", "INSERT QVW25DimLead", "INSERT ACAD_QVW25GROUP", "POLYLINE QVW25Brush",
+      "POLYLINE QVW25Brush", "POLYLINE QVW25Brush", "TEXT QVW40_TEXT", "POLYLINE QVW40_SKIP",
+      "TEXT QVW40_TEXT", "POLYLINE QVW40_SKIP", "DIMENSION DSTYLE", "DIMENSION DSTYLE",
+      "DIMENSION DSTYLE", "DIMENSION DSTYLE", "DIMENSION DSTYLE"};
+  EXPECT_EQ(kinds, want);
 }
 
 }  // namespace
