@@ -368,3 +368,39 @@ TEST(DxfDimensions, StylesAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program's dimensions (written by the independent library): each
+// a graphic of its type's kind with the definition points in the kind's
+// order, its style and its overrides applied.
+TEST(DxfDimensions, OtherProgramsDimensions) {
+  const std::string dir = dxftest::GeneratedFiles();
+  if (dir.empty()) GTEST_SKIP() << "python3-ezdxf is missing";
+  dxftest::Drawing d;
+  ASSERT_GT(DXFREAD((dir + "/dimensions_R2000.dxf").c_str(), nullptr, d.Root(), d.drawing, d.app, 0, 0), 0);
+  std::vector<GraphicRecord*> dims;
+  for (GraphicRecord* g : Children(d.Root()))
+    if (GraphicGetRegenMethod(g)) dims.push_back(g);
+  const char* kinds[] = {"QVW25DimLin", "QVW25DimLin", "QVW25DimAng", "QVW25DimDia", "QVW25DimRad", "QVW25DimDat"};
+  ASSERT_EQ(dims.size(), 6u);
+  for (size_t i = 0; i < dims.size(); ++i) EXPECT_EQ(GraphicGetRegenMethod(dims[i]), Method(d.app, kinds[i])) << i;
+  // Linear: A, point 13, point 14, point 10.
+  const auto lin = dxftest::Points(dims[0]);
+  ASSERT_GE(lin.size(), 4u);
+  EXPECT_DOUBLE_EQ(lin[1].x, 0);
+  EXPECT_DOUBLE_EQ(lin[2].x, 10);
+  EXPECT_DOUBLE_EQ(lin[3].y, 3);
+  // The style with tick marks; the header's values elsewhere.
+  EXPECT_EQ(ShortProperty(d.app, dims[1], 29), 1);
+  EXPECT_NEAR(RealProperty(d.app, dims[1], 2), 0.1, 1e-12);
+  EXPECT_EQ(ShortProperty(d.app, dims[0], 29), 0);
+  EXPECT_NEAR(RealProperty(d.app, dims[3], 13), 2.0, 1e-6) << "the scale override";
+  EXPECT_EQ(ShortProperty(d.app, dims[3], 4), ShortProperty(d.app, dims[0], 4))
+      << "an arrow given by a block handle (group 343) is no override: the kind's stays";
+  ASSERT_GT(GraphicGetKindDataLength(dims[4]), 0);
+  EXPECT_STREQ(static_cast<const char*>(GraphicGetKindData(dims[4])), "R four");
+  EXPECT_EQ(GraphicVertexCount(dims[5], 0, -1), 3);
+}
+
+}  // namespace
