@@ -226,7 +226,7 @@ void CDxfWriter::WriteEntityList(CDxfExportBuilder& builder) {
     GraphicRecord* g = builder.current();
     switch (kind) {
       case kKindPoint: case kKindLine: case kKindArc: case kKindSolid: case kKindPolyline: case kKind3DFace:
-      case kKindDimension:
+      case kKindDimension: case kKindViewport: case kKindViewport2:
         WriteEntity(head, builder, kind);
         break;
       case kKindText:
@@ -296,7 +296,7 @@ void CDxfWriter::WriteEntity(DxfEntityHead* head, CDxfExportBuilder& builder, in
     int16_t kind;
     int32_t type;
   } kTypes[] = {{kKindPoint, 20}, {kKindLine, 19}, {kKindArc, 22}, {kKindSolid, 24}, {kKind3DFace, 33}, {kKindInsert, 27},
-                 {kKindDimension, 34}};
+                 {kKindDimension, 34}, {kKindViewport, 35}, {kKindViewport2, 35}};
   int32_t type = 0;
   for (const auto& t : kTypes)
     if (t.kind == kind) type = t.type;
@@ -356,6 +356,18 @@ void CDxfWriter::WriteEntity(DxfEntityHead* head, CDxfExportBuilder& builder, in
       if (i->attributes_follow) WriteInt(66, i->attributes_follow);
       if (i->column_count != 1) WriteInt(70, i->column_count);
       if (i->row_count != 1) WriteInt(71, i->row_count);
+      break;
+    }
+    case kKindViewport:
+    case kKindViewport2: {
+      const auto* v = static_cast<DxfViewportRecord*>(head->body);
+      WriteGroup(0, "VIEWPORT");
+      WriteCommonGroups(head);
+      WritePoint(10, v->centre, false);
+      WriteReal(40, v->width);
+      WriteReal(41, v->height);
+      WriteInt(68, v->status);
+      WriteInt(69, v->id);
       break;
     }
     case kKindDimension: {

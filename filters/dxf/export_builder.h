@@ -30,6 +30,12 @@ struct DxfHeaderValue {
   double real[3] = {0, 0, 0};
 };
 
+// The view values of a VIEWPORT record (view centre, target, direction and
+// twist) from a placement frame: its origin, the ends of its three axes and
+// the viewport's centre.
+void ViewFromFrame(const double origin[3], const double ex[3], const double ey[3], const double ez[3],
+                   const double centre[3], DxfViewportRecord* record);
+
 class CDxfExportBuilder {
  public:
   enum : uint16_t { kNoDrawing = 1, kNoRoot = 2, kOutOfMemory = 4 };
@@ -145,6 +151,11 @@ class CDxfExportBuilder {
   bool FillArc(DxfEntityHead* head, DxfArcRecord* arc);
   bool FillInsert(DxfEntityHead* head, DxfInsertRecord* insert);
   bool FillDimension(DxfDimensionRecord* dimension);
+  // `common` is cleared for records written without the graphic's layer,
+  // colour and line type (the overall viewport, stored records).
+  bool FillViewport(DxfEntityHead* head, DxfViewportRecord* record, bool& common);
+  bool PrepareViewportXData(DxfViewportRecord* record);
+  static double FrameScale(const double origin[3], const double ex[3], const double ey[3], const double ez[3]);
   bool PrepareDimStyleXData(GraphicRecord* g);
   bool FillText(DxfEntityHead* head, DxfTextRecord* text);
   bool FillPolyline(DxfEntityHead* head, DxfPolylineRecord* polyline);
@@ -256,6 +267,14 @@ class CDxfExportBuilder {
   bool xdata_written_ = false;
 
   std::unordered_map<GraphicRecord*, GraphicRecord*> exploded_;
+
+  // Paper-space viewports: the overall one written, the last id and status
+  // number, and a graphic that gives a second VIEWPORT (its kind).
+  bool first_viewport_written_ = false;
+  int16_t last_viewport_id_ = 0;
+  int16_t last_viewport_status_ = 0;
+  int16_t viewport_repeat_ = 0;
+  GraphicRecord* viewport_graphic_ = nullptr;
 
   // Table cursors.
   uintptr_t ltype_iterator_ = 0, layer_iterator_ = 0;

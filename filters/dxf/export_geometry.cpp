@@ -136,6 +136,17 @@ int32_t CDxfExportBuilder::FillRecord(DxfEntityHead* head) {
       ok = FillDimension(static_cast<DxfDimensionRecord*>(head->body));
       colour = line_type = false;  // a dimension keeps BYLAYER
       break;
+    case kKindViewport:
+    case kKindViewport2: {
+      bool common = true;
+      if (!FillViewport(head, static_cast<DxfViewportRecord*>(head->body), common)) {
+        state_ |= kOutOfMemory;
+        return 0;
+      }
+      if (common) FillCommon(head, true, true);
+      head->paper_space = 1;
+      return (state_ & kOutOfMemory) ? 0 : 1;
+    }
     default:
       return 0;
   }

@@ -194,8 +194,9 @@ int16_t CDxfExportBuilder::ClassifyCurrent() {
       return ClassifyRun();
     }
     case GRAPHIC_KIND_INSERT:
-      // Insertions showing a view are written with the paper-space viewports.
-      if (InsertIsView(g) || GraphicVertexCount(g, 0, -1) < 4) return kKindNotWritten;
+      // Insertions showing a view are paper-space viewports (none unblocked).
+      if (InsertIsView(g)) return (export_flags_ & 0x01) ? kKindNotWritten : static_cast<int16_t>(kKindViewport);
+      if (GraphicVertexCount(g, 0, -1) < 4) return kKindNotWritten;
       return kKindInsert;
     case GRAPHIC_KIND_SURFACE:
       CollectVertices(g);
@@ -204,8 +205,10 @@ int16_t CDxfExportBuilder::ClassifyCurrent() {
       polyline_kind_ = 3;
       facets_started_ = false;
       return kKindPolyline;
+    case GRAPHIC_KIND_VIEWPORT:
+      return (export_flags_ & 0x01) ? kKindNotWritten : static_cast<int16_t>(kKindViewport2);
     default:
-      return kKindNotWritten;  // viewports, data, OLE and extended data
+      return kKindNotWritten;  // data, OLE and extended data
   }
 }
 
@@ -213,6 +216,10 @@ int16_t CDxfExportBuilder::NextShape() {
   xdata_written_ = false;
   xdata_started_ = false;
   if (!walk_root_) return 0;
+  if (viewport_repeat_ && viewport_graphic_) {
+    current_ = viewport_graphic_;  // its second VIEWPORT
+    return viewport_repeat_;
+  }
   if (auxiliary_current_) GraphicDispose(&auxiliary_current_);
   if (!auxiliary_.empty()) {
     auxiliary_current_ = auxiliary_.front();
