@@ -101,43 +101,30 @@ void DxfImportContext::ApplyDimensionStyle(const DxfDimStyleRecord* style, const
   SetKindColour(g, regen, 6, colour(176, d.clrd));
   SetKindColour(g, regen, 7, colour(177, d.clre));
   SetKindColour(g, regen, 8, colour(178, d.clrt));
-  real(46, d.dle);
-  SetKindReal(g, regen, 9, d.dle * unit_);
-  real(44, d.exe);
-  SetKindReal(g, regen, 10, d.exe * unit_);
-  real(42, d.exo);
-  SetKindReal(g, regen, 11, d.exo * unit_);
-  real(147, d.gap);
-  SetKindReal(g, regen, 12, d.gap * unit_);
-  real(40, d.scale);
-  SetKindReal(g, regen, 13, d.scale);
-  whole(75, d.se1);
-  SetKindShort(g, regen, 16, shortv(d.se1));
-  whole(76, d.se2);
-  SetKindShort(g, regen, 17, shortv(d.se2));
-  whole(175, d.soxd);
-  SetKindShort(g, regen, 18, shortv(d.soxd));
-  whole(77, d.tad);
-  SetKindShort(g, regen, 20, shortv(d.tad));
+  // Value, override code, property, scaled by the unit.
+  static const struct {
+    double DimValues::*field;
+    int16_t code, offset;
+    bool scaled;
+  } kReals[] = {{&DimValues::dle, 46, 9, true},    {&DimValues::exe, 44, 10, true}, {&DimValues::exo, 42, 11, true},
+                {&DimValues::gap, 147, 12, true},  {&DimValues::scale, 40, 13, false},
+                {&DimValues::tfac, 146, 21, false}, {&DimValues::tvp, 145, 30, false},
+                {&DimValues::tm, 48, 24, false},   {&DimValues::tp, 47, 25, false}};
+  static const struct {
+    int32_t DimValues::*field;
+    int16_t code, offset;
+  } kWholes[] = {{&DimValues::se1, 75, 16},  {&DimValues::se2, 76, 17},  {&DimValues::soxd, 175, 18},
+                 {&DimValues::tad, 77, 20},  {&DimValues::tih, 73, 22},  {&DimValues::toh, 74, 27},
+                 {&DimValues::tix, 174, 23}, {&DimValues::tofl, 172, 26}, {&DimValues::tol, 71, 28}};
   // The DIMTFAC and DIMTOFL overrides the export writes are read back too.
-  real(146, d.tfac);
-  SetKindReal(g, regen, 21, d.tfac);
-  whole(73, d.tih);
-  SetKindShort(g, regen, 22, shortv(d.tih));
-  whole(74, d.toh);
-  SetKindShort(g, regen, 27, shortv(d.toh));
-  whole(174, d.tix);
-  SetKindShort(g, regen, 23, shortv(d.tix));
-  whole(172, d.tofl);
-  SetKindShort(g, regen, 26, shortv(d.tofl));
-  real(145, d.tvp);
-  SetKindReal(g, regen, 30, d.tvp);
-  real(48, d.tm);
-  SetKindReal(g, regen, 24, d.tm);
-  real(47, d.tp);
-  SetKindReal(g, regen, 25, d.tp);
-  whole(71, d.tol);
-  SetKindShort(g, regen, 28, shortv(d.tol));
+  for (const auto& r : kReals) {
+    real(r.code, d.*r.field);
+    SetKindReal(g, regen, r.offset, d.*r.field * (r.scaled ? unit_ : 1.0));
+  }
+  for (const auto& r : kWholes) {
+    whole(r.code, d.*r.field);
+    SetKindShort(g, regen, r.offset, shortv(d.*r.field));
+  }
   whole(78, d.zin);
   SetKindShort(g, regen, 32, (d.zin & 0x08) ? 0 : 1);
   SetKindReal(g, regen, 34, d.dli * unit_);

@@ -21,19 +21,8 @@ GraphicRecord* Dimension(AppRecord* app, GraphicRecord* root, const char* kind, 
   return g;
 }
 
-// The groups of each DIMENSION of the ENTITIES section.
 std::vector<std::vector<Group>> Dimensions(const std::vector<Group>& written) {
-  std::vector<std::vector<Group>> out;
-  bool in = false;
-  for (const Group& g : dxfwrite::Section(written, "ENTITIES")) {
-    if (g.first == 0) {
-      in = g.second == "DIMENSION";
-      if (in) out.emplace_back();
-      continue;
-    }
-    if (in) out.back().push_back(g);
-  }
-  return out;
+  return dxfwrite::EntitiesOfType(written, "DIMENSION");
 }
 
 std::vector<Group> StyleData(const std::vector<Group>& d) {

@@ -17,19 +17,8 @@ namespace {
 
 using dxfwrite::Group;
 
-// The groups of each VIEWPORT of the ENTITIES section.
 std::vector<std::vector<Group>> Viewports(const std::vector<Group>& written) {
-  std::vector<std::vector<Group>> out;
-  bool in = false;
-  for (const Group& g : dxfwrite::Section(written, "ENTITIES")) {
-    if (g.first == 0) {
-      in = g.second == "VIEWPORT";
-      if (in) out.emplace_back();
-      continue;
-    }
-    if (in) out.back().push_back(g);
-  }
-  return out;
+  return dxfwrite::EntitiesOfType(written, "VIEWPORT");
 }
 
 std::string Value(const std::vector<Group>& v, int code) {
