@@ -165,7 +165,8 @@ int32_t DxfImportContext::ReadGraphicXData(GraphicRecord* g) {
   for (int32_t n = GraphicVertexCount(g, 0, -1); n > 0; --n) {
     VertexRecord* v = GraphicVertexAt(g, 0);
     if (!v) break;
-    GraphicVertexDelete(g, v);
+    GraphicVertexDelete(g, v);  // unlinked only: the vertex is ours to free
+    VertexDispose(&v);
   }
   for (int32_t i = 0; i < count; ++i) {
     if (!NextXData(1071, x)) return 0;
