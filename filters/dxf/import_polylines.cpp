@@ -124,7 +124,12 @@ bool DxfImportContext::ConvertPolylineEnd(const DxfEntityHead& head, bool& line_
     MatrixDispose(&m);
   }
   const double width = p->start_width * unit_;
-  if (std::fabs(width) > 1e-7 && std::isfinite(width) && !(flags & 0x08) && !mesh &&
+  const bool brush = parametric_marker_ && parametric_kind_ == 2;
+  if (brush) {
+    // A filled outline of this filter's own: its width is the pen's.
+    const double pen = (p->start_width + p->end_width) / 2 * unit_;
+    if (std::isfinite(pen)) GraphicSetPenWidth(g, pen);
+  } else if (std::fabs(width) > 1e-7 && std::isfinite(width) && !(flags & 0x08) && !mesh &&
       GraphicGetKind(g) == GRAPHIC_KIND_VERTEX) {
     if (GraphicRecord* outline = DoubleLineOutline(g, width, std::fabs(head.thickness) <= 1e-7)) {
       GraphicDispose(&g);

@@ -181,6 +181,7 @@ void BuildDrawing(AppRecord* app, DrawingRecord* drawing) {
     GraphicSetBrushStyle(g, style);
     GraphicSetBrushColor(g, 4);
     GraphicSetBrushWinding(g, 1);
+    if (style == styles.solid) GraphicSetPenWidth(g, 0.25);  // a wide filled outline stays one
     if (style == styles.vector) {
       GraphicSetBrushScale(g, 2);
       GraphicSetBrushAngle(g, 0.5);
