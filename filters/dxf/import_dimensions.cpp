@@ -34,22 +34,26 @@ DimValues ValuesOf(const R& r) {
 
 }  // namespace
 
-const DxfStyleRecord* DxfImportContext::FindTextStyleByName(const char* name) const {
-  if (!name || !styles_table_ || !styles_table_->entries) return nullptr;
-  for (int32_t i = 0; i < styles_table_->count; ++i) {
-    const auto* s = static_cast<const DxfStyleRecord*>(styles_table_->entries[i]);
-    if (s && s->name && SameNoCaseText(s->name, name)) return s;
+namespace {
+
+// The first STYLE record whose field equals the text without case.
+const DxfStyleRecord* FindStyleBy(const DxfTableArray* table, char* DxfStyleRecord::*field, const char* text) {
+  if (!text || !table || !table->entries) return nullptr;
+  for (int32_t i = 0; i < table->count; ++i) {
+    const auto* s = static_cast<const DxfStyleRecord*>(table->entries[i]);
+    if (s && s->*field && SameNoCaseText(s->*field, text)) return s;
   }
   return nullptr;
 }
 
+}  // namespace
+
+const DxfStyleRecord* DxfImportContext::FindTextStyleByName(const char* name) const {
+  return FindStyleBy(styles_table_, &DxfStyleRecord::name, name);
+}
+
 const DxfStyleRecord* DxfImportContext::FindTextStyleByHandle(const char* handle) const {
-  if (!handle || !styles_table_ || !styles_table_->entries) return nullptr;
-  for (int32_t i = 0; i < styles_table_->count; ++i) {
-    const auto* s = static_cast<const DxfStyleRecord*>(styles_table_->entries[i]);
-    if (s && s->handle && SameNoCaseText(s->handle, handle)) return s;
-  }
-  return nullptr;
+  return FindStyleBy(styles_table_, &DxfStyleRecord::handle, handle);
 }
 
 int32_t DxfImportContext::FindDimStyleOverride(int32_t code, XGroup* value) {

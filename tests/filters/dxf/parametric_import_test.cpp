@@ -359,6 +359,20 @@ TEST(DxfDimensions, StylesAndRefusals) {
     EXPECT_EQ(ShortProperty(d.app, made[0], 29), 1);
     EXPECT_NEAR(RealProperty(d.app, made[0], 2), 0.1, 1e-12) << "DIMTSZ takes DIMASZ's place";
   }
+  {
+    // The text height: a fixed height of the style an override names by handle.
+    Items with_style = tables;
+    with_style.insert(with_style.end(), {"0", "TABLE", "2", "STYLE", "70", "1", "0", "STYLE", "5", "1A", "2", "BIG",
+                                         "70", "0", "40", "2.0", "41", "1", "3", "txt", "0", "ENDTAB"});
+    dxftest::Drawing d;
+    ASSERT_GT(Read(d, File(Dimension(1, Join({measured, {"1001", "ACAD", "1000", "DSTYLE", "1002", "{", "1070", "340",
+                                                          "1005", "1a", "1002", "}"}})),
+                           with_style)),
+              0);
+    const auto made = Children(d.Root());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(RealProperty(d.app, made[0], 31), 2.6, 1e-9);
+  }
   for (const auto& [what, entity] : {std::pair<const char*, Items>{"unknown type", Dimension(7, measured)},
                                      {"unknown style", Dimension(1, Join({measured, {"3", "NONE"}}))}}) {
     SCOPED_TRACE(what);
