@@ -269,3 +269,54 @@ TEST(DxfParametricRoundTrip, KindsHatchesAndTextsComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A graphic of the brush kind: its outline carries the brush, and the
+// insertion of its pattern block the style's name.  A drawing that knows
+// the style fills the outline again; one that does not groups the outline
+// with the pattern lines.
+TEST(DxfParametricRoundTrip, HatchKindPatternLines) {
+  dxfwrite::Saving s;
+  const int32_t brush = RegenMethodFromName(s.app, "QVW25Brush");
+  ASSERT_NE(brush, 0);
+  const Styles styles = MakeStyles(s.drawing);
+  GraphicRecord* g = dxfwrite::Poly(s.app, nullptr, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}});
+  GraphicSetClosed(g, 1);
+  GraphicSetBrushStyle(g, styles.vector);
+  GraphicSetRegenMethod(g, brush);
+  GraphicAdd(s.Root(), g);
+  RegenMethodRegen(s.app, brush, g);
+  ASSERT_EQ(s.Save(), 0);
+  const auto inserts = dxfwrite::EntitiesOfType(s.Written(), "INSERT");
+  ASSERT_EQ(inserts.size(), 1u);
+  std::vector<std::string> texts;
+  for (const auto& group : inserts[0])
+    if (group.first == 1000) texts.push_back(group.second);
+  EXPECT_EQ(texts, (std::vector<std::string>{"QVW25Brush", "CROSSES"}));
+  {
+    dxftest::Drawing known;
+    MakeStyles(known.drawing);
+    ASSERT_GT(DXFREAD(s.path.c_str(), nullptr, known.Root(), known.drawing, known.app, 0, 0), 0);
+    std::vector<GraphicRecord*> made;
+    uintptr_t it = 0;
+    for (GraphicRecord* c = GraphicFirst(known.Root(), &it, 0, -1); c; c = GraphicNext(known.Root(), &it, 0, -1))
+      made.push_back(c);
+    ASSERT_EQ(made.size(), 1u) << "the pattern's insertion adds nothing";
+    char name[32] = "";
+    BrushStyleGetName(DrawingGetTable(known.drawing, "_BrushStyles_"), GraphicGetBrushStyle(made[0]), name, 32);
+    EXPECT_STREQ(name, "CROSSES");
+  }
+  dxftest::Drawing unknown;
+  ASSERT_GT(DXFREAD(s.path.c_str(), nullptr, unknown.Root(), unknown.drawing, unknown.app, 0, 0), 0);
+  uintptr_t it = 0;
+  GraphicRecord* group = GraphicFirst(unknown.Root(), &it, 0, -1);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(GraphicNext(unknown.Root(), &it, 0, -1), nullptr);
+  char info[64] = "";
+  GraphicGetInfoString(group, info, sizeof info, nullptr);
+  EXPECT_STREQ(info, "Hatched entity");
+  EXPECT_EQ(GraphicCount(group, 0, -1), 2);
+}
+
+}  // namespace
