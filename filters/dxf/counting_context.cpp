@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dxf_objects.h"
+#include "dxf_text.h"
 
 namespace dxf {
 
@@ -40,7 +41,8 @@ double ToSingle(double d) {
 void DxfExtDataCollector::Add(int32_t code, const char* text) {
   DxfExtItem item;
   item.code = code;
-  item.text = text ? text : "";
+  // Strings come back as written: the writer escapes control characters.
+  item.text = text ? (code == 1000 ? DxfDecodeCarets(text) : std::string(text)) : "";
   if ((code >= 1010 && code <= 1042) && code != 1005) item.real = ToSingle(DxfParseReal(text));
   if (code == 1070 || code == 1071) item.integer = DxfParseInt(text);
   items_.push_back(std::move(item));

@@ -226,6 +226,7 @@ void CDxfWriter::WriteEntityList(CDxfExportBuilder& builder) {
     GraphicRecord* g = builder.current();
     switch (kind) {
       case kKindPoint: case kKindLine: case kKindArc: case kKindSolid: case kKindPolyline: case kKind3DFace:
+      case kKindDimension: case kKindViewport: case kKindViewport2:
         WriteEntity(head, builder, kind);
         break;
       case kKindText:
@@ -294,7 +295,8 @@ void CDxfWriter::WriteEntity(DxfEntityHead* head, CDxfExportBuilder& builder, in
   static const struct {
     int16_t kind;
     int32_t type;
-  } kTypes[] = {{kKindPoint, 20}, {kKindLine, 19}, {kKindArc, 22}, {kKindSolid, 24}, {kKind3DFace, 33}, {kKindInsert, 27}};
+  } kTypes[] = {{kKindPoint, 20}, {kKindLine, 19}, {kKindArc, 22}, {kKindSolid, 24}, {kKind3DFace, 33}, {kKindInsert, 27},
+                 {kKindDimension, 34}, {kKindViewport, 35}, {kKindViewport2, 35}};
   int32_t type = 0;
   for (const auto& t : kTypes)
     if (t.kind == kind) type = t.type;
@@ -354,6 +356,52 @@ void CDxfWriter::WriteEntity(DxfEntityHead* head, CDxfExportBuilder& builder, in
       if (i->attributes_follow) WriteInt(66, i->attributes_follow);
       if (i->column_count != 1) WriteInt(70, i->column_count);
       if (i->row_count != 1) WriteInt(71, i->row_count);
+      break;
+    }
+    case kKindViewport:
+    case kKindViewport2: {
+      const auto* v = static_cast<DxfViewportRecord*>(head->body);
+      WriteGroup(0, "VIEWPORT");
+      WriteCommonGroups(head);
+      WritePoint(10, v->centre, false);
+      WriteReal(40, v->width);
+      WriteReal(41, v->height);
+      WriteInt(68, v->status);
+      WriteInt(69, v->id);
+      break;
+    }
+    case kKindDimension: {
+      const auto* d = static_cast<DxfDimensionRecord*>(head->body);
+      WriteGroup(0, "DIMENSION");
+      WriteCommonGroups(head);
+      WriteGroup(2, d->block_name ? d->block_name : "");
+      if (d->text && *d->text) WriteGroup(1, d->text);
+      WritePoint(10, d->definition, true);
+      WritePoint(11, d->text_middle, true);
+      WriteInt(70, d->type);
+      switch (d->type & 0x7) {
+        case 0:
+        case 1:
+          WritePoint(13, d->definition2, true);
+          WritePoint(14, d->definition3, true);
+          if (!Small(d->angle)) WriteReal(50, d->angle * kDegrees);
+          break;
+        case 3:
+        case 4:
+          WritePoint(15, d->definition4, true);
+          WriteReal(40, d->leader_length);
+          break;
+        case 5:
+          WritePoint(13, d->definition2, true);
+          WritePoint(14, d->definition3, true);
+          WritePoint(15, d->definition4, true);
+          break;
+        case 6:
+          WritePoint(13, d->definition2, true);
+          WritePoint(14, d->definition3, true);
+          break;
+        default: break;
+      }
       break;
     }
     default:

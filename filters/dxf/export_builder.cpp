@@ -566,6 +566,7 @@ int32_t CDxfExportBuilder::NextTableEntry(int32_t selector, void* record) {
 
 void CDxfExportBuilder::DiscardXData() {
   if (pending_xdata_) GraphicDispose(&pending_xdata_);
+  pending_table_ = nullptr;
   xdata_started_ = false;
   xdata_table_ = nullptr;
 }
@@ -595,7 +596,10 @@ int32_t CDxfExportBuilder::NextXDataItem(int32_t* code, int32_t* size, bool disc
     xdata_started_ = false;
     xdata_table_ = nullptr;
     xdata_written_ = true;
-    if (discard && pending_xdata_) GraphicDispose(&pending_xdata_);
+    if (discard && pending_xdata_) {
+      GraphicDispose(&pending_xdata_);
+      pending_table_ = nullptr;
+    }
     return 0;
   }
   if (code) *code = EEDGetGroup(xdata_table_, xdata_item_);

@@ -30,6 +30,12 @@ struct DxfHeaderValue {
   double real[3] = {0, 0, 0};
 };
 
+// The view values of a VIEWPORT record (view centre, target, direction and
+// twist) from a placement frame: its origin, the ends of its three axes and
+// the viewport's centre.
+void ViewFromFrame(const double origin[3], const double ex[3], const double ey[3], const double ez[3],
+                   const double centre[3], DxfViewportRecord* record);
+
 class CDxfExportBuilder {
  public:
   enum : uint16_t { kNoDrawing = 1, kNoRoot = 2, kOutOfMemory = 4 };
@@ -86,6 +92,17 @@ class CDxfExportBuilder {
   // for points three doubles.
   void GetXDataValue(int32_t code, void* buffer, int32_t size, bool text);
   void DiscardXData();
+  // New extended data: 1001 "QVAD" and the kind block of the prefix ("A"
+  // leader, "C" curve, "G" group, "H" brush, "L" double line, "P" point);
+  // prefix 0 makes it empty.  False when it cannot be made.
+  bool StartXData(char prefix, GraphicRecord* g);
+  // The special blocks: "H" a hatch insertion's style name, "S" a line an
+  // importer drops, "T" a text's font, style and format.
+  bool StartSpecialXData(char letter, GraphicRecord* g);
+  bool AppendBrushBlock(GraphicRecord* g);
+  bool AppendGraphicDescription(GraphicRecord* g);
+  // The extended data of the entity just filled.
+  bool PrepareXData(DxfEntityHead* head);
   // True once the current entity's extended data has been written.
   bool xdata_written() const { return xdata_written_; }
 
@@ -133,6 +150,13 @@ class CDxfExportBuilder {
   DxfPoint3 RunPoint(int32_t index) const;
   bool FillArc(DxfEntityHead* head, DxfArcRecord* arc);
   bool FillInsert(DxfEntityHead* head, DxfInsertRecord* insert);
+  bool FillDimension(DxfDimensionRecord* dimension);
+  // `common` is cleared for records written without the graphic's layer,
+  // colour and line type (the overall viewport, stored records).
+  bool FillViewport(DxfEntityHead* head, DxfViewportRecord* record, bool& common);
+  bool PrepareViewportXData(DxfViewportRecord* record);
+  static double FrameScale(const double origin[3], const double ex[3], const double ey[3], const double ez[3]);
+  bool PrepareDimStyleXData(GraphicRecord* g);
   bool FillText(DxfEntityHead* head, DxfTextRecord* text);
   bool FillPolyline(DxfEntityHead* head, DxfPolylineRecord* polyline);
   bool FillVertex(DxfVertexRecord* vertex);
@@ -188,6 +212,7 @@ class CDxfExportBuilder {
     char prefix;
     int16_t kind;
     bool brush;
+    int16_t dimension_type;  // -1 for no dimension
   };
   std::unordered_map<int32_t, RegenClass> regen_classes_;
   const RegenClass& ClassOf(int32_t method);
@@ -216,9 +241,23 @@ class CDxfExportBuilder {
   bool single_line_ = false;
   bool text_active_ = false;
   std::vector<GraphicRecord*> auxiliary_;  // pending strike lines and boxes
+  std::vector<bool> auxiliary_skips_;     // each: an importer drops it
   GraphicRecord* auxiliary_current_ = nullptr;
+  bool auxiliary_skip_ = false;
 
   // Extended data.
+  bool NewXData();
+  bool AddXDataItem(int32_t code, const void* data);
+  bool AddXDataText(int32_t code, const std::string& text);
+  bool AddXDataShort(int32_t value);
+  bool AddXDataLong(int32_t value);
+  bool AddXDataReal(double value);
+  bool AddXDataPoint(double x, double y, double z);
+  double KindReal(GraphicRecord* g, int32_t offset);
+  int32_t KindShort(GraphicRecord* g, int32_t offset);
+  uint32_t KindColour(GraphicRecord* g, int32_t offset);
+  std::string InfoOf(GraphicRecord* g, size_t limit);
+  TableRecord* pending_table_ = nullptr;
   GraphicRecord* pending_xdata_ = nullptr;
   GraphicRecord* xdata_source_ = nullptr;
   TableRecord* xdata_table_ = nullptr;
@@ -228,6 +267,14 @@ class CDxfExportBuilder {
   bool xdata_written_ = false;
 
   std::unordered_map<GraphicRecord*, GraphicRecord*> exploded_;
+
+  // Paper-space viewports: the overall one written, the last id and status
+  // number, and a graphic that gives a second VIEWPORT (its kind).
+  bool first_viewport_written_ = false;
+  int16_t last_viewport_id_ = 0;
+  int16_t last_viewport_status_ = 0;
+  int16_t viewport_repeat_ = 0;
+  GraphicRecord* viewport_graphic_ = nullptr;
 
   // Table cursors.
   uintptr_t ltype_iterator_ = 0, layer_iterator_ = 0;

@@ -132,10 +132,29 @@ int32_t CDxfExportBuilder::FillRecord(DxfEntityHead* head) {
     case kKindInsert:
       ok = FillInsert(head, static_cast<DxfInsertRecord*>(head->body));
       break;
+    case kKindDimension:
+      ok = FillDimension(static_cast<DxfDimensionRecord*>(head->body));
+      colour = line_type = false;  // a dimension keeps BYLAYER
+      break;
+    case kKindViewport:
+    case kKindViewport2: {
+      bool common = true;
+      if (!FillViewport(head, static_cast<DxfViewportRecord*>(head->body), common)) {
+        state_ |= kOutOfMemory;
+        return 0;
+      }
+      if (common) FillCommon(head, true, true);
+      head->paper_space = 1;
+      return (state_ & kOutOfMemory) ? 0 : 1;
+    }
     default:
       return 0;
   }
   if (!ok || (state_ & kOutOfMemory)) return 0;
+  if (!PrepareXData(head)) {
+    state_ |= kOutOfMemory;
+    return 0;
+  }
   FillCommon(head, colour, line_type);
   return (state_ & kOutOfMemory) ? 0 : 1;
 }
@@ -420,7 +439,10 @@ bool CDxfExportBuilder::FillText(DxfEntityHead*, DxfTextRecord* record) {
   if (style & TEXT_STYLE_STRIKEOUT) {
     const Vec s0{p0.x - h / 2 * sa, p0.y + h / 2 * ca, p0.z}, s1{p1.x - h / 2 * sa, p1.y + h / 2 * ca, p1.z};
     std::vector<DxfPoint3> strike{{s0.x, s0.y, s0.z}, {s1.x, s1.y, s1.z}};
-    if (GraphicRecord* g = MakeAuxiliary(strike)) auxiliary_.push_back(g);
+    if (GraphicRecord* g = MakeAuxiliary(strike)) {
+      auxiliary_.push_back(g);
+      auxiliary_skips_.push_back(true);
+    }
   }
   // The DXF height is the capital height, a quarter above the baseline.
   p0 = {p0.x - h / 4 * sa, p0.y + h / 4 * ca, p0.z};
@@ -448,7 +470,10 @@ bool CDxfExportBuilder::FillText(DxfEntityHead*, DxfTextRecord* record) {
         std::vector<DxfPoint3> box;
         for (int k : {2, 3, 4, 1, 2})
           if (VertexRecord* v = GraphicVertexAt(text, k)) box.push_back({VertexGetX(v), VertexGetY(v), VertexGetZ(v)});
-        if (GraphicRecord* g = MakeAuxiliary(box)) auxiliary_.push_back(g);
+        if (GraphicRecord* g = MakeAuxiliary(box)) {
+          auxiliary_.push_back(g);
+          auxiliary_skips_.push_back(single_line_);  // the text brings back its own box
+        }
       }
     }
   }

@@ -27,14 +27,13 @@ const CDxfExportBuilder::RegenClass& CDxfExportBuilder::ClassOf(int32_t method) 
     const char* name;
     RegenClass c;
   } kTable[] = {
-      // Dimensions are not written yet: their DIMENSION records and blocks
-      // come with the dimension export.
-      {"QVW25DimLin", {' ', kKindNotWritten, false}}, {"QVW25DimAng", {' ', kKindNotWritten, false}},
-      {"QVW25DimRad", {' ', kKindNotWritten, false}}, {"QVW25DimDia", {' ', kKindNotWritten, false}},
-      {"QVW25DimDat", {' ', kKindNotWritten, false}}, {"QVW25DimLead", {'A', kKindInsert, false}},
-      {"QVW30POINT", {' ', kKindPoint, false}},       {"QVW25DblLine", {'L', kKindInsert, false}},
-      {"QVW30CURVE", {'C', kKindInsert, false}},      {"QVW25Brush", {'H', 0, true}}};
-  RegenClass c{' ', 0, false};
+      // Dimensions: DIMENSION records with their pictures in "*D" blocks.
+      {"QVW25DimLin", {'D', kKindDimension, false, 0}}, {"QVW25DimAng", {'D', kKindDimension, false, 5}},
+      {"QVW25DimRad", {'D', kKindDimension, false, 4}}, {"QVW25DimDia", {'D', kKindDimension, false, 3}},
+      {"QVW25DimDat", {'D', kKindDimension, false, 6}}, {"QVW25DimLead", {'A', kKindInsert, false, -1}},
+      {"QVW30POINT", {' ', kKindPoint, false, -1}},       {"QVW25DblLine", {'L', kKindInsert, false, -1}},
+      {"QVW30CURVE", {'C', kKindInsert, false, -1}},      {"QVW25Brush", {'H', 0, true, -1}}};
+  RegenClass c{' ', 0, false, -1};
   for (const auto& row : kTable)
     if (strcasecmp(row.name, name) == 0) c = row.c;
   return regen_classes_.emplace(method, c).first->second;
@@ -195,8 +194,9 @@ int16_t CDxfExportBuilder::ClassifyCurrent() {
       return ClassifyRun();
     }
     case GRAPHIC_KIND_INSERT:
-      // Insertions showing a view are written with the paper-space viewports.
-      if (InsertIsView(g) || GraphicVertexCount(g, 0, -1) < 4) return kKindNotWritten;
+      // Insertions showing a view are paper-space viewports (none unblocked).
+      if (InsertIsView(g)) return (export_flags_ & 0x01) ? kKindNotWritten : static_cast<int16_t>(kKindViewport);
+      if (GraphicVertexCount(g, 0, -1) < 4) return kKindNotWritten;
       return kKindInsert;
     case GRAPHIC_KIND_SURFACE:
       CollectVertices(g);
@@ -205,8 +205,10 @@ int16_t CDxfExportBuilder::ClassifyCurrent() {
       polyline_kind_ = 3;
       facets_started_ = false;
       return kKindPolyline;
+    case GRAPHIC_KIND_VIEWPORT:
+      return (export_flags_ & 0x01) ? kKindNotWritten : static_cast<int16_t>(kKindViewport2);
     default:
-      return kKindNotWritten;  // viewports, data, OLE and extended data
+      return kKindNotWritten;  // data, OLE and extended data
   }
 }
 
@@ -214,10 +216,16 @@ int16_t CDxfExportBuilder::NextShape() {
   xdata_written_ = false;
   xdata_started_ = false;
   if (!walk_root_) return 0;
+  if (viewport_repeat_ && viewport_graphic_) {
+    current_ = viewport_graphic_;  // its second VIEWPORT
+    return viewport_repeat_;
+  }
   if (auxiliary_current_) GraphicDispose(&auxiliary_current_);
   if (!auxiliary_.empty()) {
     auxiliary_current_ = auxiliary_.front();
     auxiliary_.erase(auxiliary_.begin());
+    auxiliary_skip_ = !auxiliary_skips_.empty() && auxiliary_skips_.front();
+    if (!auxiliary_skips_.empty()) auxiliary_skips_.erase(auxiliary_skips_.begin());
     CollectVertices(auxiliary_current_);
     polyline_kind_ = 0;
     run_ = {0, static_cast<int32_t>(vertices_.size())};

@@ -166,6 +166,8 @@ void DxfImportContext::ForgetGraphicsUnder(GraphicRecord* root) {
     it = under(it->second) ? text_handles_.erase(it) : std::next(it);
   for (auto it = multilines_.begin(); it != multilines_.end();)
     it = under(it->first) ? multilines_.erase(it) : std::next(it);
+  for (auto it = unknown_brushes_.begin(); it != unknown_brushes_.end();)
+    it = under(it->second) ? unknown_brushes_.erase(it) : std::next(it);
 }
 
 void DxfImportContext::ForgetHandle() {
@@ -192,6 +194,9 @@ void DxfImportContext::Finish() {
   if (!failure_ || (failure_ & ~(kContextNoDrawing | kContextNoRoot)) != 0) FitViewAndPaper();
   handles_.clear();
   text_handles_.clear();
+  unknown_brushes_.clear();
+  FreeDxfRecord(kRecordHeader, default_header_);
+  default_header_ = nullptr;
 }
 
 // The model space goes into the container through the active view's
@@ -479,6 +484,21 @@ int32_t DxfImportContext::AddDxfEntity(DxfEntityHead* head, int32_t seen) {
   }
   current_ = nullptr;
   handle_entered_ = false;
+  no_parametric_ = false;
+  if (head->kind == kKindPolyline) {
+    // The polyline's own data, kept over its vertices.
+    ext_ = polyline_ext_;
+    ext_pending_ = polyline_ext_pending_;
+    polyline_ext_pending_ = false;
+  }
+  if (head->kind != kKindVertex) {
+    // Kinds 7 and 8 wait for the POLYLINE or TEXT they are meant for.
+    if (parametric_kind_ >= 1 && parametric_kind_ <= 6) parametric_kind_ = 0;
+    parametric_marker_ = false;
+    parametric_regen_ = 0;
+    DetectParametricKind();
+    if (parametric_kind_ == 7) parametric_kind_ = 0;  // only a POLYLINE is skipped
+  }
   GraphicRecord* const section_target = target_;
   // Paper-space entities of the ENTITIES section go to the container.
   if (head->paper_space == 1 && target_ == model_space_) target_ = container_;
@@ -506,12 +526,16 @@ int32_t DxfImportContext::AddDxfEntity(DxfEntityHead* head, int32_t seen) {
     case kKindMline: ok = ConvertMline(*head); break;
     case kKindViewport: ok = ConvertViewport(*head); break;
     case kKindMtext: ok = ConvertMtext(*head); line_type = false; break;
+    case kKindDimension: ok = ConvertDimension(*head); break;
     default: break;  // converted by later parts: nothing yet
   }
   if (ok && current_) ok = Epilogue(*head, seen, colour, line_type, fill);
   ext_pending_ = false;
+  parametric_marker_ = false;
   if (!ok) {
     if (current_) {
+      for (auto it = unknown_brushes_.begin(); it != unknown_brushes_.end();)
+        it = it->second == current_ ? unknown_brushes_.erase(it) : std::next(it);
       ForgetHandle();
       GraphicDispose(&current_);
     }
@@ -552,8 +576,11 @@ bool DxfImportContext::Epilogue(const DxfEntityHead& head, int32_t seen, bool co
     failure_ |= kContextOutOfMemory;
     return false;
   }
-  // Extended data of other applications stays with the graphic.
-  if (ext_pending_ && ext_.Count() > 0) {
+  // Extended data of other applications stays with the graphic; a
+  // parametric kind's rebuilds it (after the entity's own colour and line
+  // type: its description holds the exact pen).
+  const bool parametric = ext_pending_ && parametric_marker_ && !no_parametric_;
+  if (ext_pending_ && ext_.Count() > 0 && !parametric_marker_) {
     GraphicRecord* data = ExtDataGraphic();
     if (!data || !GraphicAdd(g, data)) {
       GraphicDispose(&data);
@@ -561,7 +588,7 @@ bool DxfImportContext::Epilogue(const DxfEntityHead& head, int32_t seen, bool co
       return false;
     }
   }
-  ext_pending_ = false;
+  if (!parametric) ext_pending_ = false;
   if (GraphicGetKind(g) == GRAPHIC_KIND_DATA) return true;
   const int16_t layer = GraphicGetLayer(g);
   if (layer == 0 || layer == 1) {
@@ -581,6 +608,11 @@ bool DxfImportContext::Epilogue(const DxfEntityHead& head, int32_t seen, bool co
   if (line_type) GraphicSetPenStyle(g, LineStyleOf((seen & 2) || (head.line_type && *head.line_type) ? head.line_type
                                                                                                       : nullptr));
   if (fill) GraphicSetBrushStyle(g, 1);
+  if (parametric) {
+    const int32_t applied = ApplyParametricKind();
+    ext_pending_ = false;
+    if (!applied) return false;
+  }
   return true;
 }
 

@@ -87,8 +87,11 @@ class DxfImportContext : public DxfImportContextOps {
   // A GROUP object: its members, found by handle, moved into a new group.
   int32_t AddGroup(const DxfGroupObject& group) override;
   int32_t BeginVertexGraphic(int16_t kind) override;
-  int16_t ExaminePolyline() override { return 0; }
-  void DisposePendingExtData() override { ext_pending_ = false; }
+  int16_t ExaminePolyline() override;
+  void DisposePendingExtData() override {
+    ext_pending_ = false;
+    polyline_ext_pending_ = false;
+  }
   void EndPolyline() override {}
   void KeepMlineStyles(DxfMlineStyleRecord* first) override;
   GraphicRecord* CurrentTarget() const override { return target_; }
@@ -110,6 +113,38 @@ class DxfImportContext : public DxfImportContextOps {
   uint32_t MapColour(int32_t number) const { return MapDxfColor(colours_, number); }
   double UnitFactor() const { return unit_; }
   GraphicRecord* Scratch() const { return scratch_; }
+
+  // Parametric graphics carried in extended data written by this filter:
+  // the kind the pending data names (see import_parametric.cpp), its
+  // application to the current graphic, and the kind readers, each 1 when
+  // its block was read whole, else 0.
+  void DetectParametricKind();
+  int32_t ApplyParametricKind();
+  int32_t ReadGraphicXData(GraphicRecord* graphic);
+  int32_t ReadDoubleLineXData();
+  int32_t ReadCurveXData();
+  int32_t ReadPointXData();
+  int32_t ReadLeaderXData();
+  int32_t ReadGroupXData();
+  int32_t ReadTextXData(GraphicRecord* text);
+  int32_t ReadBrushXData();
+  int16_t ParametricKind() const { return parametric_kind_; }
+
+  // One group of the pending extended data; a point's coordinates are
+  // joined into one group.
+  struct XGroup {
+    int32_t code = 0;
+    const DxfExtItem* item = nullptr;
+    DxfPoint3 point{};
+  };
+  // Dimensions: the style's (or the header's) values with the entity's
+  // "DSTYLE" overrides written as the properties of the regen kind.
+  void ApplyDimensionStyle(const DxfDimStyleRecord* style, const DxfHeaderRecord* header, int32_t regen);
+  // 1 when the "ACAD" "DSTYLE" data overrides the DIMSTYLE group code; the
+  // value group is then in `value`.
+  int32_t FindDimStyleOverride(int32_t code, XGroup* value);
+  const DxfStyleRecord* FindTextStyleByName(const char* name) const;
+  const DxfStyleRecord* FindTextStyleByHandle(const char* handle) const;
 
  private:
   // An entry of the temporary table of anonymous blocks
@@ -142,6 +177,18 @@ class DxfImportContext : public DxfImportContextOps {
   bool ConvertInsert(const DxfEntityHead& head);
   bool ConvertMline(const DxfEntityHead& head);
   bool ConvertViewport(const DxfEntityHead& head);
+  bool ConvertDimension(const DxfEntityHead& head);
+  // The INSERT of a parametric graphic or group written by this filter.
+  bool ConvertParametricInsert(const DxfEntityHead& head);
+  bool NextXDataGroup(XGroup& group);
+  bool NextXData(int32_t code, XGroup& group) { return NextXDataGroup(group) && group.code == code; }
+  void SetKindReal(GraphicRecord* g, int32_t regen, int32_t offset, double value);
+  void SetKindShort(GraphicRecord* g, int32_t regen, int32_t offset, uint16_t value);
+  void SetKindColour(GraphicRecord* g, int32_t regen, int32_t offset, uint32_t value);
+  bool AddVertexFlags(GraphicRecord* g, const DxfPoint3& p, uint32_t flags);
+  // Ends a double line's or curve's block: nothing more, or the brush.
+  int32_t ReadBrushTail();
+  void DropAnonymousBlock(const char* name);
   // True when there were viewports to place.
   bool PlaceViewports();
   void ApplyMlineStyle(GraphicRecord* group, const std::string& name);
@@ -253,6 +300,22 @@ class DxfImportContext : public DxfImportContextOps {
   void ForgetGraphicsUnder(GraphicRecord* root);
   DxfExtDataCollector ext_;
   DxfMlineStyleRecord* styles_ = nullptr;
+  // The POLYLINE's own extended data, kept over its vertices.
+  DxfExtDataCollector polyline_ext_;
+  bool polyline_ext_pending_ = false;
+  // The parametric kind of the pending extended data (0 none), whether it
+  // makes a parametric graphic, its regen method, and the reading position.
+  int16_t parametric_kind_ = 0;
+  bool parametric_marker_ = false;
+  int32_t parametric_regen_ = 0;
+  bool no_parametric_ = false;
+  int32_t xpos_ = 0;
+  // Brush styles the drawing lacks, each with the graphic that named it.
+  std::unordered_map<std::string, GraphicRecord*> unknown_brushes_;
+  const DxfTableArray* dimstyles_table_ = nullptr;
+  // The header's defaults for a file without HEADER.
+  DxfHeaderRecord* default_header_ = nullptr;
+  const DxfHeaderRecord* HeaderOrDefaults();
 };
 
 }  // namespace dxf

@@ -88,6 +88,7 @@ bool DxfImportContext::ConvertInsert(const DxfEntityHead& head) {
     failure_ |= kFailDegenerate;
     return false;
   }
+  if (parametric_marker_) return ConvertParametricInsert(head);
   TableRecord* blocks = Blocks();
   if (!blocks) {
     failure_ |= kFailDegenerate;

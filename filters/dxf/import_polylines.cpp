@@ -101,7 +101,11 @@ bool DxfImportContext::ConvertPolylineEnd(const DxfEntityHead& head, bool& line_
       if (!ok) return false;
     }
     const DxfPoint3& f = polyline_first_.position;
-    if (!AddVertex(g, f.x, f.y, f.z, 0xF1)) return false;
+    // A ring that ends on its first vertex already is not closed again.
+    const DxfPoint3& l = previous_vertex_.position;
+    const bool ring = std::fabs(previous_vertex_.bulge) <= 1e-7 && GraphicVertexCount(g, 0, -1) > 2 &&
+                      l.x == f.x && l.y == f.y && l.z == f.z;
+    if (!ring && !AddVertex(g, f.x, f.y, f.z, 0xF1)) return false;
     GraphicSetClosed(g, 1);
   }
   const double z = p->elevation.z * unit_;
@@ -120,7 +124,12 @@ bool DxfImportContext::ConvertPolylineEnd(const DxfEntityHead& head, bool& line_
     MatrixDispose(&m);
   }
   const double width = p->start_width * unit_;
-  if (std::fabs(width) > 1e-7 && std::isfinite(width) && !(flags & 0x08) && !mesh &&
+  const bool brush = parametric_marker_ && parametric_kind_ == 2;
+  if (brush) {
+    // A filled outline of this filter's own: its width is the pen's.
+    const double pen = (p->start_width + p->end_width) / 2 * unit_;
+    if (std::isfinite(pen)) GraphicSetPenWidth(g, pen);
+  } else if (std::fabs(width) > 1e-7 && std::isfinite(width) && !(flags & 0x08) && !mesh &&
       GraphicGetKind(g) == GRAPHIC_KIND_VERTEX) {
     if (GraphicRecord* outline = DoubleLineOutline(g, width, std::fabs(head.thickness) <= 1e-7)) {
       GraphicDispose(&g);

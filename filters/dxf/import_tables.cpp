@@ -65,6 +65,7 @@ void DxfImportContext::ApplyDxfTables(DxfHeaderRecord* header, DxfTableArrays* t
   KeepLimits();
   if (!tables || !drawing_ || failure_) return;
   styles_table_ = &tables->table[3];
+  dimstyles_table_ = &tables->table[5];
   last_layer_id_ = 0;  // the tables change what names give
   last_line_type_id_ = 0;
   const DxfTableArray& ltypes = tables->table[1];

@@ -87,7 +87,13 @@ bool DxfImportContext::ConvertText(const DxfEntityHead& head) {
     failure_ |= kContextOutOfMemory;
     return false;
   }
-  GraphicSetTextStyle(g, static_cast<int16_t>(t->underline ? TEXT_STYLE_UNDERLINE : 0));
+  GraphicSetTextStyle(g, 0);
+  // The font record of the extended data (its data is then used up).
+  if (parametric_kind_ == 8) {
+    if (ReadTextXData(g)) ext_pending_ = false;
+    parametric_kind_ = 0;
+  }
+  if (t->underline) GraphicSetTextStyle(g, static_cast<int16_t>(GraphicGetTextStyle(g) | TEXT_STYLE_UNDERLINE));
   const double width = at.fitted ? at.fit_width : 0;
   if (at.fitted) GraphicSetTextMode(g, 2);
   TextSetVWHAEx(g, v, width, h * 4 / 3, t->rotation, t->text, at.alignment);

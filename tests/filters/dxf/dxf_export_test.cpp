@@ -647,8 +647,10 @@ TEST_F(DxfExport, PaperLayoutWithTheModelSpaceBlock) {
         EXPECT_EQ(header[i + 1].second, "0");
       }
     EXPECT_TRUE(BlockNames(groups).empty());
-    EXPECT_EQ(EntityTypes(groups), (std::vector<std::string>{"LINE", "LINE"}));
-    EXPECT_EQ(Values(Section(groups, "ENTITIES"), 67), (std::vector<std::string>{"0", "1"}));
+    // The view insertion is a paper-space viewport, after the overall one.
+    EXPECT_EQ(EntityTypes(groups), (std::vector<std::string>{"LINE", "VIEWPORT", "VIEWPORT", "LINE"}));
+    EXPECT_EQ(Values(Section(groups, "ENTITIES"), 67), (std::vector<std::string>{"0", "1", "1", "1"}));
+    EXPECT_EQ(Values(Section(groups, "ENTITIES"), 69), (std::vector<std::string>{"1", "2"}));
     ReadBack(s.path);
   }
 }

@@ -57,6 +57,22 @@ inline std::vector<Group> Section(const std::vector<Group>& groups, const std::s
   return out;
 }
 
+// The groups of each entity of the type in the ENTITIES section (after
+// its group 0).
+inline std::vector<std::vector<Group>> EntitiesOfType(const std::vector<Group>& written, const std::string& type) {
+  std::vector<std::vector<Group>> out;
+  bool in = false;
+  for (const Group& g : Section(written, "ENTITIES")) {
+    if (g.first == 0) {
+      in = g.second == type;
+      if (in) out.emplace_back();
+      continue;
+    }
+    if (in) out.back().push_back(g);
+  }
+  return out;
+}
+
 // The values of the groups with the code, in order.
 inline std::vector<std::string> Values(const std::vector<Group>& groups, int code) {
   std::vector<std::string> out;

@@ -91,6 +91,23 @@ def write(folder, release, binary=False):
     return path
 
 
+def write_dimensions(folder):
+    # One dimension of each type, a style with tick marks, overrides of the
+    # scale and the first arrow, and a text of its own.
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    ticks = doc.dimstyles.new("TICKS")
+    ticks.dxf.dimtsz = 0.1
+    ticks.dxf.dimasz = 0.3
+    msp.add_linear_dim(base=(0, 3), p1=(0, 0), p2=(10, 0), angle=0).render()
+    msp.add_aligned_dim(p1=(0, 10), p2=(8, 16), distance=2, dimstyle="TICKS").render()
+    msp.add_angular_dim_3p(base=(25, 5), center=(20, 0), p1=(30, 0), p2=(20, 10)).render()
+    msp.add_diameter_dim(center=(40, 0), radius=5, angle=30, override={"dimscale": 2.0, "dimblk1": "DOT"}).render()
+    msp.add_radius_dim(center=(60, 0), radius=4, angle=45, text="R four").render()
+    msp.add_ordinate_x_dim(feature_location=(70, 5), offset=(2, 3), origin=(70, 0)).render()
+    save_whole(doc, os.path.join(folder, "dimensions_R2000.dxf"))
+
+
 def write_bench(folder):
     # 100 000 entities of seven kinds in turn: lines, circles, arcs, points,
     # 2D polylines of three vertices, texts and insertions of one block.
@@ -128,6 +145,7 @@ def main():
         return
     # The tests take the newest release's drawing as the mark that the
     # folder is whole, so it is written last.
+    write_dimensions(folder)
     write(folder, "R2010", binary=True)
     for release in RELEASES:
         write(folder, release)

@@ -12,6 +12,8 @@ the DXF filter writes.
       alignment points, its height; INSERT: block name, insertion point,
       scales, rotation, extrusion; then "virtual" and each entity of the
       insertion's block placed by the library).
+  written_files.py xdata <path>  one line per model-space entity: its type,
+      then its extended data as the library reads it ("code value" pairs).
 """
 import sys
 
@@ -84,8 +86,24 @@ def dump(path):
         print("layer", layer.dxf.name, layer.dxf.color, layer.dxf.flags, layer.dxf.linetype)
 
 
+def xdata(path):
+    doc, auditor = recover.readfile(path)
+    for e in auditor.errors:
+        print("error", e.message)
+    for e in doc.modelspace():
+        items = []
+        if e.xdata:
+            for app, tags in e.xdata.data.items():
+                items.append("1001 " + app)
+                items.extend("%d %s" % (t.code, t.value if not isinstance(t.value, tuple) else p(t.value))
+                             for t in tags)
+        print(e.dxftype(), "|", " | ".join(items))
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "dump":
         dump(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "xdata":
+        xdata(sys.argv[2])
     else:
         sys.exit(__doc__)
