@@ -229,7 +229,6 @@ int32_t CLineLengthDragger::Commit(VertexRecord* point) {
     return 1;
   }
   erase();
-  GraphicRecord* root = DrawingGetRootGraphic(drawing_);
   const bool collapsed = VertexEqual(band_start_, band_end_) != 0;
   StartTitledRecord(drawing_, kTitle);
   {
@@ -258,11 +257,7 @@ int32_t CLineLengthDragger::Commit(VertexRecord* point) {
           VertexSet(after, VertexGetX(band_end_), VertexGetY(band_end_), VertexGetZ(after));
         }
       }
-      if (viewport_) GraphicDrawEx2(picked_, nullptr, viewport_, 3, 0);
-      GraphicSetNormal(picked_, 0);
-      GraphicSetDirty(copy, 1);
-      GraphicSetExtentsDirty(copy, 1);
-      GraphicInsert(root, picked_, copy);
+      PutInPlaceOf(drawing_, viewport_, picked_, copy);
       RecordReplaced(drawing_, viewport_, picked_, copy, false);
       RelinkWhenSameCount(drawing_, picked_, copy);
     } else {
