@@ -388,6 +388,8 @@ void CStretchDragger::Stretch() {
         MODLXSetResult(1);
         break;
       }
+      // The old graphic is kept unselected, so that undo brings back no selection.
+      GraphicSetSelected(g, 0);
       PutInPlaceOf(drawing_, viewport_, g, copy);
       GraphicSetSelected(copy, 4);
       RecordReplaced(drawing_, viewport_, g, copy, false);
