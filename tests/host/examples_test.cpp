@@ -105,3 +105,10 @@ INSTANTIATE_TEST_SUITE_P(TwinExamples, ExampleTest, testing::Values("twinlines")
 INSTANTIATE_TEST_SUITE_P(FilletExamples, ExampleTest, testing::Values("fillet"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The Shrink / Extend Line, Line Length and Stretch tools' example (EDITTOOLS40).
+INSTANTIATE_TEST_SUITE_P(ModifyExamples, ExampleTest, testing::Values("modify"));
+}  // namespace
+}  // namespace hosttest

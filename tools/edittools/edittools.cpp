@@ -1,11 +1,12 @@
 // EDITTOOLS40: the modify tools' table and factory: Line Length (0),
-// Shrink/Extend Line (1), Object Trim (2) and Stretch (3); Arc Complement
-// and Split (4, 5) have no dragger yet.  Tool numbers 6 and 7 (the line and
+// Shrink/Extend Line (1), Object Trim (2), Stretch (3) and Arc Complement
+// (4); Split (5) has no dragger yet.  Tool numbers 6 and 7 (the line and
 // arc split inside Split) have strings and toolbar records but are not
 // registered, so the factory never makes them.
 #include <new>
 
 #include "frame.h"
+#include "arc_complement.h"
 #include "line_length.h"
 #include "object_trim.h"
 #include "shrink_extend.h"
@@ -32,6 +33,7 @@ CDragger* PluginCreateDragger(int32_t index) {
     case 1: return new (std::nothrow) CShrinkExtendDragger();
     case 2: return new (std::nothrow) CObjectTrimDragger();
     case 3: return new (std::nothrow) CStretchDragger();
+    case 4: return new (std::nothrow) CArcComplementDragger();
     default: return nullptr;
   }
 }

@@ -69,3 +69,14 @@ double Cross2D(const VertexRecord* a, const VertexRecord* b, const VertexRecord*
 bool HasRegenMethodNamed(DrawingRecord* drawing, GraphicRecord* graphic, const char* name);
 
 }  // namespace qv::tools
+
+namespace qv::tools {
+
+// Picks the arc, circle or ellipse nearest the point (work-plane
+// coordinates) within the pick aperture: a changeable, top-level arc that
+// is not a member of a group.  The nearest point goes to `out` and the arc
+// to *arc; 1 when picked, else 0 with *arc cleared (the exclamation beep
+// when `beep` is set).
+int32_t PickArcAt(DrawingRecord* drawing, VertexRecord* point, VertexRecord* out, GraphicRecord** arc, int32_t beep);
+
+}  // namespace qv::tools
