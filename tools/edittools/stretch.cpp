@@ -49,12 +49,6 @@ std::vector<GraphicRecord*> CutLinesOf(GraphicRecord* g) {
   return out;
 }
 
-bool HasFrameVertex(GraphicRecord* g) {
-  for (VertexRecord* v : VerticesOf(g))
-    if (VertexGetFlags(v) & VERTEX_FRAME) return true;
-  return false;
-}
-
 }  // namespace
 
 CStretchDragger::~CStretchDragger() {
@@ -253,7 +247,7 @@ int32_t CStretchDragger::FirstCorner(VertexRecord* point) {
   return 1;
 }
 
-bool CStretchDragger::CatchesVertices(GraphicRecord* g, bool collect) {
+bool CStretchDragger::CatchesVertices(GraphicRecord* g, bool collect, int32_t dline_method, bool* has_frame) {
   bool caught = false;
   auto take = [&](VertexRecord* v) {
     if (!VertexInPolyline(v, window_)) return;
@@ -263,10 +257,17 @@ bool CStretchDragger::CatchesVertices(GraphicRecord* g, bool collect) {
       if (at) prVertexSetFlags(at, VertexGetFlags(at) & ~static_cast<uint32_t>(VERTEX_PEN_DOWN));
     }
   };
-  for (VertexRecord* v : VerticesOf(g))
-    if (VertexGetFlags(v) & VERTEX_FRAME) take(v);
-  for (GraphicRecord* cut : CutLinesOf(g))
-    for (VertexRecord* v : VerticesOf(cut)) take(v);
+  bool frame = false;
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
+    if (!(VertexGetFlags(v) & VERTEX_FRAME)) continue;
+    frame = true;
+    take(v);
+  }
+  if (has_frame) *has_frame = frame;
+  if (dline_method != 0 && GraphicGetRegenMethod(g) == dline_method)
+    for (GraphicRecord* cut : CutLinesOf(g))
+      for (VertexRecord* v : VerticesOf(cut)) take(v);
   return caught;
 }
 
@@ -279,11 +280,15 @@ int32_t CStretchDragger::SecondCorner() {
   if (moving_) GraphicDispose(&moving_);
   moving_ = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
   bool caught = false;
-  for (GraphicRecord* g : ChildrenOf(root, GRAPHIC_NORMAL)) {
+  const int32_t dline = DoubleLineKindId(DrawingGetApp(drawing_));
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(root, &it, 0, GRAPHIC_NORMAL); g; g = GraphicNext(root, &it, 0, GRAPHIC_NORMAL)) {
     if (!GraphicIsSelectable(g)) continue;
     const int32_t kind = GraphicGetKind(g);
-    if (kind == GRAPHIC_KIND_VERTEX && HasFrameVertex(g)) {
-      caught = CatchesVertices(g, true) || caught;
+    bool frame = false;
+    if (kind == GRAPHIC_KIND_VERTEX) caught = CatchesVertices(g, true, dline, &frame) || caught;
+    if (kind == GRAPHIC_KIND_VERTEX && frame) {
+      continue;
     } else if (kind == GRAPHIC_KIND_VERTEX || kind == GRAPHIC_KIND_ARC || kind == 6 || kind == 15 || kind == 17) {
       if (GraphicInPolyline(g, window_, whole_)) {
         GraphicSetSelected(g, 4);
@@ -340,10 +345,11 @@ int32_t CStretchDragger::Destination(VertexRecord* point) {
   // Every graphic that would change must be changeable: the selected ones
   // and those caught by their vertices.
   bool refused = CheckSelectionChangeable(root, 4) != 0;
+  const int32_t dline = DoubleLineKindId(DrawingGetApp(drawing_));
   if (!refused) {
     for (GraphicRecord* g : ChildrenOf(root, GRAPHIC_NORMAL)) {
       if (GraphicGetSelected(g) || GraphicGetKind(g) != GRAPHIC_KIND_VERTEX || !GraphicIsSelectable(g)) continue;
-      if ((prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC) || !CatchesVertices(g, false)) continue;
+      if ((prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC) || !CatchesVertices(g, false, dline, nullptr)) continue;
       if (!GraphicIsChangable(g)) {
         ShowToolMessage(kReadOnlySelectionText, MB_OK, 0);
         MessageBeep(MB_ICONEXCLAMATION);
@@ -395,13 +401,14 @@ void CStretchDragger::Stretch() {
       RecordReplaced(drawing_, viewport_, g, copy, false);
       if (EngineOutOfMemory()) break;
     }
+    const int32_t dline = DoubleLineKindId(DrawingGetApp(drawing_));
     const int32_t dim_lin = RegenMethodFromName(DrawingGetApp(drawing_), "QVW25DimLin");
     const int32_t dim_dia = RegenMethodFromName(DrawingGetApp(drawing_), "QVW25DimDia");
     const int32_t dim_rad = RegenMethodFromName(DrawingGetApp(drawing_), "QVW25DimRad");
     MODLXResult(1);
     for (GraphicRecord* g : ChildrenOf(root, GRAPHIC_NORMAL)) {
       if (GraphicGetSelected(g) || GraphicGetKind(g) != GRAPHIC_KIND_VERTEX || !GraphicIsSelectable(g)) continue;
-      if ((prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC) || !CatchesVertices(g, false)) continue;
+      if ((prGraphicGetFlags(g) & GRAPHIC_SELECTED_BY_ASSOC) || !CatchesVertices(g, false, dline, nullptr)) continue;
       GraphicRecord* copy = ReplaceByFullCopy(drawing_, viewport_, g);
       if (!copy) break;
       const int32_t method = GraphicGetRegenMethod(copy);

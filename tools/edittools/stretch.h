@@ -63,10 +63,11 @@ class CStretchDragger : public CDragger {
   int32_t Destination(VertexRecord* point);
   // Moves what the window caught by the band's vector.
   void Stretch();
-  // Whether the vertex graphic has a frame vertex inside the window or a
-  // cut-line vertex inside it (a double line); with `collect` the vertices
-  // are copied to the moving vertices.
-  bool CatchesVertices(GraphicRecord* g, bool collect);
+  // Whether the vertex graphic has a frame vertex inside the window or, a
+  // double line (of the kind id given), a cut-line vertex inside it; with
+  // `collect` the vertices are copied to the moving vertices.  Whether it
+  // has frame vertices at all goes to *has_frame.
+  bool CatchesVertices(GraphicRecord* g, bool collect, int32_t dline_method, bool* has_frame);
   void DeselectAll(int32_t mode);
   void DisposeAll();
   void SetDestination();
