@@ -20,20 +20,6 @@ namespace {
 constexpr int32_t kTitle = 0;
 constexpr double kIndeterminate = std::numeric_limits<double>::max();
 
-double Distance3(const VertexRecord* a, const VertexRecord* b) {
-  const double dx = VertexGetX(b) - VertexGetX(a), dy = VertexGetY(b) - VertexGetY(a),
-               dz = VertexGetZ(b) - VertexGetZ(a);
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
-  std::vector<VertexRecord*> out;
-  uintptr_t it = 0;
-  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
-    out.push_back(v);
-  return out;
-}
-
 void ClearVertices(GraphicRecord* g) {
   uintptr_t it = 0;
   while (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF)) GraphicVertexDelete(g, v);

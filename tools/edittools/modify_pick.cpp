@@ -2,6 +2,8 @@
 // arcs (see modify_pick.h).
 #include "modify_pick.h"
 
+#include <cmath>
+
 #include "utilities.h"
 #include "win/ui.h"
 
@@ -179,6 +181,24 @@ int32_t PickArcAt(DrawingRecord* drawing, VertexRecord* point, VertexRecord* out
   WorldToWorkPlane(drawing, out, out, nullptr);
   *arc = hit;
   return 1;
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
+  std::vector<VertexRecord*> out;
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
+    out.push_back(v);
+  return out;
+}
+
+double Distance3(const VertexRecord* a, const VertexRecord* b) {
+  const double dx = VertexGetX(b) - VertexGetX(a), dy = VertexGetY(b) - VertexGetY(a),
+               dz = VertexGetZ(b) - VertexGetZ(a);
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 }  // namespace qv::tools

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "modlx40.h"
 
@@ -78,5 +79,14 @@ namespace qv::tools {
 // to *arc; 1 when picked, else 0 with *arc cleared (the exclamation beep
 // when `beep` is set).
 int32_t PickArcAt(DrawingRecord* drawing, VertexRecord* point, VertexRecord* out, GraphicRecord** arc, int32_t beep);
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// The graphic's vertices in order.
+std::vector<VertexRecord*> VerticesOf(GraphicRecord* graphic);
+// The distance of two points in x, y and z.
+double Distance3(const VertexRecord* a, const VertexRecord* b);
 
 }  // namespace qv::tools

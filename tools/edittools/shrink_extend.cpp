@@ -9,6 +9,7 @@
 
 #include "dline_walls.h"
 #include "frame.h"
+#include "modify_pick.h"
 #include "replace_graphic.h"
 #include "utilities.h"
 #include "win/ui.h"
@@ -23,20 +24,6 @@ constexpr int32_t kTitle = 1;
 constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kCannotExtend = "Cannot extend to this entity.";
 constexpr const char* kCurveKind = "QVW30CURVE";
-
-double Distance3(const VertexRecord* a, const VertexRecord* b) {
-  const double dx = VertexGetX(b) - VertexGetX(a), dy = VertexGetY(b) - VertexGetY(a),
-               dz = VertexGetZ(b) - VertexGetZ(a);
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
-  std::vector<VertexRecord*> out;
-  uintptr_t it = 0;
-  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
-    out.push_back(v);
-  return out;
-}
 
 void ToWorld(DrawingRecord* drawing, VertexRecord* v) { WorkPlaneToWorld(drawing, v, v, nullptr); }
 

@@ -22,14 +22,6 @@ namespace {
 constexpr int32_t kTitle = 3;
 constexpr uint32_t kSelectedMask = 4;
 
-std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
-  std::vector<VertexRecord*> out;
-  uintptr_t it = 0;
-  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
-    out.push_back(v);
-  return out;
-}
-
 std::vector<GraphicRecord*> ChildrenOf(GraphicRecord* parent, int32_t mask) {
   std::vector<GraphicRecord*> out;
   uintptr_t it = 0;

@@ -23,10 +23,6 @@ class ArcComplementTest : public EditTest {
     qv::win::ClearRecorded();
   }
   int32_t Step() { return Call0("EDDgetpromptID") == 413 ? 0 : 1; }
-  std::string Canonical() const {
-    const std::string d = host->Dump();
-    return d.substr(0, d.find("undo \""));
-  }
   static ArcGeometryRecord Geometry(GraphicRecord* arc) {
     ArcGeometryRecord r{};
     ArcGetCRRSERotF(arc, nullptr, &r);

@@ -79,6 +79,20 @@ class EditTest : public tooltest::PluginTest {
     }
     return out;
   }
+  // The dump without the undo and redo titles.
+  std::string Canonical() const {
+    const std::string d = host->Dump();
+    return d.substr(0, d.find("undo \""));
+  }
+  // The normal child of the graphic whose info string is the name.
+  static GraphicRecord* Child(GraphicRecord* g, const char* name) {
+    uintptr_t it = 0;
+    for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_NORMAL); c; c = GraphicNext(g, &it, 0, GRAPHIC_NORMAL)) {
+      const char* info = prGraphicGetInfoBuffer(c);
+      if (info && std::string(info) == name) return c;
+    }
+    return nullptr;
+  }
   std::string UndoTitle() const {
     char text[64] = "";
     UndoEngineUndoPrompt(host->drawing, text, sizeof text);

@@ -27,19 +27,7 @@ class LineLengthTest : public EditTest {
     return reset;
   }
   CLineLengthDragger* Tool() { return static_cast<CLineLengthDragger*>(host->dragger); }
-  std::string Canonical() const {
-    const std::string d = host->Dump();
-    return d.substr(0, d.find("undo \""));
-  }
   std::vector<UINT> Beeps() const { return qv::win::RecordedBeeps(); }
-  static GraphicRecord* Child(GraphicRecord* g, const char* name) {
-    uintptr_t it = 0;
-    for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_NORMAL); c; c = GraphicNext(g, &it, 0, GRAPHIC_NORMAL)) {
-      const char* info = prGraphicGetInfoBuffer(c);
-      if (info && std::strcmp(info, name) == 0) return c;
-    }
-    return nullptr;
-  }
   // Commits and checks undo and redo against the dumps.
   void ExpectUndoRedo(const std::string& before) {
     const std::string after = Canonical();

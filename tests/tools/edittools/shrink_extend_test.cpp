@@ -28,20 +28,7 @@ class ShrinkExtendTest : public EditTest {
     return reset;
   }
   CShrinkExtendDragger* Tool() { return static_cast<CShrinkExtendDragger*>(host->dragger); }
-  std::string Canonical() const {
-    const std::string d = host->Dump();
-    return d.substr(0, d.find("undo \""));
-  }
   std::vector<UINT> Beeps() const { return qv::win::RecordedBeeps(); }
-  // The normal child of the graphic whose info string is the name.
-  static GraphicRecord* Child(GraphicRecord* g, const char* name) {
-    uintptr_t it = 0;
-    for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_NORMAL); c; c = GraphicNext(g, &it, 0, GRAPHIC_NORMAL)) {
-      const char* info = prGraphicGetInfoBuffer(c);
-      if (info && std::strcmp(info, name) == 0) return c;
-    }
-    return nullptr;
-  }
   // The last normal graphic of the root that is not `other`.
   GraphicRecord* LastNormal() const { return Normal().back(); }
 };

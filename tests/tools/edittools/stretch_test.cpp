@@ -28,10 +28,6 @@ class StretchTest : public EditTest {
     return reset;
   }
   CStretchDragger* Tool() { return static_cast<CStretchDragger*>(host->dragger); }
-  std::string Canonical() const {
-    const std::string d = host->Dump();
-    return d.substr(0, d.find("undo \""));
-  }
   std::vector<UINT> Beeps() const { return qv::win::RecordedBeeps(); }
   // The window from (x1, y1) to (x2, y2).
   void Window(double x1, double y1, double x2, double y2) {
