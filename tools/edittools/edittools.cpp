@@ -1,6 +1,6 @@
 // EDITTOOLS40: the modify tools' table and factory: Line Length (0),
-// Shrink/Extend Line (1), Object Trim (2), Stretch (3) and Arc Complement
-// (4); Split (5) has no dragger yet.  Tool numbers 6 and 7 (the line and
+// Shrink/Extend Line (1), Object Trim (2), Stretch (3), Arc Complement (4)
+// and Split (5).  Tool numbers 6 and 7 (the line and
 // arc split inside Split) have strings and toolbar records but are not
 // registered, so the factory never makes them.
 #include <new>
@@ -10,6 +10,7 @@
 #include "line_length.h"
 #include "object_trim.h"
 #include "shrink_extend.h"
+#include "split.h"
 #include "stretch.h"
 
 namespace qv::tools {
@@ -34,6 +35,7 @@ CDragger* PluginCreateDragger(int32_t index) {
     case 2: return new (std::nothrow) CObjectTrimDragger();
     case 3: return new (std::nothrow) CStretchDragger();
     case 4: return new (std::nothrow) CArcComplementDragger();
+    case 5: return new (std::nothrow) CSplitDragger();
     default: return nullptr;
   }
 }
