@@ -108,6 +108,8 @@ TEST_F(SplitTest, LineSplitCases) {
        {{0, 0, 20, 0, 20, 10}, {20, 10, 20, 20}}},
       {"at an interior vertex", {{0, 0}, {20, 0}, {20, 20}}, false, {15, 0}, {30, 0},
        {{0, 0, 20, 0}, {20, 0, 20, 20}}},
+      {"at the start of the second segment", {{0, 0}, {20, 0}, {20, 20}}, false, {20, 5}, {20, -5},
+       {{0, 0, 20, 0}, {20, 0, 20, 20}}},
       {"closed polygon", {{0, 0}, {40, 0}, {40, 40}, {0, 40}}, true, {20, 0}, {20, 0},
        {{20, 0, 40, 0, 40, 40, 0, 40, 0, 0, 20, 0}}},
   };
@@ -150,6 +152,9 @@ TEST_F(SplitTest, DoubleLineSplitKeepsItsEndsAndCutsAtTheSplit) {
   VertexRecord* p1 = VertexNewEx(0, 2, 0);
   VertexRecord* p2 = VertexNewEx(0, -2, 0);
   ASSERT_EQ(DoubleLineSetCutLine(d, GraphicVertexAt(d, 0), p1, p2), 1);
+  VertexSet(p1, 40, 2, 0);
+  VertexSet(p2, 40, -2, 0);
+  ASSERT_EQ(DoubleLineSetCutLine(d, GraphicVertexAt(d, 1), p1, p2), 1);
   VertexDispose(&p1);
   VertexDispose(&p2);
   Begin();
@@ -170,7 +175,9 @@ TEST_F(SplitTest, DoubleLineSplitKeepsItsEndsAndCutsAtTheSplit) {
   EXPECT_NEAR(end[0], 20, 1e-9);
   EXPECT_NEAR(std::fabs(end[1] - end[3]), 4, 1e-9);  // the half width each side
   ASSERT_NE(Child(pieces[1], "Start"), nullptr);
-  EXPECT_EQ(Child(pieces[1], "End"), nullptr);
+  EXPECT_NEAR(XY(Child(pieces[1], "Start"))[0], 20, 1e-9);
+  ASSERT_NE(Child(pieces[1], "End"), nullptr);
+  ExpectNear(XY(Child(pieces[1], "End")), XY(Child(d, "End")));
 }
 
 TEST_F(SplitTest, ArcSplitAtItsMiddleAndOutsideItsSweep) {
