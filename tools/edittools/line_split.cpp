@@ -245,6 +245,9 @@ int32_t CLineSplitDragger::Commit(VertexRecord* point) {
       }
     }
     GraphicSetClosed(p, 0);
+    // The old ends keep their cut lines; those of the split ends go.
+    if (dline && (closed || p == pieces[1])) DoubleLineDeleteCutLine(p, "Start");
+    if (dline && (closed || p == pieces[0])) DoubleLineDeleteCutLine(p, "End");
   }
   if (closed) {
     // From the split point once round the ring back to it.
@@ -300,7 +303,7 @@ int32_t CLineSplitDragger::Commit(VertexRecord* point) {
         GraphicDispose(&p);
         continue;
       }
-      const int32_t method = GraphicGetRegenMethod(p);
+      const int32_t method = GraphicGetRegenMethod(picked_);
       GraphicSetRegenMethod(p, 0);
       GraphicCopyFlags(p, picked_);
       GraphicSetStyles(p, picked_);
@@ -309,15 +312,13 @@ int32_t CLineSplitDragger::Commit(VertexRecord* point) {
       GraphicInsert(root, after, p);
       GraphicSetTreeIDs(p, drawing_);
       after = p;
+      GraphicSetRegenMethod(p, method);
       if (dline && p1 && p2) {
         const int32_t count = GraphicVertexCount(p, 0, 0xFFFF);
-        // The old ends keep their cut lines; the split ends get new ones.
-        if (!SameXY(GraphicVertexAt(p, 0), v.front())) DoubleLineDeleteCutLine(p, "Start");
-        if (!SameXY(GraphicVertexAt(p, count - 1), v.back())) DoubleLineDeleteCutLine(p, "End");
+        // The split ends get new cut lines.
         if (SameXY(GraphicVertexAt(p, 0), cut)) DoubleLineSetCutLine(p, GraphicVertexAt(p, 0), p1, p2);
         if (SameXY(GraphicVertexAt(p, count - 1), cut)) DoubleLineSetCutLine(p, GraphicVertexAt(p, count - 1), p1, p2);
       }
-      GraphicSetRegenMethod(p, method);
       GraphicSetDirty(p, 1);
       if (viewport_) GraphicDrawEx2(p, nullptr, viewport_, 3, 0);
       UndoEngineAddGraphic(drawing_, p);
