@@ -147,14 +147,8 @@ TEST_F(LineLengthTest, LockedFieldsApplyAtThePick) {
 TEST_F(LineLengthTest, DoubleLineLosesOnlyTheCutLineAtTheMovedEnd) {
   GraphicRecord* d = DoubleLine({{0, 0}, {40, 0}}, 4);
   ASSERT_NE(d, nullptr);
-  VertexRecord* p1 = VertexNewEx(0, 2, 0);
-  VertexRecord* p2 = VertexNewEx(0, -2, 0);
-  ASSERT_EQ(DoubleLineSetCutLine(d, GraphicVertexAt(d, 0), p1, p2), 1);
-  VertexSet(p1, 40, 2, 0);
-  VertexSet(p2, 40, -2, 0);
-  ASSERT_EQ(DoubleLineSetCutLine(d, GraphicVertexAt(d, 1), p1, p2), 1);
-  VertexDispose(&p1);
-  VertexDispose(&p2);
+  ASSERT_EQ(CutLine(d, 0, 0, 2, 0, -2), 1);
+  ASSERT_EQ(CutLine(d, 1, 40, 2, 40, -2), 1);
   Begin();
   const std::string before = Canonical();
   ASSERT_EQ(host->Point(35, 2), 5);

@@ -149,14 +149,8 @@ TEST_F(SplitTest, SplitAtAnOpenEndBeeps) {
 TEST_F(SplitTest, DoubleLineSplitKeepsItsEndsAndCutsAtTheSplit) {
   GraphicRecord* d = DoubleLine({{0, 0}, {40, 0}}, 4);
   ASSERT_NE(d, nullptr);
-  VertexRecord* p1 = VertexNewEx(0, 2, 0);
-  VertexRecord* p2 = VertexNewEx(0, -2, 0);
-  ASSERT_EQ(DoubleLineSetCutLine(d, GraphicVertexAt(d, 0), p1, p2), 1);
-  VertexSet(p1, 40, 2, 0);
-  VertexSet(p2, 40, -2, 0);
-  ASSERT_EQ(DoubleLineSetCutLine(d, GraphicVertexAt(d, 1), p1, p2), 1);
-  VertexDispose(&p1);
-  VertexDispose(&p2);
+  ASSERT_EQ(CutLine(d, 0, 0, 2, 0, -2), 1);
+  ASSERT_EQ(CutLine(d, 1, 40, 2, 40, -2), 1);
   Begin();
   const std::string before = Canonical();
   host->Point(10, 2);

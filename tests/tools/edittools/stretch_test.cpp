@@ -101,11 +101,7 @@ TEST_F(StretchTest, OnlyTheVerticesInsideMove) {
 TEST_F(StretchTest, DoubleLineCutLineEndsInsideMoveAndItIsRegenerated) {
   GraphicRecord* d = DoubleLine({{0, 0}, {40, 0}}, 4);
   ASSERT_NE(d, nullptr);
-  VertexRecord* p1 = VertexNewEx(40, 2, 0);
-  VertexRecord* p2 = VertexNewEx(40, -2, 0);
-  ASSERT_EQ(DoubleLineSetCutLine(d, GraphicVertexAt(d, 1), p1, p2), 1);
-  VertexDispose(&p1);
-  VertexDispose(&p2);
+  ASSERT_EQ(CutLine(d, 1, 40, 2, 40, -2), 1);
   Begin();
   Window(35, -5, 45, 5);
   EXPECT_EQ(Tool()->grip_count(), 3u);  // the path end and the cut line's two ends
