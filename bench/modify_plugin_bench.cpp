@@ -6,7 +6,9 @@
 //   the boundary's segments: at most 1.5 times;
 // - Stretch's window search over 100 000 lines of which 1 000 have a vertex
 //   inside, beside bare VertexInPolyline calls on every vertex and bare
-//   GraphicInPolyline calls on every line: at most 2 times.
+//   GraphicInPolyline calls on every line: at most 2 times;
+// - Split's commit click on an open and a closed polyline of 100 000
+//   vertices, beside one GraphicCopyEx of the same polyline: at most 3 times.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -195,5 +197,54 @@ void BM_BareGraphicInPolyline(benchmark::State& state) {
   GraphicDispose(&w);
 }
 BENCHMARK(BM_BareGraphicInPolyline)->Unit(benchmark::kMillisecond);
+
+// A zigzag of 100 000 vertices over x 0..50 (closed: back to its start).
+GraphicRecord* Zigzag(Scene& s, bool closed) {
+  s.Clear();
+  constexpr int n = 100000;
+  GraphicRecord* g = GraphicNewEx(s.host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    VertexSet(v, 50.0 * i / (n - 1), (i % 2) * 0.0005, 0);
+    GraphicVertexAdd(g, v);
+  }
+  if (closed) {
+    VertexSet(v, 25, -20, 0);
+    GraphicVertexAdd(g, v);
+    VertexSet(v, 0, 0, 0);
+    GraphicVertexAdd(g, v);
+    GraphicSetClosed(g, 1);
+  }
+  VertexDispose(&v);
+  return s.Add(g);
+}
+
+void BM_SplitCommit(benchmark::State& state) {
+  Scene& s = TheScene();
+  Zigzag(s, state.range(0) != 0);
+  s.host->Start(s.plugin, 5, nullptr, s.plugin.first_id);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.host->Point(12.5, -10);  // the closed zigzag's return leg, or nothing
+    if (state.range(0) == 0) s.host->Point(25.0001, 0.00025);
+    state.ResumeTiming();
+    s.host->Point(12.5, -10);
+    state.PauseTiming();
+    UndoEngineUndo(s.host->drawing);
+    state.ResumeTiming();
+  }
+  s.host->End();
+}
+BENCHMARK(BM_SplitCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareCopyOfThePolyline(benchmark::State& state) {
+  Scene& s = TheScene();
+  GraphicRecord* g = Zigzag(s, state.range(0) != 0);
+  for (auto _ : state) {
+    GraphicRecord* copy = GraphicCopyEx(g, nullptr, 0, 7);
+    GraphicDispose(&copy);
+  }
+}
+BENCHMARK(BM_BareCopyOfThePolyline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,15 +20,31 @@ namespace {
 
 constexpr int32_t kTitle = 6;
 
-bool SameXY(const VertexRecord* v, double x, double y) {
-  VertexRecord* a = VertexNewEx(VertexGetX(v), VertexGetY(v), 0);
-  VertexRecord* b = VertexNewEx(x, y, 0);
-  const bool same = a && b && VertexEqual(a, b);
-  VertexDispose(&a);
-  VertexDispose(&b);
-  return same;
-}
-bool SameXY(const VertexRecord* v, const VertexRecord* w) { return SameXY(v, VertexGetX(w), VertexGetY(w)); }
+// Compares points in x and y alone, by the engine's vertex equality (two
+// scratch vertices, made once).
+class SameXYTest {
+ public:
+  SameXYTest() : a_(VertexNewEx(0, 0, 0)), b_(VertexNewEx(0, 0, 0)) {}
+  ~SameXYTest() {
+    VertexDispose(&a_);
+    VertexDispose(&b_);
+  }
+  SameXYTest(const SameXYTest&) = delete;
+  SameXYTest& operator=(const SameXYTest&) = delete;
+  bool operator()(const VertexRecord* v, double x, double y) {
+    if (!a_ || !b_ || !v) return false;
+    VertexSet(a_, VertexGetX(v), VertexGetY(v), 0);
+    VertexSet(b_, x, y, 0);
+    return VertexEqual(a_, b_) != 0;
+  }
+  bool operator()(const VertexRecord* v, const VertexRecord* w) {
+    return w && (*this)(v, VertexGetX(w), VertexGetY(w));
+  }
+
+ private:
+  VertexRecord* a_;
+  VertexRecord* b_;
+};
 
 }  // namespace
 
@@ -209,6 +225,7 @@ int32_t CLineSplitDragger::nextpoint(VertexRecord* point, int32_t) {
 }
 
 int32_t CLineSplitDragger::Commit(VertexRecord* point) {
+  SameXYTest SameXY;
   drag(point, 0);
   erase();
   const std::vector<VertexRecord*> v = VerticesOf(picked_);
