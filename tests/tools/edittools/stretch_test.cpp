@@ -119,6 +119,24 @@ TEST_F(StretchTest, DoubleLineCutLineEndsInsideMoveAndItIsRegenerated) {
   ExpectNear(XY(cut), {50, -2, 50, 2});  // as the cut-line routine stores them
 }
 
+TEST_F(StretchTest, LinearDimensionSecondPointInsideMovesItsFirstToo) {
+  const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
+  if (!method) GTEST_SKIP() << "no linear dimension kind";
+  GraphicRecord* dim = Poly({{0, 0}, {20, 0}, {10, 10}});
+  GraphicSetRegenMethod(dim, method);
+  GraphicRecord* other = Poly({{30, 30}, {20, 1}, {40, 40}});  // a polyline's second vertex alone
+  Begin();
+  Stretch(15, -5, 25, 5, 5, 0);
+  GraphicRecord* now = WithId(GraphicGetID(dim));
+  ASSERT_NE(now, dim);
+  const std::vector<double> xy = XY(now);
+  ASSERT_GE(xy.size(), 6u);
+  EXPECT_NEAR(xy[0], 5, 1e-9);
+  EXPECT_NEAR(xy[2], 25, 1e-9);
+  EXPECT_NEAR(xy[4], 10, 1e-9);
+  ExpectNear(XY(WithId(GraphicGetID(other))), {30, 30, 25, 1, 40, 40});
+}
+
 TEST_F(StretchTest, EnterAtTheBasePointMovesByTheEditBarVector) {
   GraphicRecord* line = Line(2, 2, 4, 2);
   Begin();
