@@ -124,3 +124,12 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(AroundExamples, ExampleTest, testing::Values("around"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The Shrink / Extend Line, Line Length and Stretch tools' example (EDITTOOLS40).
+INSTANTIATE_TEST_SUITE_P(ModifyExamples, ExampleTest, testing::Values("modify"));
+// The Arc Complement and Split tools' example (EDITTOOLS40).
+INSTANTIATE_TEST_SUITE_P(SplitExamples, ExampleTest, testing::Values("split"));
+}  // namespace
+}  // namespace hosttest

@@ -1,12 +1,17 @@
-// EDITTOOLS40: the modify tools' table and factory.  Index 2 is Object
-// Trim; Line Length, Shrink/Extend Line, Stretch, Arc Complement and Split
-// (0, 1, 3, 4, 5) have no dragger yet.  Tool numbers 6 and 7 (the line and
+// EDITTOOLS40: the modify tools' table and factory: Line Length (0),
+// Shrink/Extend Line (1), Object Trim (2), Stretch (3), Arc Complement (4)
+// and Split (5).  Tool numbers 6 and 7 (the line and
 // arc split inside Split) have strings and toolbar records but are not
 // registered, so the factory never makes them.
 #include <new>
 
 #include "frame.h"
+#include "arc_complement.h"
+#include "line_length.h"
 #include "object_trim.h"
+#include "shrink_extend.h"
+#include "split.h"
+#include "stretch.h"
 
 namespace qv::tools {
 namespace {
@@ -24,8 +29,15 @@ const ToolTableEntry* const kPluginTools = kTools;
 const int32_t kPluginToolCount = 6;
 
 CDragger* PluginCreateDragger(int32_t index) {
-  if (index == 2) return new (std::nothrow) CObjectTrimDragger();
-  return nullptr;
+  switch (index) {
+    case 0: return new (std::nothrow) CLineLengthDragger();
+    case 1: return new (std::nothrow) CShrinkExtendDragger();
+    case 2: return new (std::nothrow) CObjectTrimDragger();
+    case 3: return new (std::nothrow) CStretchDragger();
+    case 4: return new (std::nothrow) CArcComplementDragger();
+    case 5: return new (std::nothrow) CSplitDragger();
+    default: return nullptr;
+  }
 }
 
 int32_t PluginIsSelector(int32_t) { return 0; }

@@ -2,6 +2,8 @@
 // arcs (see modify_pick.h).
 #include "modify_pick.h"
 
+#include <cmath>
+
 #include "utilities.h"
 #include "win/ui.h"
 
@@ -150,6 +152,53 @@ int32_t KeepNearestIntersection(VertexRecord* intersection, void* data) {
 double Cross2D(const VertexRecord* a, const VertexRecord* b, const VertexRecord* c) {
   return (VertexGetX(a) - VertexGetX(b)) * (VertexGetY(c) - VertexGetY(b)) -
          (VertexGetY(a) - VertexGetY(b)) * (VertexGetX(c) - VertexGetX(b));
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+int32_t PickArcAt(DrawingRecord* drawing, VertexRecord* point, VertexRecord* out, GraphicRecord** arc, int32_t beep) {
+  constexpr uint32_t kArcPickFlags = 2050;
+  if (arc) *arc = nullptr;
+  GraphicRecord* root = drawing ? DrawingGetRootGraphic(drawing) : nullptr;
+  if (!root || !point || !out || !arc) return Refuse(arc, beep);
+  VertexRecord* world = VertexNewFromEx(point);
+  GraphicRecord* scratch = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* hit = nullptr;
+  double d = -1;
+  if (world && scratch) {
+    WorkPlaneToWorld(drawing, point, world, nullptr);
+    d = GraphicGetDistanceEx2(root, world, nullptr, out, scratch, &hit, GetPickAperture(drawing), kArcPickFlags, 0, 1);
+  }
+  bool refused = d < 0 || !hit || GraphicGetID(hit) != GraphicGetID(scratch) || !GraphicIsChangable(hit) ||
+                 GraphicGetKind(hit) != GRAPHIC_KIND_ARC || GraphicVertexCount(hit, 0, 0xFFFF) <= 3;
+  GraphicRecord* parent = hit ? GraphicGetParent(hit) : nullptr;
+  refused = refused || !parent || !(prGraphicGetFlags(parent) & GRAPHIC_ROOT);
+  if (scratch) GraphicDispose(&scratch);
+  VertexDispose(&world);
+  if (refused) return Refuse(arc, beep);
+  WorldToWorkPlane(drawing, out, out, nullptr);
+  *arc = hit;
+  return 1;
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
+  std::vector<VertexRecord*> out;
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
+    out.push_back(v);
+  return out;
+}
+
+double Distance3(const VertexRecord* a, const VertexRecord* b) {
+  const double dx = VertexGetX(b) - VertexGetX(a), dy = VertexGetY(b) - VertexGetY(a),
+               dz = VertexGetZ(b) - VertexGetZ(a);
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 }  // namespace qv::tools

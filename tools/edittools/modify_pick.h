@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "modlx40.h"
 
@@ -67,5 +68,25 @@ double Cross2D(const VertexRecord* a, const VertexRecord* b, const VertexRecord*
 // Whether the graphic's regen method is the one registered under the name
 // in the drawing's application (the current one without).
 bool HasRegenMethodNamed(DrawingRecord* drawing, GraphicRecord* graphic, const char* name);
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// Picks the arc, circle or ellipse nearest the point (work-plane
+// coordinates) within the pick aperture: a changeable, top-level arc that
+// is not a member of a group.  The nearest point goes to `out` and the arc
+// to *arc; 1 when picked, else 0 with *arc cleared (the exclamation beep
+// when `beep` is set).
+int32_t PickArcAt(DrawingRecord* drawing, VertexRecord* point, VertexRecord* out, GraphicRecord** arc, int32_t beep);
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// The graphic's vertices in order.
+std::vector<VertexRecord*> VerticesOf(GraphicRecord* graphic);
+// The distance of two points in x, y and z.
+double Distance3(const VertexRecord* a, const VertexRecord* b);
 
 }  // namespace qv::tools

@@ -15,20 +15,6 @@ namespace {
 
 constexpr int32_t kTitleTrimLine = 304;
 
-std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
-  std::vector<VertexRecord*> out;
-  uintptr_t it = 0;
-  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
-    out.push_back(v);
-  return out;
-}
-
-double Distance3(const VertexRecord* a, const VertexRecord* b) {
-  const double dx = VertexGetX(b) - VertexGetX(a), dy = VertexGetY(b) - VertexGetY(a),
-               dz = VertexGetZ(b) - VertexGetZ(a);
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 }  // namespace
 
 int32_t CObjectTrimDragger::TrimOutline(GraphicRecord* object, VertexRecord* near, GraphicRecord* segment) {

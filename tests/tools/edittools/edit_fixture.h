@@ -56,6 +56,15 @@ class EditTest : public tooltest::PluginTest {
     GraphicRegen(g);
     return g;
   }
+  // The cut line at the double line's vertex `index` (its first or last) from (x1, y1) to (x2, y2); 1 when set.
+  static int32_t CutLine(GraphicRecord* d, int32_t index, double x1, double y1, double x2, double y2) {
+    VertexRecord* p1 = VertexNewEx(x1, y1, 0);
+    VertexRecord* p2 = VertexNewEx(x2, y2, 0);
+    const int32_t r = DoubleLineSetCutLine(d, GraphicVertexAt(d, index), p1, p2);
+    VertexDispose(&p1);
+    VertexDispose(&p2);
+    return r;
+  }
   GraphicRecord* Numbered(GraphicRecord* g) {
     GraphicAdd(host->root, g);
     GraphicSetTreeIDs(g, host->drawing);
@@ -78,6 +87,20 @@ class EditTest : public tooltest::PluginTest {
       out.push_back(VertexGetY(v));
     }
     return out;
+  }
+  // The dump without the undo and redo titles.
+  std::string Canonical() const {
+    const std::string d = host->Dump();
+    return d.substr(0, d.find("undo \""));
+  }
+  // The normal child of the graphic whose info string is the name.
+  static GraphicRecord* Child(GraphicRecord* g, const char* name) {
+    uintptr_t it = 0;
+    for (GraphicRecord* c = GraphicFirst(g, &it, 0, GRAPHIC_NORMAL); c; c = GraphicNext(g, &it, 0, GRAPHIC_NORMAL)) {
+      const char* info = prGraphicGetInfoBuffer(c);
+      if (info && std::string(info) == name) return c;
+    }
+    return nullptr;
   }
   std::string UndoTitle() const {
     char text[64] = "";

@@ -70,13 +70,13 @@ TEST_F(EditTest, SixRegisteredToolsWithTheirRequirements) {
   EXPECT_EQ(Fn<int32_t (*)(int32_t)>("EDDIsSelector")(2), 0);
 }
 
-TEST_F(EditTest, OnlyObjectTrimHasADraggerYet) {
+TEST_F(EditTest, FactoryMakesTheDraggersOfIndicesZeroToFive) {
   using Create = void* (*)(int32_t, int32_t);
   using Destroy = void (*)(void*, int32_t);
   auto create = Fn<Create>("EDDCDragger");
   for (int32_t i = -1; i <= 8; ++i) {
     void* d = create(5000, 5000 + i);
-    EXPECT_EQ(d != nullptr, i == 2) << i;
+    EXPECT_EQ(d != nullptr, i >= 0 && i <= 5) << i;
     if (d) Fn<Destroy>("EDDDDragger")(d, 0);
   }
   EXPECT_EQ(Fn<void* (*)(DrawingRecord*, int32_t)>("EDDFindLocalTree")(host->drawing, 2), nullptr);
