@@ -67,7 +67,7 @@ void Search(RunSearch& s, GraphicRecord* g, const Matrix* m) {
   if (s.found || !g) return;
   const int32_t kind = GraphicGetKind(g);
   if (kind == GRAPHIC_KIND_ARC) {
-    GraphicRecord* copy = GraphicCopyEx(g, m, 0, 0);
+    GraphicRecord* copy = m ? GraphicCopyEx(g, m, 0, 0) : ClonePiece(g);
     if (copy && DistanceToPiece(copy, s.at) >= 0 && DistanceToPiece(copy, s.at) <= 1e-7) s.found = copy;
     else if (copy) GraphicDumpAll(&copy);
     return;
@@ -132,7 +132,7 @@ bool CPathHatchDragger::PickGraphic(const PathPoint& p) {
     MatrixDispose(&inverse);
   }
   RunSearch s{drawing_, {VertexGetX(picked_point_), VertexGetY(picked_point_), VertexGetZ(picked_point_)}, {}};
-  if (GraphicGetKind(hit) == GRAPHIC_KIND_ARC) s.found = GraphicCopyEx(hit, nullptr, 0, 0);
+  if (GraphicGetKind(hit) == GRAPHIC_KIND_ARC) s.found = ClonePiece(hit);
   else Search(s, hit, nullptr);
   if (!s.found) return false;
   if (s.found && GraphicGetMatrix(s.found)) GraphicSetMatrix(s.found, nullptr);

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 
+#include "dragger.h"
 #include "modlx/intersect.h"
 
 #include "path_hatch.h"
@@ -28,8 +29,9 @@ ArcSweep SweepOf(GraphicRecord* arc) { return {ArcGetStart(arc), ArcGetEnd(arc),
 
 bool SetSweep(GraphicRecord* arc, const ArcSweep& s) {
   const VertexRecord* c = ArcGetCenter(arc);
-  return ArcSetXYRRSERot(arc, VertexGetX(c), VertexGetY(c), VertexGetZ(c), ArcGetMajor(arc), ArcGetMinor(arc),
-                         s.start, s.end, ArcGetRotation(arc)) != 0;
+  ArcSetXYRRSERot(arc, VertexGetX(c), VertexGetY(c), VertexGetZ(c), ArcGetMajor(arc), ArcGetMinor(arc), s.start,
+                  s.end, ArcGetRotation(arc));
+  return !EngineOutOfMemory();
 }
 
 }  // namespace
@@ -68,8 +70,9 @@ GraphicRecord* ClonePiece(GraphicRecord* g) {
   bool ok;
   if (arc) {
     const VertexRecord* c = ArcGetCenter(g);
-    ok = ArcSetXYRRSERot(copy, VertexGetX(c), VertexGetY(c), VertexGetZ(c), ArcGetMajor(g), ArcGetMinor(g),
-                         ArcGetStart(g), ArcGetEnd(g), ArcGetRotation(g)) != 0;
+    ArcSetXYRRSERot(copy, VertexGetX(c), VertexGetY(c), VertexGetZ(c), ArcGetMajor(g), ArcGetMinor(g),
+                    ArcGetStart(g), ArcGetEnd(g), ArcGetRotation(g));
+    ok = !EngineOutOfMemory();
   } else {
     ok = WritePathPoints(copy, ReadPathPoints(g));
   }
@@ -147,8 +150,8 @@ void ForEachCrossing(GraphicRecord* a, GraphicRecord* b, const std::function<voi
         start = std::fmod(start + ArcGetRotation(b), kTwoPi);
         if (start < 0) start += kTwoPi;
         double u[2] = {0, 0};
-        const int32_t n = SegmentArcIntersection(s1, s2, ArcGetCenter(b), ArcGetMajor(b), start, start + length, &u[0],
-                                                 &u[1]);
+        const int32_t n = SegmentArcIntersection(s1, s2, ArcGetCenter(b), ArcGetMajor(b), start - 1e-9,
+                                                 start + length + 1e-9, &u[0], &u[1]);
         for (int32_t k = 0; k < n && k < 2; ++k)
           report({pa[i - 1].x + u[k] * (pa[i].x - pa[i - 1].x), pa[i - 1].y + u[k] * (pa[i].y - pa[i - 1].y), 0});
         continue;
