@@ -103,5 +103,7 @@ INSTANTIATE_TEST_SUITE_P(ShapeLineExamples, ExampleTest, testing::Values("shapes
 INSTANTIATE_TEST_SUITE_P(TwinExamples, ExampleTest, testing::Values("twinlines"));
 // The fillet tool's example.
 INSTANTIATE_TEST_SUITE_P(FilletExamples, ExampleTest, testing::Values("fillet"));
+// The path hatching tool's example.
+INSTANTIATE_TEST_SUITE_P(HatchExamples, ExampleTest, testing::Values("hatch"));
 }  // namespace
 }  // namespace hosttest
