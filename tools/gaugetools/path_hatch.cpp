@@ -421,14 +421,7 @@ int32_t CPathHatchDragger::CloseItem() {
   }
   if (!PathEnd(&end)) return 64;
   DrawPath(3);
-  GraphicRecord* line = GraphicNewEx(GraphicGetApp(temp_), -1, GRAPHIC_KIND_VERTEX, temp_, 0);
-  if (line) {
-    ApplyPathPen(line);
-    GraphicSetInfoString(line, kSegment);
-    PathPoints pts;
-    if (!SamePlanePoint(start, end)) pts = {end, start};
-    if (!WritePathPoints(line, pts) || !AppendPiece(line, nullptr, &start)) GraphicDumpAll(&line);
-  }
+  AppendSegmentLine(end, start);
   DrawPath(0);
   CheckClosed(1);
   return 64;
