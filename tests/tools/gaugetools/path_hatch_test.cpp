@@ -205,6 +205,31 @@ TEST_F(HatchTest, PicksThroughGroupsAndInsertions) {
   EXPECT_EQ(GraphicGetMatrix(Tool()->pieces()[0]), nullptr);
 }
 
+TEST_F(HatchTest, AGraphicInAnotherPlaneSetsTheWorkPlaneAtTheFirstPickOnly) {
+  GraphicRecord* moved = Poly({{0, 0}, {40, 0}});
+  VertexRecord* offset = VertexNewEx(10, 0, 0);
+  Matrix* m = MatrixOffsetEx(nullptr, offset);
+  VertexDispose(&offset);
+  GraphicSetMatrix(moved, m);
+  Poly({{0, 20}, {40, 20}});
+  BeginHatch();
+  Menu(2);
+  ASSERT_EQ(DrawingGetWorkPlane(host->drawing), nullptr);
+  EXPECT_EQ(Click(30, 0), 65);
+  // The piece in the graphic's own coordinates, the path under its matrix.
+  EXPECT_EQ(Pieces(), (std::vector<Points>{{{0, 0}, {40, 0}}}));
+  EXPECT_EQ(GraphicGetMatrix(Tool()->pieces()[0]), nullptr);
+  EXPECT_EQ(MatrixEqual(GraphicGetMatrix(Tool()->temp_graphic()), m), 1);
+  EXPECT_NE(DrawingGetWorkPlane(host->drawing), nullptr);
+  EXPECT_EQ(MatrixEqual(WorkPlaneGetMatrix(host->drawing), m), 1);
+  // A later graphic of another plane: a beep, and the path stays.
+  ClearRecorded();
+  EXPECT_EQ(Click(20, 20), 65);
+  EXPECT_EQ(Beeps(), std::vector<UINT>{48});
+  EXPECT_EQ(Tool()->pieces().size(), 1u);
+  MatrixDispose(&m);
+}
+
 TEST_F(HatchTest, EveryAllocationFailedInTurn) {
   const int64_t before = MODLXTestLiveBlocks();
   for (int32_t n = 1; n <= 40; ++n) {
