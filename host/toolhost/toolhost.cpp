@@ -30,7 +30,8 @@ using TextFn = int32_t (*)(void*, CString*);
 using ChangeFn = int32_t (*)(void*, int32_t, const char*);
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == 4525 || message == 4519 || message == 4522 || message == 4526) {
+  if (message == 4525 || message == 4519 || message == 4522 || message == 4526 || message == 4520 ||
+      message == 4521) {
     // Posted messages arrive through the pump; the others were sent.
     if (ToolHost::current) ToolHost::current->Handle(message, wparam, lparam, !ToolHost::current->pumping());
     return 0;
@@ -397,6 +398,14 @@ void ToolHost::Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent)
     char* block = reinterpret_cast<char*>(lparam);
     m.text.assign(block, strnlen(block, 256));
     std::free(block);
+  }
+  if (message == 4521 && lparam) {
+    // A measuring tool's result record (kind, then 600 characters of text):
+    // decoded, then freed with the engine's allocator as its owner.
+    void* record = reinterpret_cast<void*>(lparam);
+    std::memcpy(&m.kind, record, sizeof m.kind);
+    m.text.assign(static_cast<const char*>(record) + 4, strnlen(static_cast<const char*>(record) + 4, 600));
+    MODLXDisposeEx(record);
   }
   log.push_back(m);
   if (message == 4525 && wparam == 7) active_tool_id = static_cast<int32_t>(lparam & 0xFFFF);

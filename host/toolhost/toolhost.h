@@ -37,6 +37,8 @@ struct LoggedMessage {
   // 4519: the matrix report record's matrix; 4522: the tool name.
   const void* matrix = nullptr;
   std::string text;
+  // 4521: the result record's kind (its text in `text`); the record is freed.
+  int32_t kind = 0;
 };
 
 // One tool of a plug-in's table, copied out of the table the plug-in handed over.

@@ -131,5 +131,7 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(ModifyExamples, ExampleTest, testing::Values("modify"));
 // The Arc Complement and Split tools' example (EDITTOOLS40).
 INSTANTIATE_TEST_SUITE_P(SplitExamples, ExampleTest, testing::Values("split"));
+// The path hatching tool's example.
+INSTANTIATE_TEST_SUITE_P(HatchExamples, ExampleTest, testing::Values("hatch"));
 }  // namespace
 }  // namespace hosttest

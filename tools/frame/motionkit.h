@@ -84,3 +84,27 @@ enum : uint32_t {
 };
 constexpr uint32_t kNotifyFieldsChanged = 8;
 constexpr uint32_t kNotifyInquiry = 0;
+
+// A measuring tool's result for the host (message 4521): the result kind and
+// up to 599 characters of text, lines separated by "\r\n".  Made with
+// MODLXNewEx by the tool; the host frees it with MODLXDisposeEx.
+constexpr int kMeasureTextSize = 600;
+struct MeasureResultRecord {
+  int32_t kind;
+  char text[kMeasureTextSize];
+};
+static_assert(sizeof(MeasureResultRecord) == 604 && offsetof(MeasureResultRecord, text) == 4);
+
+enum : int32_t {
+  kResultCoordinates = 4451,
+  kResultDistance = 4452,
+  kResultAngle = 4453,
+  kResultArea = 4454,
+};
+
+// Messages of the measuring tools to the main frame: clear the result
+// display, and a result record (lParam; 0 clears the display).
+enum : uint32_t {
+  kMsgClearResults = 4520,
+  kMsgMeasureResult = 4521,
+};
