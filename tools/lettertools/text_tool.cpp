@@ -38,6 +38,11 @@ TableRecord* Variables(DrawingRecord* drawing) {
   return drawing ? DrawingGetTable(drawing, kDrawingVariables) : nullptr;
 }
 
+// Checks the position's button and clears the other eight.
+void CheckOnly(HWND dialog, int32_t index) {
+  for (int32_t i = 0; i < 9; ++i) CheckDlgButton(dialog, kFirstAlignButton + i, i == index ? BST_CHECKED : BST_UNCHECKED);
+}
+
 INT_PTR AlignmentProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
@@ -47,10 +52,14 @@ INT_PTR AlignmentProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
           SendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
       }
       const int32_t index = static_cast<int32_t>(lparam) - 1;
-      if (index >= 0 && index < 9) CheckDlgButton(dialog, kFirstAlignButton + index, BST_CHECKED);
+      if (index >= 0 && index < 9) CheckOnly(dialog, index);
       return TRUE;
     }
     case WM_COMMAND:
+      if (LOWORD(wparam) >= kFirstAlignButton && LOWORD(wparam) < kFirstAlignButton + 9) {
+        CheckOnly(dialog, LOWORD(wparam) - kFirstAlignButton);
+        return TRUE;
+      }
       if (LOWORD(wparam) == IDOK) {
         int32_t chosen = 0;
         for (int32_t i = 0; i < 9; ++i)

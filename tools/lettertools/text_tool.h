@@ -68,6 +68,7 @@ class CTextPlacementDragger : public CGraphicDragger {
   int32_t lines() const { return lines_; }
   bool height_pending() const { return default_pending_; }
   GraphicRecord* band() const { return band_; }
+  const TextCaretCapture* capture() const { return capture_; }
   // Draws the caret even without the focus (tests, snapshots).
   void set_caret_forced(bool forced) { caret_forced_ = forced; }
 
