@@ -345,5 +345,107 @@ TEST_F(LetterTest, NoEngineBlockLeftAfterTheToolEnds) {
   EXPECT_FALSE(KillTimer(host->main_frame, qv::tools::kCaretTimer));
 }
 
+TEST_F(LetterTest, TheDefaultHeightIsStoredQuietlyThenTheHostIsToldOnce) {
+  Click(10, 10);
+  Chars("h");
+  Menu(2);
+  EXPECT_TRUE(Tool()->height_pending());
+  host->Drag(10, 13);
+  EXPECT_NEAR(Tool()->height(), 3, 1e-9);
+  host->notes.clear();
+  EXPECT_EQ(Enter(), 80);
+  EXPECT_FALSE(Tool()->height_pending());
+  EXPECT_NEAR(GraphicGetTextHeight(DrawingGetDefaults(host->drawing)), 3, 1e-9);
+  double size = 0;
+  TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
+  ASSERT_TRUE(TableGetNumericVarEx(vars, "$TEXTSIZE", &size));
+  EXPECT_NEAR(size, 3, 1e-9);
+  int32_t told = 0;
+  for (const std::string& n : host->notes) told += n == "variable 20665 changed";
+  EXPECT_EQ(told, 1);
+  // Both switches are on again: the next change is reported by the engine.
+  EXPECT_EQ(TableGetIsNotifyChanges(vars), 1);
+  host->notes.clear();
+  TableSetNumericVarEx(vars, "$TEXTSIZE", 1.5);
+  told = 0;
+  for (const std::string& n : host->notes) told += n == "variable 20665 changed";
+  EXPECT_EQ(told, 1);
+}
+
+TEST_F(LetterTest, AChangedJustifyVariableSetsTheLowTwoBits) {
+  TableRecord* vars = DrawingGetTable(host->drawing, "_DrawingDefaults_");
+  host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kPress, 1006, ""});
+  host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kPress, IDOK, ""});
+  Click(10, 10);
+  Menu(0);
+  ASSERT_EQ(Tool()->justification(), 8);
+  struct Case {
+    const char* name;
+    uint16_t id;
+    int32_t value, expect;
+  } cases[] = {{"$EXTERNALJUSTIFY", 20643, 6, 10}, {"$TEXTFORMAT", 20661, 1, 9}, {"$EXTERNALJUSTIFY", 20643, 4, 8}};
+  for (const Case& c : cases) {
+    TableSetIntVarEx(vars, c.name, c.value);
+    ChangeNotifyRecord change{vars, nullptr, c.id, 0, c.id};
+    Fn<int32_t (*)(void*, int32_t, const ChangeNotifyRecord*)>("EDDonMODLXchange")(host->dragger, 0, &change);
+    EXPECT_EQ(Tool()->justification(), c.expect) << c.name << " " << c.value;
+  }
+  // A stored value that is none of the nine codes: "Align ...".
+  TableSetIntVarEx(vars, "$EXTERNALJUSTIFY", 77777);
+  host->End();
+  ASSERT_NE(host->Start(plugin, 0), nullptr);
+  EXPECT_EQ(host->LocalMenu()[0].caption, "Align ...");
+  host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kPress, IDOK, ""});
+  EXPECT_EQ(Menu(0), 64);
+  EXPECT_EQ(Justify(), 77777) << "no button checked: nothing chosen";
+}
+
+TEST_F(LetterTest, FieldsHaveTheirTypesAndTheHeightItsFloor) {
+  auto predefined = Fn<int32_t (*)(void*, int32_t)>("EDDpredefined");
+  EXPECT_EQ(predefined(host->dragger, 0), 1030);
+  EXPECT_EQ(predefined(host->dragger, 1), 1002);
+  EXPECT_EQ(Fn<int32_t (*)(void*)>("EDDvarnumber")(host->dragger), 2);
+  Click(10, 10);
+  Chars("f");
+  host->Type(500, "0");
+  EXPECT_DOUBLE_EQ(Tool()->height(), 1e-7);
+  host->Type(500, "-3");
+  EXPECT_DOUBLE_EQ(Tool()->height(), 1e-7);
+  host->Type(500, "2.5");
+  EXPECT_DOUBLE_EQ(Tool()->height(), 2.5);
+  host->Type(501, Ang(M_PI / 4).c_str());
+  EXPECT_NEAR(Tool()->angle(), M_PI / 4, 1e-9);
+  CString text;
+  EXPECT_EQ(Tool()->GetFieldText(0, &text), 1030);
+  EXPECT_EQ(std::string(static_cast<const char*>(text)), Len(2.5));
+  EXPECT_EQ(Tool()->GetFieldText(1, &text), 1002);
+}
+
+TEST_F(LetterTest, OnlyTheLastKeyOfABurstLaysTheTextOut) {
+  Click(10, 10);
+  Chars("a");
+  SetActiveWindow(host->main_frame);
+  ASSERT_TRUE(PostMessage(host->main_frame, WM_KEYDOWN, 'B', 0));
+  for (int i = 0; i < 49; ++i) EXPECT_EQ(Char('b'), 5);
+  char shown[128] = "";
+  TextGetText(Tool()->temp_graphic(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "a");
+  MSG m;
+  while (PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+  }
+  EXPECT_EQ(Char('c'), 5);
+  TextGetText(Tool()->temp_graphic(), shown, sizeof shown);
+  EXPECT_EQ(std::string(shown), "a" + std::string(49, 'b') + "c");
+}
+
+TEST_F(LetterTest, AFailedTimerStartFails) {
+  HWND gone = CreateWindowEx(0, "Static", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+  Fn<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(host->dragger, gone);
+  EXPECT_EQ(Click(10, 10), 0xC000);
+  Fn<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(host->dragger, host->main_frame);
+}
+
 }  // namespace
 }  // namespace tooltest
