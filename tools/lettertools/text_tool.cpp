@@ -520,16 +520,22 @@ void CTextPlacementDragger::paint() {
 int32_t CTextPlacementDragger::Redraw() {
   if (!temp_ || !viewport_) return EngineOutOfMemory() ? kStatusFailed : 0;
   HideCaret();
-  draw();
-  // The engine's text drawing fills the caret's ends: armed, then collected.
+  // The engine's text drawing fills the caret's ends: armed, the text drawn,
+  // then collected; a second pass when the draw did not compute them.
   const Matrix* plane = drawing_ ? WorkPlaneGetMatrix(drawing_) : nullptr;
   ViewportAttachDC(viewport_);
   capture_->state = 1;
   TextDraw(temp_, plane, viewport_, capture_);
-  ++suppress_;
-  TextDraw(temp_, plane, viewport_, nullptr);
-  --suppress_;
+  draw();
   TextDraw(temp_, plane, viewport_, capture_);
+  if (capture_->state != 3 && step_ == 3) {
+    capture_->state = 1;
+    TextDraw(temp_, plane, viewport_, capture_);
+    ++suppress_;
+    TextDraw(temp_, plane, viewport_, nullptr);
+    --suppress_;
+    TextDraw(temp_, plane, viewport_, capture_);
+  }
   ViewportDetachDC(viewport_);
   if (step_ == 3) ShowCaret();
   return EngineOutOfMemory() ? kStatusFailed : 0;
