@@ -395,9 +395,9 @@ int32_t CTextPlacementDragger::Character(int32_t code) {
       VertexDispose(&origin);
       return r;
     }
-    const bool boxed = temp_ && (GraphicGetTextStyle(temp_) & TEXT_STYLE_BOXED);
-    if ((justify_ & 0x0C) || boxed) erase();
-    else erase();  // the caret and the marker go before the text grows
+    // Erased before the text grows: a lower justification or a frame moves
+    // what is drawn, and the marker and caret are drawn again after it.
+    erase();
     if (!buffer_.Append('\r')) {
       MessageBeep(0);
       draw();

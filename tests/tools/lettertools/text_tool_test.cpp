@@ -447,5 +447,53 @@ TEST_F(LetterTest, AFailedTimerStartFails) {
   Fn<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(host->dragger, host->main_frame);
 }
 
+TEST_F(LetterTest, ModeChangesAreToldAndACharacterConfirmsADrag) {
+  auto mode_changes = [this] {
+    host->Pump();
+    int32_t n = 0;
+    for (const auto& m : host->log) n += m.message == 4525 && m.wparam == 9;
+    return n;
+  };
+  const int32_t at_start = mode_changes();
+  Click(10, 10);
+  EXPECT_EQ(mode_changes(), at_start + 1);
+  Chars("q");
+  Menu(2);
+  EXPECT_EQ(mode_changes(), at_start + 2);
+  host->Drag(10, 15);
+  EXPECT_NEAR(Tool()->height(), 5, 1e-9);
+  // The character confirms the dragged height (a beep), then is typed.
+  EXPECT_EQ(Char('r'), 5);
+  EXPECT_EQ(Step(), 3);
+  EXPECT_NEAR(Tool()->height(), 5, 1e-9);
+  EXPECT_STREQ(Tool()->typed(), "qr");
+  EXPECT_EQ(mode_changes(), at_start + 3);
+  Click(30, 30);
+  EXPECT_EQ(mode_changes(), at_start + 4);
+  EXPECT_EQ(AddedText(), "qr");
+}
+
+TEST_F(LetterTest, LongTextsTypedIntoTheToolAndErasedBack) {
+  Click(10, 10);
+  std::string expect;
+  for (int i = 0; i < 700; ++i) {
+    const char c = static_cast<char>('a' + i % 26);
+    ASSERT_EQ(Char(c), 5) << i;
+    expect += c;
+    if (i == 254 || i == 255 || i == 256 || i == 699) {
+      ASSERT_EQ(Tool()->typed(), expect) << i;
+    }
+  }
+  while (!expect.empty()) {
+    ASSERT_EQ(Char(8), 5);
+    expect.pop_back();
+    if (expect.size() % 97 == 0) {
+      ASSERT_EQ(Tool()->typed(), expect);
+    }
+  }
+  EXPECT_FALSE(Tool()->buffer().in_block());
+  EXPECT_EQ(Char(8), 1);
+}
+
 }  // namespace
 }  // namespace tooltest
