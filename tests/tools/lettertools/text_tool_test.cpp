@@ -85,6 +85,8 @@ TEST_F(LetterTest, TableFactoryAndLocalTree) {
   EXPECT_NE(local, nullptr);
   EXPECT_EQ(tree(host->drawing, 0), local);
   EXPECT_EQ(tree(host->drawing, 1), nullptr);
+  // The reset's answer: the frame's with 0x54 added.
+  EXPECT_EQ(Reset(), 4 + 0x54);
 }
 
 TEST_F(LetterTest, TypedTextWithABackspaceIsAddedInOneUndoStep) {
