@@ -9,6 +9,7 @@
 
 #include "node_edit.h"
 #include "tool_fixture.h"
+#include "win/module.h"
 #include "win/ui.h"
 
 namespace tooltest {
@@ -89,6 +90,38 @@ class KnotTest : public PluginTest {
     char text[64] = "";
     UndoEngineUndoPrompt(host->drawing, text, sizeof text);
     return text;
+  }
+  // The scripted test kind "KnotScripted", bound into this host's kinds: its id (0 when missing).
+  int32_t BindScriptedKind(int32_t can, intptr_t first, intptr_t second, std::vector<intptr_t> answers = {}) {
+    RegenMethodTableInit(AppGetTable(host->app, "_RegenMethods_"), QV_KNOT_KIND_DIR);
+    HMODULE m = GetModuleHandle("libKNOTKIND.so");
+    auto script = m ? reinterpret_cast<void (*)(int32_t, intptr_t, intptr_t, const intptr_t*)>(
+                          GetProcAddress(m, "KnotKindScript"))
+                    : nullptr;
+    if (!script) return 0;
+    answers.resize(9, -1);
+    script(can, first, second, answers.data());
+    return RegenMethodFromName(host->app, "KnotScripted");
+  }
+  std::string KindLog() {
+    HMODULE m = GetModuleHandle("libKNOTKIND.so");
+    auto log = m ? reinterpret_cast<const char* (*)()>(GetProcAddress(m, "KnotKindLog")) : nullptr;
+    return log ? log() : "?";
+  }
+  // A graphic of the kind through the points (closed: the first repeated),
+  // the vertices at the indices in `control` flagged as control points.
+  GraphicRecord* KindGraphic(int32_t method, std::vector<std::pair<double, double>> pts, bool closed,
+                             std::vector<int32_t> control = {}) {
+    GraphicRecord* g = Poly(pts, closed);
+    GraphicSetRegenMethod(g, method);
+    for (int32_t i : control) {
+      VertexRecord* v = GraphicVertexAt(g, i);
+      prVertexSetFlags(v, VertexGetFlags(v) | qv::tools::kVertexControlPoint);
+    }
+    return g;
+  }
+  bool Linked(GraphicRecord* subject, GraphicRecord* associate) {
+    return LinkGetFirst(host->drawing, nullptr, subject, associate) != 0;
   }
   // Press on the node at (x, y), drag and click at (nx, ny): the two results.
   std::pair<int32_t, int32_t> MoveNode(double x, double y, double nx, double ny) {
@@ -518,6 +551,32 @@ TEST_F(KnotTest, SelectToolHandsOverToNodeEditing) {
   EXPECT_EQ(Tool()->handle_count(), 3);
   EXPECT_EQ(MoveNode(40, 40, 50, 50).second, 0x61);
   EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 50, 50}));
+}
+
+TEST_F(KnotTest, MovedAssociateLinksToTheSubjectItLandsOn) {
+  GraphicRecord* line = Poly({{10, 10}, {40, 10}});
+  GraphicRecord* other = Poly({{80, 50}, {90, 70}});
+  const double at[3][2] = {{10, 5}, {10, 10}, {40, 10}};
+  GraphicRecord* d = Dimension(at, VERTEX_FLAGS_DEFAULT);
+  ASSERT_NE(d, nullptr);
+  LinkCollectAllSubjects(host->drawing, d);
+  ASSERT_TRUE(Linked(line, d));
+  GraphicSetSelected(line, 0);
+  Begin(d);
+  ASSERT_EQ(Tool()->edited(), d);
+  // The dimension's end leaves the line for the other line's first node.
+  host->Point(40, 10, 0);
+  EXPECT_EQ(host->Point(80, 50, 0), 0x61);
+  GraphicRecord* copy = Tool()->edited();
+  ASSERT_NE(copy, d);
+  EXPECT_TRUE(Linked(other, copy));
+  EXPECT_TRUE(Linked(line, copy));  // still held at (10, 10)
+  EXPECT_TRUE(prGraphicGetFlags(copy) & GRAPHIC_LINK_ASSOCIATE);
+  EXPECT_TRUE(prGraphicGetFlags(other) & GRAPHIC_LINK_SUBJECT);
+  // Undone, the links are as they were.
+  UndoEngineUndo(host->drawing);
+  EXPECT_FALSE(Linked(other, d));
+  EXPECT_TRUE(Linked(line, d));
 }
 
 }  // namespace

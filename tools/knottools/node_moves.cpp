@@ -483,9 +483,11 @@ int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy) {
     if (old_recorded) UndoEngineDropLast(drawing_);
     return 0;
   }
-  // The links go once the record holds the change, so that they come back with its undo.
-  if (prGraphicGetFlags(old) & GRAPHIC_LINK_ASSOCIATE) DeleteGraphicLinks(old, drawing_, drawing_);
+  // The links go once the record holds the change, so that they come back
+  // with its undo.  The copy keeps the old graphic's id, so deleting the
+  // old links clears the copy's link flags as well: they are read first.
   const uint32_t flags = prGraphicGetFlags(copy);
+  if (prGraphicGetFlags(old) & GRAPHIC_LINK_ASSOCIATE) DeleteGraphicLinks(old, drawing_, drawing_);
   if (flags & GRAPHIC_LINK_ASSOCIATE) {
     prGraphicSetFlags(copy, flags & ~GRAPHIC_LINK_ASSOCIATE);
     LinkCollectAllSubjects(drawing_, copy);
