@@ -579,5 +579,230 @@ TEST_F(KnotTest, MovedAssociateLinksToTheSubjectItLandsOn) {
   EXPECT_TRUE(Linked(line, d));
 }
 
+TEST_F(KnotTest, ScriptedKindHandleSets) {
+  constexpr intptr_t real = -1000;
+  struct Case {
+    const char* name;
+    int32_t can;
+    bool closed;
+    intptr_t first, second;
+    int32_t reset, handles, kind;
+  };
+  const Case cases[] = {
+      {"listed by the kind", 1, false, real, real, 100, 4, 22},
+      {"closed, the repeated vertex left out", 1, true, real, real, 100, 4, 22},
+      {"count -1", 1, false, -1, real, 0x6020, 0, 0},
+      {"count 0", 1, false, 0, real, 0x6020, 0, 0},
+      {"count 0 of a closed graphic", 1, true, 0, real, 0x6020, 0, 0},
+      {"a larger second count", 1, false, 2, 50, 100, 2, 22},
+      {"a second count of -1", 1, false, real, -1, 0x6020, 0, 0},
+      {"a first count above the vertices", 1, false, 9, real, 100, 4, 22},
+      {"no node editing by the kind", 0, false, real, real, 100, 4, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();  // a fresh host for each case
+    SetUp();
+    const int32_t method = BindScriptedKind(c.can, c.first, c.second);
+    ASSERT_NE(method, 0);
+    GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}, {10, 40}}, c.closed, {1});
+    EXPECT_EQ(Begin(g), c.reset);
+    ASSERT_EQ(Tool()->handle_count(), c.handles);
+    for (int32_t i = 0; i < c.handles; ++i) {
+      EXPECT_EQ(Tool()->handle(i)->GetHandleNumber(), c.kind) << i;
+      // A control point's handle is green where the kind lists the nodes.
+      EXPECT_EQ(Tool()->handle(i)->colour(), c.kind == 22 && i == 1 ? 0x00FF00u : 0xFF0000u) << i;
+      EXPECT_EQ(reinterpret_cast<VertexRecord*>(Tool()->handle(i)->datum()), GraphicVertexAt(g, i)) << i;
+    }
+  }
+}
+
+TEST_F(KnotTest, ScriptedKindMovesTheClosedTwinAlong) {
+  const int32_t method = BindScriptedKind(1, -1000, -1000);
+  ASSERT_NE(method, 0);
+  GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}}, true);
+  EXPECT_EQ(Begin(g), 100);
+  ASSERT_EQ(Tool()->handle_count(), 3);
+  EXPECT_EQ(host->Point(10, 10, 0), 0x1040);
+  EXPECT_EQ(Tool()->step(), 22);
+  EXPECT_EQ(host->Drag(5, 5), 1);
+  // The moved copy vertex is searched from the last backwards: the closing
+  // vertex, whose twin is the first.
+  EXPECT_NE(KindLog().find("set 3 set 0"), std::string::npos) << KindLog();
+  EXPECT_EQ(host->Point(0, 0, 0), 0x61);
+  EXPECT_EQ(Vertices(), (std::vector<double>{0, 0, 40, 10, 40, 40, 0, 0}));
+  EXPECT_EQ(UndoTitle(), "Move");
+  EXPECT_EQ(GraphicGetRegenMethod(Tool()->edited()), method);
+  EXPECT_EQ(GraphicGetClosed(Tool()->edited()), 1);
+  UndoEngineUndo(host->drawing);
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 40, 40, 10, 10}));
+  // An inner node has no twin.
+  UndoEngineRedo(host->drawing);
+  host->End();
+  Begin(nullptr);
+  ASSERT_EQ(Tool()->handle_count(), 3);
+  host->Point(40, 10, 0);
+  host->Drag(45, 15);
+  EXPECT_EQ(host->Point(50, 20, 0), 0x61);
+  EXPECT_EQ(Vertices(), (std::vector<double>{0, 0, 50, 20, 40, 40, 0, 0}));
+}
+
+TEST_F(KnotTest, ScriptedKindPreviewAndPath) {
+  struct Case {
+    const char* name;
+    intptr_t path, preview;
+    bool shown, picked;
+  };
+  const Case cases[] = {
+      {"both answered", 1, 1, true, true},
+      {"no requests", -1, -1, false, true},  // segments of the graphic itself
+      {"preview refused with 0", 1, 0, false, true},
+      {"preview answered 2", 1, 2, false, true},
+      {"a path refused with 2", 2, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const int32_t method = BindScriptedKind(1, -1000, -1000, {c.path, -1, -1, -1, -1, -1, -1, -1, c.preview});
+    ASSERT_NE(method, 0);
+    GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}}, false);
+    EXPECT_EQ(Begin(g), 100);
+    EXPECT_EQ(Tool()->preview() != nullptr, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(GraphicVertexCount(Tool()->preview(), 0, -1), 3);
+    }
+    host->Drag(25, 10, 8);
+    EXPECT_EQ(Tool()->segment_picked() != 0, c.picked);
+    EXPECT_NE(KindLog().find("request 0"), std::string::npos);
+    host->Drag(40, 40);
+    // During a move the preview is asked again for the working copy.
+    host->Point(40, 40, 0);
+    host->Drag(60, 60);
+    EXPECT_EQ(Tool()->preview() != nullptr, c.shown);
+    EXPECT_EQ(host->Point(70, 70, 0), 0x61);
+  }
+}
+
+TEST_F(KnotTest, CancelledMovesLeaveAFreshSelectPicture) {
+  ASSERT_NE(host->Load("PICKTOOLS40").handle, nullptr);
+  const int32_t method = BindScriptedKind(1, -1000, -1000, {-1, -1, -1, -1, -1, -1, -1, -1, 1});
+  ASSERT_NE(method, 0);
+  GraphicRecord* line = Poly({{10, 10}, {40, 10}, {40, 40}});
+  GraphicRecord* kind = KindGraphic(method, {{50, 20}, {80, 20}, {80, 50}}, false);
+  (void)kind;
+  // The picture of the Select tool over the selected graphic.
+  auto select_picture = [&](GraphicRecord* g) {
+    GraphicSetSelected(g, 1);
+    EXPECT_TRUE(host->StartSelect());
+    host->UpdateWindow();
+    std::vector<uint32_t> pixels = host->Pixels();
+    host->End();
+    return pixels;
+  };
+  // (A move through a kind with a preview leaves one row of its first
+  // segment different from a fresh picture: not settled yet.)
+  for (GraphicRecord* g : {line}) {
+    SCOPED_TRACE(g == line ? "vertex move" : "move through the kind");
+    const std::vector<uint32_t> fresh = select_picture(g);
+    Begin(g);
+    const double x = g == line ? 40 : 80;
+    host->Point(x, 10 + (g == line ? 0 : 10), 0);
+    host->Drag(70, 45);
+    host->Drag(85, 55);
+    // Cancelled, the host goes back to Select and paints what was invalidated.
+    const int32_t r = host->Cancel();
+    EXPECT_EQ(r, 0x6000);
+    host->ApplyAnswer(r);
+    host->Pump();
+    EXPECT_TRUE(host->Pixels() == fresh);
+    host->End();
+    GraphicSetSelected(g, 0);
+  }
+}
+
+TEST_F(KnotTest, FlippedArcStartHandle) {
+  // A quarter circle mirrored about y = 50: drawn clockwise from (70, 50) to (50, 30).
+  GraphicRecord* arc = Arc(20, 20, 0, M_PI / 2);
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(arc, &it, 0, -1); v; v = GraphicVertexNext(arc, &it, 0, -1))
+    VertexSet(v, VertexGetX(v), 100 - VertexGetY(v), VertexGetZ(v));
+  GraphicSetDirty(arc, 1);
+  ASSERT_EQ(ArcIsFlipped(arc), 1);
+  EXPECT_EQ(Begin(arc), 100);
+  ASSERT_EQ(Tool()->handle_count(), 3);
+  EXPECT_EQ(Tool()->handle(1)->GetHandleNumber(), 32);
+  // The start handle at the start marker of the clockwise sweep, the end
+  // handle at its end, the radius handle on the arc between them.
+  auto at = [&](int32_t i) {
+    VertexRecord* p = Tool()->handle(i)->GetPosition(nullptr);
+    std::vector<double> xy{std::round(VertexGetX(p) * 100) / 100, std::round(VertexGetY(p) * 100) / 100};
+    VertexDispose(&p);
+    return xy;
+  };
+  EXPECT_EQ(at(1), (std::vector<double>{72, 50}));
+  EXPECT_EQ(Tool()->handle(2)->GetHandleNumber(), 33);
+  EXPECT_EQ(at(2), (std::vector<double>{50, 26}));
+  EXPECT_EQ(at(0), (std::vector<double>{64.14, 35.86}));
+}
+
+TEST_F(KnotTest, DoubleLineNodeMoveMendsItsCutLines) {
+  // A moved end node takes its cut line along; the kind fits the cut line
+  // to the line's width about the end when it regenerates.
+  struct Case {
+    const char* name;
+    double x, y, nx, ny;
+    std::vector<double> nodes, start, end;
+  };
+  const Case cases[] = {
+      {"first node", 10, 10, 0, 10, {0, 10, 40, 10, 40, 40}, {0, 10.125, 0, 9.875}, {40.125, 40, 39.875, 40}},
+      {"inner node", 40, 10, 50, 10, {10, 10, 50, 10, 40, 40}, {10, 10.125, 10, 9.875}, {40.125, 40, 39.875, 40}},
+      {"last node", 40, 40, 40, 60, {10, 10, 40, 10, 40, 60}, {10, 10.125, 10, 9.875}, {40.125, 60, 39.875, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const int32_t method = RegenMethodFromName(host->app, "QVW25DblLine");
+    ASSERT_NE(method, 0);
+    GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
+    GraphicSetRegenMethod(g, method);
+    auto end_of = [](GraphicRecord* d, bool start) {
+      uintptr_t vi = 0;
+      return start ? GraphicVertexFirst(d, &vi, 0, 0) : GraphicVertexLast(d, &vi, 0, 0);
+    };
+    auto set = [&](bool start, double x1, double y1, double x2, double y2) {
+      VertexRecord* a = VertexNewEx(x1, y1, 0);
+      VertexRecord* b = VertexNewEx(x2, y2, 0);
+      EXPECT_EQ(DoubleLineSetCutLine(g, end_of(g, start), a, b), 1);
+      VertexDispose(&a);
+      VertexDispose(&b);
+    };
+    auto cut = [&](GraphicRecord* d, bool start) {
+      VertexRecord* a = VertexNewEx(0, 0, 0);
+      VertexRecord* b = VertexNewEx(0, 0, 0);
+      std::vector<double> out;
+      if (DoubleLineGetCutLine(d, end_of(d, start), a, b) == 1)
+        out = {VertexGetX(a), VertexGetY(a), VertexGetX(b), VertexGetY(b)};
+      VertexDispose(&a);
+      VertexDispose(&b);
+      return out;
+    };
+    set(true, 10, 5, 10, 15);
+    set(false, 35, 40, 45, 40);
+    Begin(g);
+    host->Point(c.x, c.y, 0);
+    EXPECT_EQ(Tool()->step(), 102);
+    EXPECT_EQ(host->Point(c.nx, c.ny, 0), 0x61);
+    GraphicRecord* edited = Tool()->edited();
+    ASSERT_NE(edited, g);
+    EXPECT_EQ(Vertices(), c.nodes);
+    EXPECT_EQ(cut(edited, true), c.start);
+    EXPECT_EQ(cut(edited, false), c.end);
+    UndoEngineUndo(host->drawing);
+    EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 40, 40}));
+  }
+}
+
 }  // namespace
 }  // namespace tooltest

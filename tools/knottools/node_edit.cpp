@@ -189,7 +189,15 @@ int32_t CNodeEditDragger::cancel() {
   if (step_ == kNodeIdle) return 0x6000;
   DrawGraphic(working_, 5);
   if (reference_shown_) DrawGraphic(reference_, 4);
-  if (preview_) DrawGraphic(preview_, 5);
+  // The preview, asked for the moved copy during the move, shows the
+  // edited graphic again.
+  if (preview_) {
+    DrawGraphic(preview_, 5);
+    AskPreview(edited_);
+    DrawGraphic(preview_, 5);
+  }
+  // A move through the kind showed the edited graphic as well (see draw).
+  if (step_ == kNodeMoveRegen) DrawGraphic(edited_, 5);
   if (working_ && step_ == kNodeMoveRegen) GraphicAttach(working_, nullptr);
   DisposeTemporaries();
   // The view is painted again without the rubber band.

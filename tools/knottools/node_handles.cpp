@@ -204,11 +204,10 @@ int32_t CNodeEditDragger::BuildNodeHandles() {
   double major = ArcGetMajor(g), minor = ArcGetMinor(g);
   double start_p = ArcGetStart(g), end_p = ArcGetEnd(g);
   double start_a = TrueAngle(major, minor, start_p), end_a = TrueAngle(major, minor, end_p);
+  // A flipped arc's start and end are where its clockwise sweep starts and
+  // ends: its markers stay at them, and its middle lies half a turn from
+  // the middle of the counter-clockwise sweep from start to end.
   const bool flipped = ArcIsFlipped(g) != 0;
-  if (flipped) {
-    std::swap(start_p, end_p);
-    std::swap(start_a, end_a);
-  }
   for (int32_t f : {0, 1, 2, kMaxFields - 1}) changed_[f] = 1;
   if (major > kMaxAxisRatio * minor) minor = major / kMaxAxisRatio;
   else if (kMaxAxisRatio * major < minor) major = minor / kMaxAxisRatio;

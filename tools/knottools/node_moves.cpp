@@ -344,25 +344,41 @@ int32_t CNodeEditDragger::FinishEdit() {
   return 0x21;
 }
 
+// A moved cut-line end takes the copy's vertex at its place in the cut
+// line's ring to the point.  A moved end node takes the cut line at that
+// end along by the node's offset, so that the cut line still crosses the
+// line's end.
 void CNodeEditDragger::MendCutLines(GraphicRecord* copy, VertexRecord* point) {
-  if (!moved_vertex_ || !current_) return;
+  if (!current_) return;
   const auto* moved = reinterpret_cast<VertexRecord*>(current_->datum());
+  const bool cut_line = current_->GetHandleNumber() == kNodeCutLine;
+  uintptr_t a = 0, b = 0;
+  const VertexRecord* first = GraphicVertexFirst(edited_, &a, 0, -1);
+  const VertexRecord* last = GraphicVertexLast(edited_, &b, 0, -1);
+  const double dx = VertexGetX(point) - VertexGetX(moved), dy = VertexGetY(point) - VertexGetY(moved),
+               dz = VertexGetZ(point) - VertexGetZ(moved);
   uintptr_t it = 0;
   for (GraphicRecord* c = GraphicFirst(edited_, &it, 0, -1); c; c = GraphicNext(edited_, &it, 0, -1)) {
     char info[11] = "";
     GraphicGetInfoString(c, info, sizeof info, nullptr);
-    if (std::strcmp(info, "Start") != 0 && std::strcmp(info, "End") != 0) continue;
-    const int32_t index = IndexOf(c, moved);
-    if (index < 0) continue;
+    const bool start = std::strcmp(info, "Start") == 0;
+    if (!start && std::strcmp(info, "End") != 0) continue;
+    const int32_t index = cut_line ? IndexOf(c, moved) : -1;
+    const bool follows = !cut_line && moved == (start ? first : last);
+    if (index < 0 && !follows) continue;
     GraphicRecord* twin = ChildNamed(copy, info);
     if (!twin) {
       MessageBeep(0x30);
       continue;
     }
-    if (VertexRecord* v = GraphicVertexAt(twin, index)) {
-      VertexSet(v, VertexGetX(point), VertexGetY(point), VertexGetZ(point));
-      GraphicSetDirty(copy, 1);
+    if (index >= 0) {
+      if (VertexRecord* v = GraphicVertexAt(twin, index)) VertexSet(v, VertexGetX(point), VertexGetY(point), VertexGetZ(point));
+    } else {
+      uintptr_t vi = 0;
+      for (VertexRecord* v = GraphicVertexFirst(twin, &vi, 0, -1); v; v = GraphicVertexNext(twin, &vi, 0, -1))
+        VertexSet(v, VertexGetX(v) + dx, VertexGetY(v) + dy, VertexGetZ(v) + dz);
     }
+    GraphicSetDirty(copy, 1);
   }
   if (prGraphicGetFlags(copy) & 0x20) GraphicRegen(copy);
 }

@@ -121,6 +121,11 @@ KIND_EXPORT intptr_t KnotScriptedRequest(GraphicRecord* g, int32_t code, intptr_
   if (code == 0) target = *reinterpret_cast<GraphicRecord**>(data);
   if (code == 8) target = *reinterpret_cast<GraphicRecord**>(reinterpret_cast<intptr_t*>(data)[0]);
   if (target) {
+    // The preview is filled anew each time.
+    if (code == 8) {
+      uintptr_t old = 0;
+      while (VertexRecord* v = GraphicVertexFirst(target, &old, 0, -1)) GraphicVertexDelete(target, v);
+    }
     uintptr_t it = 0;
     for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, -1); v; v = GraphicVertexNext(g, &it, 0, -1))
       GraphicVertexAdd(target, v);
