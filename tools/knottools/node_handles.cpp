@@ -22,7 +22,7 @@ bool IsCutLine(GraphicRecord* child) {
   return std::strcmp(info, "Start") == 0 || std::strcmp(info, "End") == 0;
 }
 
-bool IsDoubleLine(GraphicRecord* g) {
+bool IsDoubleLineKind(GraphicRecord* g) {
   const int32_t id = GraphicGetRegenMethod(g);
   char name[64] = "";
   return id && RegenMethodName(GraphicGetApp(g), id, name, sizeof name) && std::strcmp(name, "QVW25DblLine") == 0;
@@ -117,7 +117,7 @@ int32_t CNodeEditDragger::BuildVertexHandles(GraphicRecord* g) {
   AppRecord* app = GraphicGetApp(g);
   const bool by_kind = RegenMethodCanNODEED(app, g) != 0;
   int32_t count = 0, extra = 0;
-  const bool double_line = !by_kind && IsDoubleLine(g);
+  const bool double_line = !by_kind && IsDoubleLineKind(g);
   if (!by_kind) {
     uintptr_t it = 0;
     for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, -1); v; v = GraphicVertexNext(g, &it, 0, -1))

@@ -317,8 +317,22 @@ int32_t CNodeEditDragger::nextpoint(VertexRecord* point, int32_t flags) {
       current_ = hit >= 0 ? handles_[hit] : nullptr;
       current_index_ = hit;
       if (hit < 0 && !ctrl_) return PickOther(point) | 0x40;
-      // Deleting and adding nodes with Ctrl come with the local menu.
-      if (ctrl_) return kStatusNothingDone | 0x40;
+      if (ctrl_ && hit < 0) {
+        // Ctrl+click on a segment adds a node there.
+        if (segment_picked_ && !IsDimension()) return onLocalMenu(0, 102, point) | 0x40;
+        return kStatusNothingDone | 0x40;
+      }
+      if (ctrl_) {
+        // Ctrl+click on a node deletes it, while enough nodes are left.
+        const int32_t kind = handles_[hit]->GetHandleNumber();
+        bool allowed = NodeCount() > closed_ + 2 && (kind == kNodeVertex || kind == kNodeRegen) && !IsDimension();
+        if (allowed && IsCurve()) {
+          intptr_t v = handles_[hit]->datum();
+          allowed = AskKind(edited_, 1, reinterpret_cast<intptr_t>(&v)) == 1;
+        }
+        hover_kind_ = kind;
+        return (allowed ? onLocalMenu(0, 101, point) : kStatusNothingDone) | 0x40;
+      }
       return PressHandle(hit) | 0x40;
     }
     case kNodeMoveRegen:
@@ -478,7 +492,7 @@ int32_t CNodeEditDragger::FinishRegenMove() {
   return FinishEdit();
 }
 
-int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy) {
+int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy, bool short_links) {
   GraphicRecord* old = edited_;
   GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
   if (!old || !root) {
@@ -503,14 +517,19 @@ int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy) {
   // with its undo.  The copy keeps the old graphic's id, so deleting the
   // old links clears the copy's link flags as well: they are read first.
   const uint32_t flags = prGraphicGetFlags(copy);
-  if (prGraphicGetFlags(old) & GRAPHIC_LINK_ASSOCIATE) DeleteGraphicLinks(old, drawing_, drawing_);
-  if (flags & GRAPHIC_LINK_ASSOCIATE) {
+  if (short_links) {
+    if (flags & GRAPHIC_LINK_ASSOCIATE) LinkRelinkAssociate(copy);
+  } else if (prGraphicGetFlags(old) & GRAPHIC_LINK_ASSOCIATE) {
+    DeleteGraphicLinks(old, drawing_, drawing_);
+  }
+  if (!short_links && (flags & GRAPHIC_LINK_ASSOCIATE)) {
     prGraphicSetFlags(copy, flags & ~GRAPHIC_LINK_ASSOCIATE);
     LinkCollectAllSubjects(drawing_, copy);
   }
   if (flags & GRAPHIC_LINK_SUBJECT) LinkUpdateAssociates(drawing_, old, copy, 0, root);
   GraphicSetStyles(copy, old);
-  GraphicSetClosed(copy, GraphicGetClosed(old));
+  // A move keeps the closed bit; a command sets its copy's own.
+  if (!short_links) GraphicSetClosed(copy, GraphicGetClosed(old));
   GraphicSetSelected(copy, 1);
   DrawGraphic(copy, 2);
   edited_ = copy;

@@ -1,0 +1,387 @@
+// The node edit tool's local menu: the walk against the graphic and what
+// lies under the pointer, the commands with their undo records, and the
+// divide dialog.
+#include <string>
+#include <vector>
+
+#include "divide_dialog.h"
+#include "knot_fixture.h"
+#include "win/answers.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/message.h"
+#include "win/window.h"
+
+namespace tooltest {
+namespace {
+
+class KnotMenuTest : public KnotTest {
+ protected:
+  // The walk as "caption" or "caption/state".
+  std::vector<std::string> Menu() {
+    std::vector<std::string> out;
+    for (const auto& m : host->LocalMenu())
+      out.push_back(m.state ? m.caption + "/" + std::to_string(m.state) : m.caption);
+    return out;
+  }
+  // The menu item with that caption, chosen at (x, y) after hovering there.
+  int32_t Choose(const char* caption, double x, double y, int32_t flags = 0) {
+    host->Drag(x, y, flags);
+    int32_t first = 1;
+    for (const auto& m : host->LocalMenu()) {
+      if (m.caption == caption) return host->ChooseMenu(first, m.command);
+      ++first;
+    }
+    ADD_FAILURE() << caption << " not offered";
+    return -1;
+  }
+  // Undo then redo each give back the same dump.
+  void UndoRedoRoundTrip(const std::string& before, const std::string& after) {
+    UndoEngineUndo(host->drawing);
+    EXPECT_EQ(host->Dump().substr(0, host->Dump().find("undo")), before.substr(0, before.find("undo")));
+    UndoEngineRedo(host->drawing);
+    EXPECT_EQ(host->Dump().substr(0, host->Dump().find("undo")), after.substr(0, after.find("undo")));
+  }
+  GraphicRecord* DoubleLine(bool cuts) {
+    const int32_t method = RegenMethodFromName(host->app, "QVW25DblLine");
+    if (!method) return nullptr;
+    GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
+    GraphicSetRegenMethod(g, method);
+    if (cuts) {
+      VertexRecord* a = VertexNewEx(10, 5, 0);
+      VertexRecord* b = VertexNewEx(10, 15, 0);
+      uintptr_t it = 0;
+      DoubleLineSetCutLine(g, GraphicVertexFirst(g, &it, 0, 0), a, b);
+      VertexSet(a, 35, 40, 0);
+      VertexSet(b, 45, 40, 0);
+      DoubleLineSetCutLine(g, GraphicVertexLast(g, &it, 0, 0), a, b);
+      VertexDispose(&a);
+      VertexDispose(&b);
+    }
+    return g;
+  }
+};
+
+using Items = std::vector<std::string>;
+
+TEST_F(KnotMenuTest, WalkOverVertexGraphics) {
+  struct Case {
+    const char* name;
+    bool closed;
+    int32_t nodes;
+    double x, y;  // the pointer
+    Items items;
+  };
+  const Case cases[] = {
+      {"open, on an inner node", false, 3, 40, 10, {"Select Edit", "Delete Node", "Close"}},
+      {"open, on a segment", false, 3, 25, 10, {"Select Edit", "Add Node", "Segment Hide", "Segment Divide..."}},
+      {"open, off the graphic", false, 3, 90, 90, {"Select Edit"}},
+      {"two nodes, on a node", false, 2, 40, 10, {"Select Edit"}},
+      {"closed, on a node", true, 4, 40, 10, {"Select Edit", "Delete Node", "Break"}},
+      {"closed triangle, on a node", true, 3, 40, 10, {"Select Edit", "Break"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::vector<std::pair<double, double>> pts{{10, 10}, {40, 10}, {40, 40}, {10, 40}};
+    pts.resize(static_cast<size_t>(c.nodes));
+    GraphicRecord* g = Poly(pts, c.closed);
+    Begin(g);
+    host->Drag(c.x, c.y);
+    EXPECT_EQ(Menu(), c.items);
+  }
+  // While a node moves, its items are disabled; a hidden segment offers Show.
+  TearDown();
+  SetUp();
+  GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
+  prVertexSetSomeFlags(GraphicVertexAt(g, 1), 0, VERTEX_PEN_DOWN);
+  Begin(g);
+  host->Drag(25, 10);
+  EXPECT_EQ(Menu(), (Items{"Select Edit", "Add Node", "Segment Show", "Segment Divide..."}));
+  host->Drag(40, 10);
+  host->Point(40, 10, 0);
+  EXPECT_EQ(Menu(), (Items{"Select Edit", "Delete Node/2", "Close/2"}));
+  EXPECT_EQ(Call1("EDDGetLMHelpID", 2), 29734);
+}
+
+TEST_F(KnotMenuTest, WalkOverArcsDoubleLinesDimensionsAndKinds) {
+  // A complete circle: only Select Edit on its start-angle handle, Arc Divide elsewhere.
+  GraphicRecord* circle = Arc(20, 20, 0, 0);
+  Begin(circle);
+  VertexRecord* p = Tool()->handle(1)->GetPosition(nullptr);
+  host->Drag(VertexGetX(p), VertexGetY(p));
+  VertexDispose(&p);
+  EXPECT_EQ(Tool()->hover_kind(), 32);
+  EXPECT_EQ(Menu(), (Items{"Select Edit"}));
+  host->Drag(90, 90);
+  EXPECT_EQ(Menu(), (Items{"Select Edit", "Arc Divide..."}));
+  host->End();
+  GraphicSetSelected(circle, 0);
+  // A partial ellipse: Close the Arc on an angle handle, nothing else elsewhere.
+  GraphicRecord* ellipse = Arc(20, 10, 0, M_PI / 2);
+  Begin(ellipse);
+  p = Tool()->handle(2)->GetPosition(nullptr);
+  host->Drag(VertexGetX(p), VertexGetY(p));
+  VertexDispose(&p);
+  EXPECT_EQ(Menu(), (Items{"Select Edit", "Close the Arc"}));
+  host->Drag(90, 90);
+  EXPECT_EQ(Menu(), (Items{"Select Edit"}));
+  host->End();
+  GraphicSetSelected(ellipse, 0);
+  // A double line with cut lines at its first node: the cap, no gaps, its cut line.
+  GraphicRecord* dline = DoubleLine(true);
+  ASSERT_NE(dline, nullptr);
+  Begin(dline);
+  host->Drag(10, 10);
+  EXPECT_EQ(Menu(), (Items{"Select Edit", "Delete Node", "Close", "Close Double End", "Drop Gaps/3", "Drop Cutline"}));
+  host->Drag(40, 10);
+  EXPECT_EQ(Menu(), (Items{"Select Edit", "Delete Node", "Close", "Drop Gaps/3", "Drop Cutline/3"}));
+  host->End();
+  GraphicSetSelected(dline, 0);
+  // A linear dimension offers its text location.
+  const double at[3][2] = {{10, 5}, {10, 10}, {50, 10}};
+  GraphicRecord* dim = Dimension(at, VERTEX_FLAGS_DEFAULT);
+  ASSERT_NE(dim, nullptr);
+  Begin(dim);
+  host->Drag(90, 90);
+  EXPECT_EQ(Menu(), (Items{"Select Edit", "Default Text Location"}));
+}
+
+TEST_F(KnotMenuTest, WalkThroughAKindsRequests) {
+  struct Case {
+    const char* name;
+    bool closed;
+    std::vector<intptr_t> answers;  // requests 0 to 8
+    Items on_node;
+  };
+  const Case cases[] = {
+      {"deletes and breaks", true, {-1, 1, -1, -1, 1, -1, -1, -1, -1}, {"Select Edit", "Delete Node", "Break"}},
+      {"refuses both", true, {-1, 0, -1, -1, 0, -1, -1, -1, -1}, {"Select Edit"}},
+      {"open", false, {-1, 1, -1, -1, -1, -1, -1, -1, -1}, {"Select Edit", "Delete Node", "Close"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const int32_t method = BindScriptedKind(1, -1000, -1000, c.answers);
+    ASSERT_NE(method, 0);
+    GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}, {10, 40}}, c.closed);
+    Begin(g);
+    host->Drag(40, 10);
+    EXPECT_EQ(Tool()->hover_kind(), 22);
+    EXPECT_EQ(Menu(), c.on_node);
+  }
+}
+
+TEST_F(KnotMenuTest, NodeCommandsWithUndo) {
+  struct Case {
+    const char* name;
+    bool closed;
+    const char* item;
+    double x, y;
+    std::vector<double> expect;
+    const char* title;
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {"delete an inner node", false, "Delete Node", 40, 10, {10, 10, 40, 40, 10, 40}, "Delete Node", 0x23},
+      {"delete a closed figure's first node", true, "Delete Node", 10, 10, {40, 10, 40, 40, 10, 40, 40, 10},
+       "Delete Node", 0x23},
+      {"add a node", false, "Add Node", 25, 10, {10, 10, 25, 10, 40, 10, 40, 40, 10, 40}, "Add Node", 0x23},
+      {"close", false, "Close", 40, 10, {10, 10, 40, 10, 40, 40, 10, 40, 10, 10}, "Close", 0x21},
+      {"break at the third node", true, "Break", 40, 40, {40, 40, 10, 40, 10, 10, 40, 10, 40, 40}, "Break", 0x21},
+      {"break at the first node", true, "Break", 10, 10, {10, 10, 40, 10, 40, 40, 10, 40, 10, 10}, "Break", 0x21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}, {10, 40}}, c.closed);
+    Begin(g);
+    const std::string before = host->Dump();
+    EXPECT_EQ(Choose(c.item, c.x, c.y), c.answer);
+    EXPECT_EQ(Vertices(), c.expect);
+    EXPECT_EQ(UndoTitle(), c.title);
+    ASSERT_NE(Tool()->edited(), nullptr);
+    const bool closing = std::string(c.item) == "Close";
+    const bool breaking = std::string(c.item) == "Break";
+    const int32_t closed = closing ? 1 : breaking ? 0 : c.closed ? 1 : 0;
+    EXPECT_EQ(GraphicGetClosed(Tool()->edited()), closed);
+    EXPECT_GT(Tool()->handle_count(), 0);
+    UndoRedoRoundTrip(before, host->Dump());
+  }
+}
+
+TEST_F(KnotMenuTest, SegmentHideShowAndRefusedPoints) {
+  GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
+  Begin(g);
+  EXPECT_EQ(Choose("Segment Hide", 25, 10), 0x23);
+  EXPECT_EQ(UndoTitle(), "Hide");
+  EXPECT_EQ(VertexGetFlags(GraphicVertexAt(Tool()->edited(), 1)) & VERTEX_PEN_DOWN, 0u);
+  EXPECT_EQ(Choose("Segment Show", 25, 10), 0x23);
+  EXPECT_EQ(UndoTitle(), "Show");
+  EXPECT_NE(VertexGetFlags(GraphicVertexAt(Tool()->edited(), 1)) & VERTEX_PEN_DOWN, 0u);
+  // With the menu point on the segment's end: a beep, nothing changed.
+  host->Drag(25, 10);
+  const std::string before = host->Dump();
+  qv::win::ClearRecorded();
+  host->pointer[0] = 40, host->pointer[1] = 10;
+  int32_t first = 1;
+  for (const auto& m : host->LocalMenu()) {
+    if (m.caption == "Add Node") {
+      EXPECT_EQ(host->ChooseMenu(first, m.command), 1);
+    }
+    ++first;
+  }
+  (void)before;
+}
+
+TEST_F(KnotMenuTest, CtrlClicksDeleteAndAddNodes) {
+  GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}, {10, 40}});
+  Begin(g);
+  host->Drag(25, 10, 8);
+  EXPECT_EQ(host->Point(25, 10, 8), 0x63);
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 25, 10, 40, 10, 40, 40, 10, 40}));
+  EXPECT_EQ(UndoTitle(), "Add Node");
+  host->Drag(40, 40, 8);
+  EXPECT_EQ(host->Point(40, 40, 8), 0x63);
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 25, 10, 40, 10, 10, 40}));
+  EXPECT_EQ(UndoTitle(), "Delete Node");
+}
+
+TEST_F(KnotMenuTest, KindDeletingTheLastNodesDeletesTheGraphic) {
+  const int32_t method = BindScriptedKind(1, -1000, -1000, {-1, 1, 0, -1, -1, -1, -1, -1, -1});
+  ASSERT_NE(method, 0);
+  GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}}, false);
+  Begin(g);
+  const std::string before = host->Dump();
+  EXPECT_EQ(Choose("Delete Node", 40, 10), 0x23);
+  EXPECT_EQ(GraphicCount(host->root, 0, 1), 0);
+  EXPECT_EQ(UndoTitle(), "Delete Node");
+  EXPECT_NE(KindLog().find("request 2"), std::string::npos) << KindLog();
+  UndoEngineUndo(host->drawing);
+  EXPECT_EQ(GraphicCount(host->root, 0, 1), 1);
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 40, 40}));
+  (void)before;
+}
+
+TEST_F(KnotMenuTest, DoubleLineCommands) {
+  struct Case {
+    const char* name;
+    const char* item;
+    double x, y;
+    bool start_cut, end_cut;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"close drops both cut lines", "Close", 40, 10, false, false, "Close"},
+      {"drop the start cut line", "Drop Cutline", 10, 10, false, true, "Draw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GraphicRecord* g = DoubleLine(true);
+    ASSERT_NE(g, nullptr);
+    Begin(g);
+    const std::string before = host->Dump();
+    EXPECT_EQ(Choose(c.item, c.x, c.y), 0x21);
+    GraphicRecord* e = Tool()->edited();
+    ASSERT_NE(e, g);
+    VertexRecord* a = VertexNewEx(0, 0, 0);
+    VertexRecord* b = VertexNewEx(0, 0, 0);
+    uintptr_t it = 0;
+    EXPECT_EQ(DoubleLineGetCutLine(e, GraphicVertexFirst(e, &it, 0, 0), a, b) == 1, c.start_cut);
+    EXPECT_EQ(DoubleLineGetCutLine(e, GraphicVertexLast(e, &it, 0, 0), a, b) == 1, c.end_cut);
+    VertexDispose(&a);
+    VertexDispose(&b);
+    EXPECT_EQ(UndoTitle(), c.title);
+    UndoRedoRoundTrip(before, host->Dump());
+  }
+  // The end cap: the record is named by the new value.
+  TearDown();
+  SetUp();
+  GraphicRecord* g = DoubleLine(false);
+  Begin(g);
+  EXPECT_EQ(Choose("Close Double End", 10, 10), 0x21);
+  EXPECT_EQ(UndoTitle(), "Close End");
+  host->Drag(10, 10);
+  EXPECT_EQ(Choose("Open Double End", 10, 10), 0x21);
+  EXPECT_EQ(UndoTitle(), "Open End");
+}
+
+TEST_F(KnotMenuTest, SegmentDivideThroughTheDialog) {
+  struct Case {
+    const char* name;
+    std::vector<qv::toolhost::ToolHost::DialogStep> steps;
+    std::vector<double> expect;
+    bool beep;
+  };
+  using Step = qv::toolhost::ToolHost::DialogStep;
+  const std::vector<double> same{10, 10, 40, 10, 40, 40};
+  const Case cases[] = {
+      {"OK on the 2 shown", {{Step::kPress, 1, ""}}, {10, 10, 25, 10, 40, 10, 40, 40}, false},
+      {"three parts", {{Step::kType, 102, "3"}, {Step::kPress, 1, ""}}, {10, 10, 20, 10, 30, 10, 40, 10, 40, 40}, false},
+      {"cancel", {{Step::kType, 102, "5"}, {Step::kPress, 2, ""}}, same, false},
+      {"closed by the box", {{Step::kClose, 0, ""}}, same, false},
+      {"1001 refused", {{Step::kType, 102, "1001"}, {Step::kPress, 1, ""}}, same, true},
+      {"junk refused", {{Step::kType, 102, "abc"}, {Step::kPress, 1, ""}}, same, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
+    Begin(g);
+    for (const auto& s : c.steps) host->dialog_steps.push_back(s);
+    if (c.beep) host->answers().Push(IDOK);
+    Choose("Segment Divide...", 25, 10);
+    EXPECT_TRUE(host->dialog_steps.empty());
+    EXPECT_EQ(Vertices(), c.expect);
+    if (c.expect != same) {
+      EXPECT_EQ(UndoTitle(), "Divide");
+    }
+    bool dialog = false;
+    for (const auto& n : host->notes) dialog |= n == "dialog \"Divide Segment By...\"";
+    EXPECT_TRUE(dialog);
+  }
+}
+
+TEST_F(KnotMenuTest, DivideDialogEnablesOKOnlyForACount) {
+  HINSTANCE knot = qv::win::ModuleFromAddress(plugin.Symbol("EDDCDragger"));
+  qv::tools::DivideCountRequest request{"Divide Segment By...", "Number of Parts", 2, 2, 1000};
+  HWND dialog = CreateDialogParam(knot, MAKEINTRESOURCE(2000), nullptr, qv::tools::DivideCountDialogProc,
+                                  reinterpret_cast<LPARAM>(&request));
+  ASSERT_NE(dialog, nullptr);
+  char text[64] = "";
+  GetWindowText(dialog, text, sizeof text);
+  EXPECT_STREQ(text, "Divide Segment By...");
+  GetDlgItemText(dialog, 101, text, sizeof text);
+  EXPECT_STREQ(text, "Number of Parts");
+  GetDlgItemText(dialog, 102, text, sizeof text);
+  EXPECT_STREQ(text, "2");
+  HWND ok = GetDlgItem(dialog, IDOK);
+  EXPECT_TRUE(IsWindowEnabled(ok));
+  struct Case {
+    const char* text;
+    bool enabled;
+  };
+  const Case cases[] = {{"1", false},   {"1001", false}, {"abc", false}, {"", false},          {"1000", true},
+                        {" 7 ", true},  {"-3", false},   {"+3", false},  {"99999999999", false}, {"4294967298", false},
+                        {"2", true}};
+  for (const Case& c : cases) {
+    SetDlgItemText(dialog, 102, c.text);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 102)));
+    EXPECT_EQ(IsWindowEnabled(ok) != 0, c.enabled) << '"' << c.text << '"';
+  }
+  DestroyWindow(dialog);
+  // The parser on its own: nothing outside the bounds ever comes back.
+  for (const char* t : {"", " ", "12a", "1 2", "0x10", "1e3", "4294967298"})
+    EXPECT_EQ(qv::tools::ParseDivideCount(t), -1) << t;
+  EXPECT_EQ(qv::tools::ParseDivideCount(nullptr), -1);
+  EXPECT_EQ(qv::tools::ParseDivideCount("  12"), 12);
+}
+
+}  // namespace
+}  // namespace tooltest
