@@ -241,14 +241,31 @@ TEST_F(KnotTest, SegmentCountsOnlyWhenItsSecondVertexIsANode) {
   EXPECT_EQ(Tool()->segment_picked(), 1);
 }
 
-TEST_F(KnotTest, CtrlClickChangesNothingYet) {
-  GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
-  Begin(g);
+TEST_F(KnotTest, CtrlClickKeepsTheLastNodesAndDimensions) {
+  // A line keeps its two nodes, a closed triangle its three; Ctrl+click off
+  // the graphic does nothing; a dimension's nodes and segments are its own.
+  GraphicRecord* line = Poly({{10, 10}, {40, 10}});
+  GraphicRecord* triangle = Poly({{10, 50}, {40, 50}, {40, 80}}, true);
+  for (GraphicRecord* g : {line, triangle}) {
+    SCOPED_TRACE(g == line ? "line" : "triangle");
+    Begin(g);
+    const std::string before = host->Dump();
+    const double y = g == line ? 10 : 50;
+    host->Drag(40, y, 8);
+    EXPECT_EQ(host->Point(40, y, 8), 0x41);
+    host->Drag(90, 30, 8);
+    EXPECT_EQ(host->Point(90, 30, 8), 0x41);
+    EXPECT_EQ(host->Dump(), before);
+    host->End();
+    GraphicSetSelected(g, 0);
+  }
+  const double at[3][2] = {{10, 95}, {10, 90}, {50, 90}};
+  GraphicRecord* d = Dimension(at, VERTEX_FLAGS_DEFAULT);
+  ASSERT_NE(d, nullptr);
+  Begin(d);
   const std::string before = host->Dump();
-  host->Drag(40, 10, 8);
-  EXPECT_EQ(host->Point(40, 10, 8), 0x41);
-  host->Drag(25, 10, 8);
-  EXPECT_EQ(host->Point(25, 10, 8), 0x41);
+  host->Drag(30, 90, 8);
+  EXPECT_EQ(host->Point(30, 90, 8), 0x41);
   EXPECT_EQ(host->Dump(), before);
 }
 

@@ -578,6 +578,7 @@ int32_t CNodeEditDragger::onLocalMenu(int32_t, int32_t item, void* third) {
     return 0x6000;
   }
   if (!edited_ || item < 101 || item > 114) return 1;
+  if ((item == 105 || item == 106) != (edited_kind_ == GRAPHIC_KIND_ARC)) return 1;
   switch (item) {
     case 101: return DeleteNode(point);
     case 102: return AddNode(point);
@@ -591,7 +592,9 @@ int32_t CNodeEditDragger::onLocalMenu(int32_t, int32_t item, void* third) {
     case 112: return DefaultTextLocation();
     case 113:
     case 114: return DropChildren(item, point);
-    default: return 1;  // the arc commands
+    case 105: return CloseArc();
+    case 106: return DivideArc();
+    default: return 1;
   }
 }
 

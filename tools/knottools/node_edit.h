@@ -70,6 +70,11 @@ class CNodeEditDragger : public CDragger {
   void erase() override;
   int32_t ExtInquiry(int32_t code) override;
   int32_t GetLMHelpID(int32_t item) override { return item >= 1 && item <= 15 ? 29732 + item : 0; }
+  int32_t varnumber() override;
+  int32_t predefined(int32_t index) override;
+  int32_t GetFieldText(int32_t index, CString* text) override;
+  int32_t ApplyFieldText(int32_t index, const char* text) override;
+  int32_t onenter() override;
   int32_t getfirstLMIDS() override;
   int32_t getnextLMIDS() override;
   int32_t onLocalMenu(int32_t first, int32_t item, void* third) override;
@@ -153,6 +158,31 @@ class CNodeEditDragger : public CDragger {
   int32_t DefaultTextLocation();
   int32_t DropChildren(int32_t item, VertexRecord* point);
 
+  // Arc editing.
+  struct ArcState {
+    double cx = 0, cy = 0, cz = 0;
+    double rotation = 0, cos_r = 1, sin_r = 0;
+    double major = 0, minor = 0, major0 = 0, minor0 = 0;  // and their values at start
+    double start_p = 0, end_p = 0, start_a = 0, end_a = 0;
+    double ratio = 1;  // major / minor
+    bool circular = false;
+  };
+  bool IsArcEdit() const;
+  void ArcMarker(double p, double factor, VertexRecord* marker) const;
+  void SetWorkingArc();
+  bool ApplyAxisPoint(double x, double y);
+  int32_t DragArc(VertexRecord* point);
+  int32_t CommitArc(uint32_t title_id, int32_t answer);
+  int32_t ShiftChanged(bool down);
+  int32_t CloseArc();
+  int32_t DivideArc();
+
+ public:
+  const ArcState& arc_state() const { return arc_; }
+
+ private:
+  ArcState arc_;
+  VertexRecord* end_marker_ = nullptr;
   int32_t walk_ = 9;
   int32_t shift_ = 0;
   int32_t ctrl_ = 0;

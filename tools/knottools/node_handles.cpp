@@ -212,6 +212,9 @@ int32_t CNodeEditDragger::BuildNodeHandles() {
   if (major > kMaxAxisRatio * minor) minor = major / kMaxAxisRatio;
   else if (kMaxAxisRatio * major < minor) major = minor / kMaxAxisRatio;
   const double cr = std::cos(rotation), sr = std::sin(rotation);
+  arc_ = ArcState{cx, cy, VertexGetZ(c), rotation, cr, sr, major, minor, major, minor, start_p, end_p,
+                  start_a, end_a, minor != 0 ? major / minor : 1, circular};
+  end_marker_ = nullptr;
   if (end_a <= start_a) end_a += 2 * M_PI;
   const double m = (start_a + end_a) / 2 + (flipped ? M_PI : 0);
   handles_ = new (std::nothrow) CHandleGlyph*[static_cast<size_t>(handle_count_)]();
@@ -246,6 +249,7 @@ int32_t CNodeEditDragger::BuildNodeHandles() {
       MarkerPoint(g, end_p, 1.2, &x, &y, &z);
       VertexSet(v, x, y, z);
       VertexRecord* end_marker = GraphicVertexAdd(reference_, v);
+      end_marker_ = end_marker;
       VertexDispose(&v);
       if (moved_vertex_) add(kNodeStartAngle, kNodeGreen, VertexGetX(moved_vertex_), VertexGetY(moved_vertex_));
       if (end_marker) add(kNodeEndAngle, kNodeRed, VertexGetX(end_marker), VertexGetY(end_marker));

@@ -180,6 +180,12 @@ int32_t CNodeEditDragger::drag(VertexRecord* point, int32_t flags) {
       DrawGraphic(working_, 5);
       MODLXResult(1);
       return kStatusNothingDone;
+    case kNodeMoveRadius:
+    case kNodeMoveStart:
+    case kNodeMoveEnd:
+    case kNodeMoveMajor:
+    case kNodeMoveMinor:
+      return DragArc(point);
     default:
       return kStatusGoesOn;
   }
@@ -343,9 +349,10 @@ int32_t CNodeEditDragger::nextpoint(VertexRecord* point, int32_t flags) {
       return r | 0x40;
     }
     default:
-      // Arc edits: the second click only ends them for now.
-      step_ = kNodeIdle;
-      return FinishEdit() | 0x40;
+      // Arc edits: the second click commits the working arc.
+      DragArc(point);
+      if (current_) current_->SetPosition(VertexGetX(point), VertexGetY(point));
+      return CommitArc(301, 0x21) | 0x40;
   }
 }
 
