@@ -1,6 +1,7 @@
 // The node edit tool's local menu: the walk against the graphic and what
 // lies under the pointer, the commands with their undo records, and the
 // divide dialog.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -336,7 +337,17 @@ TEST_F(KnotMenuTest, SegmentDivideThroughTheDialog) {
     Begin(g);
     for (const auto& s : c.steps) host->dialog_steps.push_back(s);
     if (c.beep) host->answers().Push(IDOK);
+    qv::win::ClearRecorded();
     Choose("Segment Divide...", 25, 10);
+    // A refused count: a question beep and message 900.
+    const auto& boxes = qv::win::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), c.beep ? 1u : 0u);
+    if (c.beep) {
+      EXPECT_EQ(boxes[0].text, "How many?, I don't understand...");
+      EXPECT_EQ(boxes[0].type & 0xF0, MB_ICONQUESTION);
+      const auto& beeps = qv::win::RecordedBeeps();
+      EXPECT_NE(std::find(beeps.begin(), beeps.end(), 0x20u), beeps.end());
+    }
     EXPECT_TRUE(host->dialog_steps.empty());
     EXPECT_EQ(Vertices(), c.expect);
     if (c.expect != same) {
@@ -381,6 +392,69 @@ TEST_F(KnotMenuTest, DivideDialogEnablesOKOnlyForACount) {
     EXPECT_EQ(qv::tools::ParseDivideCount(t), -1) << t;
   EXPECT_EQ(qv::tools::ParseDivideCount(nullptr), -1);
   EXPECT_EQ(qv::tools::ParseDivideCount("  12"), 12);
+}
+
+TEST_F(KnotMenuTest, DropGapsAndDefaultTextLocation) {
+  GraphicRecord* g = DoubleLine(false);
+  ASSERT_NE(g, nullptr);
+  // Two gaps on the outline's lower side, in the outline's order.
+  for (double x : {15.0, 25.0}) {
+    GraphicRecord* gap = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
+    VertexRecord* v = VertexNewEx(x + 4, 9.875, 0);
+    GraphicVertexAdd(gap, v);
+    VertexSet(v, x + 2, 9.875, 0);
+    GraphicVertexAdd(gap, v);
+    VertexSet(v, x, 9.875, 0);
+    GraphicVertexAdd(gap, v);
+    VertexDispose(&v);
+    EXPECT_EQ(DoubleLineSetGap(g, gap), 1);
+  }
+  Begin(g);
+  host->Drag(90, 90);
+  EXPECT_EQ(Menu(), (Items{"Select Edit", "Drop Gaps", "Drop Cutline/3"}));
+  const std::string before = host->Dump();
+  EXPECT_EQ(Choose("Drop Gaps", 90, 90), 0x21);
+  EXPECT_EQ(UndoTitle(), "Draw");
+  uintptr_t it = 0;
+  int32_t gaps = 0;
+  for (GraphicRecord* c = GraphicFirst(Tool()->edited(), &it, 0, -1); c; c = GraphicNext(Tool()->edited(), &it, 0, -1)) {
+    char info[11] = "";
+    GraphicGetInfoString(c, info, sizeof info, nullptr);
+    gaps += std::string(info) == "Gap";
+  }
+  EXPECT_EQ(gaps, 0);
+  EXPECT_EQ(GraphicGetSelected(Tool()->edited()), 1);
+  UndoRedoRoundTrip(before, host->Dump());
+}
+
+TEST_F(KnotMenuTest, DefaultTextLocationOfALinearDimension) {
+  // Vertex 4 (the text) takes the place of vertex 5 (its default place).
+  const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
+  ASSERT_NE(method, 0);
+  GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  const double at[6][2] = {{10, 5}, {10, 10}, {50, 10}, {30, 20}, {70, 70}, {30, 25}};
+  for (const auto& p : at) {
+    VertexSet(v, p[0], p[1], 0);
+    GraphicVertexAdd(d, v);
+  }
+  VertexDispose(&v);
+  GraphicSetRegenMethod(d, method);
+  GraphicAdd(host->root, d);
+  GraphicSetTreeIDs(d, host->drawing);
+  Begin(d);
+  host->Drag(95, 95);
+  const std::string before = host->Dump();
+  EXPECT_EQ(Choose("Default Text Location", 95, 95), 0x21);
+  EXPECT_EQ(UndoTitle(), "Restore Text");
+  VertexRecord* text = GraphicVertexAt(Tool()->edited(), 4);
+  VertexRecord* place = GraphicVertexAt(Tool()->edited(), 5);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(place, nullptr);
+  EXPECT_TRUE(VertexEqual(text, place));
+  EXPECT_FALSE(VertexEqual(GraphicVertexAt(d, 4), GraphicVertexAt(d, 5)));
+  UndoEngineUndo(host->drawing);
+  EXPECT_EQ(host->Dump().substr(0, host->Dump().find("undo")), before.substr(0, before.find("undo")));
 }
 
 }  // namespace
