@@ -420,7 +420,6 @@ int32_t CNodeEditDragger::BreakOrClose(int32_t item, VertexRecord* point) {
     Warn();
     return 0x4000;
   }
-  const int32_t n = GraphicVertexCount(edited_, 0, -1);
   GraphicRecord* copy = nullptr;
   if (hit == 0) {
     copy = EditedCopy(7);
@@ -428,24 +427,28 @@ int32_t CNodeEditDragger::BreakOrClose(int32_t item, VertexRecord* point) {
     // The node, the vertices after it up to the closing one, those from the
     // first up to the one before the node, and the node again.
     const auto* node = reinterpret_cast<const VertexRecord*>(handles_[hit]->datum());
+    std::vector<VertexRecord*> ring;
+    uintptr_t it = 0;
+    for (VertexRecord* v = GraphicVertexFirst(edited_, &it, 0, -1); v; v = GraphicVertexNext(edited_, &it, 0, -1))
+      ring.push_back(v);
+    const int32_t n = static_cast<int32_t>(ring.size());
     int32_t at = -1;
     for (int32_t i = 0; i < n && at < 0; ++i)
-      if (GraphicVertexAt(edited_, i) == node) at = i;
+      if (ring[static_cast<size_t>(i)] == node) at = i;
     if (at < 0) {
       Warn();
       return 0x4000;
     }
     copy = EditedCopy(3);
-    std::vector<int32_t> order;
-    for (int32_t i = at; i < n - 1; ++i) order.push_back(i);
-    for (int32_t i = 0; i <= at; ++i) order.push_back(i);
-    for (int32_t i : order) {
-      if (!copy) break;
-      VertexRecord* v = GraphicVertexAt(edited_, i);
+    auto add = [&](int32_t i) {
+      if (!copy) return;
+      VertexRecord* v = ring[static_cast<size_t>(i)];
       VertexRecord* added = GraphicVertexAdd(copy, v);
       if (!added) GraphicDispose(&copy);
       else VertexCopyFlags(added, v);
-    }
+    };
+    for (int32_t i = at; i < n - 1; ++i) add(i);
+    for (int32_t i = 0; i <= at; ++i) add(i);
   }
   if (!copy) return 0x4000;
   if (IsDoubleLine()) {
