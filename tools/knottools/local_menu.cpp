@@ -375,7 +375,10 @@ int32_t CNodeEditDragger::BreakOrClose(int32_t item, VertexRecord* point) {
         GraphicDispose(&copy);
         return 0x4000;
       }
-      while (VertexRecord* v = First(copy)) GraphicVertexDelete(copy, v);
+      while (VertexRecord* v = First(copy)) {
+        GraphicVertexDelete(copy, v);
+        VertexDispose(&v);
+      }
       intptr_t copy_var = reinterpret_cast<intptr_t>(copy);
       intptr_t node_var = reinterpret_cast<intptr_t>(node);
       intptr_t pair[2] = {reinterpret_cast<intptr_t>(&copy_var), reinterpret_cast<intptr_t>(&node_var)};

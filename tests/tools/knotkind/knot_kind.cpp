@@ -124,7 +124,10 @@ KIND_EXPORT intptr_t KnotScriptedRequest(GraphicRecord* g, int32_t code, intptr_
     // The preview is filled anew each time.
     if (code == 8) {
       uintptr_t old = 0;
-      while (VertexRecord* v = GraphicVertexFirst(target, &old, 0, -1)) GraphicVertexDelete(target, v);
+      while (VertexRecord* v = GraphicVertexFirst(target, &old, 0, -1)) {
+        GraphicVertexDelete(target, v);
+        VertexDispose(&v);
+      }
     }
     uintptr_t it = 0;
     for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, -1); v; v = GraphicVertexNext(g, &it, 0, -1))
