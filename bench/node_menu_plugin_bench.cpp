@@ -7,31 +7,16 @@
 // times that at 10 000.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "toolhost.h"
+#include "knot_bench_scene.h"
 
 namespace {
 
-struct MenuScene {
-  std::unique_ptr<qv::toolhost::ToolHost> host;
-  qv::toolhost::ToolPlugin plugin;
-  MenuScene() {
-    host = std::make_unique<qv::toolhost::ToolHost>();
-    plugin = host->Load("KNOTTOOLS40");
-    host->UpdateWindow();
-  }
+struct MenuScene : knotbench::KnotScene {
   // A fresh selected polyline of n vertices in an emptied drawing, the tool started on it.
   void Start(int n, bool closed) {
-    host->End();
-    UndoEngineClear(host->drawing);
-    uintptr_t it = 0;
-    while (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1)) {
-      GraphicDelete(host->root, g);
-      GraphicDispose(&g);
-      it = 0;
-    }
+    Empty();
     GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
     VertexRecord* v = VertexNewEx(0, 0, 0);
     const int zigzag = n - 1 - (closed ? 1 : 0);

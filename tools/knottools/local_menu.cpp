@@ -21,16 +21,6 @@ constexpr int32_t kDisabled = 2 << 16;
 constexpr int32_t kGrayed = 3 << 16;
 constexpr uint32_t kKindData = 0x40;
 
-GraphicRecord* Child(GraphicRecord* g, const char* name) {
-  uintptr_t it = 0;
-  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1)) {
-    char info[11] = "";
-    GraphicGetInfoString(c, info, sizeof info, nullptr);
-    if (std::strcmp(info, name) == 0) return c;
-  }
-  return nullptr;
-}
-
 bool Contains(GraphicRecord* g, const VertexRecord* v) {
   uintptr_t it = 0;
   for (VertexRecord* w = GraphicVertexFirst(g, &it, 0, -1); w; w = GraphicVertexNext(g, &it, 0, -1))
@@ -172,11 +162,11 @@ int32_t CNodeEditDragger::WalkPosition(int32_t position) {
       return IsDimension() ? 112 | moving_state : 0;
     case 7:
       if (moving || !IsDoubleLine()) return 0;
-      return Child(edited_, "Gap") ? 113 : 113 | kGrayed;
+      return NamedChild(edited_, "Gap") ? 113 : 113 | kGrayed;
     case 8: {
       if (moving || !IsDoubleLine()) return 0;
-      const bool offered = hover_kind_ == kNodeCutLine || (Child(edited_, "Start") && first_node_) ||
-                           (Child(edited_, "End") && last_node_);
+      const bool offered = hover_kind_ == kNodeCutLine || (NamedChild(edited_, "Start") && first_node_) ||
+                           (NamedChild(edited_, "End") && last_node_);
       return offered ? 114 : 114 | kGrayed;
     }
     default:
@@ -553,19 +543,19 @@ int32_t CNodeEditDragger::DropChildren(int32_t item, VertexRecord* point) {
     const auto* v = hit >= 0 ? reinterpret_cast<const VertexRecord*>(handles_[hit]->datum()) : nullptr;
     if (v && v == First(edited_)) drop = "Start";
     else if (v && v == Last(edited_)) drop = "End";
-    else if (v && Child(edited_, "Start") && Contains(Child(edited_, "Start"), v)) drop = "Start";
-    else if (v && Child(edited_, "End") && Contains(Child(edited_, "End"), v)) drop = "End";
+    else if (v && NamedChild(edited_, "Start") && Contains(NamedChild(edited_, "Start"), v)) drop = "Start";
+    else if (v && NamedChild(edited_, "End") && Contains(NamedChild(edited_, "End"), v)) drop = "End";
     if (!drop) return 1;
   }
   DrawGraphic(edited_, 5);
   GraphicRecord* copy = EditedCopy(7);
   if (!copy) return 0x4000;
   if (item == 113) {
-    while (GraphicRecord* gap = Child(copy, "Gap")) {
+    while (GraphicRecord* gap = NamedChild(copy, "Gap")) {
       GraphicDelete(copy, gap);
       GraphicDispose(&gap);
     }
-  } else if (GraphicRecord* c = Child(copy, drop)) {
+  } else if (GraphicRecord* c = NamedChild(copy, drop)) {
     GraphicDelete(copy, c);
     GraphicDispose(&c);
   } else {

@@ -44,6 +44,9 @@ constexpr COLORREF kNodeRed = 0x0000FF;
 // The vertex flag of a regen kind's control points.
 constexpr uint32_t kVertexControlPoint = 0x1000;
 
+// The child whose information text is the name ("Start", "End", "Gap"), or null.
+GraphicRecord* NamedChild(GraphicRecord* g, const char* name);
+
 class CNodeEditDragger : public CDragger {
  public:
   CNodeEditDragger();

@@ -21,16 +21,6 @@ void SetAlwaysVisible(GraphicRecord* g) {
   if (g) prGraphicSetFlags(g, prGraphicGetFlags(g) | GRAPHIC_ALWAYS_VISIBLE);
 }
 
-GraphicRecord* ChildNamed(GraphicRecord* g, const char* name) {
-  uintptr_t it = 0;
-  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1)) {
-    char info[11] = "";
-    GraphicGetInfoString(c, info, sizeof info, nullptr);
-    if (std::strcmp(info, name) == 0) return c;
-  }
-  return nullptr;
-}
-
 int32_t IndexOf(GraphicRecord* g, const VertexRecord* v) {
   uintptr_t it = 0;
   int32_t i = 0;
@@ -39,6 +29,16 @@ int32_t IndexOf(GraphicRecord* g, const VertexRecord* v) {
   return -1;
 }
 }  // namespace
+
+GraphicRecord* NamedChild(GraphicRecord* g, const char* name) {
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1)) {
+    char info[11] = "";
+    GraphicGetInfoString(c, info, sizeof info, nullptr);
+    if (std::strcmp(info, name) == 0) return c;
+  }
+  return nullptr;
+}
 
 int32_t CNodeEditDragger::HitTest(const VertexRecord* point, bool* failed) {
   *failed = false;
@@ -387,7 +387,7 @@ void CNodeEditDragger::MendCutLines(GraphicRecord* copy, VertexRecord* point) {
     const int32_t index = cut_line ? IndexOf(c, moved) : -1;
     const bool follows = !cut_line && moved == (start ? first : last);
     if (index < 0 && !follows) continue;
-    GraphicRecord* twin = ChildNamed(copy, info);
+    GraphicRecord* twin = NamedChild(copy, info);
     if (!twin) {
       MessageBeep(0x30);
       continue;
