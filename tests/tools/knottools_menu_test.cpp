@@ -457,5 +457,113 @@ TEST_F(KnotMenuTest, DefaultTextLocationOfALinearDimension) {
   EXPECT_EQ(host->Dump().substr(0, host->Dump().find("undo")), before.substr(0, before.find("undo")));
 }
 
+TEST_F(KnotMenuTest, KindBreaksAndCloses) {
+  struct Case {
+    const char* name;
+    bool closed;
+    intptr_t answer;  // to the filling request (5 Break, 6 Close)
+    const char* item;
+    int32_t result;
+    std::vector<double> expect;  // empty: the drawing as it was
+    int32_t closed_after;
+  };
+  const Case cases[] = {
+      {"break at the second node", true, 1, "Break", 0x21, {40, 10, 40, 40, 10, 10, 40, 10}, 0},
+      {"a break left empty keeps the figure", true, 0, "Break", 0x4000, {}, 1},
+      {"close", false, 1, "Close", 0x21, {10, 10, 40, 10, 40, 40, 10, 10}, 1},
+      {"close the kind ignores", false, -1, "Close", 0x21, {10, 10, 40, 10, 40, 40}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::vector<intptr_t> answers(9, -1);
+    answers[4] = 1;
+    answers[c.closed ? 5 : 6] = c.answer;
+    const int32_t method = BindScriptedKind(1, -1000, -1000, answers);
+    ASSERT_NE(method, 0);
+    GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}}, c.closed);
+    Begin(g);
+    const std::string before = host->Dump();
+    qv::win::ClearRecorded();
+    EXPECT_EQ(Choose(c.item, 40, 10), c.result);
+    if (c.expect.empty()) {
+      EXPECT_EQ(host->Dump(), before);
+      EXPECT_FALSE(qv::win::RecordedBeeps().empty());
+      continue;
+    }
+    EXPECT_EQ(Vertices(), c.expect);
+    EXPECT_EQ(GraphicGetClosed(Tool()->edited()), c.closed_after);
+    EXPECT_EQ(GraphicGetRegenMethod(Tool()->edited()), method);
+    UndoRedoRoundTrip(before, host->Dump());
+  }
+}
+
+// Random pointer moves, clicks (with and without Ctrl), Shift, cancels and
+// menu commands (the dialog answered with random texts): nothing crashes,
+// and undoing every record gives back the drawing as it was.
+TEST_F(KnotMenuTest, RandomCommandsUndoToTheStart) {
+  const char* texts[] = {"2", "3", "1", "1001", "abc", "", " 4 ", "-2", "99999999999"};
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    TearDown();
+    SetUp();
+    uint32_t state = seed * 2654435761u;
+    auto next = [&](uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    const bool closed = seed % 2 == 0;
+    GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}, {25, 50}, {10, 40}}, closed);
+    Begin(g);
+    // The graphics as dumped, whether selected or not (the selection has no undo).
+    auto graphics = [&]() {
+      std::string d = host->Dump();
+      d = d.substr(0, d.find("selection"));
+      for (size_t at = d.find("flags 0x5\n"); at != std::string::npos; at = d.find("flags 0x5\n")) d[at + 8] = '1';
+      return d;
+    };
+    const std::string start = graphics();
+    for (int step = 0; step < 60; ++step) {
+      // Points on the nodes, on segments or anywhere near.
+      const double x = 5 + 5 * next(9), y = 5 + 5 * next(10);
+      const int32_t flags = next(3) == 0 ? 8 : 0;
+      int32_t r = 0;
+      switch (next(6)) {
+        case 0:
+        case 1: host->Drag(x, y, flags); break;
+        case 2: r = host->Point(x, y, flags); break;
+        case 3: host->Shift(16, next(2) == 0); break;
+        case 4: host->Cancel(); break;
+        default: {
+          host->Drag(x, y);
+          const auto items = host->LocalMenu();
+          if (items.empty()) break;
+          const size_t k = next(static_cast<uint32_t>(items.size()));
+          host->dialog_steps.clear();
+          host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kType, 102, texts[next(9)]});
+          host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kPress, next(4) ? 1 : 2, ""});
+          host->answers().Push(IDOK);
+          r = host->ChooseMenu(static_cast<int32_t>(k) + 1, items[k].command);
+          break;
+        }
+      }
+      // The host's reset after a selection, and a graphic to edit again when none is left.
+      if ((r & 0x2000) && !(r & 0x4000)) host->ApplyAnswer(0x2000);
+      if (!Tool()->edited()) {
+        uintptr_t it = 0;
+        if (GraphicRecord* any = GraphicFirst(host->root, &it, 0, 1)) {
+          GraphicSetSelected(any, 1);
+          host->ApplyAnswer(0x2000);
+        }
+      }
+    }
+    host->End();
+    while (UndoEngineUndo(host->drawing)) {
+    }
+    EXPECT_EQ(graphics(), start);
+  }
+}
+
 }  // namespace
 }  // namespace tooltest

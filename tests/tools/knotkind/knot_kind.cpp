@@ -6,6 +6,7 @@
 // is never filled beyond the first answer.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "modlx40.h"
 #include "modlx/records.h"
@@ -115,7 +116,29 @@ KIND_EXPORT intptr_t KnotScriptedRequest(GraphicRecord* g, int32_t code, intptr_
   if (code < 0 || code > 8) return -1;
   const intptr_t answer = Current().answers[code];
   Log("request %ld", code);
-  if (answer != 1 || !data) return answer;
+  if (answer != 1 || (!data && code != 6)) return answer;
+  // Break: the copy gets the ring from the node round to it again.
+  if (code == 5) {
+    auto* pair = reinterpret_cast<intptr_t*>(data);
+    GraphicRecord* copy = *reinterpret_cast<GraphicRecord**>(pair[0]);
+    auto* node = *reinterpret_cast<VertexRecord**>(pair[1]);
+    std::vector<VertexRecord*> ring;
+    uintptr_t it = 0;
+    for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, -1); v; v = GraphicVertexNext(g, &it, 0, -1)) ring.push_back(v);
+    size_t at = 0;
+    while (at < ring.size() && ring[at] != node) ++at;
+    if (copy && at + 1 < ring.size()) {
+      for (size_t i = at; i + 1 < ring.size(); ++i) GraphicVertexAdd(copy, ring[i]);
+      for (size_t i = 0; i <= at; ++i) GraphicVertexAdd(copy, ring[i]);
+    }
+    return answer;
+  }
+  // Close: the first vertex again at the end.
+  if (code == 6) {
+    uintptr_t it = 0;
+    if (VertexRecord* first = GraphicVertexFirst(g, &it, 0, -1)) GraphicVertexAdd(g, first);
+    return answer;
+  }
   // The filling requests fill their graphic from the graphic's own vertices.
   GraphicRecord* target = nullptr;
   if (code == 0) target = *reinterpret_cast<GraphicRecord**>(data);
