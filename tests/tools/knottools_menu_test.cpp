@@ -565,5 +565,78 @@ TEST_F(KnotMenuTest, RandomCommandsUndoToTheStart) {
   }
 }
 
+TEST_F(KnotMenuTest, EveryDimensionKindOffersItsTextLocation) {
+  for (const char* name : {"QVW25DimLin", "QVW25DimAng", "QVW25DimRad", "QVW25DimDia", "QVW25DimLead"}) {
+    SCOPED_TRACE(name);
+    TearDown();
+    SetUp();
+    const int32_t method = RegenMethodFromName(host->app, name);
+    ASSERT_NE(method, 0);
+    GraphicRecord* d = Poly({{10, 10}, {40, 10}, {40, 40}, {25, 50}, {10, 40}, {30, 30}, {35, 35}, {20, 20}});
+    GraphicSetRegenMethod(d, method);
+    Begin(d);
+    host->Drag(95, 95);
+    const Items items = Menu();
+    EXPECT_NE(std::find(items.begin(), items.end(), "Default Text Location"), items.end());
+    // Nor does Ctrl+click add or delete a dimension's nodes.
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Add Node"), items.end());
+  }
+}
+
+// Each engine allocation of a command failed in turn: the command fails
+// whole (the drawing as it was) or the failure came too late to matter.
+TEST_F(KnotMenuTest, FailedAllocationsLeaveTheDrawingWhole) {
+  struct Case {
+    const char* name;
+    bool closed;
+    const char* item;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"delete", false, "Delete Node", 40, 10},
+      {"add", false, "Add Node", 25, 10},
+      {"hide", false, "Segment Hide", 25, 10},
+      {"break", true, "Break", 40, 40},
+      {"close", false, "Close", 40, 10},
+      {"divide", false, "Segment Divide...", 25, 10},
+  };
+  for (const Case& c : cases) {
+    int32_t failed = 0;
+    for (int32_t n = 1; n <= 40; ++n) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(n));
+      TearDown();
+      SetUp();
+      GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}, {10, 40}}, c.closed);
+      Begin(g);
+      host->Drag(c.x, c.y);
+      const std::string before = host->Dump();
+      const std::string graphics = before.substr(0, before.find("selection"));
+      host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kType, 102, "3"});
+      host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kPress, 1, ""});
+      host->answers().Push(IDOK);
+      int32_t first = 1, r = -1;
+      const auto items = host->LocalMenu();
+      MODLXTestFailAllocation(n);
+      for (const auto& m : items) {
+        if (m.caption == c.item) r = host->ChooseMenu(first, m.command);
+        ++first;
+      }
+      MODLXTestFailAllocation(0);
+      const std::string after = host->Dump();
+      if (after.substr(0, after.find("selection")) == graphics) {
+        ++failed;
+        continue;
+      }
+      // Changed: then whole, with its record.
+      EXPECT_NE(r, 0x4000);
+      EXPECT_NE(UndoTitle(), "");
+      UndoEngineUndo(host->drawing);
+      const std::string undone = host->Dump();
+      EXPECT_EQ(undone.substr(0, undone.find("selection")), graphics);
+    }
+    EXPECT_GT(failed, 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tooltest
