@@ -587,7 +587,6 @@ TEST_F(KnotTest, CancelledMovesLeaveAFreshSelectPicture) {
   ASSERT_NE(method, 0);
   GraphicRecord* line = Poly({{10, 10}, {40, 10}, {40, 40}});
   GraphicRecord* kind = KindGraphic(method, {{50, 20}, {80, 20}, {80, 50}}, false);
-  (void)kind;
   // The picture of the Select tool over the selected graphic.
   auto select_picture = [&](GraphicRecord* g) {
     GraphicSetSelected(g, 1);
@@ -597,9 +596,7 @@ TEST_F(KnotTest, CancelledMovesLeaveAFreshSelectPicture) {
     host->End();
     return pixels;
   };
-  // (A move through a kind with a preview leaves one row of its first
-  // segment different from a fresh picture: not settled yet.)
-  for (GraphicRecord* g : {line}) {
+  for (GraphicRecord* g : {line, kind}) {
     SCOPED_TRACE(g == line ? "vertex move" : "move through the kind");
     const std::vector<uint32_t> fresh = select_picture(g);
     Begin(g);

@@ -190,21 +190,20 @@ int32_t CNodeEditDragger::cancel() {
   if (step_ == kNodeIdle) return 0x6000;
   DrawGraphic(working_, 5);
   if (reference_shown_) DrawGraphic(reference_, 4);
-  // The preview, asked for the moved copy during the move, shows the
-  // edited graphic again.
-  if (preview_) {
-    DrawGraphic(preview_, 5);
-    AskPreview(edited_);
-    DrawGraphic(preview_, 5);
-  }
-  // A move through the kind showed the edited graphic as well (see draw).
-  if (step_ == kNodeMoveRegen) DrawGraphic(edited_, 5);
+  if (preview_) DrawGraphic(preview_, 5);
   if (working_ && step_ == kNodeMoveRegen) GraphicAttach(working_, nullptr);
   DisposeTemporaries();
   // The view is painted again without the rubber band.
   if (edited_) {
     DrawGraphic(edited_, 3);
     DrawGraphic(edited_, 2);
+  }
+  // The preview, asked for the moved copy during the move, shows the edited
+  // graphic again: drawn over the highlight, so that erasing it later
+  // leaves the highlight as it was.
+  if (preview_) {
+    AskPreview(edited_);
+    DrawGraphic(preview_, 5);
   }
   step_ = kNodeIdle;
   current_ = nullptr;
