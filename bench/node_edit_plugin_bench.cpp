@@ -5,30 +5,14 @@
 // 100 000 should be at most 1.5 times that at 10 000.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "toolhost.h"
+#include "knot_bench_scene.h"
 
 namespace {
 
-struct Scene {
-  std::unique_ptr<qv::toolhost::ToolHost> host;
-  qv::toolhost::ToolPlugin plugin;
-  Scene() {
-    host = std::make_unique<qv::toolhost::ToolHost>();
-    plugin = host->Load("KNOTTOOLS40");
-    host->UpdateWindow();
-  }
+struct Scene : knotbench::KnotScene {
   // A fresh selected zigzag of n vertices over x 0..50 in an emptied drawing.
   void Polyline(int n) {
-    host->End();
-    UndoEngineClear(host->drawing);
-    uintptr_t it = 0;
-    while (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1)) {
-      GraphicDelete(host->root, g);
-      GraphicDispose(&g);
-      it = 0;
-    }
+    Empty();
     GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
     VertexRecord* v = VertexNewEx(0, 0, 0);
     for (int i = 0; i < n; ++i) {

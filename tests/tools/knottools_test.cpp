@@ -7,97 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "node_edit.h"
-#include "tool_fixture.h"
-#include "win/ui.h"
+#include "knot_fixture.h"
 
 namespace tooltest {
 namespace {
-
-using qv::tools::CNodeEditDragger;
-
-class KnotTest : public PluginTest {
- protected:
-  KnotTest() : PluginTest("KNOTTOOLS40") {}
-
-  // A polyline in the root through the points (closed: the first repeated at the end).
-  GraphicRecord* Poly(std::vector<std::pair<double, double>> pts, bool closed = false, int32_t plain = -1) {
-    if (closed) pts.push_back(pts.front());
-    GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (size_t i = 0; i < pts.size(); ++i) {
-      VertexSet(v, pts[i].first, pts[i].second, 0);
-      VertexRecord* added = GraphicVertexAdd(g, v);
-      if (static_cast<int32_t>(i) == plain) prVertexSetSomeFlags(added, 0, VERTEX_FRAME);
-    }
-    VertexDispose(&v);
-    if (closed) GraphicSetClosed(g, 1);
-    GraphicAdd(host->root, g);
-    GraphicSetTreeIDs(g, host->drawing);
-    return g;
-  }
-  GraphicRecord* Arc(double major, double minor, double start, double end) {
-    GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_ARC, nullptr, 1);
-    ArcSetXYRRSERot(g, 50, 50, 0, major, minor, start, end, 0);
-    GraphicAdd(host->root, g);
-    GraphicSetTreeIDs(g, host->drawing);
-    return g;
-  }
-  // A linear dimension through three points; vertex 0 carries no node flag,
-  // the others the flags given.
-  GraphicRecord* Dimension(const double (&at)[3][2], uint32_t flags) {
-    const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
-    if (!method) return nullptr;
-    GraphicRecord* d = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
-      VertexSet(v, at[i][0], at[i][1], 0);
-      prVertexSetFlags(v, i ? flags : VERTEX_FLAGS_DEFAULT & ~0xE0u);
-      GraphicVertexAdd(d, v);
-    }
-    VertexDispose(&v);
-    GraphicSetRegenMethod(d, method);
-    GraphicAdd(host->root, d);
-    GraphicSetTreeIDs(d, host->drawing);
-    return d;
-  }
-  int32_t Begin(GraphicRecord* selected) {
-    if (selected) GraphicSetSelected(selected, 1);
-    int32_t reset = 0;
-    EXPECT_NE(host->Start(plugin, 0, &reset, plugin.first_id), nullptr);
-    host->UpdateWindow();
-    qv::win::ClearRecorded();
-    return reset;
-  }
-  CNodeEditDragger* Tool() { return static_cast<CNodeEditDragger*>(host->dragger); }
-  // The vertices of the root's normal graphic at place k (1 the first).
-  std::vector<double> Vertices(int32_t k = 1) {
-    std::vector<double> out;
-    uintptr_t it = 0;
-    int32_t n = 0;
-    for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, 1); g; g = GraphicNext(host->root, &it, 0, 1)) {
-      if (++n != k) continue;
-      uintptr_t vi = 0;
-      for (VertexRecord* v = GraphicVertexFirst(g, &vi, 0, -1); v; v = GraphicVertexNext(g, &vi, 0, -1)) {
-        out.push_back(VertexGetX(v));
-        out.push_back(VertexGetY(v));
-      }
-    }
-    return out;
-  }
-  std::string UndoTitle() {
-    char text[64] = "";
-    UndoEngineUndoPrompt(host->drawing, text, sizeof text);
-    return text;
-  }
-  // Press on the node at (x, y), drag and click at (nx, ny): the two results.
-  std::pair<int32_t, int32_t> MoveNode(double x, double y, double nx, double ny) {
-    const int32_t first = host->Point(x, y, 0);
-    host->Drag((x + nx) / 2, (y + ny) / 2);
-    const int32_t second = host->Point(nx, ny, 0);
-    return {first, second};
-  }
-};
 
 TEST_F(KnotTest, ToolTableAndFactory) {
   using Register = int32_t (*)(ToolRegistration**, int32_t*);
@@ -328,14 +241,31 @@ TEST_F(KnotTest, SegmentCountsOnlyWhenItsSecondVertexIsANode) {
   EXPECT_EQ(Tool()->segment_picked(), 1);
 }
 
-TEST_F(KnotTest, CtrlClickChangesNothingYet) {
-  GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
-  Begin(g);
+TEST_F(KnotTest, CtrlClickKeepsTheLastNodesAndDimensions) {
+  // A line keeps its two nodes, a closed triangle its three; Ctrl+click off
+  // the graphic does nothing; a dimension's nodes and segments are its own.
+  GraphicRecord* line = Poly({{10, 10}, {40, 10}});
+  GraphicRecord* triangle = Poly({{10, 50}, {40, 50}, {40, 80}}, true);
+  for (GraphicRecord* g : {line, triangle}) {
+    SCOPED_TRACE(g == line ? "line" : "triangle");
+    Begin(g);
+    const std::string before = host->Dump();
+    const double y = g == line ? 10 : 50;
+    host->Drag(40, y, 8);
+    EXPECT_EQ(host->Point(40, y, 8), 0x41);
+    host->Drag(90, 30, 8);
+    EXPECT_EQ(host->Point(90, 30, 8), 0x41);
+    EXPECT_EQ(host->Dump(), before);
+    host->End();
+    GraphicSetSelected(g, 0);
+  }
+  const double at[3][2] = {{10, 95}, {10, 90}, {50, 90}};
+  GraphicRecord* d = Dimension(at, VERTEX_FLAGS_DEFAULT);
+  ASSERT_NE(d, nullptr);
+  Begin(d);
   const std::string before = host->Dump();
-  host->Drag(40, 10, 8);
-  EXPECT_EQ(host->Point(40, 10, 8), 0x41);
-  host->Drag(25, 10, 8);
-  EXPECT_EQ(host->Point(25, 10, 8), 0x41);
+  host->Drag(30, 90, 8);
+  EXPECT_EQ(host->Point(30, 90, 8), 0x41);
   EXPECT_EQ(host->Dump(), before);
 }
 
@@ -518,6 +448,254 @@ TEST_F(KnotTest, SelectToolHandsOverToNodeEditing) {
   EXPECT_EQ(Tool()->handle_count(), 3);
   EXPECT_EQ(MoveNode(40, 40, 50, 50).second, 0x61);
   EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 50, 50}));
+}
+
+TEST_F(KnotTest, MovedAssociateLinksToTheSubjectItLandsOn) {
+  GraphicRecord* line = Poly({{10, 10}, {40, 10}});
+  GraphicRecord* other = Poly({{80, 50}, {90, 70}});
+  const double at[3][2] = {{10, 5}, {10, 10}, {40, 10}};
+  GraphicRecord* d = Dimension(at, VERTEX_FLAGS_DEFAULT);
+  ASSERT_NE(d, nullptr);
+  LinkCollectAllSubjects(host->drawing, d);
+  ASSERT_TRUE(Linked(line, d));
+  GraphicSetSelected(line, 0);
+  Begin(d);
+  ASSERT_EQ(Tool()->edited(), d);
+  // The dimension's end leaves the line for the other line's first node.
+  host->Point(40, 10, 0);
+  EXPECT_EQ(host->Point(80, 50, 0), 0x61);
+  GraphicRecord* copy = Tool()->edited();
+  ASSERT_NE(copy, d);
+  EXPECT_TRUE(Linked(other, copy));
+  EXPECT_TRUE(Linked(line, copy));  // still held at (10, 10)
+  EXPECT_TRUE(prGraphicGetFlags(copy) & GRAPHIC_LINK_ASSOCIATE);
+  EXPECT_TRUE(prGraphicGetFlags(other) & GRAPHIC_LINK_SUBJECT);
+  // Undone, the links are as they were.
+  UndoEngineUndo(host->drawing);
+  EXPECT_FALSE(Linked(other, d));
+  EXPECT_TRUE(Linked(line, d));
+}
+
+TEST_F(KnotTest, ScriptedKindHandleSets) {
+  constexpr intptr_t real = -1000;
+  struct Case {
+    const char* name;
+    int32_t can;
+    bool closed;
+    intptr_t first, second;
+    int32_t reset, handles, kind;
+  };
+  const Case cases[] = {
+      {"listed by the kind", 1, false, real, real, 100, 4, 22},
+      {"closed, the repeated vertex left out", 1, true, real, real, 100, 4, 22},
+      {"count -1", 1, false, -1, real, 0x6020, 0, 0},
+      {"count 0", 1, false, 0, real, 0x6020, 0, 0},
+      {"count 0 of a closed graphic", 1, true, 0, real, 0x6020, 0, 0},
+      {"a larger second count", 1, false, 2, 50, 100, 2, 22},
+      {"a second count of -1", 1, false, real, -1, 0x6020, 0, 0},
+      {"a first count above the vertices", 1, false, 9, real, 100, 4, 22},
+      {"no node editing by the kind", 0, false, real, real, 100, 4, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();  // a fresh host for each case
+    SetUp();
+    const int32_t method = BindScriptedKind(c.can, c.first, c.second);
+    ASSERT_NE(method, 0);
+    GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}, {10, 40}}, c.closed, {1});
+    EXPECT_EQ(Begin(g), c.reset);
+    ASSERT_EQ(Tool()->handle_count(), c.handles);
+    for (int32_t i = 0; i < c.handles; ++i) {
+      EXPECT_EQ(Tool()->handle(i)->GetHandleNumber(), c.kind) << i;
+      // A control point's handle is green where the kind lists the nodes.
+      EXPECT_EQ(Tool()->handle(i)->colour(), c.kind == 22 && i == 1 ? 0x00FF00u : 0xFF0000u) << i;
+      EXPECT_EQ(reinterpret_cast<VertexRecord*>(Tool()->handle(i)->datum()), GraphicVertexAt(g, i)) << i;
+    }
+  }
+}
+
+TEST_F(KnotTest, ScriptedKindMovesTheClosedTwinAlong) {
+  const int32_t method = BindScriptedKind(1, -1000, -1000);
+  ASSERT_NE(method, 0);
+  GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}}, true);
+  EXPECT_EQ(Begin(g), 100);
+  ASSERT_EQ(Tool()->handle_count(), 3);
+  EXPECT_EQ(host->Point(10, 10, 0), 0x1040);
+  EXPECT_EQ(Tool()->step(), 22);
+  EXPECT_EQ(host->Drag(5, 5), 1);
+  // The moved copy vertex is searched from the last backwards: the closing
+  // vertex, whose twin is the first.
+  EXPECT_NE(KindLog().find("set 3 set 0"), std::string::npos) << KindLog();
+  EXPECT_EQ(host->Point(0, 0, 0), 0x61);
+  EXPECT_EQ(Vertices(), (std::vector<double>{0, 0, 40, 10, 40, 40, 0, 0}));
+  EXPECT_EQ(UndoTitle(), "Move");
+  EXPECT_EQ(GraphicGetRegenMethod(Tool()->edited()), method);
+  EXPECT_EQ(GraphicGetClosed(Tool()->edited()), 1);
+  UndoEngineUndo(host->drawing);
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 40, 40, 10, 10}));
+  // An inner node has no twin.
+  UndoEngineRedo(host->drawing);
+  host->End();
+  Begin(nullptr);
+  ASSERT_EQ(Tool()->handle_count(), 3);
+  host->Point(40, 10, 0);
+  host->Drag(45, 15);
+  EXPECT_EQ(host->Point(50, 20, 0), 0x61);
+  EXPECT_EQ(Vertices(), (std::vector<double>{0, 0, 50, 20, 40, 40, 0, 0}));
+}
+
+TEST_F(KnotTest, ScriptedKindPreviewAndPath) {
+  struct Case {
+    const char* name;
+    intptr_t path, preview;
+    bool shown, picked;
+  };
+  const Case cases[] = {
+      {"both answered", 1, 1, true, true},
+      {"no requests", -1, -1, false, true},  // segments of the graphic itself
+      {"preview refused with 0", 1, 0, false, true},
+      {"preview answered 2", 1, 2, false, true},
+      {"a path refused with 2", 2, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const int32_t method = BindScriptedKind(1, -1000, -1000, {c.path, -1, -1, -1, -1, -1, -1, -1, c.preview});
+    ASSERT_NE(method, 0);
+    GraphicRecord* g = KindGraphic(method, {{10, 10}, {40, 10}, {40, 40}}, false);
+    EXPECT_EQ(Begin(g), 100);
+    EXPECT_EQ(Tool()->preview() != nullptr, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(GraphicVertexCount(Tool()->preview(), 0, -1), 3);
+    }
+    host->Drag(25, 10, 8);
+    EXPECT_EQ(Tool()->segment_picked() != 0, c.picked);
+    EXPECT_NE(KindLog().find("request 0"), std::string::npos);
+    host->Drag(40, 40);
+    // During a move the preview is asked again for the working copy.
+    host->Point(40, 40, 0);
+    host->Drag(60, 60);
+    EXPECT_EQ(Tool()->preview() != nullptr, c.shown);
+    EXPECT_EQ(host->Point(70, 70, 0), 0x61);
+  }
+}
+
+TEST_F(KnotTest, CancelledMovesLeaveAFreshSelectPicture) {
+  ASSERT_NE(host->Load("PICKTOOLS40").handle, nullptr);
+  const int32_t method = BindScriptedKind(1, -1000, -1000, {-1, -1, -1, -1, -1, -1, -1, -1, 1});
+  ASSERT_NE(method, 0);
+  GraphicRecord* line = Poly({{10, 10}, {40, 10}, {40, 40}});
+  GraphicRecord* kind = KindGraphic(method, {{50, 20}, {80, 20}, {80, 50}}, false);
+  // The picture of the Select tool over the selected graphic.
+  auto select_picture = [&](GraphicRecord* g) {
+    GraphicSetSelected(g, 1);
+    EXPECT_TRUE(host->StartSelect());
+    host->UpdateWindow();
+    std::vector<uint32_t> pixels = host->Pixels();
+    host->End();
+    return pixels;
+  };
+  for (GraphicRecord* g : {line, kind}) {
+    SCOPED_TRACE(g == line ? "vertex move" : "move through the kind");
+    const std::vector<uint32_t> fresh = select_picture(g);
+    Begin(g);
+    const double x = g == line ? 40 : 80;
+    host->Point(x, 10 + (g == line ? 0 : 10), 0);
+    host->Drag(70, 45);
+    host->Drag(85, 55);
+    // Cancelled, the host goes back to Select and paints what was invalidated.
+    const int32_t r = host->Cancel();
+    EXPECT_EQ(r, 0x6000);
+    host->ApplyAnswer(r);
+    host->Pump();
+    EXPECT_TRUE(host->Pixels() == fresh);
+    host->End();
+    GraphicSetSelected(g, 0);
+  }
+}
+
+TEST_F(KnotTest, FlippedArcStartHandle) {
+  // A quarter circle mirrored about y = 50: drawn clockwise from (70, 50) to (50, 30).
+  GraphicRecord* arc = Arc(20, 20, 0, M_PI / 2);
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(arc, &it, 0, -1); v; v = GraphicVertexNext(arc, &it, 0, -1))
+    VertexSet(v, VertexGetX(v), 100 - VertexGetY(v), VertexGetZ(v));
+  GraphicSetDirty(arc, 1);
+  ASSERT_EQ(ArcIsFlipped(arc), 1);
+  EXPECT_EQ(Begin(arc), 100);
+  ASSERT_EQ(Tool()->handle_count(), 3);
+  EXPECT_EQ(Tool()->handle(1)->GetHandleNumber(), 32);
+  // The start handle at the start marker of the clockwise sweep, the end
+  // handle at its end, the radius handle on the arc between them.
+  auto at = [&](int32_t i) {
+    VertexRecord* p = Tool()->handle(i)->GetPosition(nullptr);
+    std::vector<double> xy{std::round(VertexGetX(p) * 100) / 100, std::round(VertexGetY(p) * 100) / 100};
+    VertexDispose(&p);
+    return xy;
+  };
+  EXPECT_EQ(at(1), (std::vector<double>{72, 50}));
+  EXPECT_EQ(Tool()->handle(2)->GetHandleNumber(), 33);
+  EXPECT_EQ(at(2), (std::vector<double>{50, 26}));
+  EXPECT_EQ(at(0), (std::vector<double>{64.14, 35.86}));
+}
+
+TEST_F(KnotTest, DoubleLineNodeMoveMendsItsCutLines) {
+  // A moved end node takes its cut line along; the kind fits the cut line
+  // to the line's width about the end when it regenerates.
+  struct Case {
+    const char* name;
+    double x, y, nx, ny;
+    std::vector<double> nodes, start, end;
+  };
+  const Case cases[] = {
+      {"first node", 10, 10, 0, 10, {0, 10, 40, 10, 40, 40}, {0, 10.125, 0, 9.875}, {40.125, 40, 39.875, 40}},
+      {"inner node", 40, 10, 50, 10, {10, 10, 50, 10, 40, 40}, {10, 10.125, 10, 9.875}, {40.125, 40, 39.875, 40}},
+      {"last node", 40, 40, 40, 60, {10, 10, 40, 10, 40, 60}, {10, 10.125, 10, 9.875}, {40.125, 60, 39.875, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const int32_t method = RegenMethodFromName(host->app, "QVW25DblLine");
+    ASSERT_NE(method, 0);
+    GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
+    GraphicSetRegenMethod(g, method);
+    auto end_of = [](GraphicRecord* d, bool start) {
+      uintptr_t vi = 0;
+      return start ? GraphicVertexFirst(d, &vi, 0, 0) : GraphicVertexLast(d, &vi, 0, 0);
+    };
+    auto set = [&](bool start, double x1, double y1, double x2, double y2) {
+      VertexRecord* a = VertexNewEx(x1, y1, 0);
+      VertexRecord* b = VertexNewEx(x2, y2, 0);
+      EXPECT_EQ(DoubleLineSetCutLine(g, end_of(g, start), a, b), 1);
+      VertexDispose(&a);
+      VertexDispose(&b);
+    };
+    auto cut = [&](GraphicRecord* d, bool start) {
+      VertexRecord* a = VertexNewEx(0, 0, 0);
+      VertexRecord* b = VertexNewEx(0, 0, 0);
+      std::vector<double> out;
+      if (DoubleLineGetCutLine(d, end_of(d, start), a, b) == 1)
+        out = {VertexGetX(a), VertexGetY(a), VertexGetX(b), VertexGetY(b)};
+      VertexDispose(&a);
+      VertexDispose(&b);
+      return out;
+    };
+    set(true, 10, 5, 10, 15);
+    set(false, 35, 40, 45, 40);
+    Begin(g);
+    host->Point(c.x, c.y, 0);
+    EXPECT_EQ(Tool()->step(), 102);
+    EXPECT_EQ(host->Point(c.nx, c.ny, 0), 0x61);
+    GraphicRecord* edited = Tool()->edited();
+    ASSERT_NE(edited, g);
+    EXPECT_EQ(Vertices(), c.nodes);
+    EXPECT_EQ(cut(edited, true), c.start);
+    EXPECT_EQ(cut(edited, false), c.end);
+    UndoEngineUndo(host->drawing);
+    EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 40, 10, 40, 40}));
+  }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ void CNodeEditDragger::DisposeTemporaries() {
   GraphicDispose(&reference_);
   moved_vertex_ = nullptr;
   moved_copy_vertex_ = twin_copy_vertex_ = nullptr;
+  end_marker_ = nullptr;
   reference_shown_ = 0;
 }
 
@@ -116,7 +117,7 @@ int32_t CNodeEditDragger::supportsTemporaryORTHO() {
 int32_t CNodeEditDragger::shiftdown(int32_t key) {
   if (key == kKeyShift && !shift_) {
     shift_ = 1;
-    return 0;
+    return ShiftChanged(true);
   }
   if (key == kKeyCtrl && !ctrl_) {
     ctrl_ = 1;
@@ -128,7 +129,7 @@ int32_t CNodeEditDragger::shiftdown(int32_t key) {
 int32_t CNodeEditDragger::shiftup(int32_t key) {
   if (key == kKeyShift && shift_) {
     shift_ = 0;
-    return step_ == kNodeMoveMajor || step_ == kNodeMoveMinor ? 4 : 0;
+    return ShiftChanged(false);
   }
   if (key == kKeyCtrl && ctrl_) {
     ctrl_ = 0;
@@ -196,6 +197,13 @@ int32_t CNodeEditDragger::cancel() {
   if (edited_) {
     DrawGraphic(edited_, 3);
     DrawGraphic(edited_, 2);
+  }
+  // The preview, asked for the moved copy during the move, shows the edited
+  // graphic again: drawn over the highlight, so that erasing it later
+  // leaves the highlight as it was.
+  if (preview_) {
+    AskPreview(edited_);
+    DrawGraphic(preview_, 5);
   }
   step_ = kNodeIdle;
   current_ = nullptr;

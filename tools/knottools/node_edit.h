@@ -44,6 +44,9 @@ constexpr COLORREF kNodeRed = 0x0000FF;
 // The vertex flag of a regen kind's control points.
 constexpr uint32_t kVertexControlPoint = 0x1000;
 
+// The child whose information text is the name ("Start", "End", "Gap"), or null.
+GraphicRecord* NamedChild(GraphicRecord* g, const char* name);
+
 class CNodeEditDragger : public CDragger {
  public:
   CNodeEditDragger();
@@ -70,6 +73,14 @@ class CNodeEditDragger : public CDragger {
   void erase() override;
   int32_t ExtInquiry(int32_t code) override;
   int32_t GetLMHelpID(int32_t item) override { return item >= 1 && item <= 15 ? 29732 + item : 0; }
+  int32_t varnumber() override;
+  int32_t predefined(int32_t index) override;
+  int32_t GetFieldText(int32_t index, CString* text) override;
+  int32_t ApplyFieldText(int32_t index, const char* text) override;
+  int32_t onenter() override;
+  int32_t getfirstLMIDS() override;
+  int32_t getnextLMIDS() override;
+  int32_t onLocalMenu(int32_t first, int32_t item, void* third) override;
 
   // The handle set of the single editable graphic: 1 when built, 0 when
   // there is no graphic to edit or it has no nodes (the old set is kept).
@@ -117,13 +128,65 @@ class CNodeEditDragger : public CDragger {
   int32_t FinishRegenMove();
   int32_t FinishEdit();
   GraphicRecord* NewWorkingGraphic();
-  // Replaces the edited graphic by the copy inside the open undo record: 1, or 0 (nothing changed).
-  int32_t ReplaceGraphic(GraphicRecord* copy);
+  // Replaces the edited graphic by the copy inside the open undo record: 1,
+  // or 0 (nothing changed).  The local menu's commands keep the links the
+  // short way (relinking an associate, moving a subject's associates).
+  int32_t ReplaceGraphic(GraphicRecord* copy, bool short_links = false);
   void MendCutLines(GraphicRecord* copy, VertexRecord* point);
   void AskPreview(GraphicRecord* g);
   void DisposeTemporaries();
   void DrawGraphic(GraphicRecord* g, int32_t mode);
 
+  // The local menu.
+  int32_t WalkPosition(int32_t position);
+  bool IsVertexGraphic() const;
+  bool IsDoubleLine() const;
+  intptr_t AskKind(GraphicRecord* g, int32_t code, intptr_t data) const;
+  VertexRecord* CurrentVertex() const;
+  int32_t SegmentIndex() const;
+  int32_t CapProperty(bool start, bool* value) const;
+  bool PointOnSegmentEnd(VertexRecord* point) const;
+  void StartRecord(uint32_t title_id);
+  int32_t CommitCopy(GraphicRecord* copy, uint32_t title_id, int32_t answer);
+  int32_t DeleteEdited(uint32_t title_id, int32_t answer);
+  GraphicRecord* EditedCopy(int32_t option);
+  template <class Keep>
+  GraphicRecord* RebuiltCopy(Keep keep);
+  int32_t DeleteNode(VertexRecord* point);
+  int32_t AddNode(VertexRecord* point);
+  int32_t HideOrShow(VertexRecord* point, bool show);
+  int32_t BreakOrClose(int32_t item, VertexRecord* point);
+  int32_t DivideSegment();
+  int32_t ToggleDoubleEnd();
+  int32_t DefaultTextLocation();
+  int32_t DropChildren(int32_t item, VertexRecord* point);
+
+  // Arc editing.
+  struct ArcState {
+    double cx = 0, cy = 0, cz = 0;
+    double rotation = 0, cos_r = 1, sin_r = 0;
+    double major = 0, minor = 0, major0 = 0, minor0 = 0;  // and their values at start
+    double start_p = 0, end_p = 0, start_a = 0, end_a = 0;
+    double ratio = 1;  // major / minor
+    bool circular = false;
+  };
+  bool IsArcEdit() const;
+  void ArcMarker(double p, double factor, VertexRecord* marker) const;
+  void SetWorkingArc();
+  bool ApplyAxisPoint(double x, double y);
+  int32_t DragArc(VertexRecord* point);
+  int32_t CommitArc(uint32_t title_id, int32_t answer);
+  int32_t ShiftChanged(bool down);
+  int32_t CloseArc();
+  int32_t DivideArc();
+
+ public:
+  const ArcState& arc_state() const { return arc_; }
+
+ private:
+  ArcState arc_;
+  VertexRecord* end_marker_ = nullptr;
+  int32_t walk_ = 9;
   int32_t shift_ = 0;
   int32_t ctrl_ = 0;
   int32_t field_count_ = -1;

@@ -22,7 +22,7 @@ bool IsCutLine(GraphicRecord* child) {
   return std::strcmp(info, "Start") == 0 || std::strcmp(info, "End") == 0;
 }
 
-bool IsDoubleLine(GraphicRecord* g) {
+bool IsDoubleLineKind(GraphicRecord* g) {
   const int32_t id = GraphicGetRegenMethod(g);
   char name[64] = "";
   return id && RegenMethodName(GraphicGetApp(g), id, name, sizeof name) && std::strcmp(name, "QVW25DblLine") == 0;
@@ -117,7 +117,7 @@ int32_t CNodeEditDragger::BuildVertexHandles(GraphicRecord* g) {
   AppRecord* app = GraphicGetApp(g);
   const bool by_kind = RegenMethodCanNODEED(app, g) != 0;
   int32_t count = 0, extra = 0;
-  const bool double_line = !by_kind && IsDoubleLine(g);
+  const bool double_line = !by_kind && IsDoubleLineKind(g);
   if (!by_kind) {
     uintptr_t it = 0;
     for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, -1); v; v = GraphicVertexNext(g, &it, 0, -1))
@@ -204,15 +204,17 @@ int32_t CNodeEditDragger::BuildNodeHandles() {
   double major = ArcGetMajor(g), minor = ArcGetMinor(g);
   double start_p = ArcGetStart(g), end_p = ArcGetEnd(g);
   double start_a = TrueAngle(major, minor, start_p), end_a = TrueAngle(major, minor, end_p);
+  // A flipped arc's start and end are where its clockwise sweep starts and
+  // ends: its markers stay at them, and its middle lies half a turn from
+  // the middle of the counter-clockwise sweep from start to end.
   const bool flipped = ArcIsFlipped(g) != 0;
-  if (flipped) {
-    std::swap(start_p, end_p);
-    std::swap(start_a, end_a);
-  }
   for (int32_t f : {0, 1, 2, kMaxFields - 1}) changed_[f] = 1;
   if (major > kMaxAxisRatio * minor) minor = major / kMaxAxisRatio;
   else if (kMaxAxisRatio * major < minor) major = minor / kMaxAxisRatio;
   const double cr = std::cos(rotation), sr = std::sin(rotation);
+  arc_ = ArcState{cx, cy, VertexGetZ(c), rotation, cr, sr, major, minor, major, minor, start_p, end_p,
+                  start_a, end_a, minor != 0 ? major / minor : 1, circular};
+  end_marker_ = nullptr;
   if (end_a <= start_a) end_a += 2 * M_PI;
   const double m = (start_a + end_a) / 2 + (flipped ? M_PI : 0);
   handles_ = new (std::nothrow) CHandleGlyph*[static_cast<size_t>(handle_count_)]();
@@ -247,6 +249,7 @@ int32_t CNodeEditDragger::BuildNodeHandles() {
       MarkerPoint(g, end_p, 1.2, &x, &y, &z);
       VertexSet(v, x, y, z);
       VertexRecord* end_marker = GraphicVertexAdd(reference_, v);
+      end_marker_ = end_marker;
       VertexDispose(&v);
       if (moved_vertex_) add(kNodeStartAngle, kNodeGreen, VertexGetX(moved_vertex_), VertexGetY(moved_vertex_));
       if (end_marker) add(kNodeEndAngle, kNodeRed, VertexGetX(end_marker), VertexGetY(end_marker));

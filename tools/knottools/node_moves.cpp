@@ -21,16 +21,6 @@ void SetAlwaysVisible(GraphicRecord* g) {
   if (g) prGraphicSetFlags(g, prGraphicGetFlags(g) | GRAPHIC_ALWAYS_VISIBLE);
 }
 
-GraphicRecord* ChildNamed(GraphicRecord* g, const char* name) {
-  uintptr_t it = 0;
-  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1)) {
-    char info[11] = "";
-    GraphicGetInfoString(c, info, sizeof info, nullptr);
-    if (std::strcmp(info, name) == 0) return c;
-  }
-  return nullptr;
-}
-
 int32_t IndexOf(GraphicRecord* g, const VertexRecord* v) {
   uintptr_t it = 0;
   int32_t i = 0;
@@ -39,6 +29,16 @@ int32_t IndexOf(GraphicRecord* g, const VertexRecord* v) {
   return -1;
 }
 }  // namespace
+
+GraphicRecord* NamedChild(GraphicRecord* g, const char* name) {
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1)) {
+    char info[11] = "";
+    GraphicGetInfoString(c, info, sizeof info, nullptr);
+    if (std::strcmp(info, name) == 0) return c;
+  }
+  return nullptr;
+}
 
 int32_t CNodeEditDragger::HitTest(const VertexRecord* point, bool* failed) {
   *failed = false;
@@ -180,6 +180,12 @@ int32_t CNodeEditDragger::drag(VertexRecord* point, int32_t flags) {
       DrawGraphic(working_, 5);
       MODLXResult(1);
       return kStatusNothingDone;
+    case kNodeMoveRadius:
+    case kNodeMoveStart:
+    case kNodeMoveEnd:
+    case kNodeMoveMajor:
+    case kNodeMoveMinor:
+      return DragArc(point);
     default:
       return kStatusGoesOn;
   }
@@ -317,8 +323,22 @@ int32_t CNodeEditDragger::nextpoint(VertexRecord* point, int32_t flags) {
       current_ = hit >= 0 ? handles_[hit] : nullptr;
       current_index_ = hit;
       if (hit < 0 && !ctrl_) return PickOther(point) | 0x40;
-      // Deleting and adding nodes with Ctrl come with the local menu.
-      if (ctrl_) return kStatusNothingDone | 0x40;
+      if (ctrl_ && hit < 0) {
+        // Ctrl+click on a segment adds a node there.
+        if (segment_picked_ && !IsDimension()) return onLocalMenu(0, 102, point) | 0x40;
+        return kStatusNothingDone | 0x40;
+      }
+      if (ctrl_) {
+        // Ctrl+click on a node deletes it, while enough nodes are left.
+        const int32_t kind = handles_[hit]->GetHandleNumber();
+        bool allowed = NodeCount() > closed_ + 2 && (kind == kNodeVertex || kind == kNodeRegen) && !IsDimension();
+        if (allowed && IsCurve()) {
+          intptr_t v = handles_[hit]->datum();
+          allowed = AskKind(edited_, 1, reinterpret_cast<intptr_t>(&v)) == 1;
+        }
+        hover_kind_ = kind;
+        return (allowed ? onLocalMenu(0, 101, point) : kStatusNothingDone) | 0x40;
+      }
       return PressHandle(hit) | 0x40;
     }
     case kNodeMoveRegen:
@@ -329,9 +349,10 @@ int32_t CNodeEditDragger::nextpoint(VertexRecord* point, int32_t flags) {
       return r | 0x40;
     }
     default:
-      // Arc edits: the second click only ends them for now.
-      step_ = kNodeIdle;
-      return FinishEdit() | 0x40;
+      // Arc edits: the second click commits the working arc.
+      DragArc(point);
+      if (current_) current_->SetPosition(VertexGetX(point), VertexGetY(point));
+      return CommitArc(301, 0x21) | 0x40;
   }
 }
 
@@ -344,25 +365,41 @@ int32_t CNodeEditDragger::FinishEdit() {
   return 0x21;
 }
 
+// A moved cut-line end takes the copy's vertex at its place in the cut
+// line's ring to the point.  A moved end node takes the cut line at that
+// end along by the node's offset, so that the cut line still crosses the
+// line's end.
 void CNodeEditDragger::MendCutLines(GraphicRecord* copy, VertexRecord* point) {
-  if (!moved_vertex_ || !current_) return;
+  if (!current_) return;
   const auto* moved = reinterpret_cast<VertexRecord*>(current_->datum());
+  const bool cut_line = current_->GetHandleNumber() == kNodeCutLine;
+  uintptr_t a = 0, b = 0;
+  const VertexRecord* first = GraphicVertexFirst(edited_, &a, 0, -1);
+  const VertexRecord* last = GraphicVertexLast(edited_, &b, 0, -1);
+  const double dx = VertexGetX(point) - VertexGetX(moved), dy = VertexGetY(point) - VertexGetY(moved),
+               dz = VertexGetZ(point) - VertexGetZ(moved);
   uintptr_t it = 0;
   for (GraphicRecord* c = GraphicFirst(edited_, &it, 0, -1); c; c = GraphicNext(edited_, &it, 0, -1)) {
     char info[11] = "";
     GraphicGetInfoString(c, info, sizeof info, nullptr);
-    if (std::strcmp(info, "Start") != 0 && std::strcmp(info, "End") != 0) continue;
-    const int32_t index = IndexOf(c, moved);
-    if (index < 0) continue;
-    GraphicRecord* twin = ChildNamed(copy, info);
+    const bool start = std::strcmp(info, "Start") == 0;
+    if (!start && std::strcmp(info, "End") != 0) continue;
+    const int32_t index = cut_line ? IndexOf(c, moved) : -1;
+    const bool follows = !cut_line && moved == (start ? first : last);
+    if (index < 0 && !follows) continue;
+    GraphicRecord* twin = NamedChild(copy, info);
     if (!twin) {
       MessageBeep(0x30);
       continue;
     }
-    if (VertexRecord* v = GraphicVertexAt(twin, index)) {
-      VertexSet(v, VertexGetX(point), VertexGetY(point), VertexGetZ(point));
-      GraphicSetDirty(copy, 1);
+    if (index >= 0) {
+      if (VertexRecord* v = GraphicVertexAt(twin, index)) VertexSet(v, VertexGetX(point), VertexGetY(point), VertexGetZ(point));
+    } else {
+      uintptr_t vi = 0;
+      for (VertexRecord* v = GraphicVertexFirst(twin, &vi, 0, -1); v; v = GraphicVertexNext(twin, &vi, 0, -1))
+        VertexSet(v, VertexGetX(v) + dx, VertexGetY(v) + dy, VertexGetZ(v) + dz);
     }
+    GraphicSetDirty(copy, 1);
   }
   if (prGraphicGetFlags(copy) & 0x20) GraphicRegen(copy);
 }
@@ -462,7 +499,7 @@ int32_t CNodeEditDragger::FinishRegenMove() {
   return FinishEdit();
 }
 
-int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy) {
+int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy, bool short_links) {
   GraphicRecord* old = edited_;
   GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
   if (!old || !root) {
@@ -483,16 +520,23 @@ int32_t CNodeEditDragger::ReplaceGraphic(GraphicRecord* copy) {
     if (old_recorded) UndoEngineDropLast(drawing_);
     return 0;
   }
-  // The links go once the record holds the change, so that they come back with its undo.
-  if (prGraphicGetFlags(old) & GRAPHIC_LINK_ASSOCIATE) DeleteGraphicLinks(old, drawing_, drawing_);
+  // The links go once the record holds the change, so that they come back
+  // with its undo.  The copy keeps the old graphic's id, so deleting the
+  // old links clears the copy's link flags as well: they are read first.
   const uint32_t flags = prGraphicGetFlags(copy);
-  if (flags & GRAPHIC_LINK_ASSOCIATE) {
+  if (short_links) {
+    if (flags & GRAPHIC_LINK_ASSOCIATE) LinkRelinkAssociate(copy);
+  } else if (prGraphicGetFlags(old) & GRAPHIC_LINK_ASSOCIATE) {
+    DeleteGraphicLinks(old, drawing_, drawing_);
+  }
+  if (!short_links && (flags & GRAPHIC_LINK_ASSOCIATE)) {
     prGraphicSetFlags(copy, flags & ~GRAPHIC_LINK_ASSOCIATE);
     LinkCollectAllSubjects(drawing_, copy);
   }
   if (flags & GRAPHIC_LINK_SUBJECT) LinkUpdateAssociates(drawing_, old, copy, 0, root);
   GraphicSetStyles(copy, old);
-  GraphicSetClosed(copy, GraphicGetClosed(old));
+  // A move keeps the closed bit; a command sets its copy's own.
+  if (!short_links) GraphicSetClosed(copy, GraphicGetClosed(old));
   GraphicSetSelected(copy, 1);
   DrawGraphic(copy, 2);
   edited_ = copy;
