@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "corner_geometry.h"
 #include "glyph.h"
 #include "graphic_dragger.h"
 
@@ -30,6 +31,13 @@ struct CornerPick {
   double half_width = 0;
   uint16_t alignment = 0;
   int32_t double_line = 0;
+};
+
+// Two parallel segments squared off: each index pair kept end first, the
+// kept ends and the levelled moving ends.
+struct ParallelEnds {
+  int32_t s1[2] = {-1, -1}, s2[2] = {-1, -1};
+  Pt k1, k2, m1, m2;
 };
 
 class CCornerDragger : public CGraphicDragger {
@@ -106,6 +114,7 @@ class CCornerDragger : public CGraphicDragger {
   int32_t VertexCount(GraphicRecord* graphic) const;
   bool IsArc(GraphicRecord* graphic) const { return graphic && GraphicGetKind(graphic) == GRAPHIC_KIND_ARC; }
   int32_t ChooseEnds();
+  bool SquareParallelEnds(VertexRecord* reference, ParallelEnds* out);
 
   CornerPick first_, second_;
   GraphicRecord* copy1_ = nullptr;
