@@ -4,6 +4,7 @@
 #include <new>
 
 #include "chamfer.h"
+#include "dline_meet.h"
 #include "fillet.h"
 #include "meet.h"
 #include "frame.h"
@@ -33,6 +34,8 @@ CDragger* PluginCreateDragger(int32_t index) {
     case 1:
     case 2: return new (std::nothrow) CChamferDragger(kChamferDistances + index);
     case 3: return new (std::nothrow) CMeetDragger();
+    case 4: return new (std::nothrow) CTMeetDragger();
+    case 5: return new (std::nothrow) CXMeetDragger();
     case 6: return new (std::nothrow) CFilletDragger();
     default: return nullptr;
   }

@@ -84,7 +84,7 @@ TEST_F(XtraTableTest, FactoryMakesEveryToolAndNothingOutsideTheTable) {
   auto drop = plugin.Get<void (*)(void*, int32_t)>("EDDDDragger");
   for (int32_t i = -1; i <= 7; ++i) {
     void* d = make(100, 100 + i);
-    EXPECT_EQ(d != nullptr, i >= 0 && i <= 6 && i != 4 && i != 5) << i;
+    EXPECT_EQ(d != nullptr, i >= 0 && i <= 6) << i;
     if (d) drop(d, 0);
   }
   EXPECT_EQ(plugin.Get<int32_t (*)(int32_t)>("EDDIsSelector")(6), 0);
