@@ -58,6 +58,11 @@ double* ValueOf(ChamferSize& s, int32_t field) {
 
 bool IsAngleField(int32_t variant, int32_t field) { return variant != kChamferDistances && field == 1; }
 
+struct WholeScratch {
+  std::vector<Pt> v, from, to, out;
+  std::vector<double> z, oz;
+};
+
 }  // namespace
 
 // --- Geometry -----------------------------------------------------------------
@@ -276,8 +281,13 @@ int32_t CChamferDragger::CornerWholePolyline() {
     DrawGraphic(g, 1);
     return 1;
   }
-  std::vector<Pt> v;
-  std::vector<double> z;
+  // Scratch kept from call to call: a long polyline's arrays would otherwise
+  // come fresh from the system (and fault page by page) every time.
+  static thread_local WholeScratch scratch;
+  std::vector<Pt>& v = scratch.v;
+  std::vector<double>& z = scratch.z;
+  v.clear();
+  z.clear();
   v.reserve(static_cast<size_t>(n));
   z.reserve(static_cast<size_t>(n));
   uintptr_t it = 0;
@@ -294,7 +304,10 @@ int32_t CChamferDragger::CornerWholePolyline() {
   }
   const size_t m = v.size();
   const size_t pieces = closed ? m : m - 1;
-  std::vector<Pt> from(pieces), to(pieces);
+  std::vector<Pt>& from = scratch.from;
+  std::vector<Pt>& to = scratch.to;
+  from.resize(pieces);
+  to.resize(pieces);
   for (size_t k = 0; k < pieces; ++k) from[k] = v[k], to[k] = v[(k + 1) % m];
   // A closed polyline's corner at its first vertex comes first.
   const size_t corners = closed ? pieces : pieces - 1;
@@ -307,8 +320,10 @@ int32_t CChamferDragger::CornerWholePolyline() {
     from[b] = pb;
   }
   // The new vertex list; a corner met sharply keeps one vertex.
-  std::vector<Pt> out;
-  std::vector<double> oz;
+  std::vector<Pt>& out = scratch.out;
+  std::vector<double>& oz = scratch.oz;
+  out.clear();
+  oz.clear();
   out.reserve(2 * pieces + 1);
   oz.reserve(2 * pieces + 1);
   auto add = [&](const Pt& p, double zz) {
@@ -324,11 +339,10 @@ int32_t CChamferDragger::CornerWholePolyline() {
     if (Dist(out.front(), out.back()) <= kSharp) out.back() = out.front();
     else add(out.front(), oz.front());
   }
-  StartUndo();
-  UndoRecordScope scope(drawing_);
-  GraphicRecord* copy = ReplaceByCopy(g);
-  if (!copy) return 0;
-  if (!SetVertexCount(copy, static_cast<int32_t>(out.size()), GraphicVertexAt(copy, 0))) {
+  // The copy is rewritten before it joins the drawing.
+  GraphicRecord* copy = GraphicCopyEx(g, nullptr, 0, 7);
+  if (!copy || !SetVertexCount(copy, static_cast<int32_t>(out.size()), GraphicVertexAt(copy, 0))) {
+    GraphicDispose(&copy);
     MODLXSetResult(1);
     return 0;
   }
@@ -338,6 +352,12 @@ int32_t CChamferDragger::CornerWholePolyline() {
        p = GraphicVertexNext(copy, &it, 0, 0xFFFF), ++k) {
     VertexSet(p, out[k].x, out[k].y, oz[k]);
     prVertexSetSomeFlags(p, k == 0 ? first_pen : VERTEX_PEN_DOWN, VERTEX_PEN_DOWN);
+  }
+  StartUndo();
+  UndoRecordScope scope(drawing_);
+  if (!ReplaceByCopy(g, copy)) {
+    GraphicDispose(&copy);
+    return 0;
   }
   GraphicSetDirty(copy, 1);
   GraphicSetExtentsDirty(copy, 1);

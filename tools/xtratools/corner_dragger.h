@@ -80,8 +80,9 @@ class CCornerDragger : public CGraphicDragger {
 
   // The shared editing routines.
   // A copy replacing the graphic in the drawing (inserted right after it,
-  // the old one made not normal); null when it cannot be made.
-  GraphicRecord* ReplaceByCopy(GraphicRecord* old);
+  // the old one made not normal); null when it cannot be made.  A copy
+  // already made (and edited while outside the drawing) may be given.
+  GraphicRecord* ReplaceByCopy(GraphicRecord* old, GraphicRecord* made = nullptr);
   // Both into the open undo record, the copy drawn.
   void RecordReplacement(GraphicRecord* old, GraphicRecord* copy);
   // The links of a replaced graphic moved to its copy.
