@@ -162,3 +162,31 @@ TEST_F(ArcFilletTest, ALinesMiddleSegmentIsRefused) {
 
 }  // namespace
 }  // namespace xtratest
+
+namespace xtratest {
+namespace {
+
+// Two crossing circles offer fillets in each corner at both crossings: the
+// picks beside the upper crossing choose a fillet there.
+TEST_F(ArcFilletTest, OfSeveralCandidatesTheOneNearestThePicksWins) {
+  Circle(0, 0, 5);
+  Circle(6, 0, 5);
+  Start("1");
+  Click(4, 3);
+  Click(2, 3);
+  EXPECT_TRUE(Boxes().empty());
+  int fillets = 0;
+  for (GraphicRecord* a : OfKind(GRAPHIC_KIND_ARC)) {
+    const ArcInfo i = Info(a);
+    if (i.complete) continue;
+    ++fillets;
+    EXPECT_NEAR(i.r, 1, 1e-9);
+    // Inside both circles, touching each from within, below the upper crossing.
+    EXPECT_NEAR(i.x, 3, 1e-9);
+    EXPECT_NEAR(i.y, std::sqrt(7.0), 1e-9);
+  }
+  EXPECT_EQ(fillets, 1);
+}
+
+}  // namespace
+}  // namespace xtratest
