@@ -117,3 +117,10 @@ INSTANTIATE_TEST_SUITE_P(ArcExamples, ExampleTest,
                                          "constr_circle_2pt", "constr_circle_3pt"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The chamfer, meet, arc fillet and double-line meet tools' example.
+INSTANTIATE_TEST_SUITE_P(CornerExamples, ExampleTest, testing::Values("corners"));
+}  // namespace
+}  // namespace hosttest
