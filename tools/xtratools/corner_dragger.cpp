@@ -426,17 +426,25 @@ int32_t CCornerDragger::ResolveTwoSegments() {
   first_seg_[0] = inner1, first_seg_[1] = free1;
   second_seg_[0] = inner2, second_seg_[1] = free2;
   if (t == DBL_MAX) return CornerParallel(reference_);
+  const int32_t chosen = MeetAndChooseEnds();
+  if (chosen == 0 && MODLXResult(0) == 1) return 0;
+  if (chosen != 1) return CaseMessage(kMsgWrongSelection);
+  return CornerTwoEnds();
+}
+
+int32_t CCornerDragger::MeetAndChooseEnds() {
+  GraphicRecord* g1 = first_.graphic;
+  GraphicRecord* g2 = second_.graphic;
   VertexDispose(&meet_);
-  meet_ = IntersectLines(at(g1, inner1), at(g1, free1), at(g2, inner2), at(g2, free2));
+  meet_ = IntersectLines(GraphicVertexAt(g1, first_seg_[0]), GraphicVertexAt(g1, first_seg_[1]),
+                         GraphicVertexAt(g2, second_seg_[0]), GraphicVertexAt(g2, second_seg_[1]));
   if (!meet_) {
-    if (MODLXResult(0) == 1) return 0;
-    MODLXResult(1);
-    return CaseMessage(kMsgWrongSelection);
+    if (MODLXResult(1) == 1) MODLXSetResult(1);
+    return 0;
   }
   const int32_t chosen = ChooseEnds();
   VertexDispose(&meet_);
-  if (!chosen) return CaseMessage(kMsgWrongSelection);
-  return CornerTwoEnds();
+  return chosen ? 1 : -1;
 }
 
 int32_t CCornerDragger::ChooseEnds() {

@@ -115,6 +115,10 @@ class CCornerDragger : public CGraphicDragger {
   int32_t VertexCount(GraphicRecord* graphic) const;
   bool IsArc(GraphicRecord* graphic) const { return graphic && GraphicGetKind(graphic) == GRAPHIC_KIND_ARC; }
   int32_t ChooseEnds();
+  // With the index pairs set (inner end, free end): where the two lines
+  // meet, then the end choice.  1 chosen; 0 the lines do not meet (result
+  // code 1 left set when memory ran out); -1 the choice failed.
+  int32_t MeetAndChooseEnds();
   bool SquareParallelEnds(VertexRecord* reference, ParallelEnds* out);
 
   CornerPick first_, second_;

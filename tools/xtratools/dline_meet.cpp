@@ -217,6 +217,16 @@ void CDoubleLineMeet::DropCopies(GraphicRecord* old1, GraphicRecord* copy1, Grap
   }
 }
 
+int32_t CDoubleLineMeet::CommitCopies(GraphicRecord* old1, GraphicRecord* copy1, GraphicRecord* old2,
+                                      GraphicRecord* copy2) {
+  MODLXResult(1);
+  RecordReplacement(old1, copy1);
+  if (copy2 != copy1) RecordReplacement(old2, copy2);
+  RelinkReplacedGraphic(old1, copy1);
+  if (copy2 != copy1) RelinkReplacedGraphic(old2, copy2);
+  return 1;
+}
+
 int32_t CDoubleLineMeet::GapInLine(GraphicRecord* line, const Pt& a, const Pt& b, const Pt& m, const Pt& v) {
   Free va(a), vb(b), vm(m), vv({v.x * kProbe, v.y * kProbe});
   if (!va.v || !vb.v || !vm.v || !vv.v) return 0;
@@ -271,20 +281,11 @@ int32_t CTMeetDragger::ResolveTwoSegments() {
   SegmentsIntersection(GraphicVertexAt(g1, inner), GraphicVertexAt(g1, free_end), s0, s1, &t, &u, nullptr);
   MODLXResult(1);
   if (n1 > 2 && t < 0) return CaseMessage(kMsgCannotMeet);
-  VertexDispose(&meet_);
-  meet_ = IntersectLines(GraphicVertexAt(g1, inner), GraphicVertexAt(g1, free_end), s0, s1);
-  if (!meet_) {
-    if (MODLXResult(1) == 1) {
-      MODLXSetResult(1);
-      return 0;
-    }
-    return CaseMessage(kMsgMeetNotPossible);
-  }
   first_seg_[0] = inner, first_seg_[1] = free_end;
   second_seg_[0] = second_.start, second_seg_[1] = second_.end;
-  const int32_t chosen = ChooseEnds();
-  VertexDispose(&meet_);
-  if (!chosen) return CaseMessage(kMsgMeetNotPossible);
+  const int32_t chosen = MeetAndChooseEnds();
+  if (chosen == 0 && MODLXResult(0) == 1) return 0;
+  if (chosen != 1) return CaseMessage(kMsgMeetNotPossible);
   if (g1 == g2 && GraphicGetClosed(g1))
     return CaseMessage("At least one of the two multilines is closed. Meet is not possible, try again!");
   const int32_t done = CornerTwoEnds();
@@ -341,12 +342,7 @@ int32_t CTMeetDragger::CornerTwoEnds() {
       else GapInLine(c2, cut_a, cut_b, joint, v);
     }
   }
-  MODLXResult(1);
-  RecordReplacement(g1, c1);
-  if (c2 != c1) RecordReplacement(g2, c2);
-  RelinkReplacedGraphic(g1, c1);
-  if (c2 != c1) RelinkReplacedGraphic(g2, c2);
-  return 1;
+  return CommitCopies(g1, c1, g2, c2);
 }
 
 // --- X-meet --------------------------------------------------------------------------------
@@ -453,12 +449,7 @@ int32_t CXMeetDragger::CornerTwoEnds() {
       return refuse();
     }
   }
-  MODLXResult(1);
-  RecordReplacement(g1, c1);
-  if (c2 != c1) RecordReplacement(g2, c2);
-  RelinkReplacedGraphic(g1, c1);
-  if (c2 != c1) RelinkReplacedGraphic(g2, c2);
-  return 1;
+  return CommitCopies(g1, c1, g2, c2);
 }
 
 }  // namespace qv::tools

@@ -49,6 +49,8 @@ class CDoubleLineMeet : public CCornerDragger {
   void StartMeetUndo();
   // Takes back copies made by ReplaceByCopy: out of the drawing, the old graphics normal again and drawn.
   void DropCopies(GraphicRecord* old1, GraphicRecord* copy1, GraphicRecord* old2, GraphicRecord* copy2);
+  // Both copies into the open undo record, drawn, their links repaired; answers 1.
+  int32_t CommitCopies(GraphicRecord* old1, GraphicRecord* copy1, GraphicRecord* old2, GraphicRecord* copy2);
   // A gap cut into a plain line between a and b through m (v the probe direction); 1 done.
   static int32_t GapInLine(GraphicRecord* line, const Pt& a, const Pt& b, const Pt& m, const Pt& v);
   static int32_t GapInDoubleLine(GraphicRecord* dline, const Pt& a, const Pt& b, const Pt& m, const Pt& v);

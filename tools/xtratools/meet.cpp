@@ -123,18 +123,9 @@ int32_t CMeetDragger::ResolveTwoSegments() {
   if ((n1 > 2 && t < 0) || (n2 > 2 && u < 0)) return CaseMessage(kMsgCannotMeet);
   first_seg_[0] = inner1, first_seg_[1] = free1;
   second_seg_[0] = inner2, second_seg_[1] = free2;
-  VertexDispose(&meet_);
-  meet_ = IntersectLines(at(g1, inner1), at(g1, free1), at(g2, inner2), at(g2, free2));
-  if (!meet_) {
-    if (MODLXResult(1) == 1) {
-      MODLXSetResult(1);
-      return 0;
-    }
-    return CaseMessage(kMsgMeetNotPossible);
-  }
-  const int32_t chosen = ChooseEnds();
-  VertexDispose(&meet_);
-  if (!chosen) return CaseMessage(kMsgMeetNotPossible);
+  const int32_t chosen = MeetAndChooseEnds();
+  if (chosen == 0 && MODLXResult(0) == 1) return 0;
+  if (chosen != 1) return CaseMessage(kMsgMeetNotPossible);
   CornerTwoEnds();
   return 1;
 }

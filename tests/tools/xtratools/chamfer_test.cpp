@@ -327,15 +327,6 @@ class ChamferDLineTest : public ChamferTest {
     ChamferTest::SetUp();
     if (!DLineKind()) GTEST_SKIP() << "no double-line kind";
   }
-  bool CutAt(GraphicRecord* d, int32_t index, Points* cut = nullptr) {
-    VertexRecord* a = VertexNewEx(0, 0, 0);
-    VertexRecord* b = VertexNewEx(0, 0, 0);
-    const bool has = DoubleLineGetCutLine(d, GraphicVertexAt(d, index), a, b) != 0;
-    if (cut) *cut = {{VertexGetX(a), VertexGetY(a)}, {VertexGetX(b), VertexGetY(b)}};
-    VertexDispose(&a);
-    VertexDispose(&b);
-    return has;
-  }
 };
 
 TEST_F(ChamferDLineTest, BothDistancesZeroMeetTwoDoubleLinesWithCutLines) {

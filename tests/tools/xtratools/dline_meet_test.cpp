@@ -43,15 +43,6 @@ class DLineMeetTest : public XtraTest {
     }
     return n;
   }
-  bool CutAt(GraphicRecord* d, int32_t index, Points* cut = nullptr) {
-    VertexRecord* a = VertexNewEx(0, 0, 0);
-    VertexRecord* b = VertexNewEx(0, 0, 0);
-    const bool has = DoubleLineGetCutLine(d, GraphicVertexAt(d, index), a, b) != 0;
-    if (cut) *cut = {{VertexGetX(a), VertexGetY(a)}, {VertexGetX(b), VertexGetY(b)}};
-    VertexDispose(&a);
-    VertexDispose(&b);
-    return has;
-  }
   int32_t Call0(const char* name) { return plugin.Get<int32_t (*)(void*)>(name)(host->dragger); }
 };
 

@@ -151,6 +151,16 @@ std::vector<GraphicRecord*> HostTest::OfKind(int32_t kind) {
   return out;
 }
 
+bool HostTest::CutAt(GraphicRecord* dline, int32_t index, Points* cut) {
+  VertexRecord* a = VertexNewEx(0, 0, 0);
+  VertexRecord* b = VertexNewEx(0, 0, 0);
+  const bool has = a && b && DoubleLineGetCutLine(dline, GraphicVertexAt(dline, index), a, b) != 0;
+  if (has && cut) *cut = {{VertexGetX(a), VertexGetY(a)}, {VertexGetX(b), VertexGetY(b)}};
+  VertexDispose(&a);
+  VertexDispose(&b);
+  return has;
+}
+
 }  // namespace xtratest
 
 // The frame's plug-in side for this program: the stub table.

@@ -52,6 +52,8 @@ class HostTest : public testing::Test {
   // Undo gives back `before` (and the undo prompt is `title`), redo the result.
   void ExpectUndoRedo(const std::string& before, const char* title = "Fillet");
   std::vector<GraphicRecord*> OfKind(int32_t kind);
+  // Whether the double line has a cut line at its vertex (its two points into *cut).
+  bool CutAt(GraphicRecord* dline, int32_t index, Points* cut = nullptr);
 
   std::unique_ptr<qv::toolhost::ToolHost> host;
   qv::toolhost::ToolPlugin plugin;
