@@ -424,7 +424,7 @@ int32_t CChamferDragger::CornerParallel(VertexRecord* reference) {
   if (g2 != g1) DrawGraphic(g2, 4);
   ParallelEnds ends;
   if (!SquareParallelEnds(reference, &ends)) return 0;
-  if (first_.double_line || second_.double_line) return NotPossible();
+  if (first_.double_line || second_.double_line) return DoubleLineTwoEnds(&ends);
   const bool one = g1 == g2;
   const int32_t n = VertexCount(g1);
   // One polyline: only the end nearer the reference, unless the two ends close a four-vertex polyline.

@@ -61,7 +61,9 @@ class CChamferDragger : public CCornerDragger {
   // `far1` and `far2`, its vertices from `first` to `last` replaced by the
   // two chamfer points (one when they meet sharply).
   int32_t ChamferVertex(int32_t first, int32_t last, const Pt& corner, const Pt& far1, const Pt& far2);
-  int32_t DoubleLineTwoEnds();
+  // The two double lines' corner; with `parallel` the piece closing their
+  // squared-off ends.
+  int32_t DoubleLineTwoEnds(const ParallelEnds* parallel = nullptr);
   GraphicRecord* NewPiece(GraphicRecord* like, const Pt& from, const Pt& to, double z);
 
   ChamferSize size_;

@@ -1,7 +1,8 @@
 // The chamfer of two double lines (or a double line and a line): taken
 // through the middle of each double line; both distances 0 meet the walls
 // sharply with cut lines, otherwise a double-line piece as wide as both
-// together joins them, with cut lines at both of its ends.
+// together joins them, with cut lines at both of its ends.  Parallel double
+// lines are closed the same way by a piece across their squared-off ends.
 #include <cmath>
 
 #include "chamfer.h"
@@ -26,29 +27,30 @@ double Along(const Pt& a, const Pt& b, const Pt& p) {
 
 }  // namespace
 
-int32_t CChamferDragger::DoubleLineTwoEnds() {
+int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
   GraphicRecord* g1 = first_.graphic;
   GraphicRecord* g2 = second_.graphic;
   if (g1 == g2) return NotPossible();
   GraphicRecord* graphics[2] = {g1, g2};
-  const int32_t* segs[2] = {first_seg_, second_seg_};
+  const int32_t* segs[2] = {parallel ? parallel->s1 : first_seg_, parallel ? parallel->s2 : second_seg_};
   const CornerPick* picks[2] = {&first_, &second_};
   Pt kept[2], moving[2], mid_kept[2], mid_moving[2];
   SideLine left[2], right[2];
   for (int i = 0; i < 2; ++i) {
     kept[i] = P(GraphicVertexAt(graphics[i], segs[i][0]));
-    moving[i] = P(GraphicVertexAt(graphics[i], segs[i][1]));
+    moving[i] = parallel ? (i == 0 ? parallel->m1 : parallel->m2) : P(GraphicVertexAt(graphics[i], segs[i][1]));
     const double w = picks[i]->double_line ? picks[i]->half_width : 0;
     if (!SegmentSides(w, picks[i]->alignment, kept[i], moving[i], segs[i][0] > segs[i][1], &left[i], &right[i]))
       return NotPossible();
     mid_kept[i] = Mid(left[i].kept, right[i].kept);
     mid_moving[i] = Mid(left[i].moving, right[i].moving);
   }
-  Pt pa, pb, x;
-  if (!CrossLines(mid_kept[0], mid_moving[0], mid_kept[1], mid_moving[1], &x) ||
-      !ChamferPoints(size_, mid_kept[0], mid_moving[0], mid_kept[1], mid_moving[1], &pa, &pb))
+  // Parallel segments are closed by a piece across their levelled ends.
+  Pt pa = mid_moving[0], pb = mid_moving[1], x;
+  if (!parallel && (!CrossLines(mid_kept[0], mid_moving[0], mid_kept[1], mid_moving[1], &x) ||
+                    !ChamferPoints(size_, mid_kept[0], mid_moving[0], mid_kept[1], mid_moving[1], &pa, &pb)))
     return NotPossible();
-  const bool sharp = ChamferIsSharp(x, pa, pb);
+  const bool sharp = !parallel && ChamferIsSharp(x, pa, pb);
   // The walls that run on into each other: the first's left into the piece's
   // left (or the second's right when they meet sharply), likewise the right.
   Pt cut[2][2];

@@ -371,5 +371,29 @@ TEST_F(ChamferDLineTest, AChamferPieceJoinsTwoDoubleLinesWithItsCutLines) {
   ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
 }
 
+TEST_F(ChamferDLineTest, ParallelDoubleLinesAreClosedByAPieceWithCutLines) {
+  DLine({{0, 0}, {20, 0}}, 4);
+  DLine({{0, 10}, {25, 10}}, 4);
+  Start(0, "1", "1");
+  const std::string before = Canon();
+  Click(10, 2);
+  Click(10, 12);
+  EXPECT_TRUE(Boxes().empty());
+  const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(g.size(), 3u);
+  GraphicRecord* piece = g[0];
+  EXPECT_EQ(GraphicGetRegenMethod(piece), DLineKind());
+  const Points v = VerticesOf(piece);
+  ASSERT_EQ(v.size(), 2u);
+  // Across the two levelled ends at x 20.
+  EXPECT_NEAR(v[0].first, 20, 1e-9);
+  EXPECT_NEAR(v[1].first, 20, 1e-9);
+  EXPECT_TRUE(CutAt(piece, 0));
+  EXPECT_TRUE(CutAt(piece, 1));
+  EXPECT_TRUE(CutAt(g[1], 1));
+  EXPECT_TRUE(CutAt(g[2], 1));
+  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+}
+
 }  // namespace
 }  // namespace xtratest
