@@ -100,7 +100,7 @@ TEST_F(ArcFilletTest, ConcentricArcsAreRefusedWithTheRadiusMessage) {
   EXPECT_EQ(host->Dump(), before);
 }
 
-TEST_F(ArcFilletTest, ARadiusThatCannotReachRefusesAndNoCandidateLeavesNoUndoStep) {
+TEST_F(ArcFilletTest, ARadiusThatCannotReachGivesTheRadiusMessage) {
   Circle(0, 0, 5);
   Circle(40, 0, 5);
   Start("2");
@@ -110,6 +110,19 @@ TEST_F(ArcFilletTest, ARadiusThatCannotReachRefusesAndNoCandidateLeavesNoUndoSte
   Click(37, 4);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].first, kTooSmall);
+  EXPECT_EQ(host->Dump(), before);
+}
+
+TEST_F(ArcFilletTest, WithoutAWinningCandidateTheMessageAndNoUndoStep) {
+  Circle(0, 0, 5);
+  Circle(20, 0, 5);
+  Start("10");
+  const std::string before = host->Dump();  // with the undo list
+  Click(3, -4);
+  host->answers().Push(IDOK);
+  Click(23, 4);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, "For this case, the modification requested is not possible.");
   EXPECT_EQ(host->Dump(), before);
 }
 
