@@ -327,6 +327,31 @@ class ChamferDLineTest : public ChamferTest {
     ChamferTest::SetUp();
     if (!DLineKind()) GTEST_SKIP() << "no double-line kind";
   }
+  // The chamfer of the two double lines picked at p and q: a double-line
+  // piece (first in the root) with cut lines at both ends, between the two
+  // double lines with theirs; undone and redone.  The piece's vertices.
+  Points PieceBetween(const char* a, const char* b, std::pair<double, double> p, std::pair<double, double> q,
+                      int32_t end1, int32_t end2) {
+    Start(0, a, b);
+    const std::string before = Canon();
+    Click(p.first, p.second);
+    Click(q.first, q.second);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    if (g.size() != 3u) {
+      ADD_FAILURE() << g.size() << " graphics";
+      return {};
+    }
+    GraphicRecord* piece = g[0];
+    EXPECT_EQ(GraphicGetRegenMethod(piece), DLineKind());
+    EXPECT_TRUE(CutAt(piece, 0));
+    EXPECT_TRUE(CutAt(piece, 1));
+    EXPECT_TRUE(CutAt(g[1], end1));
+    EXPECT_TRUE(CutAt(g[2], end2));
+    const Points v = VerticesOf(piece);
+    ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+    return v;
+  }
 };
 
 TEST_F(ChamferDLineTest, BothDistancesZeroMeetTwoDoubleLinesWithCutLines) {
@@ -351,48 +376,20 @@ TEST_F(ChamferDLineTest, BothDistancesZeroMeetTwoDoubleLinesWithCutLines) {
 TEST_F(ChamferDLineTest, AChamferPieceJoinsTwoDoubleLinesWithItsCutLines) {
   DLine({{0, 0}, {20, 0}}, 4);
   DLine({{30, 10}, {30, 40}}, 4);
-  Start(0, "6", "6");
-  const std::string before = Canon();
-  Click(10, 2);
-  Click(32, 30);
-  EXPECT_TRUE(Boxes().empty());
-  const auto g = OfKind(GRAPHIC_KIND_VERTEX);
-  ASSERT_EQ(g.size(), 3u);
-  GraphicRecord* piece = g[0];
-  EXPECT_EQ(GraphicGetRegenMethod(piece), DLineKind());
-  const Points v = VerticesOf(piece);
+  const Points v = PieceBetween("6", "6", {10, 2}, {32, 30}, 1, 0);
   ASSERT_EQ(v.size(), 2u);
-  // The piece runs along the chamfer from (24, 0) to (30, 6).
+  // The piece runs along the chamfer, at 45 degrees.
   EXPECT_NEAR(v[1].first - v[0].first, v[1].second - v[0].second, 1e-9);
-  EXPECT_TRUE(CutAt(piece, 0));
-  EXPECT_TRUE(CutAt(piece, 1));
-  EXPECT_TRUE(CutAt(g[1], 1));
-  EXPECT_TRUE(CutAt(g[2], 0));
-  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
 }
 
 TEST_F(ChamferDLineTest, ParallelDoubleLinesAreClosedByAPieceWithCutLines) {
   DLine({{0, 0}, {20, 0}}, 4);
   DLine({{0, 10}, {25, 10}}, 4);
-  Start(0, "1", "1");
-  const std::string before = Canon();
-  Click(10, 2);
-  Click(10, 12);
-  EXPECT_TRUE(Boxes().empty());
-  const auto g = OfKind(GRAPHIC_KIND_VERTEX);
-  ASSERT_EQ(g.size(), 3u);
-  GraphicRecord* piece = g[0];
-  EXPECT_EQ(GraphicGetRegenMethod(piece), DLineKind());
-  const Points v = VerticesOf(piece);
+  const Points v = PieceBetween("1", "1", {10, 2}, {10, 12}, 1, 1);
   ASSERT_EQ(v.size(), 2u);
   // Across the two levelled ends at x 20.
   EXPECT_NEAR(v[0].first, 20, 1e-9);
   EXPECT_NEAR(v[1].first, 20, 1e-9);
-  EXPECT_TRUE(CutAt(piece, 0));
-  EXPECT_TRUE(CutAt(piece, 1));
-  EXPECT_TRUE(CutAt(g[1], 1));
-  EXPECT_TRUE(CutAt(g[2], 1));
-  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
 }
 
 }  // namespace
