@@ -3,7 +3,8 @@
 // the first pick, the local-menu command.  Items are corners: the cost per
 // corner at 10 000 should be at most 1.5 times that at 1 000.  Beside it the
 // bare engine work the command is made of (one arc per corner and the new
-// polyline added to the drawing) as the baseline.
+// polyline added to the drawing) as the baseline; the chamfer's
+// "Multiline" on the same zigzags at the end.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -104,5 +105,65 @@ void BM_BareArcsAndPolyline(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(n - 2) * state.iterations());
 }
 BENCHMARK(BM_BareArcsAndPolyline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The chamfer's "Multiline" on the same zigzags: every corner cut by two
+// distances, one new vertex per corner written into the replacing copy.
+void BM_ChamferMultilineEveryCorner(benchmark::State& state) {
+  Scene& s = TheScene();
+  const int n = static_cast<int>(state.range(0));
+  bool every = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double step = s.Zigzag(n);
+    s.host->Start(s.plugin, 0, nullptr, s.plugin.first_id);
+    const std::string distance = std::to_string(step / 5);
+    s.host->Type(500, distance.c_str());
+    s.host->Type(501, distance.c_str());
+    state.ResumeTiming();
+    s.host->Point(step / 2, step / 2);
+    s.host->ChooseMenu(0, s.host->LocalMenu()[0].command);
+    state.PauseTiming();
+    uintptr_t it = 0;
+    GraphicRecord* result = GraphicFirst(s.host->root, &it, 0, 1);
+    every = every && result && GraphicVertexCount(result, 0, 0xFFFF) == 2 * n - 2;
+    state.ResumeTiming();
+  }
+  if (!every) state.SkipWithError("not every corner was chamfered");
+  state.SetItemsProcessed(static_cast<int64_t>(n - 2) * state.iterations());
+}
+BENCHMARK(BM_ChamferMultilineEveryCorner)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Its baseline: the zigzag copied by the engine, the copy given one more
+// vertex per corner, added to the drawing in one undo record and drawn.
+void BM_BareChamferedCopy(benchmark::State& state) {
+  Scene& s = TheScene();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double step = s.Zigzag(n);
+    uintptr_t it = 0;
+    GraphicRecord* zigzag = GraphicFirst(s.host->root, &it, 0, 1);
+    state.ResumeTiming();
+    UndoEngineStartRecord(s.host->drawing, "Bare");
+    GraphicRecord* copy = GraphicCopyEx(zigzag, nullptr, 0, 7);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (int i = 0; i < n - 2; ++i) GraphicVertexAdd(copy, v);
+    uintptr_t vi = 0;
+    int k = 0;
+    for (VertexRecord* p = GraphicVertexFirst(copy, &vi, 0, 0xFFFF); p; p = GraphicVertexNext(copy, &vi, 0, 0xFFFF)) {
+      VertexSet(p, step * k / 2, (k % 2) * step, 0);
+      ++k;
+    }
+    VertexDispose(&v);
+    GraphicSetNormal(zigzag, 0);
+    GraphicAdd(s.host->root, copy);
+    UndoEngineAddGraphic(s.host->drawing, zigzag);
+    UndoEngineAddGraphic(s.host->drawing, copy);
+    GraphicDrawEx2(copy, nullptr, s.host->view, 1, 1);
+    UndoEngineEndRecord(s.host->drawing);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(n - 2) * state.iterations());
+}
+BENCHMARK(BM_BareChamferedCopy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

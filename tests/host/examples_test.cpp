@@ -133,5 +133,7 @@ INSTANTIATE_TEST_SUITE_P(ModifyExamples, ExampleTest, testing::Values("modify"))
 INSTANTIATE_TEST_SUITE_P(SplitExamples, ExampleTest, testing::Values("split"));
 // The path hatching tool's example.
 INSTANTIATE_TEST_SUITE_P(HatchExamples, ExampleTest, testing::Values("hatch"));
+// The chamfer, meet, arc fillet and double-line meet tools' example.
+INSTANTIATE_TEST_SUITE_P(CornerExamples, ExampleTest, testing::Values("corners"));
 }  // namespace
 }  // namespace hosttest

@@ -426,17 +426,25 @@ int32_t CCornerDragger::ResolveTwoSegments() {
   first_seg_[0] = inner1, first_seg_[1] = free1;
   second_seg_[0] = inner2, second_seg_[1] = free2;
   if (t == DBL_MAX) return CornerParallel(reference_);
+  const int32_t chosen = MeetAndChooseEnds();
+  if (chosen == 0 && MODLXResult(0) == 1) return 0;
+  if (chosen != 1) return CaseMessage(kMsgWrongSelection);
+  return CornerTwoEnds();
+}
+
+int32_t CCornerDragger::MeetAndChooseEnds() {
+  GraphicRecord* g1 = first_.graphic;
+  GraphicRecord* g2 = second_.graphic;
   VertexDispose(&meet_);
-  meet_ = IntersectLines(at(g1, inner1), at(g1, free1), at(g2, inner2), at(g2, free2));
+  meet_ = IntersectLines(GraphicVertexAt(g1, first_seg_[0]), GraphicVertexAt(g1, first_seg_[1]),
+                         GraphicVertexAt(g2, second_seg_[0]), GraphicVertexAt(g2, second_seg_[1]));
   if (!meet_) {
-    if (MODLXResult(0) == 1) return 0;
-    MODLXResult(1);
-    return CaseMessage(kMsgWrongSelection);
+    if (MODLXResult(1) == 1) MODLXSetResult(1);
+    return 0;
   }
   const int32_t chosen = ChooseEnds();
   VertexDispose(&meet_);
-  if (!chosen) return CaseMessage(kMsgWrongSelection);
-  return CornerTwoEnds();
+  return chosen ? 1 : -1;
 }
 
 int32_t CCornerDragger::ChooseEnds() {
@@ -451,6 +459,70 @@ int32_t CCornerDragger::ChooseEnds() {
   kept1_ = GraphicVertexAt(g1, first_seg_[0]);
   kept2_ = GraphicVertexAt(g2, second_seg_[0]);
   return 1;
+}
+
+// The two parallel segments' index pairs oriented (kept, moving) and their
+// moving ends brought level: the one moving end's foot on the other
+// segment, or the other way round when that foot lies behind its kept end.
+bool CCornerDragger::SquareParallelEnds(VertexRecord* reference, ParallelEnds* out) {
+  GraphicRecord* g1 = first_.graphic;
+  GraphicRecord* g2 = second_.graphic;
+  if (!g1 || !g2) return false;
+  const bool one = g1 == g2;
+  const int32_t n1 = VertexCount(g1), n2 = VertexCount(g2);
+  auto at = [](GraphicRecord* g, int32_t i) { return PointOf(GraphicVertexAt(g, i)); };
+  auto unit = [](const Pt& a, const Pt& b) {
+    const double l = std::hypot(b.x - a.x, b.y - a.y);
+    return l > 0 ? Pt{(b.x - a.x) / l, (b.y - a.y) / l} : Pt{0, 0};
+  };
+  int32_t s1[2] = {first_seg_[0], first_seg_[1]}, s2[2] = {second_seg_[0], second_seg_[1]};
+  {
+    const Pt d1 = unit(at(g1, s1[0]), at(g1, s1[1])), d2 = unit(at(g2, s2[0]), at(g2, s2[1]));
+    if (!(std::fabs(d1.x * d2.x + d1.y * d2.y) > 1e-7)) return false;
+  }
+  if (reference && !one) {
+    if (n1 == 2 && n2 == 2) {
+      const Pt a = at(g1, 0), b = at(g1, 1), r = PointOf(reference);
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double t = ((r.x - a.x) * dx + (r.y - a.y) * dy) / (dx * dx + dy * dy);
+      s1[0] = t < 0.5 ? 1 : 0, s1[1] = 1 - s1[0];
+      s2[0] = 0, s2[1] = 1;
+      const Pt d1 = unit(at(g1, s1[0]), at(g1, s1[1])), d2 = unit(at(g2, 0), at(g2, 1));
+      if (d1.x * d2.x + d1.y * d2.y < 0) s2[0] = 1, s2[1] = 0;
+    } else {
+      const Pt d1 = unit(at(g1, s1[0]), at(g1, s1[1])), d2 = unit(at(g2, s2[0]), at(g2, s2[1]));
+      if (d1.x * d2.x + d1.y * d2.y < 0) {
+        if (n1 > 2 && n2 > 2) return false;
+        if (n1 == 2) std::swap(s1[0], s1[1]);
+        else std::swap(s2[0], s2[1]);
+      }
+    }
+  } else if (reference && one) {
+    const Pt r = PointOf(reference);
+    auto d2 = [&](int32_t i) {
+      const Pt p = at(g1, i);
+      return (p.x - r.x) * (p.x - r.x) + (p.y - r.y) * (p.y - r.y);
+    };
+    if (d2(s1[0]) < d2(s1[1])) std::swap(s1[0], s1[1]);
+    if (d2(s2[0]) < d2(s2[1])) std::swap(s2[0], s2[1]);
+  }
+  // Bring the moving ends level.
+  const Pt k1 = at(g1, s1[0]), p1 = at(g1, s1[1]), k2 = at(g2, s2[0]), p2 = at(g2, s2[1]);
+  auto foot = [](const Pt& a, const Pt& b, const Pt& p, double* t) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    *t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
+    return Pt{a.x + *t * dx, a.y + *t * dy};
+  };
+  double t = 0;
+  Pt m1 = p1, m2 = foot(k2, p2, p1, &t);
+  if (!(t > 0)) {
+    m2 = p2;
+    m1 = foot(k1, p1, p2, &t);
+    if (!(t > 0)) return false;
+  }
+  out->s1[0] = s1[0], out->s1[1] = s1[1], out->s2[0] = s2[0], out->s2[1] = s2[1];
+  out->k1 = k1, out->k2 = k2, out->m1 = m1, out->m2 = m2;
+  return true;
 }
 
 int32_t CCornerDragger::CornerAdjacent() { return 1; }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "corner_geometry.h"
 #include "glyph.h"
 #include "graphic_dragger.h"
 
@@ -30,6 +31,13 @@ struct CornerPick {
   double half_width = 0;
   uint16_t alignment = 0;
   int32_t double_line = 0;
+};
+
+// Two parallel segments squared off: each index pair kept end first, the
+// kept ends and the levelled moving ends.
+struct ParallelEnds {
+  int32_t s1[2] = {-1, -1}, s2[2] = {-1, -1};
+  Pt k1, k2, m1, m2;
 };
 
 class CCornerDragger : public CGraphicDragger {
@@ -72,8 +80,9 @@ class CCornerDragger : public CGraphicDragger {
 
   // The shared editing routines.
   // A copy replacing the graphic in the drawing (inserted right after it,
-  // the old one made not normal); null when it cannot be made.
-  GraphicRecord* ReplaceByCopy(GraphicRecord* old);
+  // the old one made not normal); null when it cannot be made.  A copy
+  // already made (and edited while outside the drawing) may be given.
+  GraphicRecord* ReplaceByCopy(GraphicRecord* old, GraphicRecord* made = nullptr);
   // Both into the open undo record, the copy drawn.
   void RecordReplacement(GraphicRecord* old, GraphicRecord* copy);
   // The links of a replaced graphic moved to its copy.
@@ -106,6 +115,11 @@ class CCornerDragger : public CGraphicDragger {
   int32_t VertexCount(GraphicRecord* graphic) const;
   bool IsArc(GraphicRecord* graphic) const { return graphic && GraphicGetKind(graphic) == GRAPHIC_KIND_ARC; }
   int32_t ChooseEnds();
+  // With the index pairs set (inner end, free end): where the two lines
+  // meet, then the end choice.  1 chosen; 0 the lines do not meet (result
+  // code 1 left set when memory ran out); -1 the choice failed.
+  int32_t MeetAndChooseEnds();
+  bool SquareParallelEnds(VertexRecord* reference, ParallelEnds* out);
 
   CornerPick first_, second_;
   GraphicRecord* copy1_ = nullptr;

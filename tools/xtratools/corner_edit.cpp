@@ -112,10 +112,10 @@ int32_t CCornerDragger::DeleteCutLines() {
 
 // --- Replacement of a graphic ----------------------------------------------
 
-GraphicRecord* CCornerDragger::ReplaceByCopy(GraphicRecord* old) {
+GraphicRecord* CCornerDragger::ReplaceByCopy(GraphicRecord* old, GraphicRecord* made) {
   GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
   if (!old || !root) return nullptr;
-  GraphicRecord* copy = GraphicCopyEx(old, nullptr, 0, 7);
+  GraphicRecord* copy = made ? made : GraphicCopyEx(old, nullptr, 0, 7);
   if (!copy) {
     MODLXSetResult(1);
     return nullptr;

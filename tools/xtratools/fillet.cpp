@@ -1,6 +1,7 @@
 // CFilletDragger: the radius field and $FILLETRAD, and the fillet of lines
 // and polylines: two ends, a vertex, across a skipped segment, every
-// corner, parallel segments.  Double lines are fillet_dline.cpp.
+// corner, parallel segments.  Double lines are fillet_dline.cpp, arcs
+// fillet_arc.cpp.
 #include "fillet.h"
 
 #include <cmath>
@@ -409,61 +410,15 @@ int32_t CFilletDragger::CornerParallel(VertexRecord* reference) {
   GraphicRecord* g2 = second_.graphic;
   if (!g1 || !g2 || !drawing_) return 0;
   const bool one = g1 == g2;
-  const int32_t n1 = VertexCount(g1), n2 = VertexCount(g2);
-  auto at = [](GraphicRecord* g, int32_t i) { return P(GraphicVertexAt(g, i)); };
-  auto unit = [](const Pt& a, const Pt& b) {
-    const double l = std::hypot(b.x - a.x, b.y - a.y);
-    return l > 0 ? Pt{(b.x - a.x) / l, (b.y - a.y) / l} : Pt{0, 0};
-  };
-  int32_t s1[2] = {first_seg_[0], first_seg_[1]}, s2[2] = {second_seg_[0], second_seg_[1]};
-  {
-    const Pt d1 = unit(at(g1, s1[0]), at(g1, s1[1])), d2 = unit(at(g2, s2[0]), at(g2, s2[1]));
-    if (!(std::fabs(d1.x * d2.x + d1.y * d2.y) > 1e-7)) return 0;
+  ParallelEnds ends;
+  if (!SquareParallelEnds(reference, &ends)) {
+    DrawGraphic(g1, 1);
+    if (!one) DrawGraphic(g2, 1);
+    return 0;
   }
-  if (reference && !one) {
-    if (n1 == 2 && n2 == 2) {
-      const Pt a = at(g1, 0), b = at(g1, 1), r = P(reference);
-      const double dx = b.x - a.x, dy = b.y - a.y;
-      const double t = ((r.x - a.x) * dx + (r.y - a.y) * dy) / (dx * dx + dy * dy);
-      s1[0] = t < 0.5 ? 1 : 0, s1[1] = 1 - s1[0];
-      s2[0] = 0, s2[1] = 1;
-      const Pt d1 = unit(at(g1, s1[0]), at(g1, s1[1])), d2 = unit(at(g2, 0), at(g2, 1));
-      if (d1.x * d2.x + d1.y * d2.y < 0) s2[0] = 1, s2[1] = 0;
-    } else {
-      const Pt d1 = unit(at(g1, s1[0]), at(g1, s1[1])), d2 = unit(at(g2, s2[0]), at(g2, s2[1]));
-      if (d1.x * d2.x + d1.y * d2.y < 0) {
-        if (n1 > 2 && n2 > 2) return 0;
-        if (n1 == 2) std::swap(s1[0], s1[1]);
-        else std::swap(s2[0], s2[1]);
-      }
-    }
-  } else if (reference && one) {
-    const Pt r = P(reference);
-    auto d2 = [&](int32_t i) {
-      const Pt p = at(g1, i);
-      return (p.x - r.x) * (p.x - r.x) + (p.y - r.y) * (p.y - r.y);
-    };
-    if (d2(s1[0]) < d2(s1[1])) std::swap(s1[0], s1[1]);
-    if (d2(s2[0]) < d2(s2[1])) std::swap(s2[0], s2[1]);
-  }
-  // Bring the moving ends level.
-  const Pt k1 = at(g1, s1[0]), p1 = at(g1, s1[1]), k2 = at(g2, s2[0]), p2 = at(g2, s2[1]);
-  auto foot = [](const Pt& a, const Pt& b, const Pt& p, double* t) {
-    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    *t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
-    return Pt{a.x + *t * dx, a.y + *t * dy};
-  };
-  double t = 0;
-  Pt m1 = p1, m2 = foot(k2, p2, p1, &t);
-  if (!(t > 0)) {
-    m2 = p2;
-    m1 = foot(k1, p1, p2, &t);
-    if (!(t > 0)) {
-      DrawGraphic(g1, 1);
-      if (!one) DrawGraphic(g2, 1);
-      return 0;
-    }
-  }
+  const int32_t* s1 = ends.s1;
+  const int32_t* s2 = ends.s2;
+  const Pt k1 = ends.k1, m1 = ends.m1, m2 = ends.m2;
   if (first_.double_line || second_.double_line) return DoubleLineParallel(s1, s2, m1, m2);
   StartUndo();
   UndoRecordScope scope(drawing_);
@@ -487,9 +442,5 @@ int32_t CFilletDragger::CornerParallel(VertexRecord* reference) {
   if (!one) RelinkReplacedGraphic(g2, c2);
   return MODLXResult(0) ? 0 : 1;
 }
-
-// The arc cases come with the arc fillets.
-int32_t CFilletDragger::CornerArcArc() { return 0; }
-int32_t CFilletDragger::CornerArcLine() { return 0; }
 
 }  // namespace qv::tools

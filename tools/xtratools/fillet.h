@@ -17,6 +17,8 @@ namespace qv::tools {
 
 constexpr uint16_t kVarFilletRadius = 20502;
 
+extern const char* const kMsgRadiusTooSmall;
+
 // The fillet arc between two segments (far end a1, near end a2 moved to
 // its tangent point; likewise b1, b2).  With r > 0 *arc gets a new arc of
 // the style source's styles, flags and matrix; with r = 0 none is made and
@@ -51,6 +53,23 @@ struct DoubleLineCorner {
 };
 bool DoubleLineFillet(double r, const Pt& a1, const Pt& a2, double wa, int32_t aligna, bool reva, const Pt& b1,
                       const Pt& b2, double wb, int32_t alignb, bool revb, GraphicRecord* style, DoubleLineCorner* out);
+
+// Free vertices at two cut points.
+struct CutPair {
+  VertexRecord* v[2];
+  CutPair(const Pt& a, const Pt& b);
+  ~CutPair();
+  CutPair(const CutPair&) = delete;
+  CutPair& operator=(const CutPair&) = delete;
+  bool ok() const { return v[0] && v[1]; }
+};
+// Whether the double line has its cut line at the vertex.
+bool HasCutAt(GraphicRecord* dline, VertexRecord* end);
+// A double-line piece in the drawing with the double line's styles, flags,
+// matrix and caps, the given half width and alignment, and no vertices;
+// null when it cannot be made.
+GraphicRecord* NewDoubleLinePieceIn(DrawingRecord* drawing, GraphicRecord* like, double half_width,
+                                    uint16_t alignment);
 
 class CFilletDragger : public CCornerDragger {
  public:

@@ -22,20 +22,16 @@ Pt P(const VertexRecord* v) { return {VertexGetX(v), VertexGetY(v)}; }
 double Cross(const Pt& a, const Pt& b) { return a.x * b.y - a.y * b.x; }
 Pt Minus(const Pt& a, const Pt& b) { return {a.x - b.x, a.y - b.y}; }
 
-// Free vertices at the two cut points.
-struct CutPair {
-  VertexRecord* v[2];
-  CutPair(const Pt& a, const Pt& b) : v{VertexNewEx(a.x, a.y, 0), VertexNewEx(b.x, b.y, 0)} {}
-  ~CutPair() {
-    VertexDispose(&v[0]);
-    VertexDispose(&v[1]);
-  }
-  bool ok() const { return v[0] && v[1]; }
-};
-
 int32_t VertexIndexCount(GraphicRecord* g) { return g ? GraphicVertexCount(g, 0, 0xFFFF) : 0; }
 
-// Whether the double line has its cut line at the vertex.
+}  // namespace
+
+CutPair::CutPair(const Pt& a, const Pt& b) : v{VertexNewEx(a.x, a.y, 0), VertexNewEx(b.x, b.y, 0)} {}
+CutPair::~CutPair() {
+  VertexDispose(&v[0]);
+  VertexDispose(&v[1]);
+}
+
 bool HasCutAt(GraphicRecord* dline, VertexRecord* end) {
   VertexRecord* a = VertexNewEx(0, 0, 0);
   VertexRecord* b = VertexNewEx(0, 0, 0);
@@ -44,8 +40,6 @@ bool HasCutAt(GraphicRecord* dline, VertexRecord* end) {
   VertexDispose(&b);
   return has;
 }
-
-}  // namespace
 
 bool DoubleLineSides(double half_width, int32_t alignment, const Pt& p, const Pt& q, Pt* q_left, Pt* q_right,
                      Pt* p_left, Pt* p_right) {
@@ -118,6 +112,11 @@ bool DoubleLineFillet(double r, const Pt& a1, const Pt& a2, double wa, int32_t a
 // --- Pieces, parts and patches -------------------------------------------------
 
 GraphicRecord* CFilletDragger::NewDoubleLinePiece(GraphicRecord* like, double half_width, uint16_t alignment) {
+  return NewDoubleLinePieceIn(drawing_, like, half_width, alignment);
+}
+
+GraphicRecord* NewDoubleLinePieceIn(DrawingRecord* drawing, GraphicRecord* like, double half_width,
+                                    uint16_t alignment) {
   AppRecord* app = GraphicGetApp(like);
   const int32_t method = GraphicGetRegenMethod(like);
   GraphicRecord* piece = GraphicNewEx(app, 0, GRAPHIC_KIND_VERTEX, nullptr, 0);
@@ -127,7 +126,7 @@ GraphicRecord* CFilletDragger::NewDoubleLinePiece(GraphicRecord* like, double ha
   }
   GraphicCopyFlags(piece, like);
   GraphicSetNormal(piece, 1);  // the flags of a graphic already replaced say deleted
-  GraphicAttach(piece, drawing_);
+  GraphicAttach(piece, drawing);
   GraphicSetStyles(piece, like);
   GraphicSetMatrix(piece, GraphicGetMatrix(like));
   GraphicSetClosed(piece, 0);

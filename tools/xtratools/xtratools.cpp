@@ -1,9 +1,12 @@
-// XTRATOOLS40: the corner tools' table and factory.  Index 6 is the
-// fillet; the chamfers (0 to 2), the meet (3) and the double-line T- and
-// X-meets (4, 5) have no dragger yet.
+// XTRATOOLS40: the corner tools' table and factory: the three chamfers
+// (0 to 2), the meet (3), the double-line T- and X-meets (4, 5) and the
+// fillet (6).
 #include <new>
 
+#include "chamfer.h"
+#include "dline_meet.h"
 #include "fillet.h"
+#include "meet.h"
 #include "frame.h"
 
 namespace qv::tools {
@@ -26,8 +29,16 @@ const ToolTableEntry* const kPluginTools = kTools;
 const int32_t kPluginToolCount = 7;
 
 CDragger* PluginCreateDragger(int32_t index) {
-  if (index == 6) return new (std::nothrow) CFilletDragger();
-  return nullptr;
+  switch (index) {
+    case 0:
+    case 1:
+    case 2: return new (std::nothrow) CChamferDragger(kChamferDistances + index);
+    case 3: return new (std::nothrow) CMeetDragger();
+    case 4: return new (std::nothrow) CTMeetDragger();
+    case 5: return new (std::nothrow) CXMeetDragger();
+    case 6: return new (std::nothrow) CFilletDragger();
+    default: return nullptr;
+  }
 }
 
 int32_t PluginIsSelector(int32_t) { return 0; }

@@ -22,49 +22,6 @@ class FilletTest : public XtraTest {
     if (radius) host->Type(kRadiusField, radius);
     Clear();
   }
-  // The root's graphics with their children (cut lines, gaps), without the undo titles.
-  std::string Canon() {
-    std::string out;
-    char line[256];
-    for (GraphicRecord* g : Graphics()) {
-      std::snprintf(line, sizeof line, "graphic kind %d regen %d closed %d brush %d\n", GraphicGetKind(g),
-                    GraphicGetRegenMethod(g), GraphicGetClosed(g), GraphicGetBrushStyle(g));
-      out += line;
-      for (const auto& v : VerticesOf(g)) {
-        std::snprintf(line, sizeof line, "  %.6f %.6f\n", v.first, v.second);
-        out += line;
-      }
-      uintptr_t it = 0;
-      for (GraphicRecord* c = GraphicFirst(g, &it, 0, 1); c; c = GraphicNext(g, &it, 0, 1)) {
-        char info[16] = "";
-        GraphicGetInfoString(c, info, sizeof info, nullptr);
-        out += std::string("  child \"") + info + "\"";
-        for (const auto& v : VerticesOf(c)) {
-          std::snprintf(line, sizeof line, " %.6f %.6f", v.first, v.second);
-          out += line;
-        }
-        out += "\n";
-      }
-    }
-    return out;
-  }
-  // Undo gives back `before`, redo the result.
-  void ExpectUndoRedo(const std::string& before, const char* title = "Fillet") {
-    const std::string after = Canon();
-    char prompt[64] = "";
-    UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt);
-    EXPECT_STREQ(prompt, title);
-    ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
-    EXPECT_EQ(Canon(), before);
-    ASSERT_EQ(UndoEngineRedo(host->drawing), 1);
-    EXPECT_EQ(Canon(), after);
-  }
-  std::vector<GraphicRecord*> OfKind(int32_t kind) {
-    std::vector<GraphicRecord*> out;
-    for (GraphicRecord* g : Graphics())
-      if (GraphicGetKind(g) == kind) out.push_back(g);
-    return out;
-  }
   double Radius(const char* name = "$FILLETRAD") {
     double r = -99;
     TableGetNumericVarEx(DrawingGetTable(host->drawing, "_DrawingDefaults_"), name, &r);

@@ -1,6 +1,7 @@
 // The corner tools' test fixture and this program's stub tool table.
 #include "xtra_fixture.h"
 
+#include <cstdio>
 #include <new>
 
 #include "mfc/cstring.h"
@@ -106,6 +107,58 @@ std::vector<std::pair<double, double>> HostTest::VerticesOf(GraphicRecord* g) {
   for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
     out.emplace_back(VertexGetX(v), VertexGetY(v));
   return out;
+}
+
+std::string HostTest::Canon() {
+  std::string out;
+  char line[256];
+  for (GraphicRecord* g : Graphics()) {
+    std::snprintf(line, sizeof line, "graphic kind %d regen %d closed %d brush %d\n", GraphicGetKind(g),
+                  GraphicGetRegenMethod(g), GraphicGetClosed(g), GraphicGetBrushStyle(g));
+    out += line;
+    for (const auto& v : VerticesOf(g)) {
+      std::snprintf(line, sizeof line, "  %.6f %.6f\n", v.first, v.second);
+      out += line;
+    }
+    uintptr_t it = 0;
+    for (GraphicRecord* c = GraphicFirst(g, &it, 0, 1); c; c = GraphicNext(g, &it, 0, 1)) {
+      char info[16] = "";
+      GraphicGetInfoString(c, info, sizeof info, nullptr);
+      out += std::string("  child \"") + info + "\"";
+      for (const auto& v : VerticesOf(c)) {
+        std::snprintf(line, sizeof line, " %.6f %.6f", v.first, v.second);
+        out += line;
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+void HostTest::ExpectUndoRedo(const std::string& before, const char* title) {
+  const std::string after = Canon();
+  char prompt[64] = "";
+  UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt);
+  EXPECT_STREQ(prompt, title);
+  ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
+  EXPECT_EQ(Canon(), before);
+  ASSERT_EQ(UndoEngineRedo(host->drawing), 1);
+  EXPECT_EQ(Canon(), after);
+}
+std::vector<GraphicRecord*> HostTest::OfKind(int32_t kind) {
+  std::vector<GraphicRecord*> out;
+  for (GraphicRecord* g : Graphics())
+    if (GraphicGetKind(g) == kind) out.push_back(g);
+  return out;
+}
+
+bool HostTest::CutAt(GraphicRecord* dline, int32_t index, Points* cut) {
+  VertexRecord* a = VertexNewEx(0, 0, 0);
+  VertexRecord* b = VertexNewEx(0, 0, 0);
+  const bool has = a && b && DoubleLineGetCutLine(dline, GraphicVertexAt(dline, index), a, b) != 0;
+  if (has && cut) *cut = {{VertexGetX(a), VertexGetY(a)}, {VertexGetX(b), VertexGetY(b)}};
+  VertexDispose(&a);
+  VertexDispose(&b);
+  return has;
 }
 
 }  // namespace xtratest

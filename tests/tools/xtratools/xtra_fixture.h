@@ -47,6 +47,14 @@ class HostTest : public testing::Test {
   std::string Len(double v);
   int32_t DLineKind() const { return RegenMethodFromName(host->app, "QVW25DblLine"); }
 
+  // The root's graphics with their children (cut lines, gaps), without the undo titles.
+  std::string Canon();
+  // Undo gives back `before` (and the undo prompt is `title`), redo the result.
+  void ExpectUndoRedo(const std::string& before, const char* title = "Fillet");
+  std::vector<GraphicRecord*> OfKind(int32_t kind);
+  // Whether the double line has a cut line at its vertex (its two points into *cut).
+  bool CutAt(GraphicRecord* dline, int32_t index, Points* cut = nullptr);
+
   std::unique_ptr<qv::toolhost::ToolHost> host;
   qv::toolhost::ToolPlugin plugin;
 

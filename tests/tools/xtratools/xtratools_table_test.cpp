@@ -79,12 +79,12 @@ TEST_F(XtraTableTest, ToolbarRecordsAndImages) {
   EXPECT_EQ(image(2), 48);
 }
 
-TEST_F(XtraTableTest, FactoryMakesTheFilletAloneAndNothingOutsideTheTable) {
+TEST_F(XtraTableTest, FactoryMakesEveryToolAndNothingOutsideTheTable) {
   auto make = plugin.Get<void* (*)(int32_t, int32_t)>("EDDCDragger");
   auto drop = plugin.Get<void (*)(void*, int32_t)>("EDDDDragger");
   for (int32_t i = -1; i <= 7; ++i) {
     void* d = make(100, 100 + i);
-    EXPECT_EQ(d != nullptr, i == 6) << i;
+    EXPECT_EQ(d != nullptr, i >= 0 && i <= 6) << i;
     if (d) drop(d, 0);
   }
   EXPECT_EQ(plugin.Get<int32_t (*)(int32_t)>("EDDIsSelector")(6), 0);
@@ -110,6 +110,40 @@ TEST_F(XtraTableTest, FilletAnswersOfItsOwn) {
   EXPECT_EQ(call0("EDDgetHelpID"), 29465);
   EXPECT_EQ(call0("EDDgetpromptID"), 407);
   EXPECT_EQ(Field(500), Len(0));  // $FILLETRAD is 0 in a new drawing
+}
+
+}  // namespace
+}  // namespace xtratest
+
+namespace xtratest {
+namespace {
+
+// Every tool of the plug-in: the help ids before and after the first pick,
+// and Esc after it taking the glyphs away (the view as freshly drawn).
+TEST_F(XtraTableTest, HelpIdsAndEscAfterTheFirstPickPerTool) {
+  const int32_t help[7][2] = {{29458, 29461}, {29459, 29462}, {29460, 29463}, {29466, 29467},
+                              {29468, 29469}, {29470, 29471}, {29464, 29465}};
+  for (int32_t tool = 0; tool < 7; ++tool) {
+    SCOPED_TRACE(tool);
+    TearDown();
+    SetUp();
+    Poly({{0, 0}, {20, 0}});
+    Begin(tool);
+    auto help_id = [&]() { return plugin.Get<int32_t (*)(void*)>("EDDgetHelpID")(host->dragger); };
+    auto* corner = static_cast<qv::tools::CCornerDragger*>(host->dragger);
+    host->UpdateWindow();
+    const std::vector<uint32_t> fresh = host->Pixels();
+    const std::string before = host->Dump();
+    EXPECT_EQ(help_id(), help[tool][0]);
+    Click(10, 0);
+    EXPECT_EQ(help_id(), help[tool][1]);
+    EXPECT_TRUE(corner->glyphs_shown());
+    host->Cancel();
+    EXPECT_FALSE(corner->glyphs_shown());
+    EXPECT_EQ(help_id(), help[tool][0]);
+    EXPECT_EQ(host->Pixels(), fresh);
+    EXPECT_EQ(host->Dump(), before);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,396 @@
+// The chamfer tools of XTRATOOLS40: the variants' fields, variables,
+// prompts and undo titles; the chamfer points of each variant; two lines,
+// a polyline vertex, the ends of an open polyline, every corner of a
+// closed polyline, parallel lines, double lines met sharply or joined by a
+// piece; refusals that leave the drawing as it was.
+#include <cmath>
+#include <limits>
+
+#include "chamfer.h"
+#include "xtra_fixture.h"
+
+namespace xtratest {
+namespace {
+
+using qv::tools::ChamferSize;
+using qv::tools::Pt;
+
+constexpr int32_t kField0 = 500, kField1 = 501;
+constexpr double kQuarter = 0.78539816339744830962;
+const char* const kNotPossible = "Chamfer is not possible in this case.";
+
+void ExpectNear(const Points& got, const Points& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].first, want[i].first, 1e-9) << i;
+    EXPECT_NEAR(got[i].second, want[i].second, 1e-9) << i;
+  }
+}
+
+class ChamferTest : public XtraTest {
+ protected:
+  void Start(int32_t tool, const char* v0, const char* v1) {
+    Begin(tool);
+    if (v0) host->Type(kField0, v0);
+    if (v1) host->Type(kField1, v1);
+    Clear();
+  }
+  TableRecord* Vars() { return DrawingGetTable(host->drawing, "_DrawingDefaults_"); }
+  double Var(uint16_t id) {
+    double v = -99;
+    return TableGetNumericVar(Vars(), id, &v) ? v : -99;
+  }
+  int32_t Call(const char* name, int32_t a) {
+    return plugin.Get<int32_t (*)(void*, int32_t)>(name)(host->dragger, a);
+  }
+  int32_t Call0(const char* name) { return plugin.Get<int32_t (*)(void*)>(name)(host->dragger); }
+  qv::tools::CChamferDragger* Dragger() { return static_cast<qv::tools::CChamferDragger*>(host->dragger); }
+};
+
+// --- The chamfer points -----------------------------------------------------------
+
+TEST(ChamferPoints, EachVariantOnPerpendicularLines) {
+  // First line along x towards the corner at the origin, second along y.
+  const Pt a1{10, 0}, a2{3, 0}, b1{0, 10}, b2{0, 4};
+  struct Case {
+    const char* what;
+    ChamferSize size;
+    bool ok;
+    double a, b;  // the distances cut from each line
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"two distances", {101, 2, 3, kQuarter, 1}, true, 2, 3},
+      {"distance and the default angle", {102, 1, 7, kQuarter, 1}, true, 1, 1},
+      {"distance and a steeper angle", {102, 2, 0, std::atan(2.0), 1}, true, 2, 4},
+      {"length and angle", {103, 0, 0, kQuarter, 4}, true, 4 / std::sqrt(2.0), 4 / std::sqrt(2.0)},
+      {"a distance up to the far end", {101, 10, 10, kQuarter, 1}, true, 10, 10},
+      {"a distance beyond the far end", {101, 10.5, 1, kQuarter, 1}, false, 0, 0},
+      {"the second beyond its far end", {101, 1, 11, kQuarter, 1}, false, 0, 0},
+      {"a negative distance", {101, -1, 1, kQuarter, 1}, false, 0, 0},
+      {"a negative length", {103, 0, 0, kQuarter, -2}, false, 0, 0},
+      {"a distance that is no number", {101, nan, 1, kQuarter, 1}, false, 0, 0},
+      {"an angle that is no number", {102, 1, 1, nan, 1}, false, 0, 0},
+      {"both distances 0", {101, 0, 0, kQuarter, 1}, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Pt pa{-1, -1}, pb{-1, -1};
+    EXPECT_EQ(qv::tools::ChamferPoints(c.size, a1, a2, b1, b2, &pa, &pb), c.ok) << c.what;
+    if (!c.ok) continue;
+    EXPECT_NEAR(pa.x, c.a, 1e-9) << c.what;
+    EXPECT_NEAR(pa.y, 0, 1e-9) << c.what;
+    EXPECT_NEAR(pb.x, 0, 1e-9) << c.what;
+    EXPECT_NEAR(pb.y, c.b, 1e-9) << c.what;
+  }
+  Pt pa, pb;
+  EXPECT_FALSE(qv::tools::ChamferPoints({101, 1, 1, kQuarter, 1}, a1, a2, {0, 5}, {10, 5}, &pa, &pb));  // parallel
+}
+
+// --- The variants --------------------------------------------------------------------
+
+TEST_F(ChamferTest, VariantsFieldsVariablesPromptsAndTitles) {
+  struct Variant {
+    int32_t tool;
+    int32_t field[2];
+    uint16_t var[2];
+    int32_t prompt[2];
+    int32_t help[2];
+    const char* title;
+    const char* typed[2];
+    double value[2];
+  };
+  const Variant variants[] = {
+      {0, {1031, 1032}, {20507, 20508}, {400, 403}, {29458, 29461}, "Chamfer (Distance and Distance)", {"2", "3"},
+       {2, 3}},
+      {1, {1049, 1033}, {20511, 20512}, {401, 404}, {29459, 29462}, "Chamfer (Distance and Angle)", {"2", "45"},
+       {2, kQuarter}},
+      {2, {1034, 1033}, {20510, 20509}, {402, 405}, {29460, 29463}, "Chamfer (Length and Angle)", {"2", "45"},
+       {2, kQuarter}},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.title);
+    TearDown();
+    SetUp();
+    TableSetNumericVar(Vars(), v.var[0], 0.5);
+    TableSetNumericVar(Vars(), v.var[1], 0.25);
+    Poly({{0, 0}, {20, 0}});
+    Poly({{30, 10}, {30, 40}});
+    Begin(v.tool);
+    // Read at the first reset.
+    EXPECT_EQ(Field(kField0), Len(0.5));
+    // (an angle as the field shows it)
+    EXPECT_NEAR(Dragger()->size().variant == 101 ? Dragger()->size().b : Dragger()->size().angle, 0.25, 1e-4);
+    EXPECT_EQ(Call0("EDDvarnumber"), 2);
+    EXPECT_EQ(Call("EDDpredefined", 0), v.field[0]);
+    EXPECT_EQ(Call("EDDpredefined", 1), v.field[1]);
+    EXPECT_EQ(Call("EDDpredefined", 2), 0);
+    EXPECT_EQ(Call0("EDDgetpromptID"), v.prompt[0]);
+    EXPECT_EQ(Call0("EDDgetHelpID"), v.help[0]);
+    EXPECT_EQ(Call0("EDDwantsnextpointfiltered"), 0);
+    host->Type(kField0, v.typed[0]);
+    host->Type(kField1, v.typed[1]);
+    // Not written when typed.
+    EXPECT_EQ(Var(v.var[0]), 0.5);
+    Click(10, 0);
+    EXPECT_EQ(Call0("EDDgetpromptID"), v.prompt[1]);
+    EXPECT_EQ(Call0("EDDgetHelpID"), v.help[1]);
+    EXPECT_EQ(Call0("EDDwantsnextpointfiltered"), 1);
+    Click(30, 30);
+    // Written at the reset after the chamfer.
+    EXPECT_NEAR(Var(v.var[0]), v.value[0], 1e-12);
+    EXPECT_NEAR(Var(v.var[1]), v.value[1], 1e-9);
+    char prompt[64] = "";
+    UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt);
+    EXPECT_STREQ(prompt, v.title);
+  }
+}
+
+TEST_F(ChamferTest, StoredValuesThatAreNoNumberReadAsZeroAndTheAngleKeepsItsDisplay) {
+  TableSetNumericVar(Vars(), 20507, std::numeric_limits<double>::quiet_NaN());
+  TableSetNumericVar(Vars(), 20508, std::numeric_limits<double>::infinity());
+  Begin(0);
+  EXPECT_EQ(Dragger()->size().a, 0);
+  EXPECT_EQ(Dragger()->size().b, 0);
+  TearDown();
+  SetUp();
+  Begin(1);
+  host->Type(kField1, "30.123456789");
+  const std::string shown = Field(kField1);
+  const double kept = Dragger()->size().angle;
+  EXPECT_NE(kept, 30.123456789 * 3.14159265358979323846 / 180);
+  // The kept angle is the shown one: showing it again changes nothing.
+  EXPECT_EQ(Field(kField1), shown);
+  EXPECT_EQ(Dragger()->size().angle, kept);
+  EXPECT_NEAR(kept, 30.123456789 * 3.14159265358979323846 / 180, 1e-3);
+}
+
+TEST_F(ChamferTest, ADrawingSwitchWritesTheValuesIntoTheOldDrawing) {
+  Begin(0);
+  host->Type(kField0, "4");
+  DrawingRecord* old = host->drawing;
+  DrawingRecord* other = AppDrawingNewEx(host->app, 0, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  TableSetNumericVar(DrawingGetTable(other, "_DrawingDefaults_"), 20507, 6);
+  auto reset = plugin.Get<int32_t (*)(void*, DrawingRecord*)>("EDDreset");
+  reset(host->dragger, other);
+  EXPECT_EQ(Var(20507), 4);
+  EXPECT_EQ(Dragger()->size().a, 6);
+  reset(host->dragger, old);
+  EXPECT_EQ(Dragger()->size().a, 4);
+}
+
+// --- Lines and polylines ------------------------------------------------------------------
+
+TEST_F(ChamferTest, TwoLinesGetAChamferPiece) {
+  GraphicRecord* a = Poly({{0, 0}, {20, 0}});
+  Poly({{30, 10}, {30, 40}});
+  const int32_t id = GraphicGetID(a);
+  Start(0, "2", "3");
+  const std::string before = Canon();
+  Click(10, 0);
+  Click(30, 30);
+  EXPECT_TRUE(Boxes().empty());
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 3u);
+  // The piece follows the first picked graphic, before its replacement.
+  ExpectNear(VerticesOf(lines[0]), Points{{28, 0}, {30, 3}});
+  EXPECT_EQ(VerticesOf(lines[1]), (Points{{0, 0}, {28, 0}}));
+  EXPECT_EQ(GraphicGetID(lines[1]), id);
+  ExpectNear(VerticesOf(lines[2]), Points{{30, 3}, {30, 40}});
+  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+}
+
+TEST_F(ChamferTest, BothDistancesZeroMeetTheLinesWithoutAPiece) {
+  Poly({{0, 0}, {20, 0}});
+  Poly({{30, 10}, {30, 40}});
+  Start(0, "0", "0");
+  Click(10, 0);
+  Click(30, 30);
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(VerticesOf(lines[0]), (Points{{0, 0}, {30, 0}}));
+  EXPECT_EQ(VerticesOf(lines[1]), (Points{{30, 0}, {30, 40}}));
+}
+
+TEST_F(ChamferTest, RefusedChamfersLeaveTheDrawingAsItWas) {
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  for (const Case& c : {Case{"31", "1"}, Case{"-1", "1"}, Case{"1", "-2"}}) {
+    SCOPED_TRACE(c.a);
+    TearDown();
+    SetUp();
+    Poly({{0, 0}, {20, 0}});
+    Poly({{30, 10}, {30, 40}});
+    Start(0, c.a, c.b);
+    const std::string before = host->Dump();
+    Click(10, 0);
+    host->answers().Push(IDOK);
+    EXPECT_EQ(Click(30, 30), 0x41);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, kNotPossible);
+    EXPECT_EQ(Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+    EXPECT_EQ(Dragger()->step(), 1);  // the second pick may be made again
+    EXPECT_EQ(host->Dump(), before);
+    EXPECT_EQ(MODLXResult(1), 0);
+  }
+}
+
+TEST_F(ChamferTest, APolylineVertexBecomesASegment) {
+  Poly({{0, 0}, {20, 0}, {20, 20}});
+  Start(0, "5", "2");
+  const std::string before = Canon();
+  Click(10, 0);
+  Click(20, 10);
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(VerticesOf(lines[0]), (Points{{0, 0}, {15, 0}, {20, 2}, {20, 20}}));
+  EXPECT_TRUE(VertexGetFlags(GraphicVertexAt(lines[0], 2)) & VERTEX_PEN_DOWN);
+  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+}
+
+TEST_F(ChamferTest, AcrossASkippedSegmentTheMiddleGoes) {
+  Poly({{0, 0}, {20, 0}, {30, 5}, {30, 30}});
+  Start(0, "2", "2");
+  Click(10, 0);
+  Click(30, 20);
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(VerticesOf(lines[0]), (Points{{0, 0}, {28, 0}, {30, 2}, {30, 30}}));
+}
+
+TEST_F(ChamferTest, TheEndsOfAnOpenPolylineCloseIt) {
+  Poly({{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 5}});
+  Start(0, "2", "2");
+  const std::string before = Canon();
+  Click(15, 0);
+  Click(0, 20);
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(GraphicGetClosed(lines[0]), 1);
+  EXPECT_EQ(VerticesOf(lines[0]), (Points{{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 2}, {2, 0}}));
+  // The chamfer is the closing segment, drawn.
+  EXPECT_TRUE(VertexGetFlags(GraphicVertexAt(lines[0], 5)) & VERTEX_PEN_DOWN);
+  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+}
+
+TEST_F(ChamferTest, MultilineChamfersEveryCornerOfAClosedPolyline) {
+  Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}}, true);
+  Start(0, "2", "3");
+  const std::string before = Canon();
+  Click(10, 0);
+  const auto menu = host->LocalMenu();
+  ASSERT_FALSE(menu.empty());
+  EXPECT_EQ(host->ChooseMenu(0, menu[0].command), 0x41);
+  EXPECT_TRUE(Boxes().empty());
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(GraphicGetClosed(lines[0]), 1);
+  ExpectNear(VerticesOf(lines[0]),
+             Points{{3, 0}, {18, 0}, {20, 3}, {20, 18}, {17, 20}, {2, 20}, {0, 17}, {0, 2}, {3, 0}});
+  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+}
+
+TEST_F(ChamferTest, MultilineThatDoesNotFitChangesNothing) {
+  Poly({{0, 0}, {20, 0}, {20, 2}, {40, 2}});
+  Start(0, "3", "3");
+  const std::string before = host->Dump();
+  Click(10, 0);
+  host->answers().Push(IDOK);
+  host->ChooseMenu(0, host->LocalMenu()[0].command);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, kNotPossible);
+  EXPECT_EQ(host->Dump(), before);
+}
+
+TEST_F(ChamferTest, ParallelLinesAreSquaredOff) {
+  Poly({{0, 0}, {20, 0}});
+  Poly({{0, 10}, {25, 10}});
+  Start(0, "1", "1");
+  const std::string before = Canon();
+  Click(10, 0);
+  Click(10, 10);
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(VerticesOf(lines[0]), (Points{{20, 0}, {20, 10}}));
+  EXPECT_EQ(VerticesOf(lines[1]), (Points{{0, 0}, {20, 0}}));
+  EXPECT_EQ(VerticesOf(lines[2]), (Points{{0, 10}, {20, 10}}));
+  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+}
+
+// --- Double lines ----------------------------------------------------------------------------
+
+class ChamferDLineTest : public ChamferTest {
+ protected:
+  void SetUp() override {
+    ChamferTest::SetUp();
+    if (!DLineKind()) GTEST_SKIP() << "no double-line kind";
+  }
+  // The chamfer of the two double lines picked at p and q: a double-line
+  // piece (first in the root) with cut lines at both ends, between the two
+  // double lines with theirs; undone and redone.  The piece's vertices.
+  Points PieceBetween(const char* a, const char* b, std::pair<double, double> p, std::pair<double, double> q,
+                      int32_t end1, int32_t end2) {
+    Start(0, a, b);
+    const std::string before = Canon();
+    Click(p.first, p.second);
+    Click(q.first, q.second);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    if (g.size() != 3u) {
+      ADD_FAILURE() << g.size() << " graphics";
+      return {};
+    }
+    GraphicRecord* piece = g[0];
+    EXPECT_EQ(GraphicGetRegenMethod(piece), DLineKind());
+    EXPECT_TRUE(CutAt(piece, 0));
+    EXPECT_TRUE(CutAt(piece, 1));
+    EXPECT_TRUE(CutAt(g[1], end1));
+    EXPECT_TRUE(CutAt(g[2], end2));
+    const Points v = VerticesOf(piece);
+    ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+    return v;
+  }
+};
+
+TEST_F(ChamferDLineTest, BothDistancesZeroMeetTwoDoubleLinesWithCutLines) {
+  DLine({{0, 0}, {20, 0}}, 4);
+  DLine({{30, 10}, {30, 40}}, 4);
+  Start(0, "0", "0");
+  const std::string before = Canon();
+  Click(10, 2);
+  Click(32, 30);
+  EXPECT_TRUE(Boxes().empty());
+  const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(g.size(), 2u);  // no piece
+  Points cut;
+  ASSERT_TRUE(CutAt(g[0], 1, &cut));
+  // The cut line runs across the corner from the inner to the outer wall crossing.
+  EXPECT_NEAR(std::fabs(cut[0].first - cut[1].first), 4, 1e-9);
+  EXPECT_NEAR(std::fabs(cut[0].second - cut[1].second), 4, 1e-9);
+  EXPECT_TRUE(CutAt(g[1], 0));
+  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+}
+
+TEST_F(ChamferDLineTest, AChamferPieceJoinsTwoDoubleLinesWithItsCutLines) {
+  DLine({{0, 0}, {20, 0}}, 4);
+  DLine({{30, 10}, {30, 40}}, 4);
+  const Points v = PieceBetween("6", "6", {10, 2}, {32, 30}, 1, 0);
+  ASSERT_EQ(v.size(), 2u);
+  // The piece runs along the chamfer, at 45 degrees.
+  EXPECT_NEAR(v[1].first - v[0].first, v[1].second - v[0].second, 1e-9);
+}
+
+TEST_F(ChamferDLineTest, ParallelDoubleLinesAreClosedByAPieceWithCutLines) {
+  DLine({{0, 0}, {20, 0}}, 4);
+  DLine({{0, 10}, {25, 10}}, 4);
+  const Points v = PieceBetween("1", "1", {10, 2}, {10, 12}, 1, 1);
+  ASSERT_EQ(v.size(), 2u);
+  // Across the two levelled ends at x 20.
+  EXPECT_NEAR(v[0].first, 20, 1e-9);
+  EXPECT_NEAR(v[1].first, 20, 1e-9);
+}
+
+}  // namespace
+}  // namespace xtratest

@@ -1,0 +1,167 @@
+// The double-line T-meet and X-meet of XTRATOOLS40: cut lines along the
+// other's near wall, gaps with and without Cleanup, plain lines, the local
+// menu's states and answers, the undo title and the refusal.
+#include <cmath>
+
+#include "dline_meet.h"
+#include "xtra_fixture.h"
+
+namespace xtratest {
+namespace {
+
+constexpr int32_t kTMeet = 4, kXMeet = 5;
+
+class DLineMeetTest : public XtraTest {
+ protected:
+  void SetUp() override {
+    XtraTest::SetUp();
+    if (!DLineKind()) GTEST_SKIP() << "no double-line kind";
+  }
+  void Start(int32_t tool, bool cleanup = true) {
+    Begin(tool);
+    if (!cleanup) Menu(3);
+    Clear();
+  }
+  int32_t Menu(int32_t position) {
+    return plugin.Get<int32_t (*)(void*, int32_t, int32_t, void*)>("EDDonLocalMenu")(host->dragger, position, 0,
+                                                                                     nullptr);
+  }
+  std::vector<int32_t> States() {
+    std::vector<int32_t> out;
+    auto first = plugin.Get<int32_t (*)(void*)>("EDDgetfirstLMIDS");
+    auto next = plugin.Get<int32_t (*)(void*)>("EDDgetnextLMIDS");
+    for (int32_t item = first(host->dragger); item; item = next(host->dragger)) out.push_back(item >> 16);
+    return out;
+  }
+  int32_t Gaps(GraphicRecord* g) {
+    int32_t n = 0;
+    uintptr_t it = 0;
+    for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1)) {
+      char info[8] = "";
+      GraphicGetInfoString(c, info, sizeof info, nullptr);
+      n += std::string(info) == "Gap";
+    }
+    return n;
+  }
+  int32_t Call0(const char* name) { return plugin.Get<int32_t (*)(void*)>(name)(host->dragger); }
+};
+
+TEST_F(DLineMeetTest, TMeetCutsAlongTheNearWallAndOpensTheOtherOnlyWithCleanup) {
+  for (bool cleanup : {true, false}) {
+    SCOPED_TRACE(cleanup);
+    TearDown();
+    SetUp();
+    DLine({{0, 0}, {20, 0}}, 4);
+    DLine({{30, -20}, {30, 20}}, 4);
+    Start(kTMeet, cleanup);
+    const std::string before = Canon();
+    Click(10, 2);
+    Click(32, 10);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 2u);
+    // Extended to the other's centre line; the kind puts a cut end onto its cut line.
+    EXPECT_EQ(VerticesOf(g[0]), (Points{{0, 0}, {28, 0}}));
+    Points cut;
+    ASSERT_TRUE(CutAt(g[0], 1, &cut));
+    for (const auto& p : cut) EXPECT_NEAR(p.first, 28, 1e-9);
+    EXPECT_NEAR(std::fabs(cut[0].second - cut[1].second), 4, 1e-9);
+    EXPECT_EQ(Gaps(g[1]), cleanup ? 1 : 0);
+    EXPECT_EQ(Gaps(g[0]), 0);
+    ExpectUndoRedo(before, "Meet Lines");
+  }
+}
+
+TEST_F(DLineMeetTest, TMeetOfAPlainLineStopsAtTheNearOutline) {
+  Poly({{0, 0}, {20, 0}});
+  DLine({{30, -20}, {30, 20}}, 4);
+  Start(kTMeet);
+  Click(10, 0);
+  Click(32, 10);
+  const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(g.size(), 2u);
+  const Points v = VerticesOf(g[0]);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_NEAR(v[1].first, 28, 1e-9);
+  EXPECT_NEAR(v[1].second, 0, 1e-9);
+  EXPECT_EQ(Gaps(g[1]), 0);
+}
+
+TEST_F(DLineMeetTest, XMeetOpensTheSecondAndWithCleanupBoth) {
+  for (bool cleanup : {false, true}) {
+    SCOPED_TRACE(cleanup);
+    TearDown();
+    SetUp();
+    DLine({{0, 0}, {40, 0}}, 4);
+    DLine({{20, -20}, {20, 20}}, 4);
+    Start(kXMeet, cleanup);
+    const std::string before = Canon();
+    Click(10, 2);
+    Click(22, 10);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_EQ(Gaps(g[1]), 2);  // one in each wall
+    EXPECT_EQ(Gaps(g[0]), cleanup ? 2 : 0);
+    ExpectUndoRedo(before, "Meet Lines");
+  }
+}
+
+TEST_F(DLineMeetTest, XMeetOfTwoLinesChangesNothingVisibleButIsOneUndoStep) {
+  Poly({{0, 0}, {40, 0}});
+  Poly({{20, -20}, {20, 20}});
+  Start(kXMeet);
+  const std::string before = Canon();
+  Click(10, 0);
+  Click(20, 10);
+  EXPECT_EQ(Canon(), before);
+  ExpectUndoRedo(before, "Meet Lines");
+}
+
+TEST_F(DLineMeetTest, XMeetThatCannotOpenBeepsAndShowsTheMessage) {
+  DLine({{0, 0}, {40, 0}}, 4);
+  DLine({{20, -20}, {20, 1}}, 4);  // ends inside the first one's width
+  Start(kXMeet);
+  const std::string before = host->Dump();
+  Click(10, 2);
+  host->answers().Push(IDOK);
+  Click(22, -10);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, "Cannot X_Meet these two segments.");
+  EXPECT_EQ(Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+  EXPECT_EQ(static_cast<qv::tools::CDragger*>(host->dragger)->step(), 0);  // the cycle ends
+  EXPECT_EQ(host->Dump(), before);
+}
+
+TEST_F(DLineMeetTest, MenuStatesAnswersAndHelpIdsPerTool) {
+  struct Tool {
+    int32_t index, help, beep_answer;
+  };
+  for (const Tool& t : {Tool{kTMeet, 29468, 0x40}, Tool{kXMeet, 29470, 0}}) {
+    SCOPED_TRACE(t.index);
+    TearDown();
+    SetUp();
+    DLine({{0, 0}, {40, 0}}, 4);
+    Start(t.index);
+    EXPECT_EQ(States(), (std::vector<int32_t>{3, 3, 3, 8}));
+    EXPECT_EQ(Call0("EDDgetHelpID"), t.help);
+    EXPECT_EQ(Menu(1), t.beep_answer);  // nothing picked
+    EXPECT_EQ(Beeps(), std::vector<UINT>{MB_ICONASTERISK});
+    EXPECT_EQ(Menu(3), 0x40);
+    EXPECT_EQ(States(), (std::vector<int32_t>{3, 3, 3, 0}));
+    Menu(3);
+    Click(10, 2);
+    EXPECT_EQ(States(), (std::vector<int32_t>{3, 0, 0, 8}));
+    EXPECT_EQ(Call0("EDDgetHelpID"), t.help + 1);
+    EXPECT_EQ(Call0("EDDgetpromptID"), 407);
+    // Delete Gaps after one pick, in its own undo record.
+    EXPECT_NE(Menu(1), 0);
+    EXPECT_EQ(static_cast<qv::tools::CDragger*>(host->dragger)->step(), 0);
+    char prompt[64] = "";
+    UndoEngineUndoPrompt(host->drawing, prompt, sizeof prompt);
+    EXPECT_STREQ(prompt, "Delete Gaps");
+  }
+}
+
+}  // namespace
+}  // namespace xtratest
