@@ -83,7 +83,7 @@ DXF_EXPORT int32_t FilterInit(SAFEARRAY** out) {
       out, qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&FilterInit)), kDescriptorString);
 }
 
-DXF_EXPORT int32_t DXFCHECK(const char*, IStream* stream) { return stream ? -1 : 0; }
+DXF_EXPORT int32_t DXFCHECK(const char* path, IStream* stream) { return qv::filters::FilterCheck(path, stream); }
 
 DXF_EXPORT int32_t DXFREAD(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
                            AppRecord* app, intptr_t, int32_t) {

@@ -119,7 +119,7 @@ HPGL_EXPORT int32_t FilterInit(SAFEARRAY** out) {
       out, qv::filters::FilterModuleOf(reinterpret_cast<const void*>(&FilterInit)), kDescriptorString);
 }
 
-HPGL_EXPORT int32_t EHPGLCHECK(const char*, IStream* stream) { return stream ? -1 : 0; }
+HPGL_EXPORT int32_t EHPGLCHECK(const char* path, IStream* stream) { return qv::filters::FilterCheck(path, stream); }
 
 HPGL_EXPORT int32_t EHPGLREAD(const char* path, IStream* stream, GraphicRecord* container, DrawingRecord* drawing,
                               AppRecord* app, intptr_t, int32_t) {
