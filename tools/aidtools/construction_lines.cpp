@@ -65,10 +65,6 @@ int32_t CConstructionLineBase::CommitLine(int32_t title_id) {
   }
   temp_ = nullptr;
   added_ = added;
-  // Its extents were taken while it was the tool's: taken again in the tree,
-  // so that the redraw of the root does not pass it over.
-  GraphicSetExtentsDirty(added, 1);
-  GraphicSetExtentsDirty(root, 1);
   first_vertex_ = second_vertex_ = nullptr;
   AddGraphicUndoRecord(drawing_, added, title_id, 0);
   if (viewport_) GraphicDrawEx2(added, nullptr, viewport_, 1, 1);

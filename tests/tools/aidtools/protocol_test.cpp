@@ -37,10 +37,12 @@ TEST_F(ProtocolTest, DraggerEndedAtAnyStepFreesItsBlocks) {
     StartTool(tool);  // once through: the layer and styles a first use makes
     for (const Point2& p : clicks) Click(p.x, p.y);
     host->End();
-    for (size_t step = 0; step <= clicks.size(); ++step) {
+    // The view tools go through all their clicks too: they add nothing.
+    const size_t steps = tool >= 4 ? clicks.size() : clicks.size() - 1;
+    for (size_t step = 0; step <= steps; ++step) {
       const int64_t before = MODLXTestLiveBlocks();
       StartTool(tool);
-      for (size_t k = 0; k < step && k + 1 < clicks.size(); ++k) Click(clicks[k].x, clicks[k].y);
+      for (size_t k = 0; k < step; ++k) Click(clicks[k].x, clicks[k].y);
       host->Drag(clicks[0].x + 1, clicks[0].y + 1);
       host->End();
       EXPECT_EQ(MODLXTestLiveBlocks(), before) << tool << " " << step;

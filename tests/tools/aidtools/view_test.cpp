@@ -39,6 +39,7 @@ TEST_F(ViewTest, ZoomWindowEitherWayFillsTheView) {
     EXPECT_NEAR((w.x1 + w.x2) / 2, 25, 1e-6);
     EXPECT_NEAR((w.y1 + w.y2) / 2, 20, 1e-6);
     EXPECT_TRUE(std::abs((w.x2 - w.x1) - 30) < 1e-6 || std::abs((w.y2 - w.y1) - 20) < 1e-6);
+    EXPECT_NEAR((w.x2 - w.x1) / (w.y2 - w.y1), 800.0 / 600.0, 1e-6);  // one scale on both axes
     if (reversed) {
       EXPECT_NEAR(w.x1, first.x1, 1e-9);
       EXPECT_NEAR(w.y2, first.y2, 1e-9);
