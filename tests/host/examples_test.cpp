@@ -124,3 +124,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(AroundExamples, ExampleTest, testing::Values("around"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The construction-line and view tools' example (AIDTOOLS40).
+INSTANTIATE_TEST_SUITE_P(AidExamples, ExampleTest, testing::Values("construction-view"));
+}  // namespace
+}  // namespace hosttest
