@@ -1,7 +1,6 @@
 // AIDTOOLS40 loaded in a tool host, with the helpers its tests share: tool
 // starts and clicks, the view's window, scene graphics (plain and on the
-// construction layer), beeps, undo and redo to the same dump and the
-// fresh-render check.
+// construction layer), beeps and the fresh-render check.
 #pragma once
 
 #include <string>
@@ -66,13 +65,6 @@ class AidTest : public PluginTest {
     const std::vector<uint32_t> after = host->Pixels();
     DrawingRedraw(host->drawing, host->view, nullptr, 0);
     EXPECT_EQ(after, host->Pixels());
-  }
-  void CheckUndoRedo() {
-    const std::string done = host->Dump();
-    ASSERT_TRUE(UndoEngineUndo(host->drawing));
-    EXPECT_NE(host->Dump(), done);
-    ASSERT_TRUE(UndoEngineRedo(host->drawing));
-    EXPECT_EQ(host->Dump(), done);
   }
   // The clicks that take each made tool through its steps.
   struct Point2 {
