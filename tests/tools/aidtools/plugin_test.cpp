@@ -177,3 +177,28 @@ TEST_F(AidTest, AnswersPerToolAndStep) {
 
 }  // namespace
 }  // namespace tooltest
+
+namespace tooltest {
+namespace {
+
+// "Undefined" is no style of the host: the tools run without a default
+// tree; a view tool interrupting the delete tool hands its tree back.
+TEST_F(AidTest, UndefinedToolsRunWithoutADefaultTree) {
+  for (int32_t tool : {0, 1, 2}) {
+    StartTool(tool);
+    EXPECT_EQ(DrawingGetDefaultTree(host->drawing), nullptr) << tool;
+    host->End();
+  }
+  StartTool(3);  // "Generic Properties"
+  GraphicRecord* generic = DrawingGetDefaultTree(host->drawing);
+  ASSERT_NE(generic, nullptr);
+  for (int32_t tool : {4, 6, 7, 8}) {
+    host->StartTool(plugin, tool);
+    EXPECT_EQ(DrawingGetDefaultTree(host->drawing), nullptr) << tool;
+    host->ApplyAnswer(0x6000);  // done: the delete tool resumes
+    EXPECT_EQ(DrawingGetDefaultTree(host->drawing), generic) << tool;
+  }
+}
+
+}  // namespace
+}  // namespace tooltest
