@@ -188,8 +188,8 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
     } else if (v == "accel") {
       ACCEL a{};
       if (n != 1 || !ParseKey(s.args[0], &a)) return fail(number, "accel takes a key");
-    } else if (v == "view") {
-      if (n != 1 || (s.args[0] != "1" && s.args[0] != "2")) return fail(number, "view takes 1 or 2");
+    } else if (v == "view" || v == "drawing") {
+      if (n != 1 || (s.args[0] != "1" && s.args[0] != "2")) return fail(number, v + " takes 1 or 2");
     } else if (v == "enter" || v == "ctrlenter" || v == "esc" || v == "dblclk" || v == "dump" || v == "undo" ||
                v == "redo" || v == "redraw") {
       if (n != 0) return fail(number, v + " takes nothing");
@@ -227,6 +227,17 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
 }
 
 namespace {
+
+// The host's cursors for the view tools (placeholders: the id and a name).
+std::string CursorName(int32_t id) {
+  switch (id) {
+    case 1114: return "1114 (pan to point)";
+    case 1115: return "1115 (vector pan)";
+    case 1116: return "1116 (zoom window)";
+    case 1120: return "1120 (relocate origin)";
+    default: return std::to_string(id);
+  }
+}
 
 class Runner {
  public:
@@ -279,7 +290,7 @@ class Runner {
       p.Get<int32_t (*)(char*, int32_t, int32_t)>("EDDLoadPromptString")(text, prompt, sizeof text);
       out_ += "  prompt " + std::to_string(prompt) + " \"" + text + "\" help " +
               std::to_string(p.Get<int32_t (*)(void*)>("EDDgetHelpID")(h_.dragger)) + " cursor " +
-              std::to_string(p.Get<int32_t (*)(void*)>("EDDcurrentcursor")(h_.dragger)) + "\n";
+              CursorName(p.Get<int32_t (*)(void*)>("EDDcurrentcursor")(h_.dragger)) + "\n";
     } else {
       out_ += "  no tool\n";
     }
@@ -425,6 +436,7 @@ class Runner {
       if (!NeedTool()) return false;
       double x = s.x, y = s.y;
       if (s.pixel) h_.PixelToWorld(s.x, s.y, &x, &y);
+      const bool origin_tool = OriginTool();
       if (v == "press") Answered("nextpoint", h_.Point(x, y, 1 | s.flags));
       else if (v == "move") Answered("drag", h_.Drag(x, y, s.flags));
       else if (v == "drag") Answered("drag", h_.Drag(x, y, 1 | s.flags));
@@ -433,6 +445,7 @@ class Runner {
         Answered("drag", h_.Drag(x, y, s.flags));
         if (h_.dragger) Answered("nextpoint", h_.Point(x, y, 1 | s.flags));
       }
+      if (origin_tool && v != "move" && v != "drag") MoveOrigin(x, y);
       return true;
     }
     if (v == "key") {
@@ -494,6 +507,7 @@ class Runner {
       h_.UpdateWindow();
       return true;
     }
+    if (v == "drawing") return SwitchDrawing(s.args[0] == "2");
     if (v == "dialog") {
       ToolHost::DialogStep step{ToolHost::DialogStep::kClose, 0, ""};
       if (s.args[0] != "close") Integer(s.args[1], &step.id);
@@ -527,9 +541,37 @@ class Runner {
     return Fail("unknown command " + v);
   }
 
+  // A tool of level 99 asks the host to move its relative origin to the
+  // points it is given.
+  bool OriginTool() {
+    return h_.dragger && h_.active.Get<int32_t (*)(void*)>("EDDlevel")(h_.dragger) == 99;
+  }
+  void MoveOrigin(double x, double y) {
+    origin_[0] = x, origin_[1] = y;
+    char b[96];
+    std::snprintf(b, sizeof b, "  origin %.6g %.6g\n", x, y);
+    out_ += b;
+  }
+  // The host's second drawing (made at its first use, outside the view) or
+  // the first one shown: the active tool is reset with it.
+  bool SwitchDrawing(bool second) {
+    if (second && !other_) {
+      other_ = AppDrawingNewEx(h_.app, 0, nullptr, nullptr);
+      MODLXResult(1);
+      if (!other_) return Fail("cannot make a second drawing");
+    }
+    out_ += std::string("  drawing ") + (second ? "2" : "1") + "\n";
+    if (h_.dragger)
+      Answered("reset", h_.active.Get<int32_t (*)(void*, DrawingRecord*)>("EDDreset")(h_.dragger,
+                                                                                    second ? other_ : h_.drawing));
+    return true;
+  }
+
   ToolHost& h_;
   std::string& out_;
   std::string why_;
+  DrawingRecord* other_ = nullptr;
+  double origin_[2] = {0, 0};
   int line_ = 0;
   size_t log_mark_ = 0, note_mark_ = 0;
   std::map<int32_t, std::string> shown_;

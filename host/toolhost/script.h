@@ -4,7 +4,9 @@
 // <id> <text>`, `dialog press <id>`, `dialog close`, queued for the next
 // modal dialog, whose caption and controls are shown when it opens), dump,
 // undo and redo, `view 1|2` (the viewport later steps happen in, made the
-// drawing's active one) and `redraw` (the view painted again, which reports
+// drawing's active one), `drawing 1|2` (the active tool reset with the
+// host's drawing or its second one; a tool of level 99 moves the host's
+// relative origin to the points it gets, logged) and `redraw` (the view painted again, which reports
 // progress for a large drawing) and `arc cx cy r` or `arc cx cy major minor
 // start end rotation` (degrees; an arc or circle put into the drawing for
 // the tools to pick, outside the undo ring).  A variable is set through the setter of

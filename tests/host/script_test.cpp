@@ -127,3 +127,32 @@ TEST(ToolsMain, BadScriptExitsNonZeroWithoutPicture) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// `drawing` takes 1 or 2, like `view`.
+INSTANTIATE_TEST_SUITE_P(DrawingStep, ParseErrorTest,
+                         testing::Values(BadScript{"drawing 3", "line 1: drawing takes 1 or 2"},
+                                         BadScript{"drawing", "line 1: drawing takes 1 or 2"},
+                                         BadScript{"drawing 1 2", "line 1: drawing takes 1 or 2"}));
+
+// Without a tool the second drawing is only made; the origin is logged for
+// the points of a level-99 tool only.
+TEST(ToolScriptRun, SecondDrawingAndOrigin) {
+  qv::toolhost::ToolHost host;
+  std::vector<ScriptStep> steps;
+  std::string error, out;
+  ASSERT_TRUE(qv::toolhost::ParseToolScript("drawing 2\ndrawing 1\nload AIDTOOLS40\ntool AIDTOOLS40 6\ndrawing 2\n"
+                                            "drawing 1\ntool AIDTOOLS40 8\nclick 3 4\nmove 5 6\n",
+                                            &steps, &error))
+      << error;
+  ASSERT_TRUE(qv::toolhost::RunToolScript(host, steps, &out, &error)) << error;
+  EXPECT_NE(out.find("1: drawing 2\n  drawing 2\n  no tool"), std::string::npos) << out;
+  EXPECT_NE(out.find("5: drawing 2\n  drawing 2\n  reset 0x1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  nextpoint 0x0\n  origin 3 4\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("origin 5 6"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace hosttest
