@@ -320,3 +320,62 @@ TEST(DxfParametricRoundTrip, HatchKindPatternLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every graphic below `g` that carries a kind.
+int KindedGraphics(GraphicRecord* g) {
+  int n = 0;
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1))
+    n += (GraphicGetRegenMethod(c) ? 1 : 0) + KindedGraphics(c);
+  return n;
+}
+
+// An application that lacks the kinds a file names reads it all the same:
+// an insertion that stands for a graphic of a missing kind adds nothing
+// (its block is the kind's own drawing, not the user's), a dimension keeps
+// its definition points without a kind, and no kind's property is written.
+TEST(DxfParametricRoundTrip, MissingKindsGivePlainGraphics) {
+  dxfwrite::Saving first;
+  ASSERT_TRUE(KindsInstalled(first.app));
+  BuildDrawing(first.app, first.drawing);
+  ASSERT_EQ(first.Save(), 0);
+  const int32_t written = GraphicCount(first.Root(), 0, -1);
+
+  dxftest::Drawing back;
+  MakeStyles(back.drawing);
+  // The kinds go out of the application's table by name; their records stay
+  // where the application frees them.
+  TableRecord* methods = AppGetTable(back.app, "_RegenMethods_");
+  ASSERT_NE(methods, nullptr);
+  const char* hidden[] = {"QVW25DblLine", "QVW30CURVE",  "QVW30POINT",  "QVW25DimLead", "QVW25DimLin",
+                          "QVW25DimAng",  "QVW25DimDia", "QVW25DimRad", "QVW25DimDat"};
+  int n = 0;
+  for (const char* kind : hidden) {
+    const int32_t id = RegenMethodFromName(back.app, kind);
+    ASSERT_NE(id, 0) << kind;
+    TableEntrySetName(methods, static_cast<uint16_t>(id), ("hidden kind " + std::to_string(n++)).c_str());
+    ASSERT_EQ(RegenMethodFromName(back.app, kind), 0) << kind;
+  }
+  ASSERT_GT(DXFREAD(first.path.c_str(), nullptr, back.Root(), back.drawing, back.app, 0, 0), 0);
+  // The double line, the two curves and the two leaders are left out.
+  EXPECT_EQ(GraphicCount(back.Root(), 0, -1), written - 5);
+  // Only the hatches keep their (installed) brush kind; the dimensions come
+  // last, with their definition points and the file's pen.
+  int brushes = 0;
+  const int32_t brush = RegenMethodFromName(back.app, "QVW25Brush");
+  std::vector<int32_t> points;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(back.Root(), &it, 0, -1); g; g = GraphicNext(back.Root(), &it, 0, -1)) {
+    const int32_t m = GraphicGetRegenMethod(g);
+    EXPECT_TRUE(m == 0 || (m == brush && GraphicGetKind(g) != GRAPHIC_KIND_TEXT)) << m;
+    brushes += m == brush && m != 0;
+    if (GraphicGetKind(g) == GRAPHIC_KIND_VERTEX) points.push_back(GraphicVertexCount(g, 0, -1));
+  }
+  ASSERT_GE(points.size(), 5u);
+  EXPECT_EQ(std::vector<int32_t>(points.end() - 5, points.end()), (std::vector<int32_t>{6, 6, 5, 5, 3}));
+  EXPECT_EQ(KindedGraphics(back.Root()), brushes);
+}
+
+}  // namespace
