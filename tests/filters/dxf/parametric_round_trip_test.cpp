@@ -193,14 +193,15 @@ void BuildDrawing(AppRecord* app, DrawingRecord* drawing) {
   GraphicSetTextFont(boxed, "Liberation Serif");
   GraphicRecord* struck = dxfwrite::Text(app, root, 0, 40, 0, 2, "struck");
   GraphicSetTextStyle(struck, TEXT_STYLE_STRIKEOUT);
-  // The five dimension kinds, each with changed properties and arrows.
+  // The five dimension kinds, each with changed properties and arrows; the
+  // linear and the radial one with a text moved from its place.
   struct Dim {
     const char* kind;
     std::vector<Point> points;
-  } dims[] = {{"QVW25DimLin", {{-3, 50, 0}, {0, 50, 0}, {10, 50, 0}, {10, 53, 0}, {5, 53, 0}, {5, 53, 0}}},
+  } dims[] = {{"QVW25DimLin", {{-3, 50, 0}, {0, 50, 0}, {10, 50, 0}, {10, 53, 0}, {5, 53, 0}, {7, 57, 0}}},
               {"QVW25DimAng", {{60, 60, 0}, {70, 60, 0}, {60, 70, 0}, {67, 67, 0}, {68, 68, 0}, {68, 68, 0}}},
               {"QVW25DimDia", {{80, 60, 0}, {85, 60, 0}, {88, 60, 0}, {88, 60, 0}, {88, 60, 0}}},
-              {"QVW25DimRad", {{100, 60, 0}, {104, 60, 0}, {107, 60, 0}, {107, 60, 0}, {107, 60, 0}}},
+              {"QVW25DimRad", {{100, 60, 0}, {104, 60, 0}, {107, 60, 0}, {107, 60, 0}, {110, 63, 0}}},
               {"QVW25DimDat", {{120, 60, 0}, {120, 65, 0}, {125, 65, 0}}}};
   n = 0;
   for (const Dim& d : dims) {
