@@ -225,11 +225,17 @@ bool KindsInstalled(AppRecord* app) {
   return true;
 }
 
+// The drawing of every kind built and saved; false when a kind is missing
+// or the save fails.
+bool SaveBuiltDrawing(dxfwrite::Saving& first) {
+  if (!KindsInstalled(first.app)) return false;
+  BuildDrawing(first.app, first.drawing);
+  return first.Save() == 0;
+}
+
 TEST(DxfParametricRoundTrip, KindsHatchesAndTextsComeBack) {
   dxfwrite::Saving first;
-  ASSERT_TRUE(KindsInstalled(first.app));
-  BuildDrawing(first.app, first.drawing);
-  ASSERT_EQ(first.Save(), 0);
+  ASSERT_TRUE(SaveBuiltDrawing(first));
   const std::string before = DumpDrawing(first.app, first.drawing);
 
   dxftest::Drawing back;
@@ -339,9 +345,7 @@ int KindedGraphics(GraphicRecord* g) {
 // its definition points without a kind, and no kind's property is written.
 TEST(DxfParametricRoundTrip, MissingKindsGivePlainGraphics) {
   dxfwrite::Saving first;
-  ASSERT_TRUE(KindsInstalled(first.app));
-  BuildDrawing(first.app, first.drawing);
-  ASSERT_EQ(first.Save(), 0);
+  ASSERT_TRUE(SaveBuiltDrawing(first));
   const int32_t written = GraphicCount(first.Root(), 0, -1);
 
   dxftest::Drawing back;

@@ -34,6 +34,20 @@ GraphicRecord* ViewportGraphic(dxfwrite::Saving& s) {
   return g;
 }
 
+// Reads the file keeping the model space; the number of view insertions
+// that arrive, -1 when the read fails.
+int ReadViews(dxftest::Drawing& back, const std::string& path) {
+  dxf::DxfImportContext context(back.app, back.Root(), back.drawing,
+                                static_cast<int16_t>(dxf::kDefaultImportOptions | dxf::kOptionModelSpace));
+  if (dxftest::RunReader(context, path) <= 0) return -1;
+  context.Finish();
+  int views = 0;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(back.Root(), &it, 0, -1); g; g = GraphicNext(back.Root(), &it, 0, -1))
+    views += GraphicGetKind(g) == GRAPHIC_KIND_INSERT && InsertIsView(g);
+  return views;
+}
+
 TEST(DxfViewportExport, OverallThenEachViewport) {
   dxfwrite::Saving s;
   dxfwrite::Poly(s.app, s.Root(), {{0, 0, 0}, {40, 30, 0}});
@@ -58,17 +72,7 @@ TEST(DxfViewportExport, OverallThenEachViewport) {
   // Read back keeping the model space, the viewport graphic comes back as
   // a view insertion.
   dxftest::Drawing back;
-  {
-    dxf::DxfImportContext context(back.app, back.Root(), back.drawing,
-                                  static_cast<int16_t>(dxf::kDefaultImportOptions | dxf::kOptionModelSpace));
-    ASSERT_GT(dxftest::RunReader(context, s.path), 0);
-    context.Finish();
-  }
-  int views = 0;
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(back.Root(), &it, 0, -1); g; g = GraphicNext(back.Root(), &it, 0, -1))
-    if (GraphicGetKind(g) == GRAPHIC_KIND_INSERT && InsertIsView(g)) ++views;
-  EXPECT_EQ(views, 1);
+  EXPECT_EQ(ReadViews(back, s.path), 1);
 }
 
 TEST(DxfViewportExport, StoredRecordAndUnblock) {
@@ -147,17 +151,7 @@ TEST(DxfViewportExport, ViewportGraphicRoundTrip) {
   std::string path = s.path;
   for (int round = 0; round < 2; ++round) {
     dxftest::Drawing back;
-    {
-      dxf::DxfImportContext context(back.app, back.Root(), back.drawing,
-                                    static_cast<int16_t>(dxf::kDefaultImportOptions | dxf::kOptionModelSpace));
-      ASSERT_GT(dxftest::RunReader(context, path), 0);
-      context.Finish();
-    }
-    int views = 0;
-    uintptr_t it = 0;
-    for (GraphicRecord* g = GraphicFirst(back.Root(), &it, 0, -1); g; g = GraphicNext(back.Root(), &it, 0, -1))
-      views += GraphicGetKind(g) == GRAPHIC_KIND_INSERT && InsertIsView(g);
-    EXPECT_EQ(views, 1);
+    ASSERT_EQ(ReadViews(back, path), 1);
     path = back.dir + "/again.dxf";
     ASSERT_EQ(DXFWRITE(path.c_str(), nullptr, nullptr, back.drawing, back.app, 1), 0);
     again.push_back(Viewports(dxfwrite::Groups(dxfwrite::ReadAll(path))));
