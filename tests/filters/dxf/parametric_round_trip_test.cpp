@@ -341,8 +341,9 @@ int KindedGraphics(GraphicRecord* g) {
 
 // An application that lacks the kinds a file names reads it all the same:
 // an insertion that stands for a graphic of a missing kind adds nothing
-// (its block is the kind's own drawing, not the user's), a dimension keeps
-// its definition points without a kind, and no kind's property is written.
+// (its block is the kind's own drawing, not the user's), a point arrives
+// as a plain point and a dimension keeps its definition points, both
+// without a kind.
 TEST(DxfParametricRoundTrip, MissingKindsGivePlainGraphics) {
   dxfwrite::Saving first;
   ASSERT_TRUE(SaveBuiltDrawing(first));
@@ -367,7 +368,7 @@ TEST(DxfParametricRoundTrip, MissingKindsGivePlainGraphics) {
   // The double line, the two curves and the two leaders are left out.
   EXPECT_EQ(GraphicCount(back.Root(), 0, -1), written - 5);
   // Only the hatches keep their (installed) brush kind; the dimensions come
-  // last, with their definition points and the file's pen.
+  // last, with their definition points.
   int brushes = 0;
   const int32_t brush = RegenMethodFromName(back.app, "QVW25Brush");
   std::vector<int32_t> points;
