@@ -174,10 +174,19 @@ bool DxfImportContext::ConvertDimension(const DxfEntityHead& head) {
   const char* method_name = nullptr;
   std::vector<DxfPoint3> points;
   bool all_frame = false;
-  // The text's place: the text middle point (with a moved text too, where
-  // the kinds take the text's own position).
-  const DxfPoint3 text_point = p11;
-  (void)user_text;
+  // The text's place is the text middle point.  The kinds keep a second
+  // vertex for the text's default place; a text the user moved is known to
+  // them by that vertex differing from the text's place, so a moved text
+  // gets a stand-in there: the point the kind would start from (the
+  // dimension line's point, or the leader's end), or a point beside the
+  // text when the two meet.
+  const auto default_place = [&](const DxfPoint3& stand_in) {
+    if (!user_text) return p11;
+    DxfPoint3 q = stand_in;
+    if (std::fabs(q.x - p11.x) <= kSmall && std::fabs(q.y - p11.y) <= kSmall && std::fabs(q.z - p11.z) <= kSmall)
+      q.x += 1;
+    return q;
+  };
   switch (type) {
     case 0:
     case 1: {
@@ -189,7 +198,7 @@ bool DxfImportContext::ConvertDimension(const DxfEntityHead& head) {
         else e.y = -1;
       }
       const DxfPoint3 a{p13.x - e.y, p13.y + e.x, p13.z + e.z};
-      points = {a, p13, p14, p10, p11, text_point};
+      points = {a, p13, p14, p10, p11, default_place(p10)};
       break;
     }
     case 2: {
@@ -206,12 +215,12 @@ bool DxfImportContext::ConvertDimension(const DxfEntityHead& head) {
       VertexDispose(&b2);
       if (!std::isfinite(t)) t = 0;
       const DxfPoint3 c{p15.x + t * (p10.x - p15.x), p15.y + t * (p10.y - p15.y), p15.z + t * (p10.z - p15.z)};
-      points = {c, p14, p15, p16, p11, text_point};
+      points = {c, p14, p15, p16, p11, default_place(p16)};
       break;
     }
     case 5:
       method_name = "QVW25DimAng";
-      points = {p15, p14, p13, p10, p11, text_point};
+      points = {p15, p14, p13, p10, p11, default_place(p10)};
       all_frame = true;
       break;
     case 3:
@@ -224,7 +233,7 @@ bool DxfImportContext::ConvertDimension(const DxfEntityHead& head) {
         l = {p15.x + u.x * leader / length, p15.y + u.y * leader / length, p15.z + u.z * leader / length};
       const DxfPoint3 first =
           type == 3 ? DxfPoint3{(p10.x + p15.x) / 2, (p10.y + p15.y) / 2, (p10.z + p15.z) / 2} : p10;
-      points = {first, p15, l, p11, text_point};
+      points = {first, p15, l, default_place(l), p11};
       break;
     }
     case 6:

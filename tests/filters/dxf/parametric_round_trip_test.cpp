@@ -193,14 +193,15 @@ void BuildDrawing(AppRecord* app, DrawingRecord* drawing) {
   GraphicSetTextFont(boxed, "Liberation Serif");
   GraphicRecord* struck = dxfwrite::Text(app, root, 0, 40, 0, 2, "struck");
   GraphicSetTextStyle(struck, TEXT_STYLE_STRIKEOUT);
-  // The five dimension kinds, each with changed properties and arrows.
+  // The five dimension kinds, each with changed properties and arrows; the
+  // linear and the radial one with a text moved from its place.
   struct Dim {
     const char* kind;
     std::vector<Point> points;
-  } dims[] = {{"QVW25DimLin", {{-3, 50, 0}, {0, 50, 0}, {10, 50, 0}, {10, 53, 0}, {5, 53, 0}, {5, 53, 0}}},
+  } dims[] = {{"QVW25DimLin", {{-3, 50, 0}, {0, 50, 0}, {10, 50, 0}, {10, 53, 0}, {5, 53, 0}, {7, 57, 0}}},
               {"QVW25DimAng", {{60, 60, 0}, {70, 60, 0}, {60, 70, 0}, {67, 67, 0}, {68, 68, 0}, {68, 68, 0}}},
               {"QVW25DimDia", {{80, 60, 0}, {85, 60, 0}, {88, 60, 0}, {88, 60, 0}, {88, 60, 0}}},
-              {"QVW25DimRad", {{100, 60, 0}, {104, 60, 0}, {107, 60, 0}, {107, 60, 0}, {107, 60, 0}}},
+              {"QVW25DimRad", {{100, 60, 0}, {104, 60, 0}, {107, 60, 0}, {107, 60, 0}, {110, 63, 0}}},
               {"QVW25DimDat", {{120, 60, 0}, {120, 65, 0}, {125, 65, 0}}}};
   n = 0;
   for (const Dim& d : dims) {
@@ -224,11 +225,17 @@ bool KindsInstalled(AppRecord* app) {
   return true;
 }
 
+// The drawing of every kind built and saved; false when a kind is missing
+// or the save fails.
+bool SaveBuiltDrawing(dxfwrite::Saving& first) {
+  if (!KindsInstalled(first.app)) return false;
+  BuildDrawing(first.app, first.drawing);
+  return first.Save() == 0;
+}
+
 TEST(DxfParametricRoundTrip, KindsHatchesAndTextsComeBack) {
   dxfwrite::Saving first;
-  ASSERT_TRUE(KindsInstalled(first.app));
-  BuildDrawing(first.app, first.drawing);
-  ASSERT_EQ(first.Save(), 0);
+  ASSERT_TRUE(SaveBuiltDrawing(first));
   const std::string before = DumpDrawing(first.app, first.drawing);
 
   dxftest::Drawing back;
@@ -317,6 +324,64 @@ TEST(DxfParametricRoundTrip, HatchKindPatternLines) {
   GraphicGetInfoString(group, info, sizeof info, nullptr);
   EXPECT_STREQ(info, "Hatched entity");
   EXPECT_EQ(GraphicCount(group, 0, -1), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every graphic below `g` that carries a kind.
+int KindedGraphics(GraphicRecord* g) {
+  int n = 0;
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1))
+    n += (GraphicGetRegenMethod(c) ? 1 : 0) + KindedGraphics(c);
+  return n;
+}
+
+// An application that lacks the kinds a file names reads it all the same:
+// an insertion that stands for a graphic of a missing kind adds nothing
+// (its block is the kind's own drawing, not the user's), a point arrives
+// as a plain point and a dimension keeps its definition points, both
+// without a kind.
+TEST(DxfParametricRoundTrip, MissingKindsGivePlainGraphics) {
+  dxfwrite::Saving first;
+  ASSERT_TRUE(SaveBuiltDrawing(first));
+  const int32_t written = GraphicCount(first.Root(), 0, -1);
+
+  dxftest::Drawing back;
+  MakeStyles(back.drawing);
+  // The kinds go out of the application's table by name; their records stay
+  // where the application frees them.
+  TableRecord* methods = AppGetTable(back.app, "_RegenMethods_");
+  ASSERT_NE(methods, nullptr);
+  const char* hidden[] = {"QVW25DblLine", "QVW30CURVE",  "QVW30POINT",  "QVW25DimLead", "QVW25DimLin",
+                          "QVW25DimAng",  "QVW25DimDia", "QVW25DimRad", "QVW25DimDat"};
+  int n = 0;
+  for (const char* kind : hidden) {
+    const int32_t id = RegenMethodFromName(back.app, kind);
+    ASSERT_NE(id, 0) << kind;
+    TableEntrySetName(methods, static_cast<uint16_t>(id), ("hidden kind " + std::to_string(n++)).c_str());
+    ASSERT_EQ(RegenMethodFromName(back.app, kind), 0) << kind;
+  }
+  ASSERT_GT(DXFREAD(first.path.c_str(), nullptr, back.Root(), back.drawing, back.app, 0, 0), 0);
+  // The double line, the two curves and the two leaders are left out.
+  EXPECT_EQ(GraphicCount(back.Root(), 0, -1), written - 5);
+  // Only the hatches keep their (installed) brush kind; the dimensions come
+  // last, with their definition points.
+  int brushes = 0;
+  const int32_t brush = RegenMethodFromName(back.app, "QVW25Brush");
+  std::vector<int32_t> points;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(back.Root(), &it, 0, -1); g; g = GraphicNext(back.Root(), &it, 0, -1)) {
+    const int32_t m = GraphicGetRegenMethod(g);
+    EXPECT_TRUE(m == 0 || (m == brush && GraphicGetKind(g) != GRAPHIC_KIND_TEXT)) << m;
+    brushes += m == brush && m != 0;
+    if (GraphicGetKind(g) == GRAPHIC_KIND_VERTEX) points.push_back(GraphicVertexCount(g, 0, -1));
+  }
+  ASSERT_GE(points.size(), 5u);
+  EXPECT_EQ(std::vector<int32_t>(points.end() - 5, points.end()), (std::vector<int32_t>{6, 6, 5, 5, 3}));
+  EXPECT_EQ(KindedGraphics(back.Root()), brushes);
 }
 
 }  // namespace

@@ -34,6 +34,20 @@ GraphicRecord* ViewportGraphic(dxfwrite::Saving& s) {
   return g;
 }
 
+// Reads the file keeping the model space; the number of view insertions
+// that arrive, -1 when the read fails.
+int ReadViews(dxftest::Drawing& back, const std::string& path) {
+  dxf::DxfImportContext context(back.app, back.Root(), back.drawing,
+                                static_cast<int16_t>(dxf::kDefaultImportOptions | dxf::kOptionModelSpace));
+  if (dxftest::RunReader(context, path) <= 0) return -1;
+  context.Finish();
+  int views = 0;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(back.Root(), &it, 0, -1); g; g = GraphicNext(back.Root(), &it, 0, -1))
+    views += GraphicGetKind(g) == GRAPHIC_KIND_INSERT && InsertIsView(g);
+  return views;
+}
+
 TEST(DxfViewportExport, OverallThenEachViewport) {
   dxfwrite::Saving s;
   dxfwrite::Poly(s.app, s.Root(), {{0, 0, 0}, {40, 30, 0}});
@@ -58,17 +72,7 @@ TEST(DxfViewportExport, OverallThenEachViewport) {
   // Read back keeping the model space, the viewport graphic comes back as
   // a view insertion.
   dxftest::Drawing back;
-  {
-    dxf::DxfImportContext context(back.app, back.Root(), back.drawing,
-                                  static_cast<int16_t>(dxf::kDefaultImportOptions | dxf::kOptionModelSpace));
-    ASSERT_GT(dxftest::RunReader(context, s.path), 0);
-    context.Finish();
-  }
-  int views = 0;
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(back.Root(), &it, 0, -1); g; g = GraphicNext(back.Root(), &it, 0, -1))
-    if (GraphicGetKind(g) == GRAPHIC_KIND_INSERT && InsertIsView(g)) ++views;
-  EXPECT_EQ(views, 1);
+  EXPECT_EQ(ReadViews(back, s.path), 1);
 }
 
 TEST(DxfViewportExport, StoredRecordAndUnblock) {
@@ -130,6 +134,34 @@ TEST(DxfViewportExport, ViewFromFrame) {
                      r.view_target.z, r.view_direction.x, r.view_direction.y, r.view_direction.z})
       EXPECT_TRUE(std::isfinite(v));
   }
+}
+
+
+// A viewport graphic saved, read back as a view insertion and saved again
+// gives the same viewports: the insertion keeps the viewport's frame, and
+// saving once more changes nothing.
+TEST(DxfViewportExport, ViewportGraphicRoundTrip) {
+  dxfwrite::Saving s;
+  dxfwrite::Poly(s.app, s.Root(), {{0, 0, 0}, {40, 30, 0}});
+  ViewportGraphic(s);
+  ASSERT_EQ(s.Save(), 0);
+  const auto written = Viewports(s.Written());
+  ASSERT_EQ(written.size(), 2u);
+  std::vector<std::vector<std::vector<Group>>> again;
+  std::string path = s.path;
+  for (int round = 0; round < 2; ++round) {
+    dxftest::Drawing back;
+    ASSERT_EQ(ReadViews(back, path), 1);
+    path = back.dir + "/again.dxf";
+    ASSERT_EQ(DXFWRITE(path.c_str(), nullptr, nullptr, back.drawing, back.app, 1), 0);
+    again.push_back(Viewports(dxfwrite::Groups(dxfwrite::ReadAll(path))));
+  }
+  for (const auto& ports : again) {
+    ASSERT_EQ(ports.size(), 2u);
+    for (int code : {10, 20, 40, 41, 67, 68, 69})
+      EXPECT_EQ(Value(ports[1], code), Value(written[1], code)) << "group " << code;
+  }
+  EXPECT_EQ(again[0], again[1]);
 }
 
 }  // namespace
