@@ -520,24 +520,11 @@ void CDwfExporter::WriteFillAttributes(const CFillAttr& a) {
 
 int32_t WriteDwfTo(std::unique_ptr<std::streambuf> file, int32_t open, const char* path, GraphicRecord* container,
                    DrawingRecord* drawing, AppRecord* app, uint32_t flags, const DwfOptions& options) {
-  try {
+  return model3d::GuardedResult([&] {
     CDwfExporter exporter(app, drawing, container, flags, path, std::move(file), open, options);
     CDrawingWalker walker(&exporter, app, container, drawing, CMatrixHolder(), flags, path ? path : "");
     return walker.ExportDrawingToModel();
-  } catch (CExceptionQvw* e) {
-    const int32_t code = e->GetCode();
-    e->Delete();
-    return code;
-  } catch (CMemoryException* e) {
-    e->Delete();
-  } catch (CException* e) {
-    e->Delete();
-    return model3d::kUnknownError;
-  } catch (const std::bad_alloc&) {
-  } catch (...) {
-    return model3d::kUnknownError;
-  }
-  return model3d::kNotEnoughMemory;
+  });
 }
 
 int32_t WriteDwfFile(const char* path, GraphicRecord* container, DrawingRecord* drawing, AppRecord* app,

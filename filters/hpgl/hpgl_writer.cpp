@@ -459,25 +459,12 @@ void HpglWriter::ExportClip(CRect3D* clip) {
 int32_t WriteHpglTo(std::streambuf* file, int32_t open, const char* path, GraphicRecord* container,
                     DrawingRecord* drawing, AppRecord* app, uint32_t flags) {
   std::unique_ptr<std::streambuf> owned(file);
-  try {
+  return model3d::GuardedResult([&] {
     CLayer3D layer;  // "0", "CONTINUOUS", no colour, width 0, scale 1
     HpglWriter writer(app, drawing, layer, owned.release(), open);
     CDrawingWalker walker(&writer, app, container, drawing, CMatrixHolder(), flags, path ? path : "");
     return walker.ExportDrawingToModel();
-  } catch (CExceptionQvw* e) {
-    const int32_t code = e->GetCode();
-    e->Delete();
-    return code;
-  } catch (CMemoryException* e) {
-    e->Delete();
-  } catch (CException* e) {
-    e->Delete();
-    return model3d::kUnknownError;
-  } catch (const std::bad_alloc&) {
-  } catch (...) {
-    return model3d::kUnknownError;
-  }
-  return model3d::kNotEnoughMemory;
+  });
 }
 
 int32_t WriteHpglFile(const char* path, GraphicRecord* container, DrawingRecord* drawing, AppRecord* app,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "mfc/cstring.h"
 #include "mfc/exceptions.h"
@@ -59,3 +60,30 @@ class CExceptionQvw : public CExceptionD {
  private:
   int32_t m_code;
 };
+
+namespace model3d {
+
+// Runs a filter export's body (answering its result) so that no exception
+// leaves the export: a library error gives its code, a memory failure
+// kNotEnoughMemory, any other exception kUnknownError.
+template <class Body>
+int32_t GuardedResult(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (CExceptionQvw* e) {
+    const int32_t code = e->GetCode();
+    e->Delete();
+    return code;
+  } catch (CMemoryException* e) {
+    e->Delete();
+  } catch (CException* e) {
+    e->Delete();
+    return kUnknownError;
+  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    return kUnknownError;
+  }
+  return kNotEnoughMemory;
+}
+
+}  // namespace model3d
