@@ -25,34 +25,15 @@
 #include "win/profile.h"
 #include "win/ui.h"
 #include "win/window.h"
+#include "help_windows.h"
 
 namespace {
 
-std::vector<LPARAM> g_help;
-LRESULT CALLBACK AnsweringProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_COMMANDHELP) {
-    g_help.push_back(lp);
-    return 1;
-  }
-  return DefWindowProc(w, m, wp, lp);
-}
-int g_silent_asked = 0;
-LRESULT CALLBACK SilentProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_COMMANDHELP) {
-    ++g_silent_asked;
-    return 0;
-  }
-  return DefWindowProc(w, m, wp, lp);
-}
-
-HWND MakeWindow(const char* cls, WNDPROC proc, HWND owner) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = proc;
-  wc.lpszClassName = cls;
-  RegisterClass(&wc);
-  return CreateWindowEx(0, cls, cls, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, owner, nullptr, nullptr,
-                        nullptr);
-}
+using filtertest::AnsweringProc;
+using filtertest::g_help;
+using filtertest::g_silent_asked;
+using filtertest::MakeWindow;
+using filtertest::SilentProc;
 
 using Step = std::function<void(HWND)>;
 
