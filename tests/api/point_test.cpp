@@ -111,9 +111,14 @@ TEST_F(PointTest, HatchOutlineStyleIsMadeOnce) {
 }
 
 TEST_F(PointTest, HatchOutlineStyleComesFromTheHatchTemplate) {
-  // A drawing whose property styles know "Hatch Properties": the new style
-  // goes to the hatch template, whose pen style later calls answer.
-  ASSERT_NE(TableEntryNew(DrawingGetPropertyStyles(drawing_), "Hatch Properties", 0), 0);
+  // A drawing whose property styles know "Hatch Properties" (the host's INI
+  // may name it already): the new style goes to the hatch template, whose
+  // pen style later calls answer.
+  TableRecord* property_styles = DrawingGetPropertyStyles(drawing_);
+  uintptr_t found = 0;
+  if (!TableEntryGetIDFirst(property_styles, &found, "Hatch Properties")) {
+    ASSERT_NE(TableEntryNew(property_styles, "Hatch Properties", 0), 0);
+  }
   const int16_t id = DrawingGetHatchStyle(drawing_);
   ASSERT_GT(id, 0);
   GraphicRecord* tree = cmdlib::GetPropertyStyleTree(drawing_, "Hatch Properties", 11, 0);
