@@ -572,6 +572,8 @@ class Runner {
       return true;
     }
     if (v == "snapshot") {
+      // Painted as the window would be first (the caret drawn again when shown).
+      h_.UpdateWindow();
       const std::string path = h_.snapshot_folder + "/" + s.args[0];
       if (!qv::gdi::SaveWindowPng(h_.view_window, path)) return Fail("cannot write " + s.args[0]);
       out_ += "  picture " + s.args[0] + "\n";

@@ -15,7 +15,8 @@
 // down`), `burst <text>` (the same with a key-down per character queued on
 // the view window first), `tick <ms>` (the clock advanced, timers firing),
 // `focus view|none`, `fail timer` (the next step's SetTimer fails) and
-// `snapshot <name>.png` (the view as it is, into the host's snapshot
+// `snapshot <name>.png` (the view painted and saved, the caret
+// as shown, into the host's snapshot
 // folder).  A variable is set through the setter of
 // its default's type.  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
