@@ -572,6 +572,7 @@ class Runner {
       return true;
     }
     if (v == "snapshot") {
+      if (h_.snapshot_folder.empty()) return Fail("snapshots are off");
       // Painted as the window would be first (the caret drawn again when shown).
       h_.UpdateWindow();
       const std::string path = h_.snapshot_folder + "/" + s.args[0];
@@ -731,7 +732,7 @@ int RunAndDraw(const char* script_name, const std::string& png, const HostRun& r
     ToolHost host;
     // Snapshots go beside the picture.
     const size_t slash = png.find_last_of('/');
-    if (slash != std::string::npos) host.snapshot_folder = slash ? png.substr(0, slash) : "/";
+    host.snapshot_folder = slash == std::string::npos ? "." : slash ? png.substr(0, slash) : "/";
     ok = run(host, &transcript, &error);
     std::fwrite(transcript.data(), 1, transcript.size(), stdout);
     if (ok) {

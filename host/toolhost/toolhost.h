@@ -143,8 +143,9 @@ class ToolHost {
   // the dragger is handed a main frame that no longer exists.
   void FailNextTimer();
   void RestoreMainFrame();
-  // Where `snapshot` writes its pictures (no trailing slash; "." at start).
-  std::string snapshot_folder = ".";
+  // Where `snapshot` writes its pictures (no trailing slash); empty, as at
+  // start, refuses snapshots (a script alone never picks where files go).
+  std::string snapshot_folder;
 
   // The answer policy applied to a dragger's answer (see services.cpp).
   void ApplyAnswer(int32_t answer);

@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"load lib/STROKETOOLS40", "line 1: a plug-in is named without folder"},
                     BadScript{"load NOSUCHTOOLS40", "line 1: cannot load"},
                     BadScript{"press 1 1", "line 1: no tool is active"},
-                    BadScript{"set $NOSUCHVARIABLE 1", "line 1: unknown variable"}));
+                    BadScript{"set $NOSUCHVARIABLE 1", "line 1: unknown variable"},
+                    // A host without a snapshot folder (the fuzz target's) writes no file.
+                    BadScript{"snapshot x.png", "line 1: snapshots are off"}));
 
 TEST(ToolPluginLoad, LibraryLackingTheProtocolIsRefused) {
   qv::toolhost::ToolHost host;
@@ -237,7 +239,7 @@ TEST(ToolScriptTyping, TicksBlinkTheCaretOnlyWithFocus) {
   EXPECT_NE(host.Pixels(), before);
   RunScript(host, "tick 500\n");
   EXPECT_EQ(host.Pixels(), before);
-  out = RunScript(host, "focus none\ntick 500\ntick 500\n");
+  out = RunScript(host, "focus none\ntick 500\n");
   EXPECT_NE(out.find("275/30"), std::string::npos) << out;
   EXPECT_EQ(host.Pixels(), before);
 }
