@@ -115,6 +115,37 @@ std::string Hex(int32_t v) {
   return b;
 }
 
+// The text of `chars` and `burst` as character codes: the text as written,
+// with <bs> (Backspace), <enter>, <sp> (a space), <lt> ('<') and <N> (the
+// code N, 1 to 255).  False for any other name.
+bool CharCodes(const std::string& text, std::string* codes) {
+  codes->clear();
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != '<') {
+      codes->push_back(text[k]);
+      continue;
+    }
+    const size_t close = text.find('>', k);
+    if (close == std::string::npos) return false;
+    const std::string name = text.substr(k + 1, close - k - 1);
+    int code = 0;
+    if (name == "bs") code = 8;
+    else if (name == "enter") code = 13;
+    else if (name == "sp") code = ' ';
+    else if (name == "lt") code = '<';
+    else if (!Integer(name, &code) || code < 1 || code > 255) return false;
+    codes->push_back(static_cast<char>(code));
+    k = close;
+  }
+  return !codes->empty();
+}
+
+// A picture's file name: a plain name ending in .png, no folder part.
+bool PictureName(const std::string& s) {
+  return s.size() > 4 && s.size() <= 128 && s.compare(s.size() - 4, 4, ".png") == 0 && s[0] != '.' &&
+         s.find_first_of("/\\:") == std::string::npos;
+}
+
 }  // namespace
 
 bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
@@ -211,6 +242,18 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
       } else if (!(n == 2 && s.args[0] == "press" && Integer(s.args[1], &id)) && !(n == 1 && s.args[0] == "close")) {
         return fail(number, "dialog takes type <id> <text>, press <id> or close");
       }
+    } else if (v == "chars" || v == "burst") {
+      if (!CharCodes(After(raw, 1), &s.rest)) return fail(number, v + " takes a text (<bs> <enter> <sp> <lt> <N>)");
+    } else if (v == "tick") {
+      int ms = 0;
+      if (n != 1 || !Integer(s.args[0], &ms) || ms < 1 || ms > 600000) return fail(number, "tick takes 1 to 600000 ms");
+      s.x = ms;
+    } else if (v == "focus") {
+      if (n != 1 || (s.args[0] != "view" && s.args[0] != "none")) return fail(number, "focus takes view or none");
+    } else if (v == "fail") {
+      if (n != 1 || s.args[0] != "timer") return fail(number, "fail takes timer");
+    } else if (v == "snapshot") {
+      if (n != 1 || !PictureName(s.args[0])) return fail(number, "snapshot takes a file name ending in .png");
     } else if (v == "answer") {
       if (n != 1 || !ButtonId(s.args[0])) return fail(number, "answer takes a button");
     } else if (v == "progress") {
@@ -251,7 +294,13 @@ class Runner {
       out_ += std::to_string(s.line) + ": " + s.verb;
       for (const std::string& a : s.args) out_ += " " + a;
       out_ += "\n";
-      if (!Step(s)) {
+      const bool restore = restore_frame_;
+      const bool ok = Step(s);
+      if (restore) {
+        h_.RestoreMainFrame();
+        restore_frame_ = false;
+      }
+      if (!ok) {
         *error = "line " + std::to_string(s.line) + ": " + why_;
         return false;
       }
@@ -307,6 +356,10 @@ class Runner {
         std::snprintf(b, sizeof b, " tool %ld -> %ld", static_cast<long>((m.lparam >> 16) & 0xFFFF),
                       static_cast<long>(m.lparam & 0xFFFF));
         out_ += b;
+      } else if (m.message == 4525 && m.wparam == 9) {
+        out_ += " mode changed";
+      } else if (m.message == WM_TIMER) {
+        out_ += " timer";
       } else if (m.message == 4522) {
         out_ += " \"" + m.text + "\"";
       }
@@ -450,6 +503,8 @@ class Runner {
     }
     if (v == "key") {
       if (!NeedTool()) return false;
+      // The key's state too, which a tool reads through GetKeyState.
+      qv::win::SetKeyDown(s.args[0] == "shift" ? VK_SHIFT : VK_CONTROL, s.args[1] == "down");
       Answered(s.args[1] == "down" ? "shiftdown" : "shiftup", h_.Shift(s.args[0] == "shift" ? 16 : 17,
                                                                         s.args[1] == "down"));
       return true;
@@ -484,6 +539,10 @@ class Runner {
       for (const ACCEL& a : h_.Accelerators())
         if (a.key == want.key && (a.fVirt | FNOINVERT) == (want.fVirt | FNOINVERT)) {
           out_ += "  command " + std::to_string(a.cmd) + "\n";
+          if (a.cmd == 0) {
+            out_ += "  swallowed (a typing key)\n";
+            return true;
+          }
           Answered("menu", h_.ChooseAccelerator(a));
           return true;
         }
@@ -495,6 +554,30 @@ class Runner {
       else if (v == "ctrlenter") Answered("ctrlenter", h_.CtrlEnter());
       else if (v == "esc") Answered("cancel", h_.Cancel());
       else Answered("dblclk", h_.DoubleClick());
+      return true;
+    }
+    if (v == "chars" || v == "burst") return Chars(s.rest, v == "burst");
+    if (v == "tick") {
+      h_.Tick(static_cast<uint32_t>(s.x));
+      return true;
+    }
+    if (v == "focus") {
+      SetFocus(s.args[0] == "view" ? h_.view_window : nullptr);
+      return true;
+    }
+    if (v == "fail") {
+      if (!NeedTool()) return false;
+      h_.FailNextTimer();
+      restore_frame_ = true;
+      return true;
+    }
+    if (v == "snapshot") {
+      if (h_.snapshot_folder.empty()) return Fail("snapshots are off");
+      // Painted as the window would be first (the caret drawn again when shown).
+      h_.UpdateWindow();
+      const std::string path = h_.snapshot_folder + "/" + s.args[0];
+      if (!qv::gdi::SaveWindowPng(h_.view_window, path)) return Fail("cannot write " + s.args[0]);
+      out_ += "  picture " + s.args[0] + "\n";
       return true;
     }
     if (v == "set") return SetVariable(s.args[0], s.rest);
@@ -541,6 +624,34 @@ class Runner {
     return Fail("unknown command " + v);
   }
 
+  // Typed characters, one EDDTakeThisChar each; a burst first queues a
+  // key-down per character on the view window (the tool sees the keys still
+  // waiting), taking one off before each character.  The Shift key's state
+  // is `key shift`'s.
+  bool Chars(const std::string& codes, bool burst) {
+    if (!NeedTool()) return false;
+    if (burst)
+      for (unsigned char c : codes) PostMessage(h_.view_window, WM_KEYDOWN, c, 0);
+    std::string answers;
+    for (unsigned char c : codes) {
+      MSG m;
+      if (burst) PeekMessage(&m, h_.view_window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+      if (!h_.dragger) break;
+      const int32_t r = h_.TakeChar(c);
+      char b[32];
+      std::snprintf(b, sizeof b, " %u:%s", c, Hex(r).c_str());
+      answers += b;
+      h_.ApplyAnswer(r);
+    }
+    if (burst) {
+      MSG m;
+      while (PeekMessage(&m, h_.view_window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+      }
+    }
+    out_ += "  chars" + answers + "\n";
+    return true;
+  }
+
   // A tool of level 99 asks the host to move its relative origin to the
   // points it is given.
   bool OriginTool() {
@@ -571,6 +682,7 @@ class Runner {
   std::string& out_;
   std::string why_;
   DrawingRecord* other_ = nullptr;
+  bool restore_frame_ = false;  // `fail timer` lasts one step
   double origin_[2] = {0, 0};
   int line_ = 0;
   size_t log_mark_ = 0, note_mark_ = 0;
@@ -618,6 +730,9 @@ int RunAndDraw(const char* script_name, const std::string& png, const HostRun& r
   bool ok;
   {
     ToolHost host;
+    // Snapshots go beside the picture.
+    const size_t slash = png.find_last_of('/');
+    host.snapshot_folder = slash == std::string::npos ? "." : slash ? png.substr(0, slash) : "/";
     ok = run(host, &transcript, &error);
     std::fwrite(transcript.data(), 1, transcript.size(), stdout);
     if (ok) {

@@ -9,7 +9,15 @@
 // relative origin to the points it gets, logged) and `redraw` (the view painted again, which reports
 // progress for a large drawing) and `arc cx cy r` or `arc cx cy major minor
 // start end rotation` (degrees; an arc or circle put into the drawing for
-// the tools to pick, outside the undo ring).  A variable is set through the setter of
+// the tools to pick, outside the undo ring), `chars <text>` (one
+// EDDTakeThisChar per character; <bs>, <enter>, <sp>, <lt> and <N> name
+// Backspace, Enter, a space, '<' and the code N; Shift from `key shift
+// down`), `burst <text>` (the same with a key-down per character queued on
+// the view window first), `tick <ms>` (the clock advanced, timers firing),
+// `focus view|none`, `fail timer` (the next step's SetTimer fails) and
+// `snapshot <name>.png` (the view painted and saved, the caret
+// as shown, into the host's snapshot
+// folder).  A variable is set through the setter of
 // its default's type.  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
 // that names an unknown tool, field, item or accelerator, stops the run with

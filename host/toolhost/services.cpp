@@ -174,6 +174,7 @@ std::vector<ACCEL> ToolHost::Accelerators() {
 }
 
 int32_t ToolHost::ChooseAccelerator(const ACCEL& accel) {
+  if (accel.cmd == 0) return 0;  // a typing key: the character comes as a character
   int32_t position = 0;
   const std::vector<MenuItem> items = LocalMenu();
   for (size_t k = 0; k < items.size(); ++k)

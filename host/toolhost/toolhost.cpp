@@ -36,6 +36,12 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (ToolHost::current) ToolHost::current->Handle(message, wparam, lparam, !ToolHost::current->pumping());
     return 0;
   }
+  if (message == WM_TIMER && ToolHost::current) {
+    ToolHost& h = *ToolHost::current;
+    h.Handle(message, wparam, lparam, false);
+    if (h.dragger) h.active.Get<void (*)(void*, int32_t)>("EDDOnTimer")(h.dragger, static_cast<int32_t>(wparam));
+    return 0;
+  }
   return DefWindowProc(window, message, wparam, lparam);
 }
 
@@ -105,9 +111,8 @@ ToolHost::ToolHost(const HostOptions& options) : options_(options) {
   char old_decimal[8] = ".";
   GetProfileString("intl", "sDecimal", ".", old_decimal, sizeof old_decimal);
   previous_decimal_ = old_decimal;
-  auto tick = std::make_shared<uint32_t>(options.tick_start);
-  const uint32_t step = options.tick_step;
-  qv::win::SetTickCountSource([tick, step] { return *tick += step; });
+  clock_ = std::make_shared<Clock>(Clock{options.tick_start, options.tick_step});
+  qv::win::SetTickCountSource([clock = clock_] { return clock->now += clock->step; });
   const char decimal[2] = {options.decimal, 0};
   WriteProfileString("intl", "sDecimal", decimal);
   MODLXWinIniChanged();
@@ -168,6 +173,9 @@ ToolHost::ToolHost(const HostOptions& options) : options_(options) {
   RegisterClass(&wc);
   main_frame = CreateWindowEx(0, "QvToolHostFrame", "Tool host", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
                               nullptr);
+  // The view window has the focus (and so is the active window, where the
+  // tools look for keys still queued).
+  SetFocus(view_window);
   InstallCallbacks();
   previous_driver_ = qv::win::SetDialogDriver([this](HWND dialog) { DriveDialog(dialog); });
 }
@@ -197,6 +205,9 @@ ToolHost::~ToolHost() {
   // Before the frame goes (its posted messages go with it).
   DropPostedMessages();
   if (main_frame) DestroyWindow(main_frame);
+  SetFocus(nullptr);
+  qv::win::SetKeyDown(VK_SHIFT, false);
+  qv::win::SetKeyDown(VK_CONTROL, false);
   if (g_glyph_dc == glyph_dc_) g_glyph_dc = nullptr;
   DeleteDC(glyph_dc_);
   qv::gdi::DisposeWindow(view_window);
@@ -423,10 +434,48 @@ void ToolHost::Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent)
 }
 
 void ToolHost::Pump() {
+  // Timers fire only as `Tick` advances the clock, not as readings of it add up.
   MSG m;
   pumping_ = true;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  while (PeekMessage(&m, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+         PeekMessage(&m, nullptr, WM_TIMER + 1, 0xFFFFFFFFu, PM_REMOVE))
+    DispatchMessage(&m);
   pumping_ = false;
+}
+
+int32_t ToolHost::TakeChar(int32_t code) {
+  if (!dragger) return 0;
+  auto take = active.Get<void* (*)(void*, void*, void*, void*)>("EDDTakeThisChar");
+  return static_cast<int32_t>(
+      reinterpret_cast<intptr_t>(take(dragger, reinterpret_cast<void*>(static_cast<intptr_t>(code)), nullptr, nullptr)));
+}
+
+void ToolHost::Tick(uint32_t ms) {
+  const uint32_t step = clock_->step;
+  clock_->step = 0;
+  pumping_ = true;
+  for (uint32_t done = 0; done < ms;) {
+    const uint32_t by = ms - done < 10 ? ms - done : 10;
+    clock_->now += by;
+    done += by;
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessage(&m);
+  }
+  pumping_ = false;
+  clock_->step = step;
+}
+
+void ToolHost::FailNextTimer() {
+  if (!dragger) return;
+  if (!dead_frame_) {
+    dead_frame_ = CreateWindowEx(0, "QvToolHostFrame", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    if (dead_frame_) DestroyWindow(dead_frame_);
+  }
+  active.Get<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(dragger, dead_frame_);
+}
+
+void ToolHost::RestoreMainFrame() {
+  if (dragger) active.Get<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(dragger, main_frame);
 }
 
 void ToolHost::UpdateWindow() {

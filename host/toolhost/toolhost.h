@@ -130,7 +130,22 @@ class ToolHost {
   std::vector<ACCEL> Accelerators();
   // The accelerator's command through EDDonLocalMenu, its position in the
   // local menu's walk as first value (0 when the walk does not list it).
+  // An entry of command 0 is a typing key: swallowed, 0, no call.
   int32_t ChooseAccelerator(const ACCEL& accel);
+
+  // A typed character through EDDTakeThisChar (the code as first value).
+  int32_t TakeChar(int32_t code);
+  // Advances the injected clock by `ms` in steps of 10, delivering the
+  // timers that fall due on the way (the main frame's WM_TIMER reaches
+  // EDDOnTimer); the clock's step per reading pauses meanwhile.
+  void Tick(uint32_t ms);
+  // The next SetTimer of the active dragger fails: until `RestoreMainFrame`
+  // the dragger is handed a main frame that no longer exists.
+  void FailNextTimer();
+  void RestoreMainFrame();
+  // Where `snapshot` writes its pictures (no trailing slash); empty, as at
+  // start, refuses snapshots (a script alone never picks where files go).
+  std::string snapshot_folder;
 
   // The answer policy applied to a dragger's answer (see services.cpp).
   void ApplyAnswer(int32_t answer);
@@ -202,6 +217,11 @@ class ToolHost {
   std::unique_ptr<qv::win::AnswerQueue> answers_;
   HDC glyph_dc_ = nullptr;
   HostOptions options_;
+  struct Clock {
+    uint32_t now = 0, step = 0;
+  };
+  std::shared_ptr<Clock> clock_;
+  HWND dead_frame_ = nullptr;
   // What the knobs replaced, put back when the host ends.
   int previous_screen_width_ = 0;
   std::string previous_decimal_;

@@ -4,6 +4,10 @@
 // both afresh (look at them once).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -53,6 +57,24 @@ void ExpectAsKept(const std::string& base, const std::string& transcript, HWND v
   EXPECT_LE(Differing(got, want, 8), allowed);
 }
 
+// A snapshot the run wrote against the kept picture of that name (written
+// afresh with QV_WRITE_REFERENCES=1); the run's file is removed.
+void ExpectSnapshotAsKept(const std::string& got_path, const std::string& kept_path) {
+  int32_t w = 0, h = 0, rw = 0, rh = 0;
+  const std::vector<uint32_t> got = qv::gdi::ReadPng(got_path, &w, &h);
+  const std::vector<uint32_t> want = qv::gdi::ReadPng(kept_path, &rw, &rh);
+  const size_t allowed = static_cast<size_t>(w) * h / 500;
+  if (std::getenv("QV_WRITE_REFERENCES") && (rw != w || rh != h || Differing(got, want, 8) > allowed)) {
+    std::ofstream(kept_path, std::ios::binary) << ReadFile(got_path);
+  } else {
+    EXPECT_GT(w, 0) << got_path;
+    EXPECT_EQ(rw, w) << kept_path;
+    EXPECT_EQ(rh, h) << kept_path;
+    EXPECT_LE(Differing(got, want, 8), allowed) << kept_path;
+  }
+  std::remove(got_path.c_str());
+}
+
 class ExampleTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(ExampleTest, TranscriptAndPictureAsKept) {
@@ -61,7 +83,13 @@ TEST_P(ExampleTest, TranscriptAndPictureAsKept) {
   std::string error, transcript;
   ASSERT_TRUE(qv::toolhost::ParseToolScript(ReadFile(base + ".qvs"), &steps, &error)) << error;
   qv::toolhost::ToolHost host;
+  // Snapshots go to a folder of this process, then are checked against the kept ones.
+  host.snapshot_folder = testing::TempDir() + "examples_" + std::to_string(getpid());
+  mkdir(host.snapshot_folder.c_str(), 0700);
   ASSERT_TRUE(qv::toolhost::RunToolScript(host, steps, &transcript, &error)) << error << "\n" << transcript;
+  for (const qv::toolhost::ScriptStep& s : steps)
+    if (s.verb == "snapshot") ExpectSnapshotAsKept(host.snapshot_folder + "/" + s.args[0],
+                                                   std::string(QV_EXAMPLES_DIR) + "/" + s.args[0]);
   host.UpdateWindow();
   ExpectAsKept(base, transcript, host.view_window);
 }
@@ -137,5 +165,12 @@ INSTANTIATE_TEST_SUITE_P(HatchExamples, ExampleTest, testing::Values("hatch"));
 INSTANTIATE_TEST_SUITE_P(CornerExamples, ExampleTest, testing::Values("corners"));
 // The construction-line and view tools' example (AIDTOOLS40).
 INSTANTIATE_TEST_SUITE_P(AidExamples, ExampleTest, testing::Values("construction-view"));
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The text tool's example (LETTERTOOLS40), with a snapshot while typing.
+INSTANTIATE_TEST_SUITE_P(TextExamples, ExampleTest, testing::Values("text"));
 }  // namespace
 }  // namespace hosttest

@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "gdi/headless.h"
 #include "script.h"
 #include "toolhost.h"
 #include "win/module.h"
@@ -90,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"load lib/STROKETOOLS40", "line 1: a plug-in is named without folder"},
                     BadScript{"load NOSUCHTOOLS40", "line 1: cannot load"},
                     BadScript{"press 1 1", "line 1: no tool is active"},
-                    BadScript{"set $NOSUCHVARIABLE 1", "line 1: unknown variable"}));
+                    BadScript{"set $NOSUCHVARIABLE 1", "line 1: unknown variable"},
+                    // A host without a snapshot folder (the fuzz target's) writes no file.
+                    BadScript{"snapshot x.png", "line 1: snapshots are off"}));
 
 TEST(ToolPluginLoad, LibraryLackingTheProtocolIsRefused) {
   qv::toolhost::ToolHost host;
@@ -152,6 +156,119 @@ TEST(ToolScriptRun, SecondDrawingAndOrigin) {
   EXPECT_NE(out.find("5: drawing 2\n  drawing 2\n  reset 0x1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  nextpoint 0x0\n  origin 3 4\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("origin 5 6"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// The typing steps' texts, tick counts, focus words and picture names as outside input.
+INSTANTIATE_TEST_SUITE_P(
+    TypingSteps, ParseErrorTest,
+    testing::Values(BadScript{"chars", "line 1: chars takes a text"},
+                    BadScript{"chars a<tab>b", "line 1: chars takes a text"},
+                    BadScript{"burst <0>", "line 1: burst takes a text"},
+                    BadScript{"chars <256>", "line 1: chars takes a text"},
+                    BadScript{"chars a<b", "line 1: chars takes a text"},
+                    BadScript{"tick 0", "line 1: tick takes"},
+                    BadScript{"tick 600001", "line 1: tick takes"},
+                    BadScript{"tick soon", "line 1: tick takes"},
+                    BadScript{"focus main", "line 1: focus takes view or none"},
+                    BadScript{"fail settimer", "line 1: fail takes timer"},
+                    BadScript{"snapshot ../up.png", "line 1: snapshot takes a file name"},
+                    BadScript{"snapshot sub/x.png", "line 1: snapshot takes a file name"},
+                    BadScript{"snapshot x.bmp", "line 1: snapshot takes a file name"},
+                    BadScript{"snapshot a b.png", "line 1: snapshot takes a file name"}));
+
+// The texts of the root's text graphics, in order.
+std::string Texts(qv::toolhost::ToolHost& host) {
+  std::string all;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(host.root, &it, 0, 1); g; g = GraphicNext(host.root, &it, 0, 1)) {
+    char b[1024] = "";
+    if (GraphicGetKind(g) == GRAPHIC_KIND_TEXT) TextGetText(g, b, sizeof b);
+    all += std::string(b) + "|";
+  }
+  return all;
+}
+
+std::string RunScript(qv::toolhost::ToolHost& host, const std::string& script) {
+  std::vector<ScriptStep> steps;
+  std::string error, out;
+  EXPECT_TRUE(qv::toolhost::ParseToolScript(script, &steps, &error)) << error;
+  EXPECT_TRUE(qv::toolhost::RunToolScript(host, steps, &out, &error)) << error << "\n" << out;
+  return out;
+}
+
+const char kTextTool[] = "load LETTERTOOLS40\ntool LETTERTOOLS40 0\ntype 0 3\nclick 10 40\n";
+
+// `chars` and `burst`: the named keys, codes, Shift through the key state
+// (Shift+Enter breaks the line, Enter alone finishes) and a typing key of
+// the accelerator table swallowed; both steps type the same text.
+TEST(ToolScriptTyping, CharsAndBurstTypeTheNamedKeys) {
+  for (const char* verb : {"chars", "burst"}) {
+    qv::toolhost::ToolHost host;
+    const std::string v = verb;
+    const std::string out = RunScript(host, kTextTool + v + " A<sp>b<lt><200>\nkey shift down\n" + v + " <enter>\n" +
+                                          "key shift up\n" + v + " xz<bs>y\naccel a\n" + v + " <enter>\n");
+    EXPECT_EQ(Texts(host), "A b<\xC8\r\nxy|") << verb << "\n" << out;
+    EXPECT_NE(out.find("  chars 65:0x5 32:0x5 98:0x5 60:0x5 200:0x5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  command 0\n  swallowed (a typing key)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("message 4525/9 posted mode changed"), std::string::npos) << out;
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << verb;
+  }
+  // The key state goes with the host.
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+// `tick`: the caret timer fires only as the clock is advanced, once a period, and blinks
+// the caret (the view's pixels change, and change back) while the view has
+// the focus; `focus none` stops the drawing.
+TEST(ToolScriptTyping, TicksBlinkTheCaretOnlyWithFocus) {
+  qv::toolhost::ToolHost host;
+  std::string out = RunScript(host, std::string(kTextTool) + "chars Abc\n");
+  EXPECT_EQ(out.find("timer"), std::string::npos) << out;
+  const std::vector<uint32_t> before = host.Pixels();
+  // One firing per period.
+  out = RunScript(host, "tick 500\n");
+  EXPECT_NE(out.find("message 275/30 posted timer"), std::string::npos) << out;
+  EXPECT_EQ(out.find("275/30", out.find("275/30") + 1), std::string::npos) << out;
+  EXPECT_NE(host.Pixels(), before);
+  RunScript(host, "tick 500\n");
+  EXPECT_EQ(host.Pixels(), before);
+  out = RunScript(host, "focus none\ntick 500\n");
+  EXPECT_NE(out.find("275/30"), std::string::npos) << out;
+  EXPECT_EQ(host.Pixels(), before);
+}
+
+// `fail timer`: the caret timer of the next step cannot start (0xC000, the
+// failure noted); the step after it has the main frame back.
+TEST(ToolScriptTyping, AFailedTimerIsReported) {
+  qv::toolhost::ToolHost host;
+  const std::string out = RunScript(host, "load LETTERTOOLS40\ntool LETTERTOOLS40 0\nfail timer\nclick 10 40\n"
+                                    "esc\nclick 20 40\nchars k\ntick 500\n");
+  EXPECT_NE(out.find("nextpoint 0xC000\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("an engine call failed (0xC000)"), std::string::npos) << out;
+  EXPECT_NE(out.find("8: tick 500\n  prompt 403"), std::string::npos) << out;
+  EXPECT_NE(out.find("message 275/30 posted timer"), std::string::npos) << out;
+}
+
+// `snapshot`: the painted view into the host's snapshot folder.
+TEST(ToolScriptTyping, SnapshotWritesThePaintedView) {
+  qv::toolhost::ToolHost host;
+  host.snapshot_folder = testing::TempDir() + "snap_" + std::to_string(getpid());
+  mkdir(host.snapshot_folder.c_str(), 0700);
+  const std::string out = RunScript(host, std::string(kTextTool) + "chars Hello\nsnapshot typed.png\n");
+  EXPECT_NE(out.find("  picture typed.png\n"), std::string::npos) << out;
+  const std::string path = host.snapshot_folder + "/typed.png";
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(qv::gdi::ReadPng(path, &w, &h), host.Pixels());
+  EXPECT_EQ(w, 800);
+  std::remove(path.c_str());
+  rmdir(host.snapshot_folder.c_str());
 }
 
 }  // namespace
