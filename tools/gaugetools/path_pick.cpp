@@ -19,10 +19,11 @@ struct RunSearch {
   GraphicRecord* found = nullptr;   // a new kind-11 polyline or arc copy
 };
 
+// A child's matrix under its parent's: the child's own applies first.
 Matrix* Combined(const Matrix* outer, const Matrix* inner) {
   if (!outer) return inner ? MatrixCopyEx(inner) : nullptr;
   if (!inner) return MatrixCopyEx(outer);
-  return MatrixMatrixMultiplyEx(inner, outer);
+  return MatrixMatrixMultiplyEx(outer, inner);
 }
 
 // The drawn run of the vertex graphic (under the matrix) whose segment holds the point.
