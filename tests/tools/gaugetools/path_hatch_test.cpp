@@ -222,6 +222,18 @@ class BlockPickTest : public HatchTest {
     if (!parent) GraphicSetTreeIDs(ins, host->drawing);
     return ins;
   }
+  // A group in the root: the block inserted under the matrix, then the line.
+  GraphicRecord* InsertionThenLine(uint16_t id, Matrix* m, const Points& line) {
+    GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    Insert(id, m, group);
+    MatrixDispose(&m);
+    Poly(line, group);
+    GraphicAdd(host->root, group);
+    GraphicSetTreeIDs(group, host->drawing);
+    BeginHatch();
+    Menu(2);
+    return group;
+  }
   // The graphic the engine's own pick reports at the point.
   GraphicRecord* EngineHit(double x, double y) {
     VertexRecord* at = VertexNewEx(x, y, 0);
@@ -255,14 +267,7 @@ TEST_F(BlockPickTest, AnInsertionsRunIsTakenUnderItsMatrixAndItsGroupsMatrix) {
   Matrix* m = MatrixOffsetEx(turn, by);
   VertexDispose(&by);
   MatrixDispose(&turn);
-  GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-  Insert(id, m, group);
-  MatrixDispose(&m);
-  Poly({{100, 0}, {100, 200}}, group);
-  GraphicAdd(host->root, group);
-  GraphicSetTreeIDs(group, host->drawing);
-  BeginHatch();
-  Menu(2);
+  GraphicRecord* group = InsertionThenLine(id, m, {{100, 0}, {100, 200}});
   ASSERT_EQ(EngineHit(100, 80), group);
   EXPECT_EQ(Click(100, 80), 65);
   EXPECT_TRUE(Beeps().empty());
@@ -292,14 +297,7 @@ TEST_F(BlockPickTest, ABlockInsertingItselfIsSearchedOnce) {
   VertexSet(by, 200, 10, 0);
   Matrix* m = MatrixOffsetEx(nullptr, by);
   VertexDispose(&by);
-  GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-  Insert(id, m, group);
-  MatrixDispose(&m);
-  Poly({{150, 0}, {300, 0}}, group);
-  GraphicAdd(host->root, group);
-  GraphicSetTreeIDs(group, host->drawing);
-  BeginHatch();
-  Menu(2);
+  GraphicRecord* group = InsertionThenLine(id, m, {{150, 0}, {300, 0}});
   ASSERT_EQ(EngineHit(220, 0), group);
   EXPECT_EQ(Click(220, 0), 65);
   EXPECT_TRUE(Beeps().empty());
