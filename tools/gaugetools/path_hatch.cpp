@@ -335,10 +335,8 @@ int32_t CPathHatchDragger::CheckClosed(int32_t honour_after) {
   MessageBeep(kBeep);
   FinishPath();
   finished_ = 1;
-  if (AfterFinish(1) && honour_after) {
-    DrawPath(3);
-    reset(nullptr);
-  }
+  // The reset erases the path (mode 3) before dropping it.
+  if (AfterFinish(1) && honour_after) reset(nullptr);
   return 1;
 }
 

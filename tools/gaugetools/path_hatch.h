@@ -102,6 +102,7 @@ class CPathHatchDragger : public CGraphicDragger {
 // Reads a vertex graphic's vertices, writes them back, and an arc's sweep.
 PathPoints ReadPathPoints(GraphicRecord* g);
 bool WritePathPoints(GraphicRecord* g, const PathPoints& pts);
+bool WritePathPoints(GraphicRecord* g, const PathPoint* first, size_t count);
 // A copy of a piece's geometry and styles (a new vertex graphic or arc).
 GraphicRecord* ClonePiece(GraphicRecord* g);
 // The two ends of a piece; false for a piece without ends.

@@ -1,6 +1,7 @@
 // The pick of a boundary piece: the graphic under the point, an arc whole
 // or the drawn polyline run at the point searched through groups and block
 // insertions, and the work-plane rule for graphics in another plane.
+#include <algorithm>
 #include <set>
 
 #include "path_hatch.h"
@@ -18,16 +19,20 @@ struct RunSearch {
   GraphicRecord* found = nullptr;   // a new kind-11 polyline or arc copy
 };
 
+// A child's matrix under its parent's: the child's own applies first.
 Matrix* Combined(const Matrix* outer, const Matrix* inner) {
   if (!outer) return inner ? MatrixCopyEx(inner) : nullptr;
   if (!inner) return MatrixCopyEx(outer);
-  return MatrixMatrixMultiplyEx(inner, outer);
+  return MatrixMatrixMultiplyEx(outer, inner);
 }
 
 // The drawn run of the vertex graphic (under the matrix) whose segment holds the point.
 GraphicRecord* RunAt(GraphicRecord* g, const Matrix* m, const PathPoint& at) {
   PathPoints pts;
   std::vector<uint32_t> flags;
+  const size_t count = static_cast<size_t>(std::max(0, GraphicVertexCount(g, 0, 0xFFFF)));
+  pts.reserve(count);
+  flags.reserve(count);
   uintptr_t it = 0;
   for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
     VertexRecord* w = m ? VertexCopy(v, m) : nullptr;
@@ -52,7 +57,7 @@ GraphicRecord* RunAt(GraphicRecord* g, const Matrix* m, const PathPoint& at) {
         if ((unlimited || (t >= -1e-14 && t <= 1)) && SamePlanePoint(foot, at)) {
           GraphicRecord* run = GraphicNewEx(GraphicGetApp(g), -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
           if (!run) return nullptr;
-          WritePathPoints(run, PathPoints(pts.begin() + static_cast<long>(i), pts.begin() + static_cast<long>(j)));
+          WritePathPoints(run, pts.data() + i, j - i);
           return run;
         }
       }

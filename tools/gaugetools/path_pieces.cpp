@@ -1,5 +1,6 @@
 // The pieces of a boundary path: reading and writing their points, their
 // ends, the distance of a point to them, and the cuts of polylines and arcs.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -38,13 +39,14 @@ bool SetSweep(GraphicRecord* arc, const ArcSweep& s) {
 
 PathPoints ReadPathPoints(GraphicRecord* g) {
   PathPoints pts;
+  pts.reserve(static_cast<size_t>(std::max(0, GraphicVertexCount(g, 0, 0xFFFF))));
   uintptr_t it = 0;
   for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
     pts.push_back(Of(v));
   return pts;
 }
 
-bool WritePathPoints(GraphicRecord* g, const PathPoints& pts) {
+bool WritePathPoints(GraphicRecord* g, const PathPoint* first, size_t count) {
   while (VertexRecord* v = GraphicVertexAt(g, 0)) {
     GraphicVertexDelete(g, v);
     VertexDispose(&v);
@@ -52,8 +54,8 @@ bool WritePathPoints(GraphicRecord* g, const PathPoints& pts) {
   VertexRecord* v = VertexNewEx(0, 0, 0);
   if (!v) return false;
   bool ok = true;
-  for (const auto& p : pts) {
-    VertexSet(v, p.x, p.y, p.z);
+  for (size_t i = 0; i < count; ++i) {
+    VertexSet(v, first[i].x, first[i].y, first[i].z);
     prVertexSetSomeFlags(v, 0x1, 0x1);
     if (!GraphicVertexAdd(g, v)) ok = false;
   }
@@ -61,6 +63,8 @@ bool WritePathPoints(GraphicRecord* g, const PathPoints& pts) {
   GraphicSetExtentsDirty(g, 1);
   return ok;
 }
+
+bool WritePathPoints(GraphicRecord* g, const PathPoints& pts) { return WritePathPoints(g, pts.data(), pts.size()); }
 
 GraphicRecord* ClonePiece(GraphicRecord* g) {
   if (!g) return nullptr;
@@ -74,7 +78,18 @@ GraphicRecord* ClonePiece(GraphicRecord* g) {
                     ArcGetStart(g), ArcGetEnd(g), ArcGetRotation(g));
     ok = !EngineOutOfMemory();
   } else {
-    ok = WritePathPoints(copy, ReadPathPoints(g));
+    // Vertex by vertex: a long piece is not staged through a point list.
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    ok = v != nullptr;
+    uintptr_t it = 0;
+    for (VertexRecord* s = ok ? GraphicVertexFirst(g, &it, 0, 0xFFFF) : nullptr; s;
+         s = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
+      VertexSet(v, VertexGetX(s), VertexGetY(s), VertexGetZ(s));
+      prVertexSetSomeFlags(v, 0x1, 0x1);
+      if (!GraphicVertexAdd(copy, v)) ok = false;
+    }
+    if (v) VertexDispose(&v);
+    GraphicSetExtentsDirty(copy, 1);
   }
   if (!ok) GraphicDumpAll(&copy);
   return copy;

@@ -4,6 +4,9 @@
 // failed engine allocations.
 #include "gauge_fixture.h"
 #include "modlx/records.h"
+#include "utilities.h"
+
+#include <numbers>
 
 namespace gaugetest {
 namespace {
@@ -203,6 +206,130 @@ TEST_F(HatchTest, PicksThroughGroupsAndInsertions) {
   ASSERT_EQ(Pieces().size(), 1u);
   EXPECT_EQ(Pieces()[0], (Points{{0, 0}, {40, 0}}));
   EXPECT_EQ(GraphicGetMatrix(Tool()->pieces()[0]), nullptr);
+}
+
+// Blocks of the drawing inserted into its root.
+class BlockPickTest : public HatchTest {
+ protected:
+  void SetUp() override { GaugeTest::SetUp(); }
+  uint16_t Block(const char* name, GraphicRecord* graphic) {
+    return BlocksAddBlock(BlocksFromDrawing(host->drawing), name, graphic);
+  }
+  GraphicRecord* Insert(uint16_t id, const Matrix* m, GraphicRecord* parent = nullptr) {
+    GraphicRecord* ins = GraphicNewEx(host->app, -1, GRAPHIC_KIND_INSERT, nullptr, 0);
+    InsertSetData(ins, BlocksFromDrawing(host->drawing), id, m);
+    GraphicAdd(parent ? parent : host->root, ins);
+    if (!parent) GraphicSetTreeIDs(ins, host->drawing);
+    return ins;
+  }
+  // A group in the root: the block inserted under the matrix, then the line.
+  GraphicRecord* InsertionThenLine(uint16_t id, Matrix* m, const Points& line) {
+    GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    Insert(id, m, group);
+    MatrixDispose(&m);
+    Poly(line, group);
+    GraphicAdd(host->root, group);
+    GraphicSetTreeIDs(group, host->drawing);
+    BeginHatch();
+    Menu(2);
+    return group;
+  }
+  // The graphic the engine's own pick reports at the point.
+  GraphicRecord* EngineHit(double x, double y) {
+    VertexRecord* at = VertexNewEx(x, y, 0);
+    VertexRecord* out = VertexNewEx(0, 0, 0);
+    GraphicRecord* hit = nullptr;
+    GraphicGetDistanceEx2(host->root, at, nullptr, out, nullptr, &hit, qv::tools::GetPickAperture(host->drawing), 3587, 0, 0);
+    VertexDispose(&at);
+    VertexDispose(&out);
+    return hit;
+  }
+};
+
+// The engine's pick reports vertex graphics and arcs only, so insertions are
+// reached inside a picked group: the group is hit through its own line and
+// searched child by child, the insertion before the line.
+TEST_F(BlockPickTest, AnInsertionsRunIsTakenUnderItsMatrixAndItsGroupsMatrix) {
+  // In the block a group moved by (10, 0) holds the line (0,0)-(40,0); the
+  // insertion turns it a quarter about the origin and moves it by (100, 50):
+  // (100,60)-(100,100).  The picked group's own line runs over (100,0)-(100,200).
+  GraphicRecord* block = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* inner = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* line = Poly({{0, 0}, {40, 0}}, inner);
+  VertexRecord* by = VertexNewEx(10, 0, 0);
+  Matrix* gm = MatrixOffsetEx(nullptr, by);
+  GraphicSetMatrix(inner, gm);
+  MatrixDispose(&gm);
+  GraphicAdd(block, inner);
+  const uint16_t id = Block("TURNED", block);
+  Matrix* turn = MatrixRotateZEx(nullptr, std::numbers::pi / 2, nullptr);
+  VertexSet(by, 100, 50, 0);
+  Matrix* m = MatrixOffsetEx(turn, by);
+  VertexDispose(&by);
+  MatrixDispose(&turn);
+  GraphicRecord* group = InsertionThenLine(id, m, {{100, 0}, {100, 200}});
+  ASSERT_EQ(EngineHit(100, 80), group);
+  EXPECT_EQ(Click(100, 80), 65);
+  EXPECT_TRUE(Beeps().empty());
+  ASSERT_EQ(Pieces(), (std::vector<Points>{{{100, 60}, {100, 100}}}));
+  EXPECT_EQ(GraphicGetMatrix(Tool()->pieces()[0]), nullptr);
+  EXPECT_EQ(GraphicGetMatrix(Tool()->temp_graphic()), nullptr);
+  EXPECT_EQ(DrawingGetWorkPlane(host->drawing), nullptr);
+  // The block's own line is left as it was.
+  EXPECT_EQ(qv::tools::ReadPathPoints(line).back().x, 40);
+  // Off the inserted line the group's own line is taken.
+  Menu(1);
+  EXPECT_EQ(Click(100, 150), 65);
+  EXPECT_EQ(Pieces(), (std::vector<Points>{{{100, 0}, {100, 200}}}));
+}
+
+TEST_F(BlockPickTest, ABlockInsertingItselfIsSearchedOnce) {
+  // The block's first child inserts the block again, 30 units up; its line
+  // (0,0)-(40,0) is inserted at (200, 10), off the group's line y = 0.
+  GraphicRecord* block = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  const uint16_t id = Block("LOOP", block);
+  VertexRecord* by = VertexNewEx(0, 30, 0);
+  Matrix* up = MatrixOffsetEx(nullptr, by);
+  GraphicRecord* self = Insert(id, up, block);
+  prGraphicSetFlags(self, prGraphicGetFlags(self) | GRAPHIC_GENERATED);
+  MatrixDispose(&up);
+  Poly({{0, 0}, {40, 0}}, block);
+  VertexSet(by, 200, 10, 0);
+  Matrix* m = MatrixOffsetEx(nullptr, by);
+  VertexDispose(&by);
+  GraphicRecord* group = InsertionThenLine(id, m, {{150, 0}, {300, 0}});
+  ASSERT_EQ(EngineHit(220, 0), group);
+  EXPECT_EQ(Click(220, 0), 65);
+  EXPECT_TRUE(Beeps().empty());
+  EXPECT_EQ(Pieces(), (std::vector<Points>{{{150, 0}, {300, 0}}}));
+}
+
+TEST_F(BlockPickTest, AGroupOfTextsIsAMiss) {
+  // Two texts and the point the pick finds the group by.
+  GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  VertexRecord* at = VertexNewEx(0, 0, 0);
+  for (double y : {0.0, 20.0}) {
+    GraphicRecord* t = GraphicNewEx(host->app, 0xFFFF, GRAPHIC_KIND_TEXT, nullptr, 1);
+    GraphicAdd(group, t);
+    VertexSet(at, 300, y, 0);
+    TextSetVWHAEx(t, at, 0, 10, 0, "ABCD", 0);
+    TextUpdate(t);
+  }
+  VertexDispose(&at);
+  Poly({{305, 5}}, group);
+  GraphicAdd(host->root, group);
+  GraphicSetTreeIDs(group, host->drawing);
+  Poly({{0, 0}, {40, 0}});
+  BeginHatch();
+  Menu(2);
+  ASSERT_EQ(EngineHit(305, 5), group);
+  EXPECT_EQ(Click(305, 5), 65);
+  EXPECT_EQ(Beeps(), std::vector<UINT>{48});
+  EXPECT_EQ(Boxes(), 0u);
+  EXPECT_TRUE(Tool()->pieces().empty());
+  // The path starts afresh at the next graphic.
+  EXPECT_EQ(Click(20, 0), 65);
+  EXPECT_EQ(Pieces(), (std::vector<Points>{{{0, 0}, {40, 0}}}));
 }
 
 TEST_F(HatchTest, AGraphicInAnotherPlaneSetsTheWorkPlaneAtTheFirstPickOnly) {
