@@ -122,21 +122,40 @@ int32_t DoubleLineJoinCut(GraphicRecord* d, double half_width, int32_t alignment
   if (!target) return 0;
   const auto targets = GraphicSegments(target);
   const auto own = (flags & 2) ? GraphicSegments(DoubleLineOutline(d)) : std::vector<std::pair<Pt, Pt>>();
-  Pt found[2];
+  Pt found[2], reference[2];
   bool has[2] = {false, false};
   for (int k = 0; k < 2; ++k) {
-    Pt reference = sides[k].moving;
-    CrossLines(sides[k].kept, sides[k].moving, *a, *b, &reference);
-    const Pt* skip = k == 1 && has[0] ? &found[0] : nullptr;
+    reference[k] = sides[k].moving;
+    CrossLines(sides[k].kept, sides[k].moving, *a, *b, &reference[k]);
+  }
+  // The crossing of side k nearest to its reference, `skip` left out.
+  auto search = [&](int k, const Pt* skip) {
+    has[k] = false;
     if (flags & 2) {
       double best = DBL_MAX;
       for (const auto& s : own) {
         Pt x;
-        if (!NearestCrossing(s.first, s.second, true, targets, reference, skip, &x)) continue;
-        if (Dist2(x, reference) < best) best = Dist2(x, reference), found[k] = x, has[k] = true;
+        if (!NearestCrossing(s.first, s.second, true, targets, reference[k], skip, &x)) continue;
+        if (Dist2(x, reference[k]) < best) best = Dist2(x, reference[k]), found[k] = x, has[k] = true;
       }
     } else {
-      has[k] = NearestCrossing(sides[k].kept, sides[k].moving, true, targets, reference, skip, &found[k]);
+      has[k] = NearestCrossing(sides[k].kept, sides[k].moving, true, targets, reference[k], skip, &found[k]);
+    }
+  };
+  auto fixed = [&](int k) { return has[k] && Same(found[k], reference[k]); };
+  // A side whose crossing lies on its reference keeps it, and the other side
+  // is searched again without that point; otherwise the second side leaves
+  // out the first side's point.
+  search(0, nullptr);
+  if (fixed(0)) {
+    search(1, &found[0]);
+  } else {
+    search(1, nullptr);
+    if (fixed(1)) {
+      const Pt taken = found[1];
+      search(0, &taken);
+    } else if (has[0]) {
+      search(1, &found[0]);
     }
   }
   // One side found: the other lies across the double line from it.
