@@ -329,13 +329,18 @@ int32_t CTMeetDragger::CornerTwoEnds() {
   const SideLine& near = DistanceToLine(kept, w2.left) <= DistanceToLine(kept, w2.right) ? w2.left : w2.right;
   // Where the first's moving end goes and, for a double line, its cut line.
   Pt end = x, cut_a = near.kept, cut_b = near.moving, joint = x;
-  bool cut = false;
+  bool cut = false, gap = false;
   if (first_.double_line) {
     const bool rev = first_seg_[0] > first_seg_[1];
+    // Onto a line the end is cut along the line first; where the walls
+    // cross it, the cut runs between those points and the line opens there.
     if (!second_.double_line) cut_a = s0, cut_b = s1;
-    if (!DoubleLineJoinCut(g1, first_.half_width, first_.alignment, rev, kept, x, g2, &cut_a, &cut_b, &joint, v,
-                           second_.double_line ? 1 : 0))
-      return 0;
+    gap = DoubleLineJoinCut(g1, first_.half_width, first_.alignment, rev, kept, x, g2, &cut_a, &cut_b, &joint, v,
+                            second_.double_line ? 1 : 0) != 0;
+    if (!gap) {
+      if (second_.double_line) return 0;
+      cut_a = s0, cut_b = s1;
+    }
     cut = true;
   } else if (second_.double_line) {
     Pt side_point;
@@ -356,7 +361,7 @@ int32_t CTMeetDragger::CornerTwoEnds() {
   if (cut) {
     CutPair pair(cut_a, cut_b);
     if (pair.ok()) DoubleLineSetCutLine(c1, moved, pair.v[0], pair.v[1]);
-    if (cleanup_) {
+    if (cleanup_ && gap) {
       if (second_.double_line) GapInDoubleLine(c2, cut_a, cut_b, joint, v);
       else GapInLine(c2, cut_a, cut_b, joint, v);
     }

@@ -88,6 +88,40 @@ TEST_F(DLineMeetTest, TMeetOfAPlainLineStopsAtTheNearOutline) {
   EXPECT_EQ(Gaps(g[1]), 0);
 }
 
+// A double line onto a plain line: where both walls cross the line the cut
+// runs between the crossings and Cleanup opens the line there; a line too
+// short for the walls still takes the end, cut along the line, unopened.
+TEST_F(DLineMeetTest, TMeetOfADoubleLineOntoAPlainLine) {
+  struct Case {
+    double half_length;
+    bool opened;
+  };
+  for (const Case& c : {Case{20, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.half_length);
+    TearDown();
+    SetUp();
+    DLine({{0, 0}, {20, 0}}, 4);
+    Poly({{30, -c.half_length}, {30, c.half_length}});
+    Start(kTMeet);
+    const std::string before = Canon();
+    Click(10, 2);
+    Click(30, c.half_length / 2);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_EQ(VerticesOf(g[0]), (Points{{0, 0}, {30, 0}}));
+    Points cut;
+    ASSERT_TRUE(CutAt(g[0], 1, &cut));
+    ASSERT_EQ(cut.size(), 2u);
+    for (const auto& p : cut) EXPECT_NEAR(p.first, 30, 1e-9);
+    // The kind puts the cut ends onto the walls.
+    EXPECT_NEAR(std::min(cut[0].second, cut[1].second), -2, 1e-9);
+    EXPECT_NEAR(std::max(cut[0].second, cut[1].second), 2, 1e-9);
+    EXPECT_EQ(VerticesOf(g[1]).size() > 2, c.opened);
+    ExpectUndoRedo(before, "Meet Lines");
+  }
+}
+
 // With the outline as the crossers (flag 2) both walls share one set of
 // crossings.  A target that reaches only one wall: that wall's point lies
 // on its reference and stays there, the other wall's point is derived
