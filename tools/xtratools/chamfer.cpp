@@ -437,14 +437,14 @@ int32_t CChamferDragger::CornerParallel(VertexRecord* reference) {
   if (only_one) {
     const Pt r = reference ? P(reference) : P(pick1_);
     const bool first_nearer = Dist(r, ends.m1) <= Dist(r, ends.m2);
-    if (first_nearer) MoveXY(GraphicVertexAt(c1, ends.s1[1]), ends.m1);
-    else MoveXY(GraphicVertexAt(c2, ends.s2[1]), ends.m2);
+    if (first_nearer) MoveParallelEnd(c1, ends.s1[1], ends.m1);
+    else MoveParallelEnd(c2, ends.s2[1], ends.m2);
     RecordReplacement(g1, c1);
     RelinkReplacedGraphic(g1, c1);
     return 1;
   }
-  MoveXY(GraphicVertexAt(c1, ends.s1[1]), ends.m1);
-  MoveXY(GraphicVertexAt(c2, ends.s2[1]), ends.m2);
+  MoveParallelEnd(c1, ends.s1[1], ends.m1);
+  MoveParallelEnd(c2, ends.s2[1], ends.m2);
   GraphicRecord* piece = NewPiece(g2, ends.m1, ends.m2, VertexGetZ(GraphicVertexAt(g1, ends.s1[1])));
   if (!piece) return 0;
   GraphicInsert(DrawingGetRootGraphic(drawing_), g1, piece);

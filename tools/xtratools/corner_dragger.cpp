@@ -525,6 +525,18 @@ bool CCornerDragger::SquareParallelEnds(VertexRecord* reference, ParallelEnds* o
   return true;
 }
 
+void CCornerDragger::MoveParallelEnd(GraphicRecord* copy, int32_t index, const Pt& to) const {
+  const int32_t n = VertexCount(copy);
+  VertexRecord* v = GraphicVertexAt(copy, index);
+  if (!v) return;
+  if (n > 2 && GraphicGetClosed(copy) && (index == 0 || index == n - 1)) {
+    VertexRecord* twin = GraphicVertexAt(copy, index == 0 ? n - 1 : 0);
+    const Pt a = PointOf(v), b = PointOf(twin);
+    if (std::hypot(a.x - b.x, a.y - b.y) <= 1e-7) VertexSet(twin, to.x, to.y, VertexGetZ(twin));
+  }
+  VertexSet(v, to.x, to.y, VertexGetZ(v));
+}
+
 int32_t CCornerDragger::CornerAdjacent() { return 1; }
 int32_t CCornerDragger::CornerSkipOne() { return 1; }
 int32_t CCornerDragger::CornerWholePolyline() { return 1; }

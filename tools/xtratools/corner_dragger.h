@@ -120,6 +120,9 @@ class CCornerDragger : public CGraphicDragger {
   // code 1 left set when memory ran out); -1 the choice failed.
   int32_t MeetAndChooseEnds();
   bool SquareParallelEnds(VertexRecord* reference, ParallelEnds* out);
+  // Moves a parallel end of a copy; on a closed polyline whose first vertex
+  // is repeated at its end, the first vertex and its repeat move together.
+  void MoveParallelEnd(GraphicRecord* copy, int32_t index, const Pt& to) const;
 
   CornerPick first_, second_;
   GraphicRecord* copy1_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "dline_walls.h"
 #include "frame.h"
+#include "replace_graphic.h"
 #include "utilities.h"
 #include "win/ui.h"
 
@@ -113,34 +114,12 @@ int32_t CCornerDragger::DeleteCutLines() {
 // --- Replacement of a graphic ----------------------------------------------
 
 GraphicRecord* CCornerDragger::ReplaceByCopy(GraphicRecord* old, GraphicRecord* made) {
-  GraphicRecord* root = drawing_ ? DrawingGetRootGraphic(drawing_) : nullptr;
-  if (!old || !root) return nullptr;
-  GraphicRecord* copy = made ? made : GraphicCopyEx(old, nullptr, 0, 7);
-  if (!copy) {
-    MODLXSetResult(1);
-    return nullptr;
-  }
-  DrawGraphic(old, 3);
-  // The flags before the drawing: an attached graphic outside the tree keeps its root mark.
-  GraphicCopyFlags(copy, old);
-  GraphicAttach(copy, drawing_);
-  GraphicSetStyles(copy, old);
-  GraphicSetDirty(copy, 1);
-  GraphicSetExtentsDirty(copy, 1);
-  const int32_t method = GraphicGetRegenMethod(old);
-  GraphicSetRegenMethod(copy, 0);
-  GraphicSetNormal(old, 0);
-  GraphicInsert(root, old, copy);
-  GraphicSetRegenMethod(copy, method);
-  return copy;
+  if (!old || !drawing_ || !DrawingGetRootGraphic(drawing_)) return nullptr;
+  return made ? PutInPlaceOf(drawing_, viewport_, old, made) : ReplaceByFullCopy(drawing_, viewport_, old);
 }
 
 void CCornerDragger::RecordReplacement(GraphicRecord* old, GraphicRecord* copy) {
-  if (old) UndoEngineAddGraphic(drawing_, old);
-  if (copy) {
-    UndoEngineAddGraphic(drawing_, copy);
-    DrawGraphic(copy, 1);
-  }
+  RecordReplaced(drawing_, viewport_, old, copy, false);
 }
 
 void CCornerDragger::RelinkReplacedGraphic(GraphicRecord* old, GraphicRecord* copy) {

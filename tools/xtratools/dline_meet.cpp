@@ -122,21 +122,40 @@ int32_t DoubleLineJoinCut(GraphicRecord* d, double half_width, int32_t alignment
   if (!target) return 0;
   const auto targets = GraphicSegments(target);
   const auto own = (flags & 2) ? GraphicSegments(DoubleLineOutline(d)) : std::vector<std::pair<Pt, Pt>>();
-  Pt found[2];
+  Pt found[2], reference[2];
   bool has[2] = {false, false};
   for (int k = 0; k < 2; ++k) {
-    Pt reference = sides[k].moving;
-    CrossLines(sides[k].kept, sides[k].moving, *a, *b, &reference);
-    const Pt* skip = k == 1 && has[0] ? &found[0] : nullptr;
+    reference[k] = sides[k].moving;
+    CrossLines(sides[k].kept, sides[k].moving, *a, *b, &reference[k]);
+  }
+  // The crossing of side k nearest to its reference, `skip` left out.
+  auto search = [&](int k, const Pt* skip) {
+    has[k] = false;
     if (flags & 2) {
       double best = DBL_MAX;
       for (const auto& s : own) {
         Pt x;
-        if (!NearestCrossing(s.first, s.second, true, targets, reference, skip, &x)) continue;
-        if (Dist2(x, reference) < best) best = Dist2(x, reference), found[k] = x, has[k] = true;
+        if (!NearestCrossing(s.first, s.second, true, targets, reference[k], skip, &x)) continue;
+        if (Dist2(x, reference[k]) < best) best = Dist2(x, reference[k]), found[k] = x, has[k] = true;
       }
     } else {
-      has[k] = NearestCrossing(sides[k].kept, sides[k].moving, true, targets, reference, skip, &found[k]);
+      has[k] = NearestCrossing(sides[k].kept, sides[k].moving, true, targets, reference[k], skip, &found[k]);
+    }
+  };
+  auto fixed = [&](int k) { return has[k] && Same(found[k], reference[k]); };
+  // A side whose crossing lies on its reference keeps it, and the other side
+  // is searched again without that point; otherwise the second side leaves
+  // out the first side's point.
+  search(0, nullptr);
+  if (fixed(0)) {
+    search(1, &found[0]);
+  } else {
+    search(1, nullptr);
+    if (fixed(1)) {
+      const Pt taken = found[1];
+      search(0, &taken);
+    } else if (has[0]) {
+      search(1, &found[0]);
     }
   }
   // One side found: the other lies across the double line from it.
@@ -310,13 +329,18 @@ int32_t CTMeetDragger::CornerTwoEnds() {
   const SideLine& near = DistanceToLine(kept, w2.left) <= DistanceToLine(kept, w2.right) ? w2.left : w2.right;
   // Where the first's moving end goes and, for a double line, its cut line.
   Pt end = x, cut_a = near.kept, cut_b = near.moving, joint = x;
-  bool cut = false;
+  bool cut = false, gap = false;
   if (first_.double_line) {
     const bool rev = first_seg_[0] > first_seg_[1];
+    // Onto a line the end is cut along the line first; where the walls
+    // cross it, the cut runs between those points and the line opens there.
     if (!second_.double_line) cut_a = s0, cut_b = s1;
-    if (!DoubleLineJoinCut(g1, first_.half_width, first_.alignment, rev, kept, x, g2, &cut_a, &cut_b, &joint, v,
-                           second_.double_line ? 1 : 0))
-      return 0;
+    gap = DoubleLineJoinCut(g1, first_.half_width, first_.alignment, rev, kept, x, g2, &cut_a, &cut_b, &joint, v,
+                            second_.double_line ? 1 : 0) != 0;
+    if (!gap) {
+      if (second_.double_line) return 0;
+      cut_a = s0, cut_b = s1;
+    }
     cut = true;
   } else if (second_.double_line) {
     Pt side_point;
@@ -337,7 +361,7 @@ int32_t CTMeetDragger::CornerTwoEnds() {
   if (cut) {
     CutPair pair(cut_a, cut_b);
     if (pair.ok()) DoubleLineSetCutLine(c1, moved, pair.v[0], pair.v[1]);
-    if (cleanup_) {
+    if (cleanup_ && gap) {
       if (second_.double_line) GapInDoubleLine(c2, cut_a, cut_b, joint, v);
       else GapInLine(c2, cut_a, cut_b, joint, v);
     }

@@ -424,8 +424,8 @@ int32_t CFilletDragger::CornerParallel(VertexRecord* reference) {
   UndoRecordScope scope(drawing_);
   GraphicRecord *c1 = nullptr, *c2 = nullptr;
   if (!CopyPicks(&c1, &c2)) return 0;
-  MoveXY(GraphicVertexAt(c1, s1[1]), m1);
-  MoveXY(GraphicVertexAt(c2, s2[1]), m2);
+  MoveParallelEnd(c1, s1[1], m1);
+  MoveParallelEnd(c2, s2[1], m2);
   const double r = std::hypot(m1.x - m2.x, m1.y - m2.y) / 2;
   double start = std::atan2(m1.y - m2.y, m1.x - m2.x), end = start + kPi;
   if ((m2.y - m1.y) * (k1.x - m1.x) - (m2.x - m1.x) * (k1.y - m1.y) > 0) std::swap(start, end);

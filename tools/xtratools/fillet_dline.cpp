@@ -480,8 +480,8 @@ int32_t CFilletDragger::DoubleLineParallel(const int32_t s1[2], const int32_t s2
   VertexRecord* e1 = GraphicVertexAt(c1, s1[1]);
   VertexRecord* e2 = GraphicVertexAt(c2, s2[1]);
   const Pt k1 = P(GraphicVertexAt(c1, s1[0])), k2 = P(GraphicVertexAt(c2, s2[0]));
-  VertexSet(e1, m1.x, m1.y, VertexGetZ(e1));
-  VertexSet(e2, m2.x, m2.y, VertexGetZ(e2));
+  MoveParallelEnd(c1, s1[1], m1);
+  MoveParallelEnd(c2, s2[1], m2);
   if (first_.double_line) SetDoubleLineCut(c1, e1, nullptr, nullptr, cleanup_);
   if (second_.double_line) SetDoubleLineCut(c2, e2, nullptr, nullptr, cleanup_);
   SideLine al{}, ar{}, bl{}, br{};

@@ -1,6 +1,7 @@
 // The double-line T-meet and X-meet of XTRATOOLS40: cut lines along the
 // other's near wall, gaps with and without Cleanup, plain lines, the local
 // menu's states and answers, the undo title and the refusal.
+#include <algorithm>
 #include <cmath>
 
 #include "dline_meet.h"
@@ -85,6 +86,62 @@ TEST_F(DLineMeetTest, TMeetOfAPlainLineStopsAtTheNearOutline) {
   EXPECT_NEAR(v[1].first, 28, 1e-9);
   EXPECT_NEAR(v[1].second, 0, 1e-9);
   EXPECT_EQ(Gaps(g[1]), 0);
+}
+
+// A double line onto a plain line: where both walls cross the line the cut
+// runs between the crossings and Cleanup opens the line there; a line too
+// short for the walls still takes the end, cut along the line, unopened.
+TEST_F(DLineMeetTest, TMeetOfADoubleLineOntoAPlainLine) {
+  struct Case {
+    double half_length;
+    bool opened;
+  };
+  for (const Case& c : {Case{20, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.half_length);
+    TearDown();
+    SetUp();
+    DLine({{0, 0}, {20, 0}}, 4);
+    Poly({{30, -c.half_length}, {30, c.half_length}});
+    Start(kTMeet);
+    const std::string before = Canon();
+    Click(10, 2);
+    Click(30, c.half_length / 2);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_EQ(VerticesOf(g[0]), (Points{{0, 0}, {30, 0}}));
+    Points cut;
+    ASSERT_TRUE(CutAt(g[0], 1, &cut));
+    ASSERT_EQ(cut.size(), 2u);
+    for (const auto& p : cut) EXPECT_NEAR(p.first, 30, 1e-9);
+    // The kind puts the cut ends onto the walls.
+    EXPECT_NEAR(std::min(cut[0].second, cut[1].second), -2, 1e-9);
+    EXPECT_NEAR(std::max(cut[0].second, cut[1].second), 2, 1e-9);
+    EXPECT_EQ(VerticesOf(g[1]).size() > 2, c.opened);
+    ExpectUndoRedo(before, "Meet Lines");
+  }
+}
+
+// With the outline as the crossers (flag 2) both walls share one set of
+// crossings.  A target that reaches only one wall: that wall's point lies
+// on its reference and stays there, the other wall's point is derived
+// across the double line, whichever wall is searched first.
+TEST_F(DLineMeetTest, JoinCutKeepsAPointOnItsReferenceForItsOwnWall) {
+  GraphicRecord* d = DLine({{0, 0}, {20, 0}}, 4);
+  ASSERT_TRUE(d);
+  if (!qv::tools::DoubleLineOutline(d)) GraphicRegen(d);
+  ASSERT_TRUE(qv::tools::DoubleLineOutline(d));
+  for (double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign);
+    GraphicRecord* t = Poly({{10, 0}, {10, 5 * sign}});
+    qv::tools::Pt a{10, -10}, b{10, 10}, j{0, 0};
+    ASSERT_EQ(qv::tools::DoubleLineJoinCut(d, 2, 0, false, {0, 0}, {20, 0}, t, &a, &b, &j, {0, 1}, 2), 1);
+    const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+    EXPECT_NEAR(a.x, 10, 1e-9);
+    EXPECT_NEAR(b.x, 10, 1e-9);
+    EXPECT_NEAR(low, -2, 1e-9);
+    EXPECT_NEAR(high, 2, 1e-9);
+  }
 }
 
 TEST_F(DLineMeetTest, XMeetOpensTheSecondAndWithCleanupBoth) {

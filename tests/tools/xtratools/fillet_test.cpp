@@ -156,6 +156,25 @@ TEST_F(FilletTest, FirstAndLastSegmentsCloseAnOpenPolyline) {
   ExpectUndoRedo(before);
 }
 
+// Two parallel segments of a closed polyline with one between: the end
+// brought level is the polyline's first vertex, repeated at its end, so
+// both move and the polyline stays closed.
+TEST_F(FilletTest, ParallelSegmentsOfAClosedPolylineMoveItsFirstVertexWithItsRepeat) {
+  Poly({{0, 4}, {-5, 2}, {2, 0}, {10, 0}, {10, 4}}, true);
+  Start("1");
+  const std::string before = Canon();
+  Click(3, 0);
+  Click(5, 4);
+  EXPECT_TRUE(Boxes().empty());
+  const auto lines = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(VerticesOf(lines[0]), (Points{{2, 4}, {-5, 2}, {2, 0}, {10, 0}, {10, 4}, {2, 4}}));
+  const auto arcs = OfKind(GRAPHIC_KIND_ARC);
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(ArcGetMajor(arcs[0]), 2, 1e-9);
+  ExpectUndoRedo(before);
+}
+
 TEST_F(FilletTest, ParallelLinesGetAHalfCircleAndTheRadiusFollows) {
   Poly({{0, 0}, {40, 0}});
   Poly({{0, 10}, {30, 10}});
