@@ -23,7 +23,8 @@ GraphicRecord* PutInPlaceOf(DrawingRecord* drawing, Viewport* viewport, GraphicR
 }
 
 GraphicRecord* ReplaceByFullCopy(DrawingRecord* drawing, Viewport* viewport, GraphicRecord* old) {
-  if (!old) return nullptr;
+  // Nothing to put the copy into: make none, so none is left behind.
+  if (!old || !drawing || !DrawingGetRootGraphic(drawing)) return nullptr;
   GraphicRecord* copy = GraphicCopyEx(old, nullptr, 0, 7);
   if (!copy) {
     MODLXSetResult(1);
