@@ -65,6 +65,36 @@ class EditTest : public tooltest::PluginTest {
     VertexDispose(&p2);
     return r;
   }
+  // A linear dimension through the three points, linked to the graphics
+  // under its second and third; null without the dimension kind.
+  GraphicRecord* LinkedDimension(Points at) {
+    const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
+    if (!method) return nullptr;
+    GraphicRecord* dim = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (size_t i = 0; i < at.size(); ++i) {
+      VertexSet(v, at[i].first, at[i].second, 0);
+      prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
+      GraphicVertexAdd(dim, v);
+    }
+    VertexDispose(&v);
+    GraphicSetRegenMethod(dim, method);
+    Numbered(dim);
+    LinkCollectAllSubjects(host->drawing, dim);
+    return dim;
+  }
+  // The root's normal graphic of the regen kind, the last one.
+  GraphicRecord* LastOfKind(const char* kind) const {
+    const int32_t method = RegenMethodFromName(host->app, kind);
+    GraphicRecord* found = nullptr;
+    for (GraphicRecord* g : Normal())
+      if (method && GraphicGetRegenMethod(g) == method) found = g;
+    return found;
+  }
+  bool Linked(GraphicRecord* subject) const {
+    uintptr_t it = 0;
+    return LinkGetFirst(host->drawing, &it, subject, nullptr) != 0;
+  }
   GraphicRecord* Numbered(GraphicRecord* g) {
     GraphicAdd(host->root, g);
     GraphicSetTreeIDs(g, host->drawing);

@@ -101,6 +101,32 @@ TEST_F(ShrinkExtendTest, OneSegmentLineAtTheNearerEndAndShortening) {
   EXPECT_EQ(LastNormal(), now);
 }
 
+TEST_F(ShrinkExtendTest, EqualVertexCountsKeepTheLinksAndTheDimensionFollows) {
+  Line(60, -10, 60, 10);
+  GraphicRecord* line = Line(0, 0, 40, 0);
+  ASSERT_NE(LinkedDimension({{40, -10}, {40, 0}, {70, -30}}), nullptr);
+  ASSERT_TRUE(prGraphicGetFlags(line) & GRAPHIC_LINK_SUBJECT);
+  Begin();
+  const std::string before = Canonical();
+  host->Point(36, 0);
+  host->Point(60, 5);
+  GraphicRecord* now = nullptr;
+  for (GraphicRecord* g : Normal())
+    if (GraphicGetID(g) == GraphicGetID(line)) now = g;
+  ASSERT_NE(now, nullptr);
+  ExpectNear(XY(now), {0, 0, 60, 0});
+  EXPECT_TRUE(prGraphicGetFlags(now) & GRAPHIC_LINK_SUBJECT);
+  EXPECT_TRUE(Linked(now));
+  GraphicRecord* dim = LastOfKind("QVW25DimLin");
+  ASSERT_NE(dim, nullptr);
+  ExpectNear({XY(dim)[2], XY(dim)[3]}, {60, 0}, "dimension");
+  const std::string after = Canonical();
+  UndoEngineUndo(host->drawing);
+  EXPECT_EQ(Canonical(), before);
+  UndoEngineRedo(host->drawing);
+  EXPECT_EQ(Canonical(), after);
+}
+
 TEST_F(ShrinkExtendTest, RefusalsAndTheFixedEnd) {
   GraphicRecord* arc = Arc(100, 100, 10, 10, 0, 1.5);
   (void)arc;
