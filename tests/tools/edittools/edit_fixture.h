@@ -56,6 +56,16 @@ class EditTest : public tooltest::PluginTest {
     GraphicRegen(g);
     return g;
   }
+  // A curve through the control points, regenerated; null without the kind.
+  GraphicRecord* Curve(Points pts) {
+    const int32_t method = RegenMethodFromName(host->app, "QVW30CURVE");
+    if (!method) return nullptr;
+    GraphicRecord* g = Poly(std::move(pts));
+    GraphicSetRegenMethod(g, method);
+    GraphicSetDirty(g, 1);
+    GraphicRegen(g);
+    return g;
+  }
   // The cut line at the double line's vertex `index` (its first or last) from (x1, y1) to (x2, y2); 1 when set.
   static int32_t CutLine(GraphicRecord* d, int32_t index, double x1, double y1, double x2, double y2) {
     VertexRecord* p1 = VertexNewEx(x1, y1, 0);
