@@ -39,7 +39,10 @@ class ArcComplementTest : public EditTest {
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(UndoTitle(), "Draw");
     EXPECT_FALSE(prGraphicGetFlags(arc) & GRAPHIC_NORMAL);
-    GraphicRecord* now = Normal().back();
+    GraphicRecord* now = nullptr;
+    for (GraphicRecord* g : Normal())
+      if (GraphicGetKind(g) == GRAPHIC_KIND_ARC) now = g;
+    EXPECT_NE(now, nullptr);
     EXPECT_EQ(GraphicGetID(now), GraphicGetID(arc));
     const std::string after = Canonical();
     UndoEngineUndo(host->drawing);
@@ -61,6 +64,41 @@ TEST_F(ArcComplementTest, QuarterArcBecomesTheThreeQuarterArc) {
   EXPECT_NEAR(std::remainder(g.start - kPi / 2, 2 * kPi), 0, 1e-9);
   EXPECT_NEAR(g.end - g.start, 1.5 * kPi, 1e-9);
   EXPECT_NEAR(g.major, 10, 1e-9);
+}
+
+TEST_F(ArcComplementTest, LinkedDimensionFollows) {
+  GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi / 2);
+  GraphicRecord* dim = LinkedDimension({{70, 40}, {60, 50}, {90, 20}});
+  ASSERT_NE(dim, nullptr);
+  ASSERT_TRUE(prGraphicGetFlags(arc) & GRAPHIC_LINK_SUBJECT);
+  Begin();
+  GraphicRecord* now = Complement(arc, 50 + 10 * std::cos(kPi / 4), 50 + 10 * std::sin(kPi / 4));
+  EXPECT_TRUE(prGraphicGetFlags(now) & GRAPHIC_LINK_SUBJECT);
+  EXPECT_TRUE(Linked(now));
+  GraphicRecord* moved = LastOfKind("QVW25DimLin");
+  ASSERT_NE(moved, nullptr);
+  // The dimension was updated to the new arc, whose end is the old start.
+  EXPECT_NE(moved, dim);
+  ExpectNear({XY(moved)[2], XY(moved)[3]}, {60, 50}, "dimension");
+}
+
+TEST_F(ArcComplementTest, GroupedArcBeeps) {
+  GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* arc = GraphicNewEx(host->app, -1, GRAPHIC_KIND_ARC, nullptr, 1);
+  ArcSetXYRRSERot(arc, 50, 50, 0, 10, 10, 0, kPi / 2, 0);
+  GraphicAdd(group, arc);
+  VertexRecord* own = VertexNewEx(200, 200, 0);
+  GraphicVertexAdd(group, own);
+  VertexSet(own, 210, 200, 0);
+  GraphicVertexAdd(group, own);
+  VertexDispose(&own);
+  Numbered(group);
+  Begin();
+  const std::string before = Canonical();
+  EXPECT_EQ(host->Point(60, 50), 1);
+  EXPECT_EQ(qv::win::RecordedBeeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(Canonical(), before);
 }
 
 TEST_F(ArcComplementTest, EllipticalArcKeepsItsEndsOnTheEllipse) {
