@@ -174,6 +174,78 @@ TEST_F(SplitTest, DoubleLineSplitKeepsItsEndsAndCutsAtTheSplit) {
   ExpectNear(XY(Child(pieces[1], "End")), XY(Child(d, "End")));
 }
 
+TEST_F(SplitTest, EveryLinkOfTheOldGraphicGoesWithUndoItems) {
+  GraphicRecord* line = Line(0, 0, 40, 0);
+  ASSERT_NE(LinkedDimension({{40, -10}, {40, 0}, {70, -30}}), nullptr);
+  ASSERT_TRUE(Linked(line));
+  Begin();
+  const std::string before = Canonical();
+  host->Point(10, 0);
+  host->Drag(20, 0);
+  host->Point(20, 0);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+  EXPECT_FALSE(Linked(line));
+  for (GraphicRecord* p : pieces) EXPECT_FALSE(Linked(p));
+  UndoEngineUndo(host->drawing);
+  EXPECT_TRUE(Linked(line));
+  UndoEngineRedo(host->drawing);
+  EXPECT_FALSE(Linked(line));
+}
+
+TEST_F(SplitTest, ArcSplitTypedAndLockedProportions) {
+  for (const bool locked : {false, true}) {
+    TearDown();
+    SetUp();
+    Arc(50, 50, 10, 10, 0, kPi);
+    Begin();
+    const std::string before = Canonical();
+    host->Point(50, 60);
+    host->Drag(50, 70);
+    // From the cut to the end 3, from the start to the cut 1: the cut at a quarter of the sweep.
+    host->Type(kField0, "3");
+    if (locked) {
+      host->Lock(kField0, 1);
+      host->Drag(40, 55);  // the mouse leaves the cut where it is
+      host->Point(40, 55);
+    } else {
+      host->Enter();
+    }
+    const std::vector<GraphicRecord*> pieces = Checked(before, "Arc Split");
+    ASSERT_EQ(pieces.size(), 2u) << locked;
+    const ArcGeometryRecord g0 = Geometry(pieces[0]), g1 = Geometry(pieces[1]);
+    EXPECT_NEAR(g0.end - g0.start, kPi / 4, 1e-9) << locked;
+    EXPECT_NEAR(g1.end - g1.start, 3 * kPi / 4, 1e-9) << locked;
+  }
+}
+
+TEST_F(SplitTest, FlippedArcSplitAsRunningFromItsEnd) {
+  // The first quadrant mirrored about x = 50: the second quadrant, clockwise.
+  GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi / 2);
+  VertexRecord* factors = VertexNewEx(-1, 1, 1);
+  VertexRecord* centre = VertexNewEx(50, 50, 0);
+  Matrix* m = MatrixScaleEx(nullptr, factors, centre);
+  GraphicTransform(arc, m, 0, 0);
+  MatrixDispose(&m);
+  VertexDispose(&factors);
+  VertexDispose(&centre);
+  ASSERT_EQ(ArcIsFlipped(arc), 1);
+  Begin();
+  const std::string before = Canonical();
+  const double c = 10 * std::cos(kPi / 4);
+  host->Point(50 - c, 50 + c);
+  ASSERT_EQ(Tool()->step(), 1);
+  host->Drag(50 - 2 * c, 50 + 2 * c);
+  EXPECT_NEAR(Tool()->arc().field(0), 1, 1e-9);
+  EXPECT_NEAR(Tool()->arc().field(1), 1, 1e-9);
+  host->Point(50 - 2 * c, 50 + 2 * c);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Arc Split");
+  ASSERT_EQ(pieces.size(), 2u);
+  for (GraphicRecord* p : pieces) {
+    const ArcGeometryRecord g = Geometry(p);
+    EXPECT_NEAR(std::fabs(g.end - g.start), kPi / 4, 1e-9);
+  }
+}
+
 TEST_F(SplitTest, ArcSplitAtItsMiddleAndOutsideItsSweep) {
   GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi);
   Begin();
