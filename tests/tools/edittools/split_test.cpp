@@ -246,6 +246,39 @@ TEST_F(SplitTest, FlippedArcSplitAsRunningFromItsEnd) {
   }
 }
 
+TEST_F(SplitTest, CurveAndHatchOutlinesSplit) {
+  for (const char* kind : {"QVW30CURVE", "QVW25Brush"}) {
+    TearDown();
+    SetUp();
+    const int32_t method = RegenMethodFromName(host->app, kind);
+    ASSERT_NE(method, 0) << kind;
+    GraphicRecord* g = Poly({{0, 0}, {40, 0}, {40, 40}}, std::string(kind) == "QVW25Brush");
+    GraphicSetRegenMethod(g, method);
+    GraphicSetDirty(g, 1);
+    GraphicRegen(g);
+    Begin();
+    const std::string before = Canonical();
+    host->Point(20, 0);
+    ASSERT_EQ(Tool()->step(), 1) << kind;
+    host->Drag(20, 0);
+    host->Point(20, 0);
+    const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+    if (std::string(kind) == "QVW30CURVE") {
+      // Two curves along the control points.
+      ASSERT_EQ(pieces.size(), 2u);
+      ExpectNear(XY(pieces[0]), {0, 0, 20, 0}, kind);
+      ExpectNear(XY(pieces[1]), {20, 0, 40, 0, 40, 40}, kind);
+      for (GraphicRecord* p : pieces) EXPECT_EQ(GraphicGetRegenMethod(p), method);
+    } else {
+      // The closed outline opened at the split point.
+      ASSERT_EQ(pieces.size(), 1u);
+      ExpectNear(XY(pieces[0]), {20, 0, 40, 0, 40, 40, 0, 0, 20, 0}, kind);
+      EXPECT_FALSE(GraphicGetClosed(pieces[0]));
+    }
+    EXPECT_FALSE(prGraphicGetFlags(g) & GRAPHIC_NORMAL) << kind;
+  }
+}
+
 TEST_F(SplitTest, ArcSplitAtItsMiddleAndOutsideItsSweep) {
   GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi);
   Begin();
