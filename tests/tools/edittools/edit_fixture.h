@@ -46,10 +46,10 @@ class EditTest : public tooltest::PluginTest {
     return Numbered(g);
   }
   // A double line of the width along the path, regenerated.
-  GraphicRecord* DoubleLine(Points pts, double width) {
+  GraphicRecord* DoubleLine(Points pts, double width, bool closed = false) {
     const int32_t method = RegenMethodFromName(host->app, "QVW25DblLine");
     if (!method) return nullptr;
-    GraphicRecord* g = Poly(std::move(pts));
+    GraphicRecord* g = Poly(std::move(pts), closed);
     GraphicSetRegenMethod(g, method);
     RegenMethodSetProperty(host->app, method, g, RegenMethodGetBaseID(host->app, method) + 1, VT_R8, &width);
     GraphicSetDirty(g, 1);

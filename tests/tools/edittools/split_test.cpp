@@ -279,6 +279,47 @@ TEST_F(SplitTest, CurveAndHatchOutlinesSplit) {
   }
 }
 
+// The two ends of a cut line, in either order.
+void ExpectCutEnds(GraphicRecord* cut, std::vector<double> a, std::vector<double> b, const char* what) {
+  ASSERT_NE(cut, nullptr) << what;
+  std::vector<double> got = EditTest::XY(cut);
+  ASSERT_EQ(got.size(), 4u) << what;
+  if (std::hypot(got[0] - a[0], got[1] - a[1]) > 1e-6) std::swap(a, b);
+  ExpectNear(got, {a[0], a[1], b[0], b[1]}, what);
+}
+
+TEST_F(SplitTest, DoubleLineSplitAtAVertexCutsWhereTheWallsCross) {
+  // Centred walls 2 each side: y = 2 and x = 18 on the left, y = -2 and x = 22 on the right.
+  ASSERT_NE(DoubleLine({{0, 0}, {20, 0}, {20, 20}}, 4), nullptr);
+  Begin();
+  const std::string before = Canonical();
+  host->Point(15, 2);
+  ASSERT_EQ(Tool()->step(), 1);
+  host->Drag(30, 0);
+  host->Point(30, 0);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+  ASSERT_EQ(pieces.size(), 2u);
+  ExpectNear(XY(pieces[0]), {0, 0, 20, 0});
+  ExpectNear(XY(pieces[1]), {20, 0, 20, 20});
+  ExpectCutEnds(Child(pieces[0], "End"), {18, 2}, {22, -2}, "first piece");
+  ExpectCutEnds(Child(pieces[1], "Start"), {18, 2}, {22, -2}, "second piece");
+}
+
+TEST_F(SplitTest, ClosedDoubleLineSplitAtItsFirstVertexCutsWhereTheWallsCross) {
+  ASSERT_NE(DoubleLine({{0, 0}, {40, 0}, {40, 40}, {0, 40}}, 4, true), nullptr);
+  Begin();
+  const std::string before = Canonical();
+  host->Point(5, 2);
+  ASSERT_EQ(Tool()->step(), 1);
+  host->Drag(-10, 0);
+  host->Point(-10, 0);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+  ASSERT_EQ(pieces.size(), 1u);
+  ExpectNear(XY(pieces[0]), {0, 0, 40, 0, 40, 40, 0, 40, 0, 0});
+  ExpectCutEnds(Child(pieces[0], "Start"), {2, 2}, {-2, -2}, "start");
+  ExpectCutEnds(Child(pieces[0], "End"), {2, 2}, {-2, -2}, "end");
+}
+
 TEST_F(SplitTest, ArcSplitAtItsMiddleAndOutsideItsSweep) {
   GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi);
   Begin();
