@@ -192,6 +192,34 @@ TEST_F(SplitTest, EveryLinkOfTheOldGraphicGoesWithUndoItems) {
   EXPECT_FALSE(Linked(line));
 }
 
+TEST_F(SplitTest, DoubleLineGapIsCopiedToThePieceItLiesOn) {
+  GraphicRecord* d = DoubleLine({{0, 0}, {40, 0}}, 4);
+  ASSERT_NE(d, nullptr);
+  // A gap in the left wall from 25 through 30 to 35.
+  GraphicRecord* hole = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (const double x : {25.0, 30.0, 35.0}) {
+    VertexSet(v, x, 2, 0);
+    GraphicVertexAdd(hole, v);
+  }
+  VertexDispose(&v);
+  ASSERT_EQ(DoubleLineSetGap(d, hole), 1);
+  GraphicRegen(d);
+  ASSERT_NE(Child(d, "Gap"), nullptr);
+  const std::vector<double> gap = XY(Child(d, "Gap"));
+  Begin();
+  const std::string before = Canonical();
+  host->Point(10, 2);
+  host->Drag(10, 0);
+  host->Point(10, 0);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+  ASSERT_EQ(pieces.size(), 2u);
+  // Both get a copy; the regeneration keeps it only where it lies on the walls.
+  EXPECT_EQ(Child(pieces[0], "Gap"), nullptr);
+  ASSERT_NE(Child(pieces[1], "Gap"), nullptr);
+  ExpectNear(XY(Child(pieces[1], "Gap")), gap, "gap");
+}
+
 TEST_F(SplitTest, ArcSplitTypedAndLockedProportions) {
   for (const bool locked : {false, true}) {
     TearDown();
