@@ -120,15 +120,7 @@ TEST_F(ArcComplementTest, EllipticalArcKeepsItsEndsOnTheEllipse) {
 }
 
 TEST_F(ArcComplementTest, FlippedArcGivesItsComplementToo) {
-  // The first quadrant mirrored about x = 50: the second quadrant, clockwise.
-  GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi / 2);
-  VertexRecord* factors = VertexNewEx(-1, 1, 1);
-  VertexRecord* centre = VertexNewEx(50, 50, 0);
-  Matrix* m = MatrixScaleEx(nullptr, factors, centre);
-  GraphicTransform(arc, m, 0, 0);
-  MatrixDispose(&m);
-  VertexDispose(&factors);
-  VertexDispose(&centre);
+  GraphicRecord* arc = FlippedQuarterArc();
   ASSERT_EQ(ArcIsFlipped(arc), 1);
   Begin();
   GraphicRecord* now = Complement(arc, 50 - 10 * std::cos(kPi / 4), 50 + 10 * std::sin(kPi / 4));

@@ -40,6 +40,19 @@ class EditTest : public tooltest::PluginTest {
     ArcSetXYRRSERot(g, cx, cy, 0, major, minor, start, end, rotation);
     return Numbered(g);
   }
+  // The quarter arc of radius 10 about (50, 50) from 0 to pi / 2, mirrored
+  // about x = 50: the second quadrant, clockwise.
+  GraphicRecord* FlippedQuarterArc() {
+    GraphicRecord* arc = Arc(50, 50, 10, 10, 0, 3.14159265358979323846 / 2);
+    VertexRecord* factors = VertexNewEx(-1, 1, 1);
+    VertexRecord* centre = VertexNewEx(50, 50, 0);
+    Matrix* m = MatrixScaleEx(nullptr, factors, centre);
+    GraphicTransform(arc, m, 0, 0);
+    MatrixDispose(&m);
+    VertexDispose(&factors);
+    VertexDispose(&centre);
+    return arc;
+  }
   GraphicRecord* Circle(double cx, double cy, double r) {
     GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_ARC, nullptr, 1);
     ArcSetXYR(g, cx, cy, 0, r);
