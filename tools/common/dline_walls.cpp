@@ -70,4 +70,30 @@ int32_t SetEndCutLine(GraphicRecord* dline, bool at_last, const VertexRecord* po
   return SetDoubleLineCut(dline, GraphicVertexAt(dline, at_last ? n - 1 : 0), point1, point2, cleanup);
 }
 
+namespace {
+
+// Where the lines through a0, a1 and through b0, b1 cross; false when they
+// are parallel.
+bool CrossLines(const double a0[2], const double a1[2], const double b0[2], const double b1[2], double out[2]) {
+  const double ax = a1[0] - a0[0], ay = a1[1] - a0[1], bx = b1[0] - b0[0], by = b1[1] - b0[1];
+  const double den = ax * by - ay * bx;
+  if (!(std::fabs(den) > 1e-12 * std::hypot(ax, ay) * std::hypot(bx, by))) return false;
+  const double t = ((b0[0] - a0[0]) * by - (b0[1] - a0[1]) * bx) / den;
+  out[0] = a0[0] + t * ax;
+  out[1] = a0[1] + t * ay;
+  return std::isfinite(out[0]) && std::isfinite(out[1]);
+}
+
+}  // namespace
+
+bool DoubleLineCornerPoints(double half_width, int32_t alignment, const double prev[2], const double at[2],
+                            const double next[2], double left[2], double right[2]) {
+  SegmentWalls a{}, b{};
+  if (!DoubleLineWalls(half_width, alignment, prev, at, WallDegeneracy::kLength, &a) ||
+      !DoubleLineWalls(half_width, alignment, at, next, WallDegeneracy::kLength, &b))
+    return false;
+  return CrossLines(a.left[0], a.left[1], b.left[0], b.left[1], left) &&
+         CrossLines(a.right[0], a.right[1], b.right[0], b.right[1], right);
+}
+
 }  // namespace qv::tools

@@ -50,4 +50,10 @@ bool DoubleLineWalls(double half_width, int32_t alignment, const double p[2], co
 int32_t SetEndCutLine(GraphicRecord* dline, bool at_last, const VertexRecord* point1, const VertexRecord* point2,
                       int32_t cleanup);
 
+// Where the walls of the segments prev->at and at->next meet at the path
+// vertex `at`: the crossing of their left walls and that of their right
+// walls.  False when a segment is degenerate or the two run on in one line.
+bool DoubleLineCornerPoints(double half_width, int32_t alignment, const double prev[2], const double at[2],
+                            const double next[2], double left[2], double right[2]);
+
 }  // namespace qv::tools

@@ -306,8 +306,30 @@ int32_t CLineSplitDragger::Commit(VertexRecord* point) {
   uint16_t alignment = 0;
   ReadDoubleLineShape(picked_, &half, &alignment);
   const WallOffsets o = WallOffsetsFor(half, alignment);
-  VertexRecord* p1 = VertexNewEx(split_[0] - sin_ * o.left, split_[1] + cos_ * o.left, VertexGetZ(cut));
-  VertexRecord* p2 = VertexNewEx(split_[0] + sin_ * o.right, split_[1] - cos_ * o.right, VertexGetZ(cut));
+  double left[2] = {split_[0] - sin_ * o.left, split_[1] + cos_ * o.left};
+  double right[2] = {split_[0] + sin_ * o.right, split_[1] - cos_ * o.right};
+  // At a vertex of the path the cut runs where the walls of the two
+  // segments meeting there cross (round the ring of a closed one).
+  if (dline) {
+    const size_t ring = closed && n > 1 && SameXY(v.front(), v.back()) ? n - 1 : n;
+    for (size_t j = 0; j < ring; ++j) {
+      if (!SameXY(v[j], cut) || (!closed && (j == 0 || j + 1 >= n)) || ring < 3) continue;
+      const VertexRecord* around[3] = {v[(j + ring - 1) % ring], v[j], v[(j + 1) % ring]};
+      double at[3][2];
+      for (int i = 0; i < 3; ++i) {
+        at[i][0] = VertexGetX(around[i]);
+        at[i][1] = VertexGetY(around[i]);
+      }
+      double l[2], r[2];
+      if (DoubleLineCornerPoints(half, alignment, at[0], at[1], at[2], l, r)) {
+        std::copy(l, l + 2, left);
+        std::copy(r, r + 2, right);
+      }
+      break;
+    }
+  }
+  VertexRecord* p1 = VertexNewEx(left[0], left[1], VertexGetZ(cut));
+  VertexRecord* p2 = VertexNewEx(right[0], right[1], VertexGetZ(cut));
 
   GraphicRecord* root = DrawingGetRootGraphic(drawing_);
   StartTitledRecord(drawing_, kTitle);

@@ -39,7 +39,10 @@ class ArcComplementTest : public EditTest {
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(UndoTitle(), "Draw");
     EXPECT_FALSE(prGraphicGetFlags(arc) & GRAPHIC_NORMAL);
-    GraphicRecord* now = Normal().back();
+    GraphicRecord* now = nullptr;
+    for (GraphicRecord* g : Normal())
+      if (GraphicGetKind(g) == GRAPHIC_KIND_ARC) now = g;
+    EXPECT_NE(now, nullptr);
     EXPECT_EQ(GraphicGetID(now), GraphicGetID(arc));
     const std::string after = Canonical();
     UndoEngineUndo(host->drawing);
@@ -63,6 +66,41 @@ TEST_F(ArcComplementTest, QuarterArcBecomesTheThreeQuarterArc) {
   EXPECT_NEAR(g.major, 10, 1e-9);
 }
 
+TEST_F(ArcComplementTest, LinkedDimensionFollows) {
+  GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi / 2);
+  GraphicRecord* dim = LinkedDimension({{70, 40}, {60, 50}, {90, 20}});
+  ASSERT_NE(dim, nullptr);
+  ASSERT_TRUE(prGraphicGetFlags(arc) & GRAPHIC_LINK_SUBJECT);
+  Begin();
+  GraphicRecord* now = Complement(arc, 50 + 10 * std::cos(kPi / 4), 50 + 10 * std::sin(kPi / 4));
+  EXPECT_TRUE(prGraphicGetFlags(now) & GRAPHIC_LINK_SUBJECT);
+  EXPECT_TRUE(Linked(now));
+  GraphicRecord* moved = LastOfKind("QVW25DimLin");
+  ASSERT_NE(moved, nullptr);
+  // The dimension was updated to the new arc, whose end is the old start.
+  EXPECT_NE(moved, dim);
+  ExpectNear({XY(moved)[2], XY(moved)[3]}, {60, 50}, "dimension");
+}
+
+TEST_F(ArcComplementTest, GroupedArcBeeps) {
+  GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* arc = GraphicNewEx(host->app, -1, GRAPHIC_KIND_ARC, nullptr, 1);
+  ArcSetXYRRSERot(arc, 50, 50, 0, 10, 10, 0, kPi / 2, 0);
+  GraphicAdd(group, arc);
+  VertexRecord* own = VertexNewEx(200, 200, 0);
+  GraphicVertexAdd(group, own);
+  VertexSet(own, 210, 200, 0);
+  GraphicVertexAdd(group, own);
+  VertexDispose(&own);
+  Numbered(group);
+  Begin();
+  const std::string before = Canonical();
+  EXPECT_EQ(host->Point(60, 50), 1);
+  EXPECT_EQ(qv::win::RecordedBeeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(Canonical(), before);
+}
+
 TEST_F(ArcComplementTest, EllipticalArcKeepsItsEndsOnTheEllipse) {
   GraphicRecord* arc = Arc(50, 50, 20, 10, 0.3, 1.2, 0.4);
   const ArcGeometryRecord old = Geometry(arc);
@@ -82,15 +120,7 @@ TEST_F(ArcComplementTest, EllipticalArcKeepsItsEndsOnTheEllipse) {
 }
 
 TEST_F(ArcComplementTest, FlippedArcGivesItsComplementToo) {
-  // The first quadrant mirrored about x = 50: the second quadrant, clockwise.
-  GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi / 2);
-  VertexRecord* factors = VertexNewEx(-1, 1, 1);
-  VertexRecord* centre = VertexNewEx(50, 50, 0);
-  Matrix* m = MatrixScaleEx(nullptr, factors, centre);
-  GraphicTransform(arc, m, 0, 0);
-  MatrixDispose(&m);
-  VertexDispose(&factors);
-  VertexDispose(&centre);
+  GraphicRecord* arc = FlippedQuarterArc();
   ASSERT_EQ(ArcIsFlipped(arc), 1);
   Begin();
   GraphicRecord* now = Complement(arc, 50 - 10 * std::cos(kPi / 4), 50 + 10 * std::sin(kPi / 4));

@@ -40,18 +40,41 @@ class EditTest : public tooltest::PluginTest {
     ArcSetXYRRSERot(g, cx, cy, 0, major, minor, start, end, rotation);
     return Numbered(g);
   }
+  // The quarter arc of radius 10 about (50, 50) from 0 to pi / 2, mirrored
+  // about x = 50: the second quadrant, clockwise.
+  GraphicRecord* FlippedQuarterArc() {
+    GraphicRecord* arc = Arc(50, 50, 10, 10, 0, 3.14159265358979323846 / 2);
+    VertexRecord* factors = VertexNewEx(-1, 1, 1);
+    VertexRecord* centre = VertexNewEx(50, 50, 0);
+    Matrix* m = MatrixScaleEx(nullptr, factors, centre);
+    GraphicTransform(arc, m, 0, 0);
+    MatrixDispose(&m);
+    VertexDispose(&factors);
+    VertexDispose(&centre);
+    return arc;
+  }
   GraphicRecord* Circle(double cx, double cy, double r) {
     GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_ARC, nullptr, 1);
     ArcSetXYR(g, cx, cy, 0, r);
     return Numbered(g);
   }
   // A double line of the width along the path, regenerated.
-  GraphicRecord* DoubleLine(Points pts, double width) {
+  GraphicRecord* DoubleLine(Points pts, double width, bool closed = false) {
     const int32_t method = RegenMethodFromName(host->app, "QVW25DblLine");
+    if (!method) return nullptr;
+    GraphicRecord* g = Poly(std::move(pts), closed);
+    GraphicSetRegenMethod(g, method);
+    RegenMethodSetProperty(host->app, method, g, RegenMethodGetBaseID(host->app, method) + 1, VT_R8, &width);
+    GraphicSetDirty(g, 1);
+    GraphicRegen(g);
+    return g;
+  }
+  // A curve through the control points, regenerated; null without the kind.
+  GraphicRecord* Curve(Points pts) {
+    const int32_t method = RegenMethodFromName(host->app, "QVW30CURVE");
     if (!method) return nullptr;
     GraphicRecord* g = Poly(std::move(pts));
     GraphicSetRegenMethod(g, method);
-    RegenMethodSetProperty(host->app, method, g, RegenMethodGetBaseID(host->app, method) + 1, VT_R8, &width);
     GraphicSetDirty(g, 1);
     GraphicRegen(g);
     return g;
@@ -64,6 +87,36 @@ class EditTest : public tooltest::PluginTest {
     VertexDispose(&p1);
     VertexDispose(&p2);
     return r;
+  }
+  // A linear dimension through the three points, linked to the graphics
+  // under its second and third; null without the dimension kind.
+  GraphicRecord* LinkedDimension(Points at) {
+    const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
+    if (!method) return nullptr;
+    GraphicRecord* dim = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (size_t i = 0; i < at.size(); ++i) {
+      VertexSet(v, at[i].first, at[i].second, 0);
+      prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
+      GraphicVertexAdd(dim, v);
+    }
+    VertexDispose(&v);
+    GraphicSetRegenMethod(dim, method);
+    Numbered(dim);
+    LinkCollectAllSubjects(host->drawing, dim);
+    return dim;
+  }
+  // The root's normal graphic of the regen kind, the last one.
+  GraphicRecord* LastOfKind(const char* kind) const {
+    const int32_t method = RegenMethodFromName(host->app, kind);
+    GraphicRecord* found = nullptr;
+    for (GraphicRecord* g : Normal())
+      if (method && GraphicGetRegenMethod(g) == method) found = g;
+    return found;
+  }
+  bool Linked(GraphicRecord* subject) const {
+    uintptr_t it = 0;
+    return LinkGetFirst(host->drawing, &it, subject, nullptr) != 0;
   }
   GraphicRecord* Numbered(GraphicRecord* g) {
     GraphicAdd(host->root, g);

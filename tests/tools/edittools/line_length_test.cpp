@@ -91,6 +91,27 @@ TEST_F(LineLengthTest, ClosedPolylineKeepsItsClosingVertexOnTheMovedEnd) {
   }
 }
 
+TEST_F(LineLengthTest, EqualVertexCountsKeepTheLinksAndTheDimensionFollows) {
+  GraphicRecord* line = Line(0, 0, 40, 0);
+  ASSERT_NE(LinkedDimension({{40, -10}, {40, 0}, {70, -30}}), nullptr);
+  ASSERT_TRUE(prGraphicGetFlags(line) & GRAPHIC_LINK_SUBJECT);
+  Begin();
+  const std::string before = Canonical();
+  host->Point(35, 0);
+  host->Drag(60, 3);
+  host->Point(60, 3);
+  GraphicRecord* now = nullptr;
+  for (GraphicRecord* g : Normal())
+    if (GraphicGetID(g) == GraphicGetID(line)) now = g;
+  ASSERT_NE(now, nullptr);
+  ExpectNear(XY(now), {0, 0, 60, 0});
+  EXPECT_TRUE(Linked(now));
+  GraphicRecord* dim = LastOfKind("QVW25DimLin");
+  ASSERT_NE(dim, nullptr);
+  ExpectNear({XY(dim)[2], XY(dim)[3]}, {60, 0}, "dimension");
+  ExpectUndoRedo(before);
+}
+
 TEST_F(LineLengthTest, TypedValues) {
   GraphicRecord* line = Line(10, 0, 50, 0);
   Begin();

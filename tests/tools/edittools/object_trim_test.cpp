@@ -312,19 +312,7 @@ TEST_F(TrimTest, OneArcPieceKeepsTheIdAndLinksTwoPiecesReplaceThem) {
     GraphicRecord* arc = Arc(20, 20, 10, 10, 0, kPi);
     // A dimension from the arc's end point to a point beside it.
     const int32_t method = RegenMethodFromName(host->app, "QVW25DimLin");
-    ASSERT_NE(method, 0);
-    GraphicRecord* dim = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-    const double at[3][2] = {{10, 10}, {10, 20}, {50, 20}};
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
-      VertexSet(v, at[i][0], at[i][1], 0);
-      prVertexSetFlags(v, i ? (VERTEX_FLAGS_DEFAULT | VERTEX_HANDLE) & ~0xA0u : VERTEX_FLAGS_DEFAULT & ~0xE0u);
-      GraphicVertexAdd(dim, v);
-    }
-    VertexDispose(&v);
-    GraphicSetRegenMethod(dim, method);
-    Numbered(dim);
-    LinkCollectAllSubjects(host->drawing, dim);
+    ASSERT_NE(LinkedDimension({{10, 10}, {10, 20}, {50, 20}}), nullptr);
     ASSERT_TRUE(prGraphicGetFlags(arc) & GRAPHIC_LINK_SUBJECT);
     const int32_t id = GraphicGetID(arc);
     Begin();

@@ -101,6 +101,49 @@ TEST_F(ShrinkExtendTest, OneSegmentLineAtTheNearerEndAndShortening) {
   EXPECT_EQ(LastNormal(), now);
 }
 
+TEST_F(ShrinkExtendTest, EqualVertexCountsKeepTheLinksAndTheDimensionFollows) {
+  Line(60, -10, 60, 10);
+  GraphicRecord* line = Line(0, 0, 40, 0);
+  ASSERT_NE(LinkedDimension({{40, -10}, {40, 0}, {70, -30}}), nullptr);
+  ASSERT_TRUE(prGraphicGetFlags(line) & GRAPHIC_LINK_SUBJECT);
+  Begin();
+  const std::string before = Canonical();
+  host->Point(36, 0);
+  host->Point(60, 5);
+  GraphicRecord* now = nullptr;
+  for (GraphicRecord* g : Normal())
+    if (GraphicGetID(g) == GraphicGetID(line)) now = g;
+  ASSERT_NE(now, nullptr);
+  ExpectNear(XY(now), {0, 0, 60, 0});
+  EXPECT_TRUE(prGraphicGetFlags(now) & GRAPHIC_LINK_SUBJECT);
+  EXPECT_TRUE(Linked(now));
+  GraphicRecord* dim = LastOfKind("QVW25DimLin");
+  ASSERT_NE(dim, nullptr);
+  ExpectNear({XY(dim)[2], XY(dim)[3]}, {60, 0}, "dimension");
+  const std::string after = Canonical();
+  UndoEngineUndo(host->drawing);
+  EXPECT_EQ(Canonical(), before);
+  UndoEngineRedo(host->drawing);
+  EXPECT_EQ(Canonical(), after);
+}
+
+TEST_F(ShrinkExtendTest, CurveBoundaryIsMetAlongItsOutline) {
+  // The control polygon reaches x = 62 at y = 0; the curve itself stays left of it.
+  GraphicRecord* curve = Curve({{60, -10}, {62, 0}, {60, 10}});
+  ASSERT_NE(curve, nullptr);
+  Line(0, 0, 40, 0);
+  Begin();
+  host->Point(36, 0);
+  host->Point(61, 6);
+  ASSERT_EQ(Tool()->step(), 0);
+  const std::vector<double> xy = XY(LastNormal());
+  ASSERT_EQ(xy.size(), 4u);
+  EXPECT_GT(xy[2], 60.1);
+  EXPECT_LT(xy[2], 61.9);
+  EXPECT_NEAR(xy[3], 0, 1e-9);
+  EXPECT_TRUE(prGraphicGetFlags(curve) & GRAPHIC_NORMAL);
+}
+
 TEST_F(ShrinkExtendTest, RefusalsAndTheFixedEnd) {
   GraphicRecord* arc = Arc(100, 100, 10, 10, 0, 1.5);
   (void)arc;
@@ -215,6 +258,22 @@ TEST_F(DoubleLineExtendTest, WallsAndEndCutLineOnAPolylineOpenedBetweenThem) {
   EXPECT_FALSE(VertexGetFlags(GraphicVertexAt(opened, 2)) & VERTEX_PEN_DOWN);
   EXPECT_TRUE(VertexGetFlags(GraphicVertexAt(opened, 3)) & VERTEX_PEN_DOWN);
   EXPECT_EQ(UndoTitle(), "Shrink / Extend Line");
+  ExpectUndoRedo();
+}
+
+TEST_F(DoubleLineExtendTest, CurveBoundaryIsNeverOpened) {
+  GraphicRecord* curve = Curve({{60, -10}, {62, 0}, {60, 10}});
+  ASSERT_NE(curve, nullptr);
+  const size_t count = Normal().size();
+  GraphicRecord* now = Extend({61, 6});
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, dline);
+  const std::vector<double> xy = XY(now);
+  ASSERT_EQ(xy.size(), 4u);
+  EXPECT_GT(xy[2], 60.1);
+  EXPECT_LT(xy[2], 61.9);
+  EXPECT_TRUE(prGraphicGetFlags(curve) & GRAPHIC_NORMAL);
+  EXPECT_EQ(Normal().size(), count + 1);  // the curve and the new double line
   ExpectUndoRedo();
 }
 

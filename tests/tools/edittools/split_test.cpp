@@ -174,6 +174,172 @@ TEST_F(SplitTest, DoubleLineSplitKeepsItsEndsAndCutsAtTheSplit) {
   ExpectNear(XY(Child(pieces[1], "End")), XY(Child(d, "End")));
 }
 
+TEST_F(SplitTest, EveryLinkOfTheOldGraphicGoesWithUndoItems) {
+  GraphicRecord* line = Line(0, 0, 40, 0);
+  ASSERT_NE(LinkedDimension({{40, -10}, {40, 0}, {70, -30}}), nullptr);
+  ASSERT_TRUE(Linked(line));
+  Begin();
+  const std::string before = Canonical();
+  host->Point(10, 0);
+  host->Drag(20, 0);
+  host->Point(20, 0);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+  EXPECT_FALSE(Linked(line));
+  for (GraphicRecord* p : pieces) EXPECT_FALSE(Linked(p));
+  UndoEngineUndo(host->drawing);
+  EXPECT_TRUE(Linked(line));
+  UndoEngineRedo(host->drawing);
+  EXPECT_FALSE(Linked(line));
+}
+
+TEST_F(SplitTest, DoubleLineGapIsCopiedToThePieceItLiesOn) {
+  GraphicRecord* d = DoubleLine({{0, 0}, {40, 0}}, 4);
+  ASSERT_NE(d, nullptr);
+  // A gap in the left wall from 25 through 30 to 35.
+  GraphicRecord* hole = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 1);
+  VertexRecord* v = VertexNewEx(0, 0, 0);
+  for (const double x : {25.0, 30.0, 35.0}) {
+    VertexSet(v, x, 2, 0);
+    GraphicVertexAdd(hole, v);
+  }
+  VertexDispose(&v);
+  ASSERT_EQ(DoubleLineSetGap(d, hole), 1);
+  GraphicRegen(d);
+  ASSERT_NE(Child(d, "Gap"), nullptr);
+  const std::vector<double> gap = XY(Child(d, "Gap"));
+  Begin();
+  const std::string before = Canonical();
+  host->Point(10, 2);
+  host->Drag(10, 0);
+  host->Point(10, 0);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+  ASSERT_EQ(pieces.size(), 2u);
+  // Both get a copy; the regeneration keeps it only where it lies on the walls.
+  EXPECT_EQ(Child(pieces[0], "Gap"), nullptr);
+  ASSERT_NE(Child(pieces[1], "Gap"), nullptr);
+  ExpectNear(XY(Child(pieces[1], "Gap")), gap, "gap");
+}
+
+TEST_F(SplitTest, ArcSplitTypedAndLockedProportions) {
+  for (const bool locked : {false, true}) {
+    TearDown();
+    SetUp();
+    Arc(50, 50, 10, 10, 0, kPi);
+    Begin();
+    const std::string before = Canonical();
+    host->Point(50, 60);
+    host->Drag(50, 70);
+    // From the cut to the end 3, from the start to the cut 1: the cut at a quarter of the sweep.
+    host->Type(kField0, "3");
+    if (locked) {
+      host->Lock(kField0, 1);
+      host->Drag(40, 55);  // the mouse leaves the cut where it is
+      host->Point(40, 55);
+    } else {
+      host->Enter();
+    }
+    const std::vector<GraphicRecord*> pieces = Checked(before, "Arc Split");
+    ASSERT_EQ(pieces.size(), 2u) << locked;
+    const ArcGeometryRecord g0 = Geometry(pieces[0]), g1 = Geometry(pieces[1]);
+    EXPECT_NEAR(g0.end - g0.start, kPi / 4, 1e-9) << locked;
+    EXPECT_NEAR(g1.end - g1.start, 3 * kPi / 4, 1e-9) << locked;
+  }
+}
+
+TEST_F(SplitTest, FlippedArcSplitAsRunningFromItsEnd) {
+  GraphicRecord* arc = FlippedQuarterArc();
+  ASSERT_EQ(ArcIsFlipped(arc), 1);
+  Begin();
+  const std::string before = Canonical();
+  const double c = 10 * std::cos(kPi / 4);
+  host->Point(50 - c, 50 + c);
+  ASSERT_EQ(Tool()->step(), 1);
+  host->Drag(50 - 2 * c, 50 + 2 * c);
+  EXPECT_NEAR(Tool()->arc().field(0), 1, 1e-9);
+  EXPECT_NEAR(Tool()->arc().field(1), 1, 1e-9);
+  host->Point(50 - 2 * c, 50 + 2 * c);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Arc Split");
+  ASSERT_EQ(pieces.size(), 2u);
+  for (GraphicRecord* p : pieces) {
+    const ArcGeometryRecord g = Geometry(p);
+    EXPECT_NEAR(std::fabs(g.end - g.start), kPi / 4, 1e-9);
+  }
+}
+
+TEST_F(SplitTest, CurveAndHatchOutlinesSplit) {
+  for (const char* kind : {"QVW30CURVE", "QVW25Brush"}) {
+    TearDown();
+    SetUp();
+    const int32_t method = RegenMethodFromName(host->app, kind);
+    ASSERT_NE(method, 0) << kind;
+    GraphicRecord* g = Poly({{0, 0}, {40, 0}, {40, 40}}, std::string(kind) == "QVW25Brush");
+    GraphicSetRegenMethod(g, method);
+    GraphicSetDirty(g, 1);
+    GraphicRegen(g);
+    Begin();
+    const std::string before = Canonical();
+    host->Point(20, 0);
+    ASSERT_EQ(Tool()->step(), 1) << kind;
+    host->Drag(20, 0);
+    host->Point(20, 0);
+    const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+    if (std::string(kind) == "QVW30CURVE") {
+      // Two curves along the control points.
+      ASSERT_EQ(pieces.size(), 2u);
+      ExpectNear(XY(pieces[0]), {0, 0, 20, 0}, kind);
+      ExpectNear(XY(pieces[1]), {20, 0, 40, 0, 40, 40}, kind);
+      for (GraphicRecord* p : pieces) EXPECT_EQ(GraphicGetRegenMethod(p), method);
+    } else {
+      // The closed outline opened at the split point.
+      ASSERT_EQ(pieces.size(), 1u);
+      ExpectNear(XY(pieces[0]), {20, 0, 40, 0, 40, 40, 0, 0, 20, 0}, kind);
+      EXPECT_FALSE(GraphicGetClosed(pieces[0]));
+    }
+    EXPECT_FALSE(prGraphicGetFlags(g) & GRAPHIC_NORMAL) << kind;
+  }
+}
+
+// The two ends of a cut line, in either order.
+void ExpectCutEnds(GraphicRecord* cut, std::vector<double> a, std::vector<double> b, const char* what) {
+  ASSERT_NE(cut, nullptr) << what;
+  std::vector<double> got = EditTest::XY(cut);
+  ASSERT_EQ(got.size(), 4u) << what;
+  if (std::hypot(got[0] - a[0], got[1] - a[1]) > 1e-6) std::swap(a, b);
+  ExpectNear(got, {a[0], a[1], b[0], b[1]}, what);
+}
+
+TEST_F(SplitTest, DoubleLineSplitAtAVertexCutsWhereTheWallsCross) {
+  // Centred walls 2 each side: y = 2 and x = 18 on the left, y = -2 and x = 22 on the right.
+  ASSERT_NE(DoubleLine({{0, 0}, {20, 0}, {20, 20}}, 4), nullptr);
+  Begin();
+  const std::string before = Canonical();
+  host->Point(15, 2);
+  ASSERT_EQ(Tool()->step(), 1);
+  host->Drag(30, 0);
+  host->Point(30, 0);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+  ASSERT_EQ(pieces.size(), 2u);
+  ExpectNear(XY(pieces[0]), {0, 0, 20, 0});
+  ExpectNear(XY(pieces[1]), {20, 0, 20, 20});
+  ExpectCutEnds(Child(pieces[0], "End"), {18, 2}, {22, -2}, "first piece");
+  ExpectCutEnds(Child(pieces[1], "Start"), {18, 2}, {22, -2}, "second piece");
+}
+
+TEST_F(SplitTest, ClosedDoubleLineSplitAtItsFirstVertexCutsWhereTheWallsCross) {
+  ASSERT_NE(DoubleLine({{0, 0}, {40, 0}, {40, 40}, {0, 40}}, 4, true), nullptr);
+  Begin();
+  const std::string before = Canonical();
+  host->Point(5, 2);
+  ASSERT_EQ(Tool()->step(), 1);
+  host->Drag(-10, 0);
+  host->Point(-10, 0);
+  const std::vector<GraphicRecord*> pieces = Checked(before, "Line Split");
+  ASSERT_EQ(pieces.size(), 1u);
+  ExpectNear(XY(pieces[0]), {0, 0, 40, 0, 40, 40, 0, 40, 0, 0});
+  ExpectCutEnds(Child(pieces[0], "Start"), {2, 2}, {-2, -2}, "start");
+  ExpectCutEnds(Child(pieces[0], "End"), {2, 2}, {-2, -2}, "end");
+}
+
 TEST_F(SplitTest, ArcSplitAtItsMiddleAndOutsideItsSweep) {
   GraphicRecord* arc = Arc(50, 50, 10, 10, 0, kPi);
   Begin();

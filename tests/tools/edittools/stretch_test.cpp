@@ -137,6 +137,25 @@ TEST_F(StretchTest, LinearDimensionSecondPointInsideMovesItsFirstToo) {
   ExpectNear(XY(WithId(GraphicGetID(other))), {30, 30, 25, 1, 40, 40});
 }
 
+TEST_F(StretchTest, DiameterDimensionCollectsItsSubjectsAgain) {
+  const int32_t method = RegenMethodFromName(host->app, "QVW25DimDia");
+  ASSERT_NE(method, 0);
+  GraphicRecord* circle = Circle(50, 50, 10);
+  // Centre and circle point on the circle, leader end and text outside; not linked yet.
+  GraphicRecord* dim = Poly({{50, 50}, {60, 50}, {75, 60}, {75, 60}, {75, 60}});
+  GraphicSetRegenMethod(dim, method);
+  GraphicSetDirty(dim, 1);
+  GraphicRegen(dim);
+  uintptr_t it = 0;
+  ASSERT_EQ(LinkGetFirst(host->drawing, &it, circle, nullptr), 0);
+  Begin();
+  Stretch(70, 55, 80, 65, 5, 0);  // the leader end alone
+  GraphicRecord* now = WithId(GraphicGetID(dim));
+  ASSERT_NE(now, dim);
+  EXPECT_NEAR(XY(now)[4], 80, 1e-9);
+  EXPECT_TRUE(Linked(circle));  // the copy found the circle under its points
+}
+
 TEST_F(StretchTest, EnterAtTheBasePointMovesByTheEditBarVector) {
   GraphicRecord* line = Line(2, 2, 4, 2);
   Begin();
