@@ -41,6 +41,36 @@ std::vector<GraphicRecord*> CutLinesOf(GraphicRecord* g) {
   return out;
 }
 
+// A diameter or radial dimension collecting its subjects adds its points
+// to the circles and arcs they lie on.  Each such arc of the root is put
+// back by a copy first, so that the record's undo takes those points away
+// with the links.
+void ReplaceArcsUnder(DrawingRecord* drawing, Viewport* viewport, GraphicRecord* root, GraphicRecord* dim) {
+  std::vector<VertexRecord*> points;
+  for (VertexRecord* v : VerticesOf(dim))
+    if (VertexGetFlags(v) & VERTEX_HANDLE) points.push_back(v);
+  if (points.empty()) return;
+  GraphicRecord* scratch = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  VertexRecord* near = VertexNewEx(0, 0, 0);
+  std::vector<GraphicRecord*> arcs;
+  for (GraphicRecord* g : scratch && near ? ChildrenOf(root, GRAPHIC_NORMAL) : std::vector<GraphicRecord*>{}) {
+    if (GraphicGetKind(g) != GRAPHIC_KIND_ARC || (prGraphicGetFlags(g) & GRAPHIC_GENERATED) || !GraphicIsChangable(g))
+      continue;
+    for (VertexRecord* p : points) {
+      GraphicRecord* hit = nullptr;
+      const double d2 = GraphicGetDistanceEx(g, nullptr, p, nullptr, near, scratch, &hit, 1e38, 0xE02, 0, 0);
+      if (d2 >= 0 && d2 <= 1e-7) {
+        arcs.push_back(g);
+        break;
+      }
+    }
+  }
+  VertexDispose(&near);
+  if (scratch) GraphicDispose(&scratch);
+  for (GraphicRecord* g : arcs)
+    if (GraphicRecord* copy = ReplaceByFullCopy(drawing, viewport, g)) RecordReplaced(drawing, viewport, g, copy, false);
+}
+
 }  // namespace
 
 CStretchDragger::~CStretchDragger() {
@@ -425,7 +455,10 @@ void CStretchDragger::Stretch() {
       GraphicSetDirty(copy, 1);
       GraphicSetExtentsDirty(copy, 1);
       RecordReplaced(drawing_, viewport_, g, copy, false);
-      if (method != 0 && (method == dim_dia || method == dim_rad)) LinkCollectAllSubjects(drawing_, copy);
+      if (method != 0 && (method == dim_dia || method == dim_rad)) {
+        ReplaceArcsUnder(drawing_, viewport_, root, copy);
+        LinkCollectAllSubjects(drawing_, copy);
+      }
       if (EngineOutOfMemory()) break;
     }
     GraphicSetExtentsDirty(root, 1);

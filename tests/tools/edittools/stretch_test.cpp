@@ -154,6 +154,8 @@ TEST_F(StretchTest, DiameterDimensionCollectsItsSubjectsAgain) {
   ASSERT_NE(now, dim);
   EXPECT_NEAR(XY(now)[4], 80, 1e-9);
   EXPECT_TRUE(Linked(circle));  // the copy found the circle under its points
+  // The circle's link vertices go with the record's undo.
+  ExpectUndoRedo();
 }
 
 TEST_F(StretchTest, EnterAtTheBasePointMovesByTheEditBarVector) {
