@@ -198,5 +198,51 @@ TEST_F(KnotArcTest, CloseAndDivideTheArc) {
   EXPECT_EQ(qv::win::RecordedMessageBoxes()[0].type & 0xF0, MB_ICONEXCLAMATION);
 }
 
+// A flipped (clockwise) arc edited by a handle is committed as the arc the
+// user saw, drawn counter-clockwise: the same quarter at the new radius,
+// not the rest of the circle.
+TEST_F(KnotArcTest, AFlippedArcKeepsItsSweep) {
+  // A quarter circle mirrored about y = 50: clockwise from (70, 50) to (50, 30).
+  auto flipped = [&] {
+    GraphicRecord* arc = Arc(20, 20, 0, M_PI / 2);
+    uintptr_t it = 0;
+    for (VertexRecord* v = GraphicVertexFirst(arc, &it, 0, -1); v; v = GraphicVertexNext(arc, &it, 0, -1))
+      VertexSet(v, VertexGetX(v), 100 - VertexGetY(v), VertexGetZ(v));
+    GraphicSetDirty(arc, 1);
+    EXPECT_EQ(ArcIsFlipped(arc), 1);
+    return arc;
+  };
+  // Counter-clockwise from (50, 50 - r) to (50 + r, 50): a quarter turn.
+  auto quarter = [&](GraphicRecord* e, double r) {
+    EXPECT_EQ(ArcIsFlipped(e), 0);
+    EXPECT_NEAR(ArcGetMajor(e), r, 1e-9);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    ArcGetXStartVertex(e, nullptr, v);
+    Near({VertexGetX(v), VertexGetY(v)}, {50, 50 - r});
+    ArcGetXEndVertex(e, nullptr, v);
+    Near({VertexGetX(v), VertexGetY(v)}, {50 + r, 50});
+    VertexDispose(&v);
+    double sweep = ArcGetEnd(e) - ArcGetStart(e);
+    if (sweep <= 0) sweep += 2 * M_PI;
+    EXPECT_NEAR(sweep, M_PI / 2, 1e-9);
+  };
+  GraphicRecord* arc = flipped();
+  Begin(arc);
+  const double d = 30 / std::sqrt(2.0);
+  Grab(0, 50 + d, 50 - d);
+  EXPECT_EQ(host->Point(50 + d, 50 - d, 0), 0x61);
+  ASSERT_NE(Edited(), arc);
+  quarter(Edited(), 30);
+  // A typed radius, committed by Enter, likewise.
+  TearDown();
+  SetUp();
+  arc = flipped();
+  Begin(arc);
+  EXPECT_EQ(host->Type(500, "25"), 0x20);
+  EXPECT_EQ(host->Enter(), 0x20);
+  ASSERT_NE(Edited(), arc);
+  quarter(Edited(), 25);
+}
+
 }  // namespace
 }  // namespace tooltest
