@@ -242,6 +242,23 @@ TEST_F(KnotArcTest, AFlippedArcKeepsItsSweep) {
   EXPECT_EQ(host->Enter(), 0x20);
   ASSERT_NE(Edited(), arc);
   quarter(Edited(), 25);
+  // Divided in two: two eighths of the quarter from (50, 30) to (70, 50).
+  TearDown();
+  SetUp();
+  arc = flipped();
+  Begin(arc);
+  host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kPress, 1, ""});
+  host->Drag(90, 90);
+  EXPECT_EQ(host->ChooseMenu(1, 106 - 99), 0x6000);
+  ASSERT_EQ(GraphicCount(host->root, 0, 1), 2);
+  uintptr_t it = 0;
+  int32_t k = 0;
+  for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, 1); g; g = GraphicNext(host->root, &it, 0, 1), ++k) {
+    EXPECT_NEAR(ArcGetStart(g), -M_PI / 2 + k * M_PI / 4, 1e-9) << k;
+    double sweep = ArcGetEnd(g) - ArcGetStart(g);
+    if (sweep <= 0) sweep += 2 * M_PI;
+    EXPECT_NEAR(sweep, M_PI / 4, 1e-9) << k;
+  }
 }
 
 }  // namespace

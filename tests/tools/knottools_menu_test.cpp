@@ -309,16 +309,35 @@ TEST_F(KnotMenuTest, DoubleLineCommands) {
   SetUp();
   GraphicRecord* g = DoubleLine(false);
   Begin(g);
+  // The start cap of the root's normal double line.
+  auto cap = [&] {
+    uintptr_t it = 0;
+    GraphicRecord* line = GraphicFirst(host->root, &it, 0, 1);
+    const int32_t method = GraphicGetRegenMethod(line);
+    int32_t read = 0;
+    RegenMethodGetPropertyEx(host->app, method, line, RegenMethodGetBaseID(host->app, method) + 3, 0, VT_BOOL, &read);
+    return static_cast<int16_t>(read) != 0;
+  };
   const std::string open = host->Dump();
+  EXPECT_FALSE(cap());
   EXPECT_EQ(Choose("Close Double End", 10, 10), 0x21);
   EXPECT_EQ(UndoTitle(), "Close End");
+  EXPECT_TRUE(cap());
   const std::string closed = host->Dump();
-  EXPECT_NE(closed.substr(0, closed.find("undo")), open.substr(0, open.find("undo")));
   UndoRedoRoundTrip(open, closed);
+  UndoEngineUndo(host->drawing);
+  EXPECT_FALSE(cap());
+  UndoEngineRedo(host->drawing);
+  EXPECT_TRUE(cap());
   host->Drag(10, 10);
   EXPECT_EQ(Choose("Open Double End", 10, 10), 0x21);
   EXPECT_EQ(UndoTitle(), "Open End");
+  EXPECT_FALSE(cap());
   UndoRedoRoundTrip(closed, host->Dump());
+  UndoEngineUndo(host->drawing);
+  EXPECT_TRUE(cap());
+  UndoEngineRedo(host->drawing);
+  EXPECT_FALSE(cap());
 }
 
 TEST_F(KnotMenuTest, SegmentDivideThroughTheDialog) {
@@ -600,10 +619,11 @@ TEST_F(KnotMenuTest, DefaultTextLocationPerDimensionKind) {
   struct Case {
     const char* name;
     int32_t count, to, from;
+    bool placed;  // the kind sets the default place anew when it regenerates
   };
   const Case cases[] = {
-      {"QVW25DimAng", 6, 4, 5}, {"QVW25DimAng", 8, 6, 7}, {"QVW25DimRad", 5, 3, 4},
-      {"QVW25DimDia", 5, 3, 4}, {"QVW25DimLead", 3, 0, 1},
+      {"QVW25DimAng", 6, 4, 5, false}, {"QVW25DimAng", 8, 6, 7, false}, {"QVW25DimRad", 5, 3, 4, true},
+      {"QVW25DimDia", 5, 3, 4, true},  {"QVW25DimLead", 3, 0, 1, false},
   };
   const std::pair<double, double> at[] = {{10, 10}, {40, 10}, {40, 40}, {25, 50},
                                           {10, 40}, {30, 30}, {35, 35}, {20, 20}};
@@ -631,6 +651,12 @@ TEST_F(KnotMenuTest, DefaultTextLocationPerDimensionKind) {
     EXPECT_NE(old[2 * c.to], old[2 * c.from]);
     EXPECT_EQ(std::vector<double>(got.begin(), got.begin() + 2 * std::min(c.to, c.from)),
               std::vector<double>(old.begin(), old.begin() + 2 * std::min(c.to, c.from)));
+    if (!c.placed) {
+      std::vector<double> expect = old;
+      expect[2 * c.to] = old[2 * c.from];
+      expect[2 * c.to + 1] = old[2 * c.from + 1];
+      EXPECT_EQ(got, expect);
+    }
     UndoRedoRoundTrip(before, host->Dump());
   }
 }
