@@ -202,13 +202,8 @@ TEST_F(KnotArcTest, CloseAndDivideTheArc) {
 // user saw, drawn counter-clockwise: the same quarter at the new radius,
 // not the rest of the circle.
 TEST_F(KnotArcTest, AFlippedArcKeepsItsSweep) {
-  // A quarter circle mirrored about y = 50: clockwise from (70, 50) to (50, 30).
   auto flipped = [&] {
-    GraphicRecord* arc = Arc(20, 20, 0, M_PI / 2);
-    uintptr_t it = 0;
-    for (VertexRecord* v = GraphicVertexFirst(arc, &it, 0, -1); v; v = GraphicVertexNext(arc, &it, 0, -1))
-      VertexSet(v, VertexGetX(v), 100 - VertexGetY(v), VertexGetZ(v));
-    GraphicSetDirty(arc, 1);
+    GraphicRecord* arc = FlippedQuarter();
     EXPECT_EQ(ArcIsFlipped(arc), 1);
     return arc;
   };

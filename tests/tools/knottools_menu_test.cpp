@@ -666,19 +666,9 @@ TEST_F(KnotMenuTest, DefaultTextLocationPerDimensionKind) {
 // anyway asks through the dialog and divides the segment between the
 // curve's two points, and the kind keeps the curve.
 TEST_F(KnotMenuTest, SegmentDivideOfACurve) {
-  const int32_t method = RegenMethodFromName(host->app, "QVW30CURVE");
-  ASSERT_NE(method, 0);
-  GraphicRecord* g = GraphicNewEx(host->app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
-  const double at[3][2] = {{10, 10}, {30, 10}, {50, 10}};
-  VertexRecord* v = VertexNewEx(0, 0, 0);
-  for (int i = 0; i < 3; ++i) {
-    VertexSet(v, at[i][0], at[i][1], 0);
-    prVertexSetFlags(v, i == 0 ? 0xF2 : 0xF3);
-    GraphicVertexAdd(g, v);
-  }
-  VertexDispose(&v);
-  GraphicAdd(host->root, g);
-  GraphicSetTreeIDs(g, host->drawing);
+  GraphicRecord* g = Curve({{10, 10}, {30, 10}, {50, 10}});
+  ASSERT_NE(g, nullptr);
+  const int32_t method = GraphicGetRegenMethod(g);
   Begin(g);
   host->Drag(20, 10);
   ASSERT_EQ(Tool()->segment_picked(), 1);
