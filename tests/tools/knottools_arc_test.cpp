@@ -237,6 +237,24 @@ TEST_F(KnotArcTest, AFlippedArcKeepsItsSweep) {
   EXPECT_EQ(host->Enter(), 0x20);
   ASSERT_NE(Edited(), arc);
   quarter(Edited(), 25);
+  // The start handle dragged to 45 degrees: clockwise from there to the
+  // end at -90 degrees, three eighths of a turn.
+  TearDown();
+  SetUp();
+  arc = flipped();
+  Begin(arc);
+  ASSERT_EQ(Tool()->handle(1)->GetHandleNumber(), 32);
+  const double r = 20 / std::sqrt(2.0);
+  Grab(1, 50 + r, 50 + r);
+  EXPECT_EQ(host->Point(50 + r, 50 + r, 0), 0x61);
+  ASSERT_NE(Edited(), arc);
+  double sweep = ArcGetEnd(Edited()) - ArcGetStart(Edited());
+  if (sweep <= 0) sweep += 2 * M_PI;
+  EXPECT_NEAR(sweep, 3 * M_PI / 4, 1e-9);
+  VertexRecord* end = VertexNewEx(0, 0, 0);
+  ArcGetXEndVertex(Edited(), nullptr, end);
+  Near({VertexGetX(end), VertexGetY(end)}, {50 + r, 50 + r});
+  VertexDispose(&end);
   // Divided in two: two eighths of the quarter from (50, 30) to (70, 50).
   TearDown();
   SetUp();
