@@ -44,6 +44,32 @@ class KnotTest : public PluginTest {
     GraphicSetTreeIDs(g, host->drawing);
     return g;
   }
+  // A curve of the curve kind through the points, the first an end knot.
+  GraphicRecord* Curve(const std::vector<std::pair<double, double>>& pts) {
+    const int32_t method = RegenMethodFromName(host->app, "QVW30CURVE");
+    if (!method) return nullptr;
+    GraphicRecord* g = GraphicNewEx(host->app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      VertexSet(v, pts[i].first, pts[i].second, 0);
+      prVertexSetFlags(v, i == 0 ? 0xF2 : 0xF3);
+      GraphicVertexAdd(g, v);
+    }
+    VertexDispose(&v);
+    GraphicAdd(host->root, g);
+    GraphicSetTreeIDs(g, host->drawing);
+    return g;
+  }
+  // A quarter circle about (50, 50) of radius 20 mirrored about y = 50:
+  // drawn clockwise from (70, 50) to (50, 30).
+  GraphicRecord* FlippedQuarter() {
+    GraphicRecord* arc = Arc(20, 20, 0, M_PI / 2);
+    uintptr_t it = 0;
+    for (VertexRecord* v = GraphicVertexFirst(arc, &it, 0, -1); v; v = GraphicVertexNext(arc, &it, 0, -1))
+      VertexSet(v, VertexGetX(v), 100 - VertexGetY(v), VertexGetZ(v));
+    GraphicSetDirty(arc, 1);
+    return arc;
+  }
   // A linear dimension through three points; vertex 0 carries no node flag,
   // the others the flags given.
   GraphicRecord* Dimension(const double (&at)[3][2], uint32_t flags) {

@@ -198,5 +198,81 @@ TEST_F(KnotArcTest, CloseAndDivideTheArc) {
   EXPECT_EQ(qv::win::RecordedMessageBoxes()[0].type & 0xF0, MB_ICONEXCLAMATION);
 }
 
+// A flipped (clockwise) arc edited by a handle is committed as the arc the
+// user saw, drawn counter-clockwise: the same quarter at the new radius,
+// not the rest of the circle.
+TEST_F(KnotArcTest, AFlippedArcKeepsItsSweep) {
+  auto flipped = [&] {
+    GraphicRecord* arc = FlippedQuarter();
+    EXPECT_EQ(ArcIsFlipped(arc), 1);
+    return arc;
+  };
+  // Counter-clockwise from (50, 50 - r) to (50 + r, 50): a quarter turn.
+  auto quarter = [&](GraphicRecord* e, double r) {
+    EXPECT_EQ(ArcIsFlipped(e), 0);
+    EXPECT_NEAR(ArcGetMajor(e), r, 1e-9);
+    VertexRecord* v = VertexNewEx(0, 0, 0);
+    ArcGetXStartVertex(e, nullptr, v);
+    Near({VertexGetX(v), VertexGetY(v)}, {50, 50 - r});
+    ArcGetXEndVertex(e, nullptr, v);
+    Near({VertexGetX(v), VertexGetY(v)}, {50 + r, 50});
+    VertexDispose(&v);
+    double sweep = ArcGetEnd(e) - ArcGetStart(e);
+    if (sweep <= 0) sweep += 2 * M_PI;
+    EXPECT_NEAR(sweep, M_PI / 2, 1e-9);
+  };
+  GraphicRecord* arc = flipped();
+  Begin(arc);
+  const double d = 30 / std::sqrt(2.0);
+  Grab(0, 50 + d, 50 - d);
+  EXPECT_EQ(host->Point(50 + d, 50 - d, 0), 0x61);
+  ASSERT_NE(Edited(), arc);
+  quarter(Edited(), 30);
+  // A typed radius, committed by Enter, likewise.
+  TearDown();
+  SetUp();
+  arc = flipped();
+  Begin(arc);
+  EXPECT_EQ(host->Type(500, "25"), 0x20);
+  EXPECT_EQ(host->Enter(), 0x20);
+  ASSERT_NE(Edited(), arc);
+  quarter(Edited(), 25);
+  // The start handle dragged to 45 degrees: clockwise from there to the
+  // end at -90 degrees, three eighths of a turn.
+  TearDown();
+  SetUp();
+  arc = flipped();
+  Begin(arc);
+  ASSERT_EQ(Tool()->handle(1)->GetHandleNumber(), 32);
+  const double r = 20 / std::sqrt(2.0);
+  Grab(1, 50 + r, 50 + r);
+  EXPECT_EQ(host->Point(50 + r, 50 + r, 0), 0x61);
+  ASSERT_NE(Edited(), arc);
+  double sweep = ArcGetEnd(Edited()) - ArcGetStart(Edited());
+  if (sweep <= 0) sweep += 2 * M_PI;
+  EXPECT_NEAR(sweep, 3 * M_PI / 4, 1e-9);
+  VertexRecord* end = VertexNewEx(0, 0, 0);
+  ArcGetXEndVertex(Edited(), nullptr, end);
+  Near({VertexGetX(end), VertexGetY(end)}, {50 + r, 50 + r});
+  VertexDispose(&end);
+  // Divided in two: two eighths of the quarter from (50, 30) to (70, 50).
+  TearDown();
+  SetUp();
+  arc = flipped();
+  Begin(arc);
+  host->dialog_steps.push_back({qv::toolhost::ToolHost::DialogStep::kPress, 1, ""});
+  host->Drag(90, 90);
+  EXPECT_EQ(host->ChooseMenu(1, 106 - 99), 0x6000);
+  ASSERT_EQ(GraphicCount(host->root, 0, 1), 2);
+  uintptr_t it = 0;
+  int32_t k = 0;
+  for (GraphicRecord* g = GraphicFirst(host->root, &it, 0, 1); g; g = GraphicNext(host->root, &it, 0, 1), ++k) {
+    EXPECT_NEAR(ArcGetStart(g), -M_PI / 2 + k * M_PI / 4, 1e-9) << k;
+    double sweep = ArcGetEnd(g) - ArcGetStart(g);
+    if (sweep <= 0) sweep += 2 * M_PI;
+    EXPECT_NEAR(sweep, M_PI / 4, 1e-9) << k;
+  }
+}
+
 }  // namespace
 }  // namespace tooltest

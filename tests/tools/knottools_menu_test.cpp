@@ -217,12 +217,16 @@ TEST_F(KnotMenuTest, NodeCommandsWithUndo) {
 TEST_F(KnotMenuTest, SegmentHideShowAndRefusedPoints) {
   GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
   Begin(g);
+  const std::string shown = host->Dump();
   EXPECT_EQ(Choose("Segment Hide", 25, 10), 0x23);
   EXPECT_EQ(UndoTitle(), "Hide");
   EXPECT_EQ(VertexGetFlags(GraphicVertexAt(Tool()->edited(), 1)) & VERTEX_PEN_DOWN, 0u);
+  const std::string hidden = host->Dump();
+  UndoRedoRoundTrip(shown, hidden);
   EXPECT_EQ(Choose("Segment Show", 25, 10), 0x23);
   EXPECT_EQ(UndoTitle(), "Show");
   EXPECT_NE(VertexGetFlags(GraphicVertexAt(Tool()->edited(), 1)) & VERTEX_PEN_DOWN, 0u);
+  UndoRedoRoundTrip(hidden, host->Dump());
   // With the menu point on the segment's end: a beep, nothing changed.
   host->Drag(25, 10);
   const std::string before = host->Dump();
@@ -305,11 +309,35 @@ TEST_F(KnotMenuTest, DoubleLineCommands) {
   SetUp();
   GraphicRecord* g = DoubleLine(false);
   Begin(g);
+  // The start cap of the root's normal double line.
+  auto cap = [&] {
+    uintptr_t it = 0;
+    GraphicRecord* line = GraphicFirst(host->root, &it, 0, 1);
+    const int32_t method = GraphicGetRegenMethod(line);
+    int32_t read = 0;
+    RegenMethodGetPropertyEx(host->app, method, line, RegenMethodGetBaseID(host->app, method) + 3, 0, VT_BOOL, &read);
+    return static_cast<int16_t>(read) != 0;
+  };
+  const std::string open = host->Dump();
+  EXPECT_FALSE(cap());
   EXPECT_EQ(Choose("Close Double End", 10, 10), 0x21);
   EXPECT_EQ(UndoTitle(), "Close End");
+  EXPECT_TRUE(cap());
+  const std::string closed = host->Dump();
+  UndoRedoRoundTrip(open, closed);
+  UndoEngineUndo(host->drawing);
+  EXPECT_FALSE(cap());
+  UndoEngineRedo(host->drawing);
+  EXPECT_TRUE(cap());
   host->Drag(10, 10);
   EXPECT_EQ(Choose("Open Double End", 10, 10), 0x21);
   EXPECT_EQ(UndoTitle(), "Open End");
+  EXPECT_FALSE(cap());
+  UndoRedoRoundTrip(closed, host->Dump());
+  UndoEngineUndo(host->drawing);
+  EXPECT_TRUE(cap());
+  UndoEngineRedo(host->drawing);
+  EXPECT_FALSE(cap());
 }
 
 TEST_F(KnotMenuTest, SegmentDivideThroughTheDialog) {
@@ -335,6 +363,7 @@ TEST_F(KnotMenuTest, SegmentDivideThroughTheDialog) {
     SetUp();
     GraphicRecord* g = Poly({{10, 10}, {40, 10}, {40, 40}});
     Begin(g);
+    const std::string before = host->Dump();
     for (const auto& s : c.steps) host->dialog_steps.push_back(s);
     if (c.beep) host->answers().Push(IDOK);
     qv::win::ClearRecorded();
@@ -352,6 +381,7 @@ TEST_F(KnotMenuTest, SegmentDivideThroughTheDialog) {
     EXPECT_EQ(Vertices(), c.expect);
     if (c.expect != same) {
       EXPECT_EQ(UndoTitle(), "Divide");
+      UndoRedoRoundTrip(before, host->Dump());
     }
     bool dialog = false;
     for (const auto& n : host->notes) dialog |= n == "dialog \"Divide Segment By...\"";
@@ -581,6 +611,79 @@ TEST_F(KnotMenuTest, EveryDimensionKindOffersItsTextLocation) {
     // Nor does Ctrl+click add or delete a dimension's nodes.
     EXPECT_EQ(std::find(items.begin(), items.end(), "Add Node"), items.end());
   }
+}
+
+// Each dimension kind's text vertex takes the place of its default-place
+// vertex; nothing else moves, and the change undoes and redoes.
+TEST_F(KnotMenuTest, DefaultTextLocationPerDimensionKind) {
+  struct Case {
+    const char* name;
+    int32_t count, to, from;
+    bool placed;  // the kind sets the default place anew when it regenerates
+  };
+  const Case cases[] = {
+      {"QVW25DimAng", 6, 4, 5, false}, {"QVW25DimAng", 8, 6, 7, false}, {"QVW25DimRad", 5, 3, 4, true},
+      {"QVW25DimDia", 5, 3, 4, true},  {"QVW25DimLead", 3, 0, 1, false},
+  };
+  const std::pair<double, double> at[] = {{10, 10}, {40, 10}, {40, 40}, {25, 50},
+                                          {10, 40}, {30, 30}, {35, 35}, {20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.count));
+    TearDown();
+    SetUp();
+    const int32_t method = RegenMethodFromName(host->app, c.name);
+    ASSERT_NE(method, 0);
+    GraphicRecord* d = Poly(std::vector<std::pair<double, double>>(at, at + c.count));
+    GraphicSetRegenMethod(d, method);
+    Begin(d);
+    host->Drag(95, 95);
+    const std::string before = host->Dump();
+    const std::vector<double> old = Vertices();
+    EXPECT_EQ(Choose("Default Text Location", 95, 95), 0x21);
+    EXPECT_EQ(UndoTitle(), "Restore Text");
+    ASSERT_NE(Tool()->edited(), d);
+    // The text at its default place (a kind may set that place anew when
+    // it regenerates); the vertices before the text's kept.
+    const std::vector<double> got = Vertices();
+    ASSERT_EQ(got.size(), old.size());
+    EXPECT_EQ(got[2 * c.to], got[2 * c.from]);
+    EXPECT_EQ(got[2 * c.to + 1], got[2 * c.from + 1]);
+    EXPECT_NE(old[2 * c.to], old[2 * c.from]);
+    EXPECT_EQ(std::vector<double>(got.begin(), got.begin() + 2 * std::min(c.to, c.from)),
+              std::vector<double>(old.begin(), old.begin() + 2 * std::min(c.to, c.from)));
+    if (!c.placed) {
+      std::vector<double> expect = old;
+      expect[2 * c.to] = old[2 * c.from];
+      expect[2 * c.to + 1] = old[2 * c.from + 1];
+      EXPECT_EQ(got, expect);
+    }
+    UndoRedoRoundTrip(before, host->Dump());
+  }
+}
+
+// The curve kind over a picked segment: the kind answers the divide
+// request with 0, so the walk leaves Segment Divide out; the command run
+// anyway asks through the dialog and divides the segment between the
+// curve's two points, and the kind keeps the curve.
+TEST_F(KnotMenuTest, SegmentDivideOfACurve) {
+  GraphicRecord* g = Curve({{10, 10}, {30, 10}, {50, 10}});
+  ASSERT_NE(g, nullptr);
+  const int32_t method = GraphicGetRegenMethod(g);
+  Begin(g);
+  host->Drag(20, 10);
+  ASSERT_EQ(Tool()->segment_picked(), 1);
+  const Items items = Menu();
+  EXPECT_EQ(std::find(items.begin(), items.end(), "Segment Divide..."), items.end());
+  const std::string before = host->Dump();
+  using Step = qv::toolhost::ToolHost::DialogStep;
+  host->dialog_steps.push_back({Step::kType, 102, "4"});
+  host->dialog_steps.push_back({Step::kPress, 1, ""});
+  host->ChooseMenu(1, 109 - 99);
+  EXPECT_TRUE(host->dialog_steps.empty());
+  EXPECT_EQ(UndoTitle(), "Divide");
+  EXPECT_EQ(Vertices(), (std::vector<double>{10, 10, 15, 10, 20, 10, 25, 10, 30, 10, 50, 10}));
+  EXPECT_EQ(GraphicGetRegenMethod(Tool()->edited()), method);
+  UndoRedoRoundTrip(before, host->Dump());
 }
 
 // Each engine allocation of a command failed in turn: the command fails

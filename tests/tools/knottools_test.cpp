@@ -331,19 +331,9 @@ TEST_F(KnotTest, FailedCopyAnswersC000AndChangesNothing) {
 }
 
 TEST_F(KnotTest, CurveNodesMoveThroughTheKind) {
-  const int32_t method = RegenMethodFromName(host->app, "QVW30CURVE");
-  ASSERT_NE(method, 0);
-  GraphicRecord* g = GraphicNewEx(host->app, method, GRAPHIC_KIND_VERTEX, nullptr, 0);
-  const double at[3][2] = {{10, 10}, {30, 40}, {50, 10}};
-  VertexRecord* v = VertexNewEx(0, 0, 0);
-  for (int i = 0; i < 3; ++i) {
-    VertexSet(v, at[i][0], at[i][1], 0);
-    prVertexSetFlags(v, i == 0 ? 0xF2 : 0xF3);
-    GraphicVertexAdd(g, v);
-  }
-  VertexDispose(&v);
-  GraphicAdd(host->root, g);
-  GraphicSetTreeIDs(g, host->drawing);
+  GraphicRecord* g = Curve({{10, 10}, {30, 40}, {50, 10}});
+  ASSERT_NE(g, nullptr);
+  const int32_t method = GraphicGetRegenMethod(g);
   EXPECT_EQ(Begin(g), 100);
   ASSERT_EQ(Tool()->handle_count(), 3);
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Tool()->handle(i)->GetHandleNumber(), 22);
@@ -616,12 +606,7 @@ TEST_F(KnotTest, CancelledMovesLeaveAFreshSelectPicture) {
 }
 
 TEST_F(KnotTest, FlippedArcStartHandle) {
-  // A quarter circle mirrored about y = 50: drawn clockwise from (70, 50) to (50, 30).
-  GraphicRecord* arc = Arc(20, 20, 0, M_PI / 2);
-  uintptr_t it = 0;
-  for (VertexRecord* v = GraphicVertexFirst(arc, &it, 0, -1); v; v = GraphicVertexNext(arc, &it, 0, -1))
-    VertexSet(v, VertexGetX(v), 100 - VertexGetY(v), VertexGetZ(v));
-  GraphicSetDirty(arc, 1);
+  GraphicRecord* arc = FlippedQuarter();
   ASSERT_EQ(ArcIsFlipped(arc), 1);
   EXPECT_EQ(Begin(arc), 100);
   ASSERT_EQ(Tool()->handle_count(), 3);

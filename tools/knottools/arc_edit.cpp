@@ -36,14 +36,24 @@ void CNodeEditDragger::ArcMarker(double p, double factor, VertexRecord* marker) 
   VertexSet(marker, x, y, arc_.cz);
 }
 
+// The working arc is always set counter-clockwise, so a flipped arc keeps
+// the points it covers only with its ends exchanged; else an edited
+// quarter arc would come back as the other three quarters.
+void CNodeEditDragger::CounterClockwiseSweep(double* from, double* to) const {
+  *from = arc_.flipped ? arc_.end_a : arc_.start_a;
+  *to = arc_.flipped ? arc_.start_a : arc_.end_a;
+}
+
 void CNodeEditDragger::SetWorkingArc() {
   if (!working_) return;
   DrawGraphic(working_, 5);
   if (reference_shown_) DrawGraphic(reference_, 4);
-  ArcSetXYRRSERot(working_, arc_.cx, arc_.cy, arc_.cz, arc_.major, arc_.minor, arc_.start_a, arc_.end_a,
-                  arc_.rotation);
-  arc_.start_p = ArcGetStart(working_);
-  arc_.end_p = ArcGetEnd(working_);
+  double from = 0, to = 0;
+  CounterClockwiseSweep(&from, &to);
+  ArcSetXYRRSERot(working_, arc_.cx, arc_.cy, arc_.cz, arc_.major, arc_.minor, from, to, arc_.rotation);
+  const double s = ArcGetStart(working_), e = ArcGetEnd(working_);
+  arc_.start_p = arc_.flipped ? e : s;
+  arc_.end_p = arc_.flipped ? s : e;
   ArcMarker(arc_.start_p, 1.1, moved_vertex_);
   ArcMarker(arc_.end_p, 1.2, end_marker_);
   DrawGraphic(working_, 5);
@@ -283,7 +293,8 @@ int32_t CNodeEditDragger::DivideArc() {
   }
   erase();
   DrawGraphic(working_, 5);
-  double start = arc_.start_a, end = arc_.end_a;
+  double start = 0, end = 0;
+  CounterClockwiseSweep(&start, &end);
   if (end <= start) end += 2 * M_PI;
   const double step = (end - start) / static_cast<double>(n);
   // The parts keep the old arc's always-visible state: the flag would show

@@ -169,7 +169,11 @@ class CNodeEditDragger : public CDragger {
     double start_p = 0, end_p = 0, start_a = 0, end_a = 0;
     double ratio = 1;  // major / minor
     bool circular = false;
+    bool flipped = false;  // drawn clockwise from start to end
   };
+  // The edited arc's sweep counter-clockwise, the way the working arc is
+  // set: a flipped arc's runs from its end to its start.
+  void CounterClockwiseSweep(double* from, double* to) const;
   bool IsArcEdit() const;
   void ArcMarker(double p, double factor, VertexRecord* marker) const;
   void SetWorkingArc();

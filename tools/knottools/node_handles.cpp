@@ -213,7 +213,7 @@ int32_t CNodeEditDragger::BuildNodeHandles() {
   else if (kMaxAxisRatio * major < minor) major = minor / kMaxAxisRatio;
   const double cr = std::cos(rotation), sr = std::sin(rotation);
   arc_ = ArcState{cx, cy, VertexGetZ(c), rotation, cr, sr, major, minor, major, minor, start_p, end_p,
-                  start_a, end_a, minor != 0 ? major / minor : 1, circular};
+                  start_a, end_a, minor != 0 ? major / minor : 1, circular, flipped};
   end_marker_ = nullptr;
   if (end_a <= start_a) end_a += 2 * M_PI;
   const double m = (start_a + end_a) / 2 + (flipped ? M_PI : 0);
