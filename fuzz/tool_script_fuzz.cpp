@@ -32,11 +32,18 @@ bool LoadPlugins() {
   return all;
 }
 
+bool g_ready = false;
+
 }  // namespace
 
+// Before the fuzzer counts its modules, so that the plug-ins are among them.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_ready = LoadPlugins();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = LoadPlugins();
-  if (!ready || size > 16384) return 0;
+  if (!g_ready || size > 16384) return 0;
   std::vector<qv::toolhost::ScriptStep> steps;
   std::string error, transcript;
   if (!qv::toolhost::ParseToolScript(std::string(reinterpret_cast<const char*>(data), size), &steps, &error))
