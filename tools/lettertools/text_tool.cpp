@@ -547,12 +547,13 @@ bool CTextPlacementDragger::ViewFocused() const { return view_window_ && GetFocu
 
 void CTextPlacementDragger::DrawCaretLine() {
   if (!capture_ || capture_->state != 3 || !capture_->top || !capture_->bottom || !viewport_) return;
-  const Matrix* plane = drawing_ ? WorkPlaneGetMatrix(drawing_) : nullptr;
   VertexRecord* a = VertexNewEx(0, 0, 0);
   VertexRecord* b = VertexNewEx(0, 0, 0);
   if (a && b) {
-    CSystemUserToViewport(viewport_, plane, capture_->top, a);
-    CSystemUserToViewport(viewport_, plane, capture_->bottom, b);
+    // The caret's ends are in the view's coordinates: to the window's, the
+    // work plane applied.
+    ViewportEVtoWV(viewport_, capture_->top, a, 1);
+    ViewportEVtoWV(viewport_, capture_->bottom, b, 1);
     const double c[4] = {VertexGetX(a), VertexGetY(a), VertexGetX(b), VertexGetY(b)};
     bool inside = true;
     for (double v : c) inside = inside && std::isfinite(v) && v >= -32768 && v <= 32767;

@@ -166,7 +166,10 @@ const void* TemplateOf(HINSTANCE module, LPCSTR name, size_t* size) {
   return LockResource(LoadResource(module, r));
 }
 
-INT_PTR RunModal(HWND dlg, HWND owner) {
+// A modal dialog gives the focus back, as it ends, to the window that had
+// it before the dialog took it, unless that window is gone or disabled or
+// the focus has meanwhile gone elsewhere than the owner.
+INT_PTR RunModal(HWND dlg, HWND owner, HWND focus_before) {
   if (!dlg) return -1;
   bool owner_enabled = owner && IsWindowEnabled(owner);
   if (owner_enabled) EnableWindow(owner, FALSE);
@@ -207,6 +210,9 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
   if (it != States().end()) result = it->second.result;
   if (owner_enabled) EnableWindow(owner, TRUE);
   if (IsWindow(dlg)) DestroyWindow(dlg);
+  if (focus_before && IsWindow(focus_before) && IsWindowEnabled(focus_before) &&
+      (!GetFocus() || GetFocus() == owner))
+    SetFocus(focus_before);
   return result;
 }
 
@@ -253,8 +259,9 @@ HWND CreateDialogParam(HINSTANCE module, LPCSTR name, HWND parent, DLGPROC proc,
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE module, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM param) {
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  HWND focus = GetFocus();
   HWND d = qv::win::Create(module, tmpl, tmpl ? 64u * 1024u * 1024u : 0u, owner, proc, param, true);
-  return qv::win::RunModal(d, owner);
+  return qv::win::RunModal(d, owner, focus);
 }
 
 INT_PTR DialogBoxParam(HINSTANCE module, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
@@ -262,8 +269,9 @@ INT_PTR DialogBoxParam(HINSTANCE module, LPCSTR name, HWND parent, DLGPROC proc,
   const void* t = qv::win::TemplateOf(module, name, &size);
   if (!t) return -1;
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  HWND focus = GetFocus();
   HWND d = qv::win::Create(module, t, size, owner, proc, param, true);
-  return qv::win::RunModal(d, owner);
+  return qv::win::RunModal(d, owner, focus);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

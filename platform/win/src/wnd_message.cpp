@@ -62,8 +62,8 @@ bool IsKey(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDO
 bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
   if (filter == reinterpret_cast<HWND>(static_cast<intptr_t>(-1))) {
     if (m.hwnd) return false;
-  } else if (filter && m.hwnd != filter) {
-    return false;
+  } else if (filter && m.hwnd != filter && !IsChild(filter, m.hwnd)) {
+    return false;  // a window filter takes its descendants' messages too
   }
   if (first == 0 && last == 0) return true;
   return m.message >= first && m.message <= last;

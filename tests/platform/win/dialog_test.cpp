@@ -171,6 +171,36 @@ TEST_F(DialogTest, ModalDialogWithoutDriverIsCancelledAtOnce) {
   EXPECT_EQ(qv::win::LiveWindowCount(), live_);
 }
 
+TEST_F(DialogTest, TheFocusGoesBackToTheOwnersWindowThatHadIt) {
+  HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND view = Make(WS_CHILD | WS_VISIBLE, frame, 5);
+  ASSERT_TRUE(frame && view);
+  SetFocus(view);
+  HWND during = nullptr;
+  qv::win::SetDialogDriver([&](HWND d) {
+    during = GetFocus();
+    EndDialog(d, IDOK);
+  });
+  EXPECT_EQ(DialogBoxParam(Self(), "FIXTUREDLG", view, FixtureDialogProc, 0), IDOK);
+  EXPECT_NE(during, view);  // the dialog had taken it
+  EXPECT_EQ(GetFocus(), view);
+  // A window gone meanwhile is not given it.
+  HWND other = Make(WS_CHILD | WS_VISIBLE, frame, 6);
+  SetFocus(other);
+  qv::win::SetDialogDriver([&](HWND d) {
+    DestroyWindow(other);
+    EndDialog(d, IDCANCEL);
+  });
+  EXPECT_EQ(DialogBoxParam(Self(), "FIXTUREDLG", frame, FixtureDialogProc, 0), IDCANCEL);
+  EXPECT_NE(GetFocus(), other);
+  // A window of its own beside the owner (a host's view) gets it back too.
+  HWND beside = Make(WS_POPUP | WS_VISIBLE);
+  SetFocus(beside);
+  qv::win::SetDialogDriver([&](HWND d) { EndDialog(d, IDOK); });
+  EXPECT_EQ(DialogBoxParam(Self(), "FIXTUREDLG", frame, FixtureDialogProc, 0), IDOK);
+  EXPECT_EQ(GetFocus(), beside);
+}
+
 TEST_F(DialogTest, ControlsMadeInTemplateOrderAtTheFontsDialogUnits) {
   std::vector<HWND> created;
   old_factory_ = qv::win::SetPeerFactory([&](HWND h) -> qv::win::WindowPeer* {

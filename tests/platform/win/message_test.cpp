@@ -77,6 +77,24 @@ TEST_F(WindowTest, SentAtOncePostedWhenDispatched) {
   EXPECT_EQ(qv::win::QueuedMessageCount(), 0u);
 }
 
+TEST_F(WindowTest, AWindowFilterTakesItsDescendantsMessages) {
+  HWND frame = Make(WS_OVERLAPPEDWINDOW);
+  HWND view = Make(WS_CHILD, frame, 1);
+  HWND inner = Make(WS_CHILD, view, 2);
+  HWND other = Make(WS_POPUP);
+  PostMessage(other, WM_USER + 1, 0, 0);
+  PostMessage(inner, WM_USER + 2, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, frame, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.hwnd, inner);
+  EXPECT_FALSE(PeekMessage(&m, inner, WM_USER + 1, WM_USER + 1, PM_NOREMOVE));
+  ASSERT_TRUE(PeekMessage(&m, view, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 2u);
+  EXPECT_FALSE(PeekMessage(&m, frame, 0, 0, PM_NOREMOVE));  // the popup is nobody's child
+  ASSERT_TRUE(PeekMessage(&m, other, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+}
+
 TEST_F(WindowTest, LoopEndsOnQuitAndOnNothingLeft) {
   HWND h = Make(WS_POPUP);
   PostMessage(h, WM_USER, 0, 0);

@@ -2,6 +2,7 @@
 // the finish and its undo record, the height and angle drags and their
 // cancel, the alignment dialog, the caret and its timer, the prompts, the
 // local menu and the accelerators of each step.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -305,6 +306,43 @@ TEST_F(LetterTest, TheCaretBlinksOnlyWithFocusAndTwoDrawsRestoreThePixels) {
   Tool()->set_caret_forced(true);
   tick(host->dragger, 30);
   EXPECT_TRUE(Tool()->caret_shown());
+}
+
+TEST_F(LetterTest, TheCaretStandsInTheWindowAtTheEndOfTheText) {
+  SetFocus(host->view_window);
+  host->Type(500, "2");
+  Click(20, 30);
+  Chars("caret");
+  host->UpdateWindow();
+  auto tick = Fn<void (*)(void*, int32_t)>("EDDOnTimer");
+  if (!Tool()->caret_shown()) tick(host->dragger, 30);
+  ASSERT_TRUE(Tool()->caret_shown());
+  const std::vector<uint32_t> with = host->Pixels();
+  tick(host->dragger, 30);
+  const std::vector<uint32_t> without = host->Pixels();
+  ASSERT_EQ(with.size(), 800u * 600u);
+  int x1 = 800, x2 = -1, y1 = 600, y2 = -1;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (with[y * 800 + x] != without[y * 800 + x])
+        x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+  ASSERT_GE(x2, 0) << "the caret changed no pixel";
+  // The text's box in the window: the caret is an upright line at its right end.
+  GraphicRecord* text = Tool()->capture()->graphic;
+  ASSERT_NE(text, nullptr);
+  Extents* box = GraphicGetExtentsSel(text, 0);
+  ASSERT_NE(box, nullptr);
+  VertexRecord* low = VertexNewEx(ExtentsGetX1(box), ExtentsGetY1(box), 0);
+  VertexRecord* high = VertexNewEx(ExtentsGetX2(box), ExtentsGetY2(box), 0);
+  ViewportEVtoWV(host->view, low, low, 1);
+  ViewportEVtoWV(host->view, high, high, 1);
+  const double right = std::max(VertexGetX(low), VertexGetX(high));
+  const double height = std::fabs(VertexGetY(high) - VertexGetY(low));
+  VertexDispose(&low);
+  VertexDispose(&high);
+  EXPECT_LE(x2 - x1, 2);
+  EXPECT_NEAR(x1, right, 4);
+  EXPECT_GE(y2 - y1, height / 2);
 }
 
 TEST_F(LetterTest, TheTimerRunsExactlyWhileTyping) {
