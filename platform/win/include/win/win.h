@@ -12,3 +12,4 @@
 #include "win/message.h"
 #include "win/ui.h"
 #include "win/window.h"
+#include "win/version.h"
