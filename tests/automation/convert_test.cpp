@@ -423,3 +423,41 @@ TEST(EngineValues, ArraysOfTwoAndThreeDimensions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arrays whose last index is the largest LONG are walked to their end and
+// no further, in every element conversion.
+TEST(EngineValues, ArraysEndingAtTheLargestIndex) {
+  struct Case {
+    VARTYPE vt;
+    bool to_engine;  // else engine to automation
+  } cases[] = {{VT_BSTR, true}, {VT_VARIANT, true}, {VT_BSTR, false}, {VT_UI4, false}};
+  for (const Case& c : cases) {
+    Owned in;
+    in.v.vt = VT_ARRAY | c.vt;
+    in.v.parray = SafeArrayCreateVector(c.vt, INT32_MAX - 1, 2);
+    for (LONG i = INT32_MAX - 1;; ++i) {
+      VARIANT e = I4(3);
+      if (c.vt == VT_BSTR) {
+        BSTR s = c.to_engine ? SysAllocString(u"x") : EngineString("x", 1);
+        SafeArrayPutElement(in.v.parray, &i, s);
+        SysFreeString(s);
+      } else {
+        SafeArrayPutElement(in.v.parray, &i, c.vt == VT_VARIANT ? static_cast<void*>(&e) : &e.lVal);
+      }
+      if (i == INT32_MAX) break;
+    }
+    Owned out;
+    HRESULT hr = c.to_engine ? norvax::VariantToEngineValue(&out.v, &in.v, VT_EMPTY)
+                             : norvax::EngineValueToVariant(&out.v, &in.v, true);
+    ASSERT_EQ(hr, S_OK) << c.vt;
+    LONG lb = 0, ub = 0;
+    SafeArrayGetLBound(out.v.parray, 1, &lb);
+    SafeArrayGetUBound(out.v.parray, 1, &ub);
+    EXPECT_EQ(lb, INT32_MAX - 1);
+    EXPECT_EQ(ub, INT32_MAX);
+  }
+}
+
+}  // namespace
