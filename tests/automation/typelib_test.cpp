@@ -80,10 +80,17 @@ TEST_F(TypeLibrary, Identity) {
   EXPECT_TRUE(attr->guid == norvax::LIBID_NORVAXLib);
   EXPECT_EQ(attr->wMajorVerNum, 4);
   EXPECT_EQ(attr->wMinorVerNum, 0);
+  EXPECT_EQ(attr->lcid, 1033u);
   lib_->ReleaseTLibAttr(attr);
-  BSTR name = nullptr;
-  ASSERT_EQ(lib_->GetDocumentation(-1, &name, nullptr, nullptr, nullptr), S_OK);
+  BSTR name = nullptr, help = nullptr;
+  ASSERT_EQ(lib_->GetDocumentation(-1, &name, &help, nullptr, nullptr), S_OK);
   EXPECT_EQ(Narrow(name), "NORVAXLib");
+  EXPECT_EQ(Narrow(help), "Quovalen 4.0 Type Library");
+  SysFreeString(name);
+  SysFreeString(help);
+  // Types have no help text of their own.
+  ASSERT_EQ(lib_->GetDocumentation(0, &name, &help, nullptr, nullptr), S_OK);
+  EXPECT_EQ(help, nullptr);
   SysFreeString(name);
 }
 
