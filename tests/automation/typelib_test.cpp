@@ -112,7 +112,8 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"Properties", 0x6A48110F, 8, 15},   {"RegenMethod", 0x6A481113, 18, 25},
       {"RegenMethods", 0x6A481114, 8, 15}, {"Filters", 0x6A48111C, 8, 15},
       {"Layers", 0x6A481116, 8, 15},       {"Views", 0x6A481111, 8, 15},
-      {"PageSetup", 0x6A481133, 32, 39},
+      {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
+      {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +164,10 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"RegenMethod", "RunWizard", INVOKE_FUNC, 24, 0x60020011},
       {"PageSetup", "GetPrinterSizes", INVOKE_FUNC, 38, 0x6002001F},
       {"Views", "_FindIndex", INVOKE_FUNC, 14, 0x60020007},
+      {"View", "ViewWidth", INVOKE_PROPERTYPUT, 44, 0x60020024},
+      {"View", "_VirtualIntersection", INVOKE_FUNC, 62, 0x60020037},
+      {"PickResult", "_NewEnum", INVOKE_PROPERTYGET, 13, -4},
+      {"PickEntry", "RayPoint", INVOKE_PROPERTYGET, 19, 0x6002000C},
       {"RegenMethods", "_ObjectFromID", INVOKE_FUNC, 14, 0x60020007},
       {"IApplication", "_GDispatch", INVOKE_FUNC, 107, 0x60020064},
       {"IApplication", "_VDispatch", INVOKE_FUNC, 109, 0x60020066},
@@ -217,7 +222,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 21);
+  EXPECT_EQ(interfaces, 24);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones
