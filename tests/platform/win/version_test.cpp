@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "win/version.h"
 #include "win/win.h"
 
 namespace {

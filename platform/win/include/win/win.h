@@ -12,4 +12,3 @@
 #include "win/message.h"
 #include "win/ui.h"
 #include "win/window.h"
-#include "win/version.h"
