@@ -109,7 +109,7 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"Tool", 0x6A48112C, 20, 27},        {"KeyBindings", 0x6A481127, 10, 17},
       {"Windows", 0x6A481125, 6, 13},      {"IVertex", 0x6A48110C, 24, 31},
       {"Vertices", 0x6A48110D, 11, 18},    {"Property", 0x6A48110E, 14, 21},
-      {"Properties", 0x6A48110F, 8, 15},   {"RegenMethod", 0x6A481113, 18, 25},
+      {"Properties", 0x6A48110F, 10, 17},   {"RegenMethod", 0x6A481113, 18, 25},
       {"RegenMethods", 0x6A481114, 8, 15}, {"Filters", 0x6A48111C, 8, 15},
       {"Layers", 0x6A481116, 8, 15},       {"Views", 0x6A481111, 8, 15},
       {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
