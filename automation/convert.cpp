@@ -222,7 +222,8 @@ HRESULT EngineValueToVariant(VARIANT* dest, const VARIANT* engine, bool normalis
     VARTYPE result_type = VT_EMPTY;
     SAFEARRAY* made = nullptr;
     HRESULT hr = S_OK;
-    for (LONG i = lo; i <= hi && SUCCEEDED(hr); ++i) {
+    for (int64_t at = lo; at <= hi && SUCCEEDED(hr); ++at) {  // 64-bit: hi may be the largest LONG
+      LONG i = static_cast<LONG>(at);
       VARIANT item, out;
       VariantInit(&item);
       VariantInit(&out);
@@ -235,7 +236,7 @@ HRESULT EngineValueToVariant(VARIANT* dest, const VARIANT* engine, bool normalis
           hr = E_UNEXPECTED;  // a "no value" element has no array type
         } else if (!made) {
           result_type = out.vt;
-          SAFEARRAYBOUND bound{static_cast<ULONG>(hi - lo + 1), lo};
+          SAFEARRAYBOUND bound{static_cast<ULONG>(int64_t{hi} - lo + 1), lo};
           made = SafeArrayCreate(result_type, 1, &bound);
           if (!made) hr = E_OUTOFMEMORY;
         } else if (out.vt != result_type) {
@@ -310,13 +311,14 @@ HRESULT ArrayToEngineValue(VARIANT* dest, SAFEARRAY* src, VARTYPE element, VARTY
   LONG lo = 0, hi = -1;
   SafeArrayGetLBound(src, 1, &lo);
   SafeArrayGetUBound(src, 1, &hi);
-  SAFEARRAYBOUND bound{static_cast<ULONG>(hi - lo + 1), lo};
+  SAFEARRAYBOUND bound{static_cast<ULONG>(int64_t{hi} - lo + 1), lo};
   SAFEARRAY* made = nullptr;
   HRESULT hr = S_OK;
   if (element == VT_BSTR) {
     made = SafeArrayCreate(VT_BSTR, 1, &bound);
     if (!made) return E_OUTOFMEMORY;
-    for (LONG i = lo; i <= hi && SUCCEEDED(hr); ++i) {
+    for (int64_t at = lo; at <= hi && SUCCEEDED(hr); ++at) {  // 64-bit: hi may be the largest LONG
+      LONG i = static_cast<LONG>(at);
       BSTR s = nullptr;
       hr = SafeArrayGetElement(src, &i, &s);
       if (SUCCEEDED(hr)) {
@@ -328,7 +330,8 @@ HRESULT ArrayToEngineValue(VARIANT* dest, SAFEARRAY* src, VARTYPE element, VARTY
     }
   } else {
     VARTYPE first_type = VT_EMPTY;
-    for (LONG i = lo; i <= hi && SUCCEEDED(hr); ++i) {
+    for (int64_t at = lo; at <= hi && SUCCEEDED(hr); ++at) {  // 64-bit: hi may be the largest LONG
+      LONG i = static_cast<LONG>(at);
       VARIANT* item = nullptr;
       VARIANT out;
       VariantInit(&out);

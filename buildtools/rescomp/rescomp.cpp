@@ -21,6 +21,13 @@
 //     POPUP "<text>"[, options]  followed by BEGIN, its items, END
 //   TOOLBAR <name> <width>, <height>      toolbar records, then BEGIN,
 //     BUTTON <id>  or  SEPARATOR          one a line, and END
+//   VERSIONINFO <name>                    a version block (type VERSION), then
+//     FILEVERSION a,b,c,d  PRODUCTVERSION a,b,c,d  FILEFLAGSMASK/FILEFLAGS/FILEOS/
+//     FILETYPE/FILESUBTYPE <flags>, one a line, and BEGIN, the blocks, END:
+//     BLOCK "<key>" followed by BEGIN, its values and blocks, END
+//     VALUE "<key>", "<text>"     or    VALUE "<key>", <16-bit number>, ...
+//   The layout is the one VerQueryValue walks (nodes of length, value length,
+//   type, UTF-16 key, value and children, each padded to 32 bits).
 //   BITMAP <name> FILE "<path.bmp>"       a bitmap (the file without its file header)
 //   BITMAP <name> SIZE <w>, <h>, <bits>   a placeholder bitmap of that size and depth (1, 4, 8, 24, 32)
 //   ICON <name> FILE "<path.ico>"         an icon group (GROUP_ICON) and its images (ICON)
@@ -590,6 +597,120 @@ std::string compile_toolbar(const std::string& header, const std::vector<std::st
   return b;
 }
 
+// ---- version information ----
+
+// One node of a version block: its length, its value's length, its type
+// (1 text, 0 binary), its UTF-16 key and value, each padded to 32 bits,
+// then its children.  The length counts the node and its children.
+std::string version_node(const std::string& key, const std::string& value, unsigned value_length, bool text,
+                         const std::string& children, const std::string& where) {
+  std::string b;
+  put16(b, 0);
+  put16(b, value_length);
+  put16(b, text ? 1 : 0);
+  put_text(b, key);
+  align4(b);
+  b += value;
+  if (!children.empty()) {
+    align4(b);
+    b += children;
+  }
+  if (b.size() > 0xFFFF) fail(where, "version block too long");
+  b[0] = static_cast<char>(b.size() & 0xFF);
+  b[1] = static_cast<char>(b.size() >> 8);
+  return b;
+}
+
+// The children of a BLOCK: VALUE and nested BLOCK statements up to the END
+// that closes it.  `at` is the line after its BEGIN.
+std::string version_children(const std::vector<std::string>& body, size_t& at, const std::string& where) {
+  std::string out;
+  while (at < body.size()) {
+    const std::string& line = body[at++];
+    size_t j = 0;
+    std::string kw = word(line, j);
+    if (kw == "END") return out;
+    std::string node;
+    if (kw == "BLOCK") {
+      skipws(line, j);
+      std::string key = text_of(line.substr(j), where);
+      if (at >= body.size()) fail(where, "BLOCK without BEGIN");
+      size_t k = 0;
+      if (word(body[at++], k) != "BEGIN") fail(where, "BEGIN expected after BLOCK");
+      node = version_node(key, {}, 0, true, version_children(body, at, where), where);
+    } else if (kw == "VALUE") {
+      auto args = split_args(line, j, where);
+      if (args.size() < 2) fail(where, "VALUE needs a name and a value");
+      std::string key = text_of(args[0], where);
+      std::string value;
+      bool text = args[1].size() && args[1][0] == '"';
+      unsigned length = 0;
+      for (size_t a = 1; a < args.size(); ++a) {
+        if (text) {
+          value += text_of(args[a], where);
+        } else {
+          unsigned long v = number(args[a], where);
+          if (v > 0xFFFF) fail(where, "binary values are 16-bit numbers");
+          put16(value, static_cast<unsigned>(v));
+        }
+      }
+      if (text) {
+        std::string wide;
+        put_text(wide, value);
+        length = static_cast<unsigned>(wide.size() / 2);  // characters with the end mark
+        value = wide;
+      } else {
+        length = static_cast<unsigned>(value.size());  // bytes
+      }
+      node = version_node(key, value, length, text, {}, where);
+    } else {
+      fail(where, "BLOCK, VALUE or END expected in a version block");
+    }
+    align4(out);
+    out += node;
+  }
+  fail(where, "version block without END");
+}
+
+// Four 16-bit parts "a,b,c,d" as the two 32-bit halves of a version.
+void version_parts(const std::string& args, unsigned long* ms, unsigned long* ls, const std::string& where) {
+  auto parts = split_args(args, 0, where);
+  if (parts.empty() || parts.size() > 4) fail(where, "a version has one to four parts");
+  unsigned long p[4] = {};
+  for (size_t k = 0; k < parts.size(); ++k) {
+    p[k] = number(parts[k], where);
+    if (p[k] > 0xFFFF) fail(where, "version parts are 16-bit numbers");
+  }
+  *ms = p[0] << 16 | p[1];
+  *ls = p[2] << 16 | p[3];
+}
+
+// VERSIONINFO: the fixed part's statements, then BEGIN, the blocks, END.
+// The root node "VS_VERSION_INFO" holds VS_FIXEDFILEINFO as its value.
+std::string compile_versioninfo(const std::vector<std::string>& body, const std::string& where) {
+  unsigned long fixed[13] = {0xFEEF04BDul, 0x00010000ul};
+  const std::map<std::string, int> fields = {{"FILEFLAGSMASK", 6}, {"FILEFLAGS", 7}, {"FILEOS", 8},
+                                             {"FILETYPE", 9}, {"FILESUBTYPE", 10}};
+  size_t at = 0;
+  for (; at < body.size(); ++at) {
+    size_t j = 0;
+    std::string kw = word(body[at], j);
+    if (kw == "BEGIN") break;
+    skipws(body[at], j);
+    if (kw == "FILEVERSION") version_parts(body[at].substr(j), &fixed[2], &fixed[3], where);
+    else if (kw == "PRODUCTVERSION") version_parts(body[at].substr(j), &fixed[4], &fixed[5], where);
+    else if (fields.count(kw)) fixed[fields.at(kw)] = flags(body[at].substr(j), where);
+    else fail(where, "unknown version statement " + kw);
+  }
+  if (at >= body.size()) fail(where, "version block without BEGIN");
+  ++at;
+  std::string children = version_children(body, at, where);
+  if (at != body.size()) fail(where, "statement after the version block's END");
+  std::string value;
+  for (unsigned long f : fixed) put32(value, f);
+  return version_node("VS_VERSION_INFO", value, static_cast<unsigned>(value.size()), false, children, where);
+}
+
 unsigned get16(const std::string& s, size_t at) {
   return static_cast<unsigned char>(s[at]) | (static_cast<unsigned>(static_cast<unsigned char>(s[at + 1])) << 8);
 }
@@ -782,7 +903,7 @@ int main(int argc, char** argv) {
         data.push_back(d);
         continue;
       }
-      if (kw == "MENU" || kw == "TOOLBAR") {
+      if (kw == "MENU" || kw == "TOOLBAR" || kw == "VERSIONINFO") {
         Data d;
         d.type = kw;
         d.name = word(st, i);
@@ -797,7 +918,12 @@ int main(int argc, char** argv) {
           if (k == "BEGIN") ++depth;
           if (k == "END" && --depth <= 0) break;
         }
-        d.bytes = kw == "MENU" ? compile_menu(body, where) : compile_toolbar(st.substr(i), body, where);
+        if (kw == "VERSIONINFO") {
+          d.type = "VERSION";
+          d.bytes = compile_versioninfo(body, where);
+        } else {
+          d.bytes = kw == "MENU" ? compile_menu(body, where) : compile_toolbar(st.substr(i), body, where);
+        }
         data.push_back(d);
         continue;
       }

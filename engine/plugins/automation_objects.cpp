@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "modlx/app.h"
 #include "modlx/automation.h"
+#include "modlx/handles.h"
 #include "modlx/wrapper.h"
 
 namespace {
@@ -56,7 +57,7 @@ MODLX_API IDispatch* MODLX_CALL GraphicGetDispatch(GraphicRecord* graphic, IDisp
   if (!application) return nullptr;
   IDispatch* object = nullptr;
   IDispatch* children = nullptr;
-  HRESULT hr = application->_GDispatch(graphic, &object, &children);
+  HRESULT hr = application->_GDispatch(HandleFromGraphic(graphic), &object, &children);
   application->Release();
   return Answer(hr, object, children, graphics);
 }
@@ -67,7 +68,7 @@ MODLX_API IDispatch* MODLX_CALL ViewportGetDispatch(Viewport* viewport, IDispatc
   if (!application) return nullptr;
   IDispatch* view = nullptr;
   IDispatch* second = nullptr;
-  HRESULT hr = application->_VDispatch(viewport, &view, &second);
+  HRESULT hr = application->_VDispatch(HandleFromViewport(viewport), &view, &second);
   application->Release();
   return Answer(hr, view, second, drawing);
 }

@@ -333,3 +333,131 @@ TEST(NameMap, ResourceHoldsThePairsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// An array of `dims` dimensions of 2, 3 and 4 elements (lower bounds 0, 1,
+// -1) of one element type, its numbers counting up through the data.
+SAFEARRAY* Grid(VARTYPE vt, UINT dims) {
+  SAFEARRAYBOUND bounds[3] = {{2, 0}, {3, 1}, {4, -1}};
+  SAFEARRAY* a = SafeArrayCreate(vt, dims, bounds);
+  void* data = nullptr;
+  SafeArrayAccessData(a, &data);
+  ULONG count = dims == 2 ? 6 : 24;
+  for (ULONG i = 0; i < count; ++i) {
+    if (vt == VT_I4 || vt == VT_UI4) static_cast<int32_t*>(data)[i] = static_cast<int32_t>(i * 7);
+    else if (vt == VT_R8) static_cast<double*>(data)[i] = i + 0.5;
+    else if (vt == VT_BOOL) static_cast<VARIANT_BOOL*>(data)[i] = i % 2 ? VARIANT_TRUE : VARIANT_FALSE;
+    else if (vt == VT_BSTR) static_cast<BSTR*>(data)[i] = SysAllocString(u"s");
+    else if (vt == VT_VARIANT) static_cast<VARIANT*>(data)[i] = I4(static_cast<int>(i));
+  }
+  SafeArrayUnaccessData(a);
+  return a;
+}
+
+// The same bounds and the same bytes in every cell.
+void ExpectSameGrid(SAFEARRAY* a, SAFEARRAY* b, UINT dims, const std::string& what) {
+  ASSERT_NE(b, nullptr) << what;
+  ASSERT_EQ(SafeArrayGetDim(b), dims) << what;
+  for (UINT d = 1; d <= dims; ++d) {
+    LONG la, lb, ua, ub;
+    SafeArrayGetLBound(a, d, &la);
+    SafeArrayGetLBound(b, d, &lb);
+    SafeArrayGetUBound(a, d, &ua);
+    SafeArrayGetUBound(b, d, &ub);
+    EXPECT_EQ(la, lb) << what << " dimension " << d;
+    EXPECT_EQ(ua, ub) << what << " dimension " << d;
+  }
+  ULONG count = dims == 2 ? 6 : 24;
+  EXPECT_EQ(std::memcmp(a->pvData, b->pvData, count * SafeArrayGetElemsize(a)), 0) << what;
+}
+
+// Arrays of two and three dimensions through both engine conversions and
+// the argument conversions: plain element types keep every dimension and
+// cell; strings, VARIANTs and the converted types need one dimension.
+TEST(EngineValues, ArraysOfTwoAndThreeDimensions) {
+  struct Case {
+    VARTYPE vt;
+    HRESULT to_automation;  // EngineValueToVariant
+    HRESULT to_engine;      // VariantToEngineValue
+  } cases[] = {
+      {VT_I4, S_OK, S_OK},     {VT_R8, S_OK, S_OK},           {VT_BOOL, S_OK, S_OK},
+      {VT_UI4, E_FAIL, S_OK},  {VT_BSTR, E_FAIL, E_FAIL},     {VT_VARIANT, E_FAIL, E_FAIL},
+  };
+  for (UINT dims : {2u, 3u}) {
+    for (const Case& c : cases) {
+      std::string what = std::to_string(dims) + " dimensions of type " + std::to_string(c.vt);
+      Owned in;
+      in.v.vt = VT_ARRAY | c.vt;
+      in.v.parray = Grid(c.vt, dims);
+      Owned out;
+      EXPECT_EQ(norvax::EngineValueToVariant(&out.v, &in.v, true), c.to_automation) << what;
+      if (c.to_automation == S_OK) {
+        EXPECT_EQ(out.v.vt, VT_ARRAY | c.vt) << what;
+        ExpectSameGrid(in.v.parray, out.v.parray, dims, what);
+      }
+      VariantClear(&out.v);
+      EXPECT_EQ(norvax::VariantToEngineValue(&out.v, &in.v, VT_EMPTY), c.to_engine) << what;
+      if (c.to_engine == S_OK) {
+        EXPECT_EQ(out.v.vt, VT_ARRAY | c.vt) << what;
+        ExpectSameGrid(in.v.parray, out.v.parray, dims, what);
+      }
+      VariantClear(&out.v);
+      // The same array passed by reference.
+      VARIANT by_ref = Empty();
+      by_ref.vt = VT_BYREF | VT_ARRAY | c.vt;
+      by_ref.pparray = &in.v.parray;
+      EXPECT_EQ(norvax::VariantToEngineValue(&out.v, &by_ref, VT_EMPTY), c.to_engine) << what << " by reference";
+      if (c.to_engine == S_OK) ExpectSameGrid(in.v.parray, out.v.parray, dims, what + " by reference");
+      VariantClear(&out.v);
+      // No argument conversion takes an array.
+      int32_t l = 5;
+      double d = 5;
+      BSTR s = nullptr;
+      EXPECT_FALSE(norvax::VariantToLong(in.v, &l, true)) << what;
+      EXPECT_FALSE(norvax::VariantToDouble(in.v, &d, true)) << what;
+      EXPECT_FALSE(norvax::VariantToBstr(in.v, &s)) << what;
+      EXPECT_EQ(l, 5);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Arrays whose last index is the largest LONG are walked to their end and
+// no further, in every element conversion.
+TEST(EngineValues, ArraysEndingAtTheLargestIndex) {
+  struct Case {
+    VARTYPE vt;
+    bool to_engine;  // else engine to automation
+  } cases[] = {{VT_BSTR, true}, {VT_VARIANT, true}, {VT_BSTR, false}, {VT_UI4, false}};
+  for (const Case& c : cases) {
+    Owned in;
+    in.v.vt = VT_ARRAY | c.vt;
+    in.v.parray = SafeArrayCreateVector(c.vt, INT32_MAX - 1, 2);
+    for (LONG i = INT32_MAX - 1;; ++i) {
+      VARIANT e = I4(3);
+      if (c.vt == VT_BSTR) {
+        BSTR s = c.to_engine ? SysAllocString(u"x") : EngineString("x", 1);
+        SafeArrayPutElement(in.v.parray, &i, s);
+        SysFreeString(s);
+      } else {
+        SafeArrayPutElement(in.v.parray, &i, c.vt == VT_VARIANT ? static_cast<void*>(&e) : &e.lVal);
+      }
+      if (i == INT32_MAX) break;
+    }
+    Owned out;
+    HRESULT hr = c.to_engine ? norvax::VariantToEngineValue(&out.v, &in.v, VT_EMPTY)
+                             : norvax::EngineValueToVariant(&out.v, &in.v, true);
+    ASSERT_EQ(hr, S_OK) << c.vt;
+    LONG lb = 0, ub = 0;
+    SafeArrayGetLBound(out.v.parray, 1, &lb);
+    SafeArrayGetUBound(out.v.parray, 1, &ub);
+    EXPECT_EQ(lb, INT32_MAX - 1);
+    EXPECT_EQ(ub, INT32_MAX);
+  }
+}
+
+}  // namespace

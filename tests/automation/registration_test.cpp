@@ -82,6 +82,8 @@ TEST_F(Registration, HiveAfterRegisteringAndRemoving) {
       {"Interface\\{6A481301-E531-11CF-A115-00A024158DAF}", "", "AppEvents"},
       {"Interface\\{6A481301-E531-11CF-A115-00A024158DAF}\\TypeLib", "Version", "4.0"},
       {std::string("TypeLib\\") + kLib + "\\4.0\\0\\win32", "", folder_ + "/libNORVAX40.tlb"},
+      {std::string("TypeLib\\") + kLib + "\\4.0", "", "Quovalen 4.0 Type Library"},
+      {"Interface\\{6A481118-E531-11CF-A115-00A024158DAF}\\TypeLib", "", kLib},
   };
   for (const Row& r : rows) EXPECT_EQ(Text(HKEY_CLASSES_ROOT, r.key, r.value), r.text) << r.key << " " << r.value;
   EXPECT_EQ(Text(HKEY_CURRENT_USER, "Software\\NORV\\Quovalen\\4\\SDK", "ProfileName"), folder_ + "/Qvw40.ini");

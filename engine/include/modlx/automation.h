@@ -70,7 +70,9 @@ struct IRegenMethods : ITableCollection {
 // object (made and bound as its wrapper when it has none) and, when the
 // second out pointer is given, its Graphics collection; when that second
 // request fails the first answer is released and cleared.  _VDispatch does
-// the same for a viewport's View object and the view's Drawing.
+// the same for a viewport's View object and the view's Drawing.  Both take
+// the record's 32-bit handle-table value (modlx/handles.h), as clients hold
+// it, never its address.
 struct IApplication : IDispatch {
   virtual HRESULT get_ActiveDrawing(IDispatch** out) = 0;  // 7
   virtual HRESULT get_ActivePrinter(BSTR* out) = 0;  // 8
@@ -172,9 +174,9 @@ struct IApplication : IDispatch {
   virtual HRESULT RunMacro(BSTR macro, VARIANT arguments, VARIANT* result) = 0;  // 104
   virtual HRESULT SaveWorkspace(VARIANT file_name) = 0;  // 105
   virtual HRESULT Undo(VARIANT times) = 0;  // 106
-  virtual HRESULT _GDispatch(GraphicRecord* graphic, IDispatch** graphic_object, IDispatch** graphics) = 0;  // 107
+  virtual HRESULT _GDispatch(uint32_t graphic, IDispatch** graphic_object, IDispatch** graphics) = 0;  // 107
   virtual HRESULT _TDispatch(LONG family_index, LONG tool_index, IDispatch** tool) = 0;  // 108
-  virtual HRESULT _VDispatch(Viewport* viewport, IDispatch** view, IDispatch** drawing) = 0;  // 109
+  virtual HRESULT _VDispatch(uint32_t viewport, IDispatch** view, IDispatch** drawing) = 0;  // 109
   virtual HRESULT ConnectEvents(IUnknown* event_sink, VARIANT event_mask, LONG* connection_id) = 0;  // 110
   virtual HRESULT DisconnectEvents(LONG connection_id) = 0;  // 111
  protected:

@@ -1,10 +1,16 @@
-// SAFEARRAY of one dimension.  The descriptor is allocated with a 16-byte
-// head whose last 4 bytes hold the element type (FADF_HAVEVARTYPE); the data
-// is a separate zeroed block.
+// SAFEARRAY of one or more dimensions.  The descriptor is allocated with a
+// 16-byte head whose last 4 bytes hold the element type (FADF_HAVEVARTYPE)
+// and room for one bound per dimension; the data is a separate zeroed block.
+//
+// As on Win32 the descriptor keeps its bounds in reverse: rgsabound[0] is
+// the last dimension (what SafeArrayRedim changes) and rgsabound[cDims - 1]
+// the first.  Indices come first dimension first, and the first dimension
+// varies fastest in the data.
 #include "ole/safearray.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ole/bstr.h"
 #include "ole/unknown.h"
@@ -16,13 +22,32 @@ namespace {
 struct Block {
   uint32_t reserved[3];
   uint32_t vt;
-  SAFEARRAY sa;
+  SAFEARRAY sa;  // followed by the bounds beyond the first
 };
 static_assert(offsetof(Block, sa) == 16, "element type sits just before the descriptor");
 
 // The largest data block, as for any Win32 allocation.
 constexpr uint64_t kMaxData = 0x7FFFFFFFu;
 constexpr ULONG kMaxLocks = 0xFFFF;
+// Arrays of VARIANTs holding arrays are copied through VariantCopy, one
+// level of the native stack each: deeper nesting is refused.
+constexpr int kMaxCopyNesting = 256;
+
+// The element count of all dimensions; false when it overflows 32 bits.
+bool CountOf(const SAFEARRAYBOUND* bounds, UINT dims, uint64_t* count) {
+  uint64_t n = 1;
+  for (UINT d = 0; d < dims; ++d) {
+    n *= bounds[d].cElements;
+    if (n > 0xFFFFFFFFu) return false;
+  }
+  *count = n;
+  return true;
+}
+
+ULONG ElementCount(const SAFEARRAY* psa) {
+  uint64_t n = 0;
+  return CountOf(psa->rgsabound, psa->cDims, &n) ? static_cast<ULONG>(n) : 0;
+}
 
 // Size and feature flags of an element type; 0 when not supported.
 ULONG ElementSize(VARTYPE vt, USHORT* features) {
@@ -101,33 +126,58 @@ HRESULT CopyElement(USHORT features, ULONG size, const char* from, char* to) {
   return S_OK;
 }
 
+// The element number of indices (first dimension first, varying fastest).
 HRESULT Index(SAFEARRAY* psa, LONG* indices, ULONG* out) {
   if (!psa || !indices) return E_INVALIDARG;
-  if (psa->cDims != 1) return DISP_E_BADINDEX;
-  int64_t i = int64_t{indices[0]} - psa->rgsabound[0].lLbound;
-  if (i < 0 || i >= int64_t{psa->rgsabound[0].cElements}) return DISP_E_BADINDEX;
-  *out = static_cast<ULONG>(i);
+  if (psa->cDims == 0) return DISP_E_BADINDEX;
+  uint64_t cell = 0, stride = 1;
+  for (UINT d = 0; d < psa->cDims; ++d) {
+    const SAFEARRAYBOUND& b = psa->rgsabound[psa->cDims - 1 - d];
+    int64_t i = int64_t{indices[d]} - b.lLbound;
+    if (i < 0 || i >= int64_t{b.cElements}) return DISP_E_BADINDEX;
+    cell += static_cast<uint64_t>(i) * stride;
+    stride *= b.cElements;
+  }
+  *out = static_cast<ULONG>(cell);
   return S_OK;
 }
+
+// Arrays whose destruction waits while an outer one is destroyed on this
+// thread: a VARIANT element's array is queued instead of being destroyed
+// inside its owner, so that nesting costs no stack.
+thread_local bool destroying = false;
+thread_local std::vector<SAFEARRAY*>* pending = nullptr;
+
+void DestroyNow(SAFEARRAY* psa) {
+  ReleaseElements(psa, 0, ElementCount(psa));
+  if (!(psa->fFeatures & (FADF_STATIC | FADF_EMBEDDED | FADF_AUTO))) std::free(psa->pvData);
+  psa->pvData = nullptr;
+  if (!(psa->fFeatures & (FADF_STATIC | FADF_EMBEDDED | FADF_AUTO))) std::free(BlockOf(psa));
+}
+
+thread_local int copy_nesting = 0;
 
 }  // namespace
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds) {
-  if (cDims != 1 || !bounds) return nullptr;
+  if (cDims < 1 || cDims > kMaxDimensions || !bounds) return nullptr;
   USHORT features;
   ULONG size = ElementSize(vt, &features);
-  ULONG count = bounds[0].cElements;
-  if (size == 0 || !BoundsFit(bounds[0].lLbound, count)) return nullptr;
+  if (size == 0) return nullptr;
+  for (UINT d = 0; d < cDims; ++d)
+    if (!BoundsFit(bounds[d].lLbound, bounds[d].cElements)) return nullptr;
+  uint64_t count = 0;
+  if (!CountOf(bounds, cDims, &count)) return nullptr;
   uint64_t bytes = uint64_t{size} * count;
   if (bytes > kMaxData) return nullptr;
-  Block* block = static_cast<Block*>(std::calloc(1, sizeof(Block)));
+  Block* block = static_cast<Block*>(std::calloc(1, sizeof(Block) + (cDims - 1) * sizeof(SAFEARRAYBOUND)));
   if (!block) return nullptr;
   block->vt = vt;
   SAFEARRAY* psa = &block->sa;
-  psa->cDims = 1;
+  psa->cDims = static_cast<USHORT>(cDims);
   psa->fFeatures = features;
   psa->cbElements = size;
-  psa->rgsabound[0] = bounds[0];
+  for (UINT d = 0; d < cDims; ++d) psa->rgsabound[d] = bounds[cDims - 1 - d];
   if (bytes) {
     psa->pvData = std::calloc(1, static_cast<size_t>(bytes));
     if (!psa->pvData) {
@@ -146,22 +196,38 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lbound, ULONG elements) {
 HRESULT SafeArrayDestroy(SAFEARRAY* psa) {
   if (!psa) return S_OK;
   if (psa->cLocks) return DISP_E_ARRAYISLOCKED;
-  if (psa->cDims == 1) ReleaseElements(psa, 0, psa->rgsabound[0].cElements);
-  if (!(psa->fFeatures & (FADF_STATIC | FADF_EMBEDDED | FADF_AUTO))) std::free(psa->pvData);
-  psa->pvData = nullptr;
-  if (!(psa->fFeatures & (FADF_STATIC | FADF_EMBEDDED | FADF_AUTO))) std::free(BlockOf(psa));
+  if (destroying) {
+    pending->push_back(psa);
+    return S_OK;
+  }
+  std::vector<SAFEARRAY*> queue;
+  destroying = true;
+  pending = &queue;
+  DestroyNow(psa);
+  while (!queue.empty()) {
+    SAFEARRAY* next = queue.back();
+    queue.pop_back();
+    DestroyNow(next);
+  }
+  pending = nullptr;
+  destroying = false;
   return S_OK;
 }
 
 HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* bound) {
-  if (!psa || !bound || psa->cDims != 1) return E_INVALIDARG;
+  if (!psa || !bound || psa->cDims < 1) return E_INVALIDARG;
   if (psa->cLocks || (psa->fFeatures & (FADF_FIXEDSIZE | FADF_STATIC | FADF_EMBEDDED | FADF_AUTO)))
     return DISP_E_ARRAYISLOCKED;
   if (!BoundsFit(bound->lLbound, bound->cElements)) return E_INVALIDARG;
-  uint64_t bytes = uint64_t{psa->cbElements} * bound->cElements;
+  // The last dimension changes: the elements of the others stay in place.
+  uint64_t inner = 0;
+  if (!CountOf(psa->rgsabound + 1, psa->cDims - 1u, &inner)) return E_OUTOFMEMORY;
+  uint64_t old_count = inner * psa->rgsabound[0].cElements, new_count = inner * bound->cElements;
+  if (new_count > 0xFFFFFFFFu) return E_OUTOFMEMORY;
+  uint64_t bytes = uint64_t{psa->cbElements} * new_count;
   if (bytes > kMaxData) return E_OUTOFMEMORY;
-  ULONG old = psa->rgsabound[0].cElements;
-  ULONG now = bound->cElements;
+  ULONG old = static_cast<ULONG>(old_count);
+  ULONG now = static_cast<ULONG>(new_count);
   if (now < old) ReleaseElements(psa, now, old);
   if (now != old) {
     void* data = nullptr;
@@ -186,15 +252,20 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** out) {
   VARTYPE vt;
   HRESULT hr = SafeArrayGetVartype(psa, &vt);
   if (FAILED(hr)) return hr;
-  if (psa->cDims != 1) return E_INVALIDARG;
-  SAFEARRAY* copy = SafeArrayCreate(vt, 1, psa->rgsabound);
+  if (psa->cDims < 1) return E_INVALIDARG;
+  if (copy_nesting >= kMaxCopyNesting) return E_OUTOFMEMORY;
+  std::vector<SAFEARRAYBOUND> bounds(psa->rgsabound, psa->rgsabound + psa->cDims);
+  std::vector<SAFEARRAYBOUND> in_order(bounds.rbegin(), bounds.rend());
+  SAFEARRAY* copy = SafeArrayCreate(vt, psa->cDims, in_order.data());
   if (!copy) return E_OUTOFMEMORY;
-  for (ULONG i = 0; i < psa->rgsabound[0].cElements; ++i) {
+  ++copy_nesting;
+  const ULONG count = ElementCount(psa);
+  for (ULONG i = 0; i < count && SUCCEEDED(hr); ++i)
     hr = CopyElement(psa->fFeatures, psa->cbElements, ElementAt(psa, i), ElementAt(copy, i));
-    if (FAILED(hr)) {
-      SafeArrayDestroy(copy);
-      return hr;
-    }
+  --copy_nesting;
+  if (FAILED(hr)) {
+    SafeArrayDestroy(copy);
+    return hr;
   }
   *out = copy;
   return S_OK;
@@ -207,14 +278,15 @@ UINT SafeArrayGetElemsize(SAFEARRAY* psa) { return psa ? psa->cbElements : 0; }
 HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT dim, LONG* lbound) {
   if (!psa || !lbound) return E_INVALIDARG;
   if (dim < 1 || dim > psa->cDims) return DISP_E_BADINDEX;
-  *lbound = psa->rgsabound[0].lLbound;
+  *lbound = psa->rgsabound[psa->cDims - dim].lLbound;
   return S_OK;
 }
 
 HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT dim, LONG* ubound) {
   if (!psa || !ubound) return E_INVALIDARG;
   if (dim < 1 || dim > psa->cDims) return DISP_E_BADINDEX;
-  *ubound = static_cast<LONG>(int64_t{psa->rgsabound[0].lLbound} + psa->rgsabound[0].cElements - 1);
+  const SAFEARRAYBOUND& b = psa->rgsabound[psa->cDims - dim];
+  *ubound = static_cast<LONG>(int64_t{b.lLbound} + b.cElements - 1);
   return S_OK;
 }
 

@@ -155,7 +155,7 @@ class TypeLib final : public ITypeLib {
   }
   HRESULT GetLibAttr(TLIBATTR** attr) override {
     if (!attr) return E_INVALIDARG;
-    *attr = new (std::nothrow) TLIBATTR{model_.libid, 0, SYS_WIN64, model_.major, model_.minor, 0};
+    *attr = new (std::nothrow) TLIBATTR{model_.libid, model_.lcid, SYS_WIN64, model_.major, model_.minor, 0};
     return *attr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT GetTypeComp(ITypeComp** comp) override {
@@ -165,7 +165,7 @@ class TypeLib final : public ITypeLib {
   HRESULT GetDocumentation(INT index, BSTR* name, BSTR* doc, DWORD* help_context, BSTR* help_file) override {
     if (index < -1 || index >= static_cast<INT>(model_.types.size())) return TYPE_E_ELEMENTNOTFOUND;
     if (name) *name = WideBstr(index < 0 ? model_.name : model_.types[static_cast<size_t>(index)].name);
-    if (doc) *doc = nullptr;
+    if (doc) *doc = index < 0 && !model_.help.empty() ? WideBstr(model_.help) : nullptr;
     if (help_context) *help_context = 0;
     if (help_file) *help_file = nullptr;
     return S_OK;
@@ -509,10 +509,12 @@ HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR path, LPCOLESTR) {
   std::string key = "TypeLib\\" + libid + "\\" + std::to_string(attr->wMajorVerNum) + "." +
                     std::to_string(attr->wMinorVerNum);
   lib->ReleaseTLibAttr(attr);
-  BSTR name = nullptr;
-  lib->GetDocumentation(-1, &name, nullptr, nullptr, nullptr);
-  std::string lib_name = qv::ole::AnsiFromWideBstr(name);
+  // The key's text: the library's help text, else its name.
+  BSTR name = nullptr, help = nullptr;
+  lib->GetDocumentation(-1, &name, &help, nullptr, nullptr);
+  std::string lib_name = qv::ole::AnsiFromWideBstr(help ? help : name);
   SysFreeString(name);
+  SysFreeString(help);
   bool ok = qv::win::RegistryWriteText(HKEY_CLASSES_ROOT, key, "", lib_name) == ERROR_SUCCESS &&
             qv::win::RegistryWriteText(HKEY_CLASSES_ROOT, key + "\\0\\win32", "", Ansi(path)) == ERROR_SUCCESS;
   for (UINT i = 0; ok && i < lib->GetTypeInfoCount(); ++i) {

@@ -46,6 +46,8 @@ struct LibraryModel {
   std::string name;
   GUID libid{};
   WORD major = 0, minor = 0;
+  LCID lcid = 0;
+  std::string help;  // the library's help text ("" for none)
   std::vector<TypeModel> types;
 };
 

@@ -225,6 +225,21 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
     std::vector<std::string> w = Words(line);
     if (w.empty() || w[0][0] == '#') continue;
     if (!have_library) {
+      // Optional attributes after the version: lcid <number>, help "<text>".
+      size_t help_at = line.find(" help \"");
+      if (help_at != std::string::npos) {
+        size_t open = help_at + 6, close = line.find('"', open + 1);
+        if (close == std::string::npos || !Words(line.substr(close + 1)).empty() || close - open - 1 > kMaxName)
+          return fail("the library's help text is one quoted text at the end of its line");
+        lib->help = line.substr(open + 1, close - open - 1);
+        w = Words(line.substr(0, help_at));
+      }
+      if (w.size() == 6 && w[4] == "lcid") {
+        long lcid = 0;
+        if (!ReadInt(w[5], 0, 0xFFFF, &lcid)) return fail("bad library locale");
+        lib->lcid = static_cast<LCID>(lcid);
+        w.resize(4);
+      }
       long major = 0, minor = 0;
       size_t dot = w.size() == 4 ? w[3].find('.') : std::string::npos;
       if (w[0] != "library" || w.size() != 4 || !IsName(w[1]) || !ReadGuid(w[2], &lib->libid) ||

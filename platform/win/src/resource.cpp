@@ -55,6 +55,7 @@ std::string TypeName(uintptr_t type) {
     case 10: return "RCDATA";
     case 12: return "GROUP_CURSOR";
     case 14: return "GROUP_ICON";
+    case 16: return "VERSION";
     case 241: return "TOOLBAR";
     default: return std::to_string(type);
   }

@@ -251,8 +251,9 @@ class AppObject final : public IWrapperLink, public IApplication {
   HRESULT get_RegenMethods(IRegenMethods** out) override {
     return Kept(out, &regens_, IID_IRegenMethods, "_RegenMethods_", "RegenMethod");
   }
-  HRESULT _GDispatch(GraphicRecord* graphic, IDispatch** graphic_object, IDispatch** graphics) override {
+  HRESULT _GDispatch(uint32_t handle, IDispatch** graphic_object, IDispatch** graphics) override {
     if (!graphic_object) return E_POINTER;
+    GraphicRecord* graphic = GraphicFromHandle(handle);
     *graphic_object = nullptr;
     if (graphics) *graphics = nullptr;
     if (!graphic) return E_FAIL;
@@ -273,8 +274,9 @@ class AppObject final : public IWrapperLink, public IApplication {
     }
     return S_OK;
   }
-  HRESULT _VDispatch(Viewport* viewport, IDispatch** view, IDispatch** drawing) override {
+  HRESULT _VDispatch(uint32_t handle, IDispatch** view, IDispatch** drawing) override {
     if (!view) return E_POINTER;
+    Viewport* viewport = ViewportFromHandle(handle);
     *view = nullptr;
     if (drawing) *drawing = nullptr;
     if (!viewport) return E_FAIL;

@@ -1,10 +1,11 @@
-// SAFEARRAY of one dimension: bounds, element copies, locking, freeing.
+// SAFEARRAY: bounds, dimensions, element copies, locking, freeing.
 // The suite runs under AddressSanitizer, which shows that destroying an array
 // frees every string and variant exactly once.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ole/ole.h"
 
@@ -80,7 +81,6 @@ TEST(SafeArrayTest, Bounds) {
     SafeArrayDestroy(psa);
   }
   SAFEARRAYBOUND two[2] = {{2, 0}, {3, 0}};
-  EXPECT_EQ(SafeArrayCreate(VT_I4, 2, two), nullptr);
   EXPECT_EQ(SafeArrayCreate(VT_I4, 0, two), nullptr);
   SAFEARRAY* psa = SafeArrayCreate(VT_I4, 1, two);
   ASSERT_NE(psa, nullptr);
@@ -277,6 +277,137 @@ TEST(SafeArrayTest, CopyIsDeep) {
   SafeArrayDestroy(copy);
   ASSERT_EQ(SafeArrayCopy(nullptr, &copy), S_OK);
   EXPECT_EQ(copy, nullptr);
+}
+
+// Arrays of several dimensions: bounds by dimension, the cell each index
+// set reaches (the first dimension varies fastest), copies, redim of the
+// last dimension and the limits of a descriptor.
+TEST(SafeArrayTest, SeveralDimensions) {
+  SAFEARRAYBOUND bounds[3] = {{2, 1}, {3, -1}, {4, 10}};
+  SAFEARRAY* psa = SafeArrayCreate(VT_I4, 3, bounds);
+  ASSERT_NE(psa, nullptr);
+  EXPECT_EQ(SafeArrayGetDim(psa), 3u);
+  // The descriptor keeps the bounds last dimension first.
+  EXPECT_EQ(psa->rgsabound[0].lLbound, 10);
+  EXPECT_EQ(psa->rgsabound[2].lLbound, 1);
+  struct Bound {
+    UINT dim;
+    LONG lb, ub;
+  } want[] = {{1, 1, 2}, {2, -1, 1}, {3, 10, 13}};
+  for (const Bound& b : want) {
+    LONG lb = 0, ub = 0;
+    EXPECT_EQ(SafeArrayGetLBound(psa, b.dim, &lb), S_OK);
+    EXPECT_EQ(SafeArrayGetUBound(psa, b.dim, &ub), S_OK);
+    EXPECT_EQ(lb, b.lb) << b.dim;
+    EXPECT_EQ(ub, b.ub) << b.dim;
+  }
+  LONG lb;
+  EXPECT_EQ(SafeArrayGetLBound(psa, 4, &lb), DISP_E_BADINDEX);
+  // Every cell once: value 100a + 10b + c at (a, b, c).
+  for (LONG c = 10; c <= 13; ++c)
+    for (LONG b = -1; b <= 1; ++b)
+      for (LONG a = 1; a <= 2; ++a) {
+        LONG at[3] = {a, b, c};
+        int32_t value = 100 * a + 10 * b + c;
+        ASSERT_EQ(SafeArrayPutElement(psa, at, &value), S_OK);
+      }
+  int32_t* data = nullptr;
+  ASSERT_EQ(SafeArrayAccessData(psa, reinterpret_cast<void**>(&data)), S_OK);
+  EXPECT_EQ(data[0], 100 - 10 + 10);       // (1, -1, 10)
+  EXPECT_EQ(data[1], 200 - 10 + 10);       // (2, -1, 10): the first dimension fastest
+  EXPECT_EQ(data[2], 100 + 0 + 10);        // (1, 0, 10)
+  EXPECT_EQ(data[6], 100 - 10 + 11);       // (1, -1, 11)
+  EXPECT_EQ(data[23], 200 + 10 + 13);      // (2, 1, 13)
+  void* p = nullptr;
+  LONG second[3] = {2, 0, 12};
+  EXPECT_EQ(SafeArrayPtrOfIndex(psa, second, &p), S_OK);
+  EXPECT_EQ(p, data + 1 + 2 + 12);
+  SafeArrayUnaccessData(psa);
+  LONG outside[][3] = {{0, 0, 10}, {3, 0, 10}, {1, -2, 10}, {1, 2, 10}, {1, 0, 9}, {1, 0, 14}};
+  for (auto& at : outside) {
+    int32_t v = 0;
+    EXPECT_EQ(SafeArrayGetElement(psa, at, &v), DISP_E_BADINDEX) << at[0] << "," << at[1] << "," << at[2];
+  }
+  SAFEARRAY* copy = nullptr;
+  ASSERT_EQ(SafeArrayCopy(psa, &copy), S_OK);
+  EXPECT_EQ(SafeArrayGetDim(copy), 3u);
+  int32_t got = 0;
+  EXPECT_EQ(SafeArrayGetElement(copy, second, &got), S_OK);
+  EXPECT_EQ(got, 200 + 0 + 12);
+  // Redim changes the last dimension; the cells of the others stay.
+  SAFEARRAYBOUND last{2, 10};
+  ASSERT_EQ(SafeArrayRedim(copy, &last), S_OK);
+  LONG ub = 0;
+  SafeArrayGetUBound(copy, 3, &ub);
+  EXPECT_EQ(ub, 11);
+  LONG kept[3] = {2, 1, 11};
+  EXPECT_EQ(SafeArrayGetElement(copy, kept, &got), S_OK);
+  EXPECT_EQ(got, 200 + 10 + 11);
+  EXPECT_EQ(SafeArrayGetElement(copy, second, &got), DISP_E_BADINDEX);
+  SafeArrayDestroy(copy);
+  SafeArrayDestroy(psa);
+
+  // Strings in two dimensions are freed once each (AddressSanitizer).
+  SAFEARRAYBOUND grid[2] = {{3, 0}, {2, 0}};
+  SAFEARRAY* words = SafeArrayCreate(VT_BSTR, 2, grid);
+  for (LONG r = 0; r < 2; ++r)
+    for (LONG c = 0; c < 3; ++c) {
+      LONG at[2] = {c, r};
+      BSTR w = SysAllocString(u"cell");
+      SafeArrayPutElement(words, at, w);
+      SysFreeString(w);
+    }
+  SafeArrayDestroy(words);
+
+  // Limits: no dimension, too many, a total count past 32 bits, an
+  // upper bound past 32 bits in any dimension.
+  std::vector<SAFEARRAYBOUND> many(kMaxDimensions + 1, SAFEARRAYBOUND{1, 0});
+  EXPECT_NE(psa = SafeArrayCreate(VT_UI1, kMaxDimensions, many.data()), nullptr);
+  SafeArrayDestroy(psa);
+  EXPECT_EQ(SafeArrayCreate(VT_UI1, kMaxDimensions + 1, many.data()), nullptr);
+  SAFEARRAYBOUND huge[3] = {{0x10000, 0}, {0x10000, 0}, {2, 0}};
+  EXPECT_EQ(SafeArrayCreate(VT_UI1, 3, huge), nullptr);
+  SAFEARRAYBOUND zero[3] = {{0x10000, 0}, {0, 0}, {0x10000, 0}};
+  EXPECT_NE(psa = SafeArrayCreate(VT_UI1, 3, zero), nullptr);  // no element at all
+  SafeArrayDestroy(psa);
+  SAFEARRAYBOUND past[2] = {{1, 0}, {2, INT32_MAX}};
+  EXPECT_EQ(SafeArrayCreate(VT_UI1, 2, past), nullptr);
+}
+
+// Arrays held by VARIANT elements 100 000 deep are freed without
+// recursion; a copy of them is refused past its nesting limit.
+TEST(SafeArrayTest, DeeplyNestedArraysAreFreedAndCopiesRefused) {
+  auto nest = [](int levels) {
+    SAFEARRAY* current = nullptr;
+    for (int level = 0; level < levels; ++level) {
+      SAFEARRAY* a = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+      VARIANT* slot = nullptr;
+      SafeArrayAccessData(a, reinterpret_cast<void**>(&slot));
+      if (current) {
+        slot->vt = VT_ARRAY | VT_VARIANT;
+        slot->parray = current;
+      } else {
+        slot->vt = VT_BSTR;
+        slot->bstrVal = SysAllocString(u"bottom");
+      }
+      SafeArrayUnaccessData(a);
+      current = a;
+    }
+    return current;
+  };
+  SAFEARRAY* deep = nest(100000);
+  SAFEARRAY* copy = nullptr;
+  EXPECT_EQ(SafeArrayCopy(deep, &copy), E_OUTOFMEMORY);
+  EXPECT_EQ(copy, nullptr);
+  VARIANT v;
+  v.vt = VT_ARRAY | VT_VARIANT;
+  v.parray = deep;
+  EXPECT_EQ(VariantClear(&v), S_OK);  // through SafeArrayDestroy
+
+  SAFEARRAY* shallow = nest(200);
+  ASSERT_EQ(SafeArrayCopy(shallow, &copy), S_OK);
+  EXPECT_EQ(SafeArrayDestroy(shallow), S_OK);
+  EXPECT_EQ(SafeArrayDestroy(copy), S_OK);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // A library describes its interfaces and classes in one text, kept in its
 // resources as RESOURCE TYPELIB 1 (or in a file of its own):
 //
-//   library FixtureServer {5C1D0003-7A11-4E2B-9D00-00A0241580F1} 1.0
+//   library FixtureServer {5C1D0003-7A11-4E2B-9D00-00A0241580F1} 1.0 lcid 1033 help "Fixture Library"
 //   interface IFixtureCounter {5C1D0002-7A11-4E2B-9D00-00A0241580F1} dual
 //     propget Value 1 : long
 //     propput Value 1 (long value)
@@ -13,7 +13,9 @@
 //   coclass Counter {5C1D0001-7A11-4E2B-9D00-00A0241580F1}
 //     implements IFixtureCounter default
 //
-// '#' starts a comment line.  An interface derives from IDispatch when it is
+// The library line may end with its locale ("lcid", TLIBATTR.lcid) and its
+// help text ("help", what GetDocumentation(-1) answers as documentation and
+// RegisterTypeLib writes as the library key's text).  '#' starts a comment line.  An interface derives from IDispatch when it is
 // "dual" and from IUnknown otherwise, or from an earlier interface of the
 // library named after ':' ("interface IB {...} dual : IA").  Its members
 // take the virtual-table slots after the base's in the order written (a

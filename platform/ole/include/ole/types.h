@@ -107,8 +107,8 @@ struct SAFEARRAYBOUND {
   LONG lLbound;
 };
 
-// The array descriptor.  rgsabound has cDims entries (this layer makes
-// arrays of one dimension only).  The element type is kept in front of the
+// The array descriptor.  rgsabound has cDims entries, the last dimension
+// first (see ole/safearray.h).  The element type is kept in front of the
 // descriptor (FADF_HAVEVARTYPE) and read with SafeArrayGetVartype.
 struct SAFEARRAY {
   USHORT cDims;

@@ -15,6 +15,7 @@
 #define RT_ACCELERATOR MAKEINTRESOURCE(9)
 #define RT_GROUP_CURSOR MAKEINTRESOURCE(12)
 #define RT_GROUP_ICON MAKEINTRESOURCE(14)
+#define RT_VERSION MAKEINTRESOURCE(16)
 #define RT_TOOLBAR MAKEINTRESOURCE(241)
 
 // Copies string `id` of the module: at most size-1 bytes and a terminator;

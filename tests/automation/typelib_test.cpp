@@ -1,0 +1,261 @@
+// The type library NORVAXLib as the built library carries it: its identity,
+// the interfaces with their member counts and slots, dispatch ids against
+// the objects' tables, the rules every interface keeps, and GetIDsOfNames
+// ignoring case.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "module.h"
+#include "ole/ole.h"
+#include "ole/typeinfo.h"
+
+namespace {
+
+std::u16string Wide(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
+std::string Narrow(BSTR b) { return b ? qv::ole::AnsiFromWideBstr(b) : std::string(); }
+
+struct Member {
+  std::string name;
+  MEMBERID id;
+  INVOKEKIND kind;
+  int slot;
+  WORD flags;
+  int params;
+};
+
+class TypeLibrary : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(LoadTypeLib(Wide(NORVAX40_PATH).c_str(), &lib_), S_OK);
+  }
+  static void TearDownTestSuite() {
+    if (lib_) lib_->Release();
+    lib_ = nullptr;
+  }
+
+  static ITypeInfo* Info(const char* name) {
+    for (UINT i = 0; i < lib_->GetTypeInfoCount(); ++i) {
+      BSTR n = nullptr;
+      lib_->GetDocumentation(static_cast<INT>(i), &n, nullptr, nullptr, nullptr);
+      bool same = Narrow(n) == name;
+      SysFreeString(n);
+      ITypeInfo* info = nullptr;
+      if (same && lib_->GetTypeInfo(i, &info) == S_OK) return info;
+    }
+    return nullptr;
+  }
+
+  // The interface's own members, in the order the library lists them.
+  static std::vector<Member> Members(ITypeInfo* info) {
+    std::vector<Member> out;
+    TYPEATTR* attr = nullptr;
+    info->GetTypeAttr(&attr);
+    for (UINT f = 0; f < attr->cFuncs; ++f) {
+      FUNCDESC* d = nullptr;
+      info->GetFuncDesc(f, &d);
+      BSTR name = nullptr;
+      UINT got = 0;
+      info->GetNames(d->memid, &name, 1, &got);
+      // GetNames finds the first member of an id: a put shares its get's.
+      out.push_back({Narrow(name), d->memid, d->invkind, d->oVft / static_cast<int>(sizeof(void*)), d->wFuncFlags,
+                     d->cParams});
+      SysFreeString(name);
+      info->ReleaseFuncDesc(d);
+    }
+    info->ReleaseTypeAttr(attr);
+    return out;
+  }
+
+  static ITypeLib* lib_;
+};
+
+ITypeLib* TypeLibrary::lib_ = nullptr;
+
+TEST_F(TypeLibrary, Identity) {
+  TLIBATTR* attr = nullptr;
+  ASSERT_EQ(lib_->GetLibAttr(&attr), S_OK);
+  EXPECT_TRUE(attr->guid == norvax::LIBID_NORVAXLib);
+  EXPECT_EQ(attr->wMajorVerNum, 4);
+  EXPECT_EQ(attr->wMinorVerNum, 0);
+  EXPECT_EQ(attr->lcid, 1033u);
+  lib_->ReleaseTLibAttr(attr);
+  BSTR name = nullptr, help = nullptr;
+  ASSERT_EQ(lib_->GetDocumentation(-1, &name, &help, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Narrow(name), "NORVAXLib");
+  EXPECT_EQ(Narrow(help), "Quovalen 4.0 Type Library");
+  SysFreeString(name);
+  SysFreeString(help);
+  // Types have no help text of their own.
+  ASSERT_EQ(lib_->GetDocumentation(0, &name, &help, nullptr, nullptr), S_OK);
+  EXPECT_EQ(help, nullptr);
+  SysFreeString(name);
+}
+
+// Interface id, member count and the virtual table's length of every
+// interface the library describes.
+TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
+  struct Case {
+    const char* name;
+    unsigned iid;  // 0x6A4811xx / 0x6A4813xx
+    int members, slots;
+  } cases[] = {
+      {"IAppEvents", 0x6A481301, 0, 7},    {"IApplication", 0x6A481101, 105, 112},
+      {"LineStyle", 0x6A481117, 13, 20},   {"LineStyles", 0x6A481118, 8, 15},
+      {"NamedColor", 0x6A48111D, 22, 29},  {"NamedColors", 0x6A48111E, 8, 15},
+      {"Style", 0x6A48113A, 12, 19},       {"Styles", 0x6A48113B, 6, 13},
+      {"Tool", 0x6A48112C, 20, 27},        {"KeyBindings", 0x6A481127, 10, 17},
+      {"Windows", 0x6A481125, 6, 13},      {"IVertex", 0x6A48110C, 24, 31},
+      {"Vertices", 0x6A48110D, 11, 18},    {"Property", 0x6A48110E, 14, 21},
+      {"Properties", 0x6A48110F, 10, 17},   {"RegenMethod", 0x6A481113, 18, 25},
+      {"RegenMethods", 0x6A481114, 8, 15}, {"Filters", 0x6A48111C, 8, 15},
+      {"Layers", 0x6A481116, 8, 15},       {"Views", 0x6A481111, 8, 15},
+      {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
+      {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ITypeInfo* info = Info(c.name);
+    ASSERT_NE(info, nullptr);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    const IID want = {c.iid, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
+    EXPECT_TRUE(attr->guid == want);
+    EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+    EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FDUAL);
+    EXPECT_EQ(attr->cFuncs, c.members);
+    EXPECT_EQ(attr->cbSizeVft, c.slots * sizeof(void*));
+    info->ReleaseTypeAttr(attr);
+    info->Release();
+  }
+}
+
+// Members against the objects' own tables: slot and dispatch id.
+TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
+  struct Case {
+    const char* type;
+    const char* member;
+    INVOKEKIND kind;
+    int slot;
+    MEMBERID id;
+  } cases[] = {
+      {"LineStyle", "Description", INVOKE_PROPERTYPUT, 9, 0x60020001},
+      {"LineStyle", "Duplicate", INVOKE_FUNC, 19, 0x6002000C},
+      {"NamedColor", "Color", INVOKE_PROPERTYGET, 12, 0},
+      {"NamedColor", "Color", INVOKE_PROPERTYPUT, 13, 0},
+      {"NamedColor", "Green", INVOKE_PROPERTYPUT, 15, 0x60020007},
+      {"NamedColor", "Duplicate", INVOKE_FUNC, 28, 0x60020015},
+      {"Styles", "Item", INVOKE_PROPERTYGET, 9, 0},
+      {"Styles", "_NewEnum", INVOKE_PROPERTYGET, 11, -4},
+      {"Styles", "Add", INVOKE_FUNC, 12, 0x60020005},
+      {"Style", "Duplicate", INVOKE_FUNC, 18, 0x6002000B},
+      {"Tool", "Enabled", INVOKE_PROPERTYPUT, 15, 0x60020007},
+      {"Tool", "TooltipText", INVOKE_PROPERTYPUT, 24, 0x60020010},
+      {"Tool", "Delete", INVOKE_FUNC, 26, 0x60020013},
+      {"KeyBindings", "Save", INVOKE_FUNC, 16, 0x60020009},
+      {"Windows", "Arrange", INVOKE_FUNC, 12, 0x60020005},
+      {"IVertex", "Z", INVOKE_PROPERTYPUT, 27, 0x60020013},
+      {"IVertex", "_Handle", INVOKE_PROPERTYGET, 28, 0x60020015},
+      {"Vertices", "_FindIndex", INVOKE_FUNC, 17, 0x6002000A},
+      {"Property", "Value", INVOKE_PROPERTYPUT, 18, 0x6002000A},
+      {"Properties", "Enumerate", INVOKE_FUNC, 14, 0x60020007},
+      {"RegenMethod", "RunWizard", INVOKE_FUNC, 24, 0x60020011},
+      {"PageSetup", "GetPrinterSizes", INVOKE_FUNC, 38, 0x6002001F},
+      {"Views", "_FindIndex", INVOKE_FUNC, 14, 0x60020007},
+      {"View", "ViewWidth", INVOKE_PROPERTYPUT, 44, 0x60020024},
+      {"View", "_VirtualIntersection", INVOKE_FUNC, 62, 0x60020037},
+      {"PickResult", "_NewEnum", INVOKE_PROPERTYGET, 13, -4},
+      {"PickEntry", "RayPoint", INVOKE_PROPERTYGET, 19, 0x6002000C},
+      {"RegenMethods", "_ObjectFromID", INVOKE_FUNC, 14, 0x60020007},
+      {"IApplication", "_GDispatch", INVOKE_FUNC, 107, 0x60020064},
+      {"IApplication", "_VDispatch", INVOKE_FUNC, 109, 0x60020066},
+      {"IApplication", "DisconnectEvents", INVOKE_FUNC, 111, 0x60020068},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + "." + c.member);
+    ITypeInfo* info = Info(c.type);
+    ASSERT_NE(info, nullptr);
+    bool found = false;
+    for (const Member& m : Members(info)) {
+      if (m.name != c.member || m.kind != c.kind) continue;
+      found = true;
+      EXPECT_EQ(m.slot, c.slot);
+      EXPECT_EQ(m.id, c.id);
+    }
+    EXPECT_TRUE(found);
+    info->Release();
+  }
+}
+
+// Rules every interface keeps: slots follow on from IDispatch's seven, a
+// put has its get's id, no id is used twice by one kind, and members
+// whose names start with '_' are hidden.
+TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
+  int interfaces = 0;
+  for (UINT i = 0; i < lib_->GetTypeInfoCount(); ++i) {
+    TYPEKIND kind;
+    lib_->GetTypeInfoType(i, &kind);
+    if (kind != TKIND_DISPATCH) continue;
+    ++interfaces;
+    ITypeInfo* info = nullptr;
+    ASSERT_EQ(lib_->GetTypeInfo(i, &info), S_OK);
+    std::map<std::string, MEMBERID> gets;
+    std::map<std::pair<MEMBERID, int>, int> used;
+    int slot = 7;
+    for (const Member& m : Members(info)) {
+      SCOPED_TRACE(m.name);
+      EXPECT_EQ(m.slot, slot++);
+      if (m.kind == INVOKE_PROPERTYGET) gets[m.name] = m.id;
+      if (m.kind == INVOKE_PROPERTYPUT && gets.count(m.name)) {
+        EXPECT_EQ(m.id, gets[m.name]);
+      }
+      EXPECT_EQ(++used[std::make_pair(m.id, static_cast<int>(m.kind))], 1);
+      EXPECT_EQ((m.flags & FUNCFLAG_FHIDDEN) != 0, m.name[0] == '_');
+      if (m.name == "Item") {
+        EXPECT_EQ(m.id, 0);
+      }
+      if (m.name == "_NewEnum") {
+        EXPECT_EQ(m.id, -4);
+      }
+    }
+    info->Release();
+  }
+  EXPECT_EQ(interfaces, 24);
+}
+
+// Names are found whatever their case, parameter names too; unknown ones
+// answer DISP_E_UNKNOWNNAME.
+TEST_F(TypeLibrary, GetIDsOfNamesIgnoresCase) {
+  struct Case {
+    const char* type;
+    std::vector<const char*> names;
+    HRESULT hr;
+    std::vector<MEMBERID> ids;
+  } cases[] = {
+      {"NamedColor", {"color"}, S_OK, {0}},
+      {"NamedColor", {"SATURATION"}, S_OK, {0x60020011}},
+      {"LineStyles", {"aDD", "DASHES", "description"}, S_OK, {0x60020005, 1, 2}},
+      {"LineStyles", {"_newenum"}, S_OK, {-4}},
+      {"Tool", {"tooltiptext"}, S_OK, {0x60020010}},
+      {"IApplication", {"_gdispatch"}, S_OK, {0x60020064}},
+      {"Styles", {"Remove"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
+      {"LineStyles", {"Add", "Colour"}, DISP_E_UNKNOWNNAME, {0x60020005, DISPID_UNKNOWN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + "." + c.names[0]);
+    ITypeInfo* info = Info(c.type);
+    ASSERT_NE(info, nullptr);
+    std::vector<std::u16string> wide;
+    for (const char* n : c.names) wide.push_back(Wide(n));
+    std::vector<LPOLESTR> names;
+    for (auto& w : wide) names.push_back(w.data());
+    std::vector<MEMBERID> ids(names.size(), 12345);
+    EXPECT_EQ(info->GetIDsOfNames(names.data(), static_cast<UINT>(names.size()), ids.data()), c.hr);
+    EXPECT_EQ(ids, c.ids);
+    info->Release();
+  }
+}
+
+}  // namespace
