@@ -77,10 +77,13 @@ class AidTest : public PluginTest {
       case 4: return {{10, 10}, {40, 30}};
       case 6: case 8: return {{30, 30}};
       case 7: return {{10, 10}, {20, 10}};
+      case 5: case 9: case 10: case 12: return {{10, 10}, {40, 30}};
+      case 11: return {{30, 30}};
+      case 13: return {{20, 10}, {20, 10}};
     }
     return {};
   }
-  static constexpr int32_t kMadeTools[] = {0, 1, 2, 3, 4, 6, 7, 8};
+  static constexpr int32_t kMadeTools[] = {0, 1, 2, 3, 4, 6, 7, 8, 5, 9, 10, 11, 12, 13};
 };
 
 }  // namespace tooltest
