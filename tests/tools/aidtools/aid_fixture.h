@@ -66,6 +66,12 @@ class AidTest : public PluginTest {
     DrawingRedraw(host->drawing, host->view, nullptr, 0);
     EXPECT_EQ(after, host->Pixels());
   }
+  // The view as the window's own paint shows it: erased, then drawn again.
+  void ExpectAsRepainted() {
+    const std::vector<uint32_t> after = host->Pixels();
+    host->UpdateWindow();
+    EXPECT_EQ(after, host->Pixels());
+  }
   // The clicks that take each made tool through its steps.
   struct Point2 {
     double x, y;

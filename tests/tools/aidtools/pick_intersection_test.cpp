@@ -20,6 +20,13 @@ class PickIntersectionTest : public AidTest {
     return out;
   }
   CPickIntersectionDragger* Tool13() { return Tool<CPickIntersectionDragger>(); }
+  // The first graphic's place was invalidated (its highlight goes with
+  // the host's next paint) since `Validate`.
+  void Validate() { ValidateRect(host->view_window, nullptr); }
+  bool Invalidated() {
+    RECT r{};
+    return GetUpdateRect(host->view_window, &r, FALSE) && r.right > r.left;
+  }
 };
 
 // A line through a circle crosses it twice: the record holds the crossing
@@ -38,7 +45,9 @@ TEST_F(PickIntersectionTest, RecordHoldsTheCrossingNearestTheSecondClick) {
     EXPECT_EQ(Call0("EDDgetpromptID"), 412);
     EXPECT_NE(host->Pixels(), plain);  // highlighted
     EXPECT_TRUE(Picks(mark).empty());
-    EXPECT_EQ(Click(40 + side * 7.2, 30 + 7), 0x4000);  // the circle, near one crossing
+    host->Drag(40 + side * 7.2, 30 + 7);
+    Validate();
+    EXPECT_EQ(host->Point(40 + side * 7.2, 30 + 7), 0x4000);  // the circle, near one crossing
     const std::vector<LoggedMessage> sent = Picks(mark);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].sent);
@@ -48,6 +57,7 @@ TEST_F(PickIntersectionTest, RecordHoldsTheCrossingNearestTheSecondClick) {
     EXPECT_NEAR(sent[0].y, 30, 1e-6);
     EXPECT_EQ(Step(), 2);
     // The finished pick shows the drawing as it is.
+    EXPECT_TRUE(Invalidated());
     ExpectFreshRender();
     host->End();
   }
@@ -91,9 +101,9 @@ TEST_F(PickIntersectionTest, FirstGraphicTakesTheSelectedState) {
   GraphicSetSelected(line, 0);
 }
 
-// The first graphic goes when it is replaced by a new pick after a reset,
-// at cancel (with the cancelled record) and with the dragger; the view is
-// as fresh each time.
+// The first graphic goes at a reset, at cancel (with the cancelled
+// record), at the host's end of the tool and with the dragger, its place
+// invalidated each time (the highlight goes with the next paint).
 TEST_F(PickIntersectionTest, FirstGraphicDisposedAndCancelRecord) {
   Line(0, 30, 80, 30);
   StartTool(13);
@@ -106,6 +116,7 @@ TEST_F(PickIntersectionTest, FirstGraphicDisposedAndCancelRecord) {
     Click(20, 30);
     ASSERT_NE(Tool13()->first(), nullptr);
     const size_t mark = host->log.size();
+    Validate();
     if (how == 0) {
       EXPECT_EQ(Reset(nullptr), 18);
       EXPECT_TRUE(Picks(mark).empty());
@@ -119,7 +130,13 @@ TEST_F(PickIntersectionTest, FirstGraphicDisposedAndCancelRecord) {
     if (how < 2) {
       EXPECT_EQ(Tool13()->first(), nullptr) << how;
       EXPECT_EQ(Step(), 0);
+      EXPECT_TRUE(Invalidated()) << how;
       ExpectFreshRender();
+    }
+    if (how == 2) {  // the host's end of the tool
+      Fn<void* (*)(void*)>("EDDbyebye")(host->dragger);
+      EXPECT_TRUE(Invalidated());
+      EXPECT_EQ(Tool13()->first(), nullptr);
     }
     host->End();
     EXPECT_EQ(MODLXTestLiveBlocks(), blocks) << how;

@@ -263,7 +263,7 @@ TEST_F(ViewportTest, HostAnswersLeaveOrRefuse) {
   EXPECT_EQ(host->Dump(), scene);
   // The graphic, the band and the record (freed by the host) are gone.
   EXPECT_EQ(MODLXTestLiveBlocks(), blocks);
-  ExpectFreshRender();
+  ExpectAsRepainted();
 }
 
 TEST_F(ViewportTest, FailedAllocationsAddNothing) {
