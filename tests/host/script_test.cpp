@@ -294,11 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
 // none` leaves the record unanswered.  The viewport answers as set.
 TEST(ToolScriptRun, GridAndViewportAnswers) {
   qv::toolhost::ToolHost host;
-  const std::string out = RunScript(host, "load LATTICETOOLS40\ngrid -3 1.5 2 ff01\ntool LATTICETOOLS40 0\n"
+  const std::string out = RunScript(host, "load LATTICETOOLS40\ngrid -3 1.5 2 ff01"
+                                    "00000000000000000000000000000000000000000000000000000000000000000000000000ee\n"
+                                    "tool LATTICETOOLS40 0\n"
                                           "click 7 8\ntool LATTICETOOLS40 0\ngrid none\ntool LATTICETOOLS40 0\n"
                                           "load AIDTOOLS40\nviewport leave\ntool AIDTOOLS40 9\nclick 1 1\n"
                                           "click 9 9\nviewport refuse\ntool AIDTOOLS40 9\nclick 1 1\nclick 9 9\n");
-  const std::string zeros(76, '0');
+  const std::string zeros = std::string(74, '0') + "EE";  // the last of the 40 bytes
   EXPECT_NE(out.find("3: tool LATTICETOOLS40 0\n  reset 0x52\n  prompt 400 \"Define the grid origin point\" help 29422 "
                      "cursor 32515\n  message 4524/0 sent grid valid -3 origin 1.5 2 values FF01" + zeros + "\n"),
             std::string::npos)
