@@ -2,6 +2,8 @@
 // They change only the active viewport's world window (or tell the host
 // where its relative origin goes), add nothing to the drawing and can
 // interrupt another tool; each drawing the host shows them resets them.
+// Also the reset and rubber band they share with the rectangle tools and
+// the viewport tool.
 #pragma once
 
 #include "graphic_dragger.h"
