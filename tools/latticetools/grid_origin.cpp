@@ -22,7 +22,7 @@ CGridOriginDragger::~CGridOriginDragger() {
 
 int32_t CGridOriginDragger::reset(DrawingRecord* drawing) {
   const int32_t r = CGraphicDragger::reset(drawing);
-  if (r & kStatusFailed) return r;
+  if ((r & kStatusFailed) == kStatusFailed) return r;
   // A fresh record each time: a host that does not answer leaves it unset.
   std::memset(&grid_, 0, sizeof grid_);
   if (main_frame_) SendMessage(main_frame_, kMsgGetGrid, 0, reinterpret_cast<LPARAM>(&grid_));
