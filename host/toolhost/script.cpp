@@ -1,6 +1,7 @@
 // The tool script's reader and driver and `qvhost --tools`.
 #include "script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -146,6 +147,23 @@ bool PictureName(const std::string& s) {
          s.find_first_of("/\\:") == std::string::npos;
 }
 
+// Up to 40 bytes written as hex digits, two a byte.
+bool GridValues(const std::string& hex, std::string* bytes) {
+  if (hex.size() % 2 || hex.size() > 80) return false;
+  bytes->clear();
+  for (size_t k = 0; k < hex.size(); k += 2) {
+    int byte = 0;
+    for (size_t d = k; d < k + 2; ++d) {
+      const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(hex[d])));
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      byte = byte * 16 + digit;
+    }
+    bytes->push_back(static_cast<char>(byte));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
@@ -261,6 +279,20 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
       if (n < 1) return fail(number, "progress takes answers");
       for (const std::string& t : s.args)
         if (!Integer(t, &a)) return fail(number, "progress answers are numbers");
+    } else if (v == "viewport") {
+      if (n != 1 || (s.args[0] != "attach" && s.args[0] != "leave" && s.args[0] != "refuse"))
+        return fail(number, "viewport takes attach, leave or refuse");
+    } else if (v == "grid") {
+      // none, or the valid flag, the origin and up to 40 bytes of grid values in hex.
+      int valid = 0;
+      std::string values;
+      const bool none = n == 1 && s.args[0] == "none";
+      bool ok = none || ((n == 3 || n == 4) && Integer(s.args[0], &valid) && Number(s.args[1], &s.x) &&
+                         Number(s.args[2], &s.y));
+      if (ok && n == 4) ok = GridValues(s.args[3], &values);
+      if (!ok) return fail(number, "grid takes none, or a valid flag, x, y and up to 40 bytes in hex");
+      s.flags = valid;
+      s.rest = values;
     } else {
       return fail(number, "unknown command " + v);
     }
@@ -362,6 +394,8 @@ class Runner {
         out_ += " timer";
       } else if (m.message == 4522) {
         out_ += " \"" + m.text + "\"";
+      } else {
+        out_ += ViewOrGridRecord(m);
       }
       out_ += "\n";
     }
@@ -371,6 +405,28 @@ class Runner {
         out_ += "  field " + std::to_string(f.first) + " \"" + f.second + "\"\n";
         shown_[f.first] = f.second;
       }
+  }
+
+  // What the view tools' and the grid tool's records held (the host's answer included).
+  static std::string ViewOrGridRecord(const LoggedMessage& m) {
+    char b[160] = "";
+    if (m.message == 4525 && m.wparam >= 3 && m.wparam <= 6) {
+      if (m.has_copy)
+        std::snprintf(b, sizeof b, " kind %d extents %.6g %.6g %.6g %.6g", m.kind, m.extents[0], m.extents[1],
+                      m.extents[2], m.extents[3]);
+      else
+        std::snprintf(b, sizeof b, " kind %d no copy", m.kind);
+    } else if (m.message == 4525 && m.wparam == 10) {
+      std::snprintf(b, sizeof b, " kind %d at %.6g %.6g %.6g", m.kind, m.x, m.y, m.z);
+    } else if (m.message == 4525 && m.wparam == 2) {
+      std::snprintf(b, sizeof b, " viewport graphic, view %d", m.view_id);
+    } else if ((m.message == 4523 || m.message == 4524) && m.lparam) {
+      std::snprintf(b, sizeof b, " grid valid %d origin %.6g %.6g values ", m.kind, m.x, m.y);
+      std::string out = b;
+      for (uint8_t v : m.grid_values) out += Hex(v + 0x100).substr(3);
+      return out;
+    }
+    return b;
   }
 
   // An arc (or circle) of the script added to the drawing's root graphic, outside the undo ring.
@@ -619,6 +675,22 @@ class Runner {
       const int32_t r = v == "undo" ? UndoEngineUndo(h_.drawing) : UndoEngineRedo(h_.drawing);
       out_ += "  " + v + " " + std::to_string(r) + "\n";
       MODLXResult(1);
+      return true;
+    }
+    if (v == "viewport") {
+      h_.viewport_answer = s.args[0] == "attach" ? ToolHost::kAttachView
+                           : s.args[0] == "leave" ? ToolHost::kLeaveView
+                                                  : ToolHost::kRefuseView;
+      return true;
+    }
+    if (v == "grid") {
+      h_.grid_answers = s.args[0] != "none";
+      if (h_.grid_answers) {
+        h_.grid_valid = s.flags;
+        h_.grid_origin[0] = s.x, h_.grid_origin[1] = s.y;
+        std::memset(h_.grid_values, 0, sizeof h_.grid_values);
+        std::memcpy(h_.grid_values, s.rest.data(), std::min(s.rest.size(), sizeof h_.grid_values));
+      }
       return true;
     }
     return Fail("unknown command " + v);

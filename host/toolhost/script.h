@@ -17,7 +17,11 @@
 // `focus view|none`, `fail timer` (the next step's SetTimer fails) and
 // `snapshot <name>.png` (the view painted and saved, the caret
 // as shown, into the host's snapshot
-// folder).  A variable is set through the setter of
+// folder), `viewport attach|leave|refuse` (how the host answers the
+// viewport tool's new graphic: a new view of the active viewport attached,
+// left as made, or view id 0) and `grid none|<valid> <x> <y> [<hex>]` (the
+// grid the host hands the grid tool at 4524, with up to 40 bytes of its
+// own values; none leaves the record unanswered).  A variable is set through the setter of
 // its default's type.  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
 // that names an unknown tool, field, item or accelerator, stops the run with

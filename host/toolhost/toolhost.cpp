@@ -31,7 +31,7 @@ using ChangeFn = int32_t (*)(void*, int32_t, const char*);
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == 4525 || message == 4519 || message == 4522 || message == 4526 || message == 4520 ||
-      message == 4521) {
+      message == 4521 || message == 4523 || message == 4524) {
     // Posted messages arrive through the pump; the others were sent.
     if (ToolHost::current) ToolHost::current->Handle(message, wparam, lparam, !ToolHost::current->pumping());
     return 0;
@@ -418,6 +418,7 @@ void ToolHost::Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent)
     m.text.assign(static_cast<const char*>(record) + 4, strnlen(static_cast<const char*>(record) + 4, 600));
     MODLXDisposeEx(record);
   }
+  if (lparam) HandleViewAndGrid(m);
   log.push_back(m);
   if (message == 4525 && wparam == 7) active_tool_id = static_cast<int32_t>(lparam & 0xFFFF);
   if (message == 4522 && !m.text.empty() && m.text[0] == '#') SwitchByName(m.text.substr(1));
@@ -492,5 +493,64 @@ void ToolHost::UpdateWindow() {
 }
 
 std::vector<uint32_t> ToolHost::Pixels() const { return qv::gdi::CopyWindowPixels(view_window); }
+
+// The view tools' records (4525/2 to 6 and 10) and the grid tool's (4523,
+// 4524), read during the send; the viewport tool's graphic answered as
+// `viewport_answer` says, its record freed as its owner.
+void ToolHost::HandleViewAndGrid(LoggedMessage& m) {
+  auto* rec = reinterpret_cast<uint8_t*>(m.lparam);
+  auto pointer = [rec](size_t at) {
+    void* p = nullptr;
+    std::memcpy(&p, rec + at, sizeof p);
+    return p;
+  };
+  if (m.message == 4525 && m.wparam >= 3 && m.wparam <= 6) {
+    std::memcpy(&m.kind, rec, sizeof m.kind);
+    m.drawing = static_cast<DrawingRecord*>(pointer(8));
+    auto* copy = static_cast<Viewport*>(pointer(16));
+    if (Extents* e = copy ? ViewportGetExtents(copy) : nullptr) {
+      m.has_copy = true;
+      m.extents[0] = ExtentsGetX1(e), m.extents[1] = ExtentsGetY1(e);
+      m.extents[2] = ExtentsGetX2(e), m.extents[3] = ExtentsGetY2(e);
+    }
+  } else if (m.message == 4525 && m.wparam == 10) {
+    std::memcpy(&m.kind, rec, sizeof m.kind);
+    m.drawing = static_cast<DrawingRecord*>(pointer(8));
+    if (auto* v = static_cast<VertexRecord*>(pointer(40))) m.x = VertexGetX(v), m.y = VertexGetY(v), m.z = VertexGetZ(v);
+  } else if (m.message == 4525 && m.wparam == 2) {
+    m.drawing = static_cast<DrawingRecord*>(pointer(0));
+    auto* g = static_cast<GraphicRecord*>(pointer(8));
+    m.graphic = g;
+    TableRecord* views = m.drawing ? DrawingGetTable(m.drawing, "_Views_") : nullptr;
+    if (g && viewport_answer == kAttachView && m.drawing) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Viewport %d", ++views_made);
+      const uint16_t id = ViewNew(m.drawing, name, DrawingGetActiveViewport(m.drawing));
+      if (id) ViewportGraphicSetData(g, views, id);
+    } else if (g && viewport_answer == kRefuseView) {
+      ViewportGraphicSetData(g, views, 0);
+    }
+    MODLXResult(1);
+    m.view_id = g ? ViewportGraphicGetViewID(g) : 0;
+    MODLXDisposeEx(rec);
+  } else if (m.message == 4524 || m.message == 4523) {
+    // valid flag, 4 unused bytes, origin x and y, 40 bytes of grid values
+    if (m.message == 4524 && grid_answers) {
+      std::memcpy(rec, &grid_valid, 4);
+      std::memcpy(rec + 8, &grid_origin[0], 8);
+      std::memcpy(rec + 16, &grid_origin[1], 8);
+      std::memcpy(rec + 24, grid_values, 40);
+    }
+    std::memcpy(&m.kind, rec, 4);
+    std::memcpy(&m.x, rec + 8, 8);
+    std::memcpy(&m.y, rec + 16, 8);
+    std::memcpy(m.grid_values, rec + 24, 40);
+    if (m.message == 4523) {
+      grid_valid = m.kind;
+      grid_origin[0] = m.x, grid_origin[1] = m.y;
+      std::memcpy(grid_values, m.grid_values, 40);
+    }
+  }
+}
 
 }  // namespace qv::toolhost

@@ -39,6 +39,16 @@ struct LoggedMessage {
   std::string text;
   // 4521: the result record's kind (its text in `text`); the record is freed.
   int32_t kind = 0;
+  // 4525/3 to 6 (the view tools): the record's kind (above) and the copy's
+  // extents x1 y1 x2 y2, `has_copy` when it came with one; 4525/10: the
+  // kind and the intersection in x, y, z; 4525/2: the new viewport graphic
+  // and its view id after the host's answer; 4524 and 4523: the grid
+  // record's valid flag (kind), origin (x, y) and values after the call.
+  double extents[4] = {0, 0, 0, 0};
+  bool has_copy = false;
+  const void* graphic = nullptr;
+  int32_t view_id = 0;
+  uint8_t grid_values[40] = {};
 };
 
 // One tool of a plug-in's table, copied out of the table the plug-in handed over.
@@ -194,12 +204,27 @@ class ToolHost {
   int32_t echo_results = 0;               // sum of the echoed change results (0 when all swallowed)
   double pointer[2] = {0, 0};             // the last pointer position (world)
 
+  // The answer to the viewport tool's new graphic (4525/2): attach a new
+  // view of the active viewport (as a host does), leave it as made (view
+  // id 1), or set its view id to 0 (no view: the tool drops it).
+  enum ViewportAnswer { kAttachView, kLeaveView, kRefuseView };
+  ViewportAnswer viewport_answer = kAttachView;
+  int32_t views_made = 0;
+  // The grid the host hands a tool at 4524 (when it answers, else the
+  // record is left as it comes) and keeps from 4523: the valid flag, the
+  // origin and the 40 bytes only the host reads.
+  bool grid_answers = false;
+  int32_t grid_valid = 0;
+  double grid_origin[2] = {0, 0};
+  uint8_t grid_values[40] = {};
+
   // The host that receives main-frame messages and callbacks (one at a time).
   static ToolHost* current;
   void Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent);
 
  private:
   void DropPostedMessages();
+  void HandleViewAndGrid(LoggedMessage& m);
   struct Running {
     ToolPlugin plugin;
     void* dragger;

@@ -174,3 +174,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(TextExamples, ExampleTest, testing::Values("text"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The view, pick and viewport tools (AIDTOOLS40) and the grid origin tool (LATTICETOOLS40).
+INSTANTIATE_TEST_SUITE_P(ViewGridExamples, ExampleTest, testing::Values("views-grid"));
+}  // namespace
+}  // namespace hosttest

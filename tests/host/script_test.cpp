@@ -273,3 +273,51 @@ TEST(ToolScriptTyping, SnapshotWritesThePaintedView) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// The host's answers to the viewport and grid tools.
+INSTANTIATE_TEST_SUITE_P(
+    ViewportAndGridSteps, ParseErrorTest,
+    testing::Values(BadScript{"viewport", "line 1: viewport takes attach, leave or refuse"},
+                    BadScript{"viewport keep", "line 1: viewport takes attach, leave or refuse"},
+                    BadScript{"grid", "line 1: grid takes none"}, BadScript{"grid 1 2", "line 1: grid takes none"},
+                    BadScript{"grid x 2 3", "line 1: grid takes none"},
+                    BadScript{"grid 1 2 3 0g", "line 1: grid takes none"},
+                    BadScript{"grid 1 2 3 123", "line 1: grid takes none"},
+                    BadScript{"grid 1 2 3 0000000000000000000000000000000000000000000000000000000000000000000000000000000000", "line 1: grid takes none"},
+                    BadScript{"grid none 1", "line 1: grid takes none"}));
+
+// A grid of the script reaches the grid tool at 4524 (the bytes given,
+// the rest zero) and what the tool sets is kept for the next reset; `grid
+// none` leaves the record unanswered.  The viewport answers as set.
+TEST(ToolScriptRun, GridAndViewportAnswers) {
+  qv::toolhost::ToolHost host;
+  const std::string out = RunScript(host, "load LATTICETOOLS40\ngrid -3 1.5 2 ff01"
+                                    "00000000000000000000000000000000000000000000000000000000000000000000000000ee\n"
+                                    "tool LATTICETOOLS40 0\n"
+                                          "click 7 8\ntool LATTICETOOLS40 0\ngrid none\ntool LATTICETOOLS40 0\n"
+                                          "load AIDTOOLS40\nviewport leave\ntool AIDTOOLS40 9\nclick 1 1\n"
+                                          "click 9 9\nviewport refuse\ntool AIDTOOLS40 9\nclick 1 1\nclick 9 9\n");
+  const std::string zeros = std::string(74, '0') + "EE";  // the last of the 40 bytes
+  EXPECT_NE(out.find("3: tool LATTICETOOLS40 0\n  reset 0x52\n  prompt 400 \"Define the grid origin point\" help 29422 "
+                     "cursor 32515\n  message 4524/0 sent grid valid -3 origin 1.5 2 values FF01" + zeros + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("message 4523/0 sent grid valid 1 origin 7 8 values FF01" + zeros), std::string::npos) << out;
+  EXPECT_NE(out.find("5: tool LATTICETOOLS40 0\n  reset 0x52\n  prompt 400 \"Define the grid origin point\" help 29422 "
+                     "cursor 32515\n  message 4524/0 sent grid valid 1 origin 7 8 values FF01"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("7: tool LATTICETOOLS40 0\n  reset 0x52\n  prompt 400 \"Define the grid origin point\" help 29422 "
+                     "cursor 32515\n  message 4524/0 sent grid valid 0 origin 0 0 values 0000"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("message 4525/2 sent viewport graphic, view 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("message 4525/2 sent viewport graphic, view 0\n"), std::string::npos) << out;
+  EXPECT_EQ(host.grid_origin[0], 7);
+}
+
+}  // namespace
+}  // namespace hosttest

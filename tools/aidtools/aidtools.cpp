@@ -3,6 +3,8 @@
 
 #include "construction_lines.h"
 #include "frame.h"
+#include "pick_intersection.h"
+#include "rectangle_tools.h"
 #include "view_tools.h"
 
 namespace qv::tools {
@@ -25,8 +27,6 @@ constexpr int32_t kViewportTool = 9;
 const ToolTableEntry* const kPluginTools = kTools;
 const int32_t kPluginToolCount = 14;
 
-// The named-view, viewport, aerial-view and pick tools (5, 9 to 13) are not
-// made yet.
 CDragger* PluginCreateDragger(int32_t index) {
   switch (index) {
     case 0: return new (std::nothrow) CAngularConstructionDragger;
@@ -37,6 +37,12 @@ CDragger* PluginCreateDragger(int32_t index) {
     case 6: return new (std::nothrow) CPanToPointDragger;
     case 7: return new (std::nothrow) CVectorPanDragger;
     case 8: return new (std::nothrow) CRelocateOriginDragger;
+    case 5: return new (std::nothrow) CRectangleViewDragger(CRectangleViewDragger::kNamedView);
+    case 9: return new (std::nothrow) CViewportDragger;
+    case 10: return new (std::nothrow) CRectangleViewDragger(CRectangleViewDragger::kAerialView);
+    case 11: return new (std::nothrow) CRectangleViewDragger(CRectangleViewDragger::kPickPoint);
+    case 12: return new (std::nothrow) CRectangleViewDragger(CRectangleViewDragger::kPickRectangle);
+    case 13: return new (std::nothrow) CPickIntersectionDragger;
     default: return nullptr;
   }
 }

@@ -18,54 +18,60 @@ constexpr int32_t kDoneUnchanged = 0x6000;
 // ---------------------------------------------------------------------------
 // The shared reset, binding and rubber band
 
-CViewDragger::CViewDragger() = default;
-
-CViewDragger::~CViewDragger() {
+template <class Base>
+CRubberBandTool<Base>::~CRubberBandTool() {
   if (rubber_) GraphicDispose(&rubber_);
 }
 
 const TreeDescriptor* CViewDragger::GetDefaultTreeDescriptor() { return &kUndefinedTree; }
 
-int32_t CViewDragger::reset(DrawingRecord* drawing) {
+template <class Base>
+int32_t CRubberBandTool<Base>::reset(DrawingRecord* drawing) {
   // The bound drawing again, or another one while the band is open: nothing
   // changes, the band stays on the screen.
-  if (drawing && !first_reset_ && (drawing == drawing_ || Busy())) return kDoneUnchanged;
+  if (drawing && !first_reset_ && (drawing == this->drawing_ || Busy())) return kDoneUnchanged;
   DisposeRubber();
-  step_ = 0;
+  this->step_ = 0;
   if (drawing) Rebind(drawing);
   if (drawing && !first_reset_) return 1;
   first_reset_ = 0;
+  // The frame's own reset, also under the graphic-creating base: no
+  // temporary graphic is made.
   const int32_t r = CDragger::reset(drawing);
   return (r & 0xC000) ? r : 2;
 }
 
-void CViewDragger::Bind(DrawingRecord* drawing) {
-  if (drawing == drawing_) return;
-  if (previous_ && drawing_) previous_->reset(drawing);
-  drawing_ = drawing;
-  viewport_ = DrawingGetActiveViewport(drawing);
-  view_window_ = viewport_ ? ViewportGetWindow(viewport_) : nullptr;
+template <class Base>
+void CRubberBandTool<Base>::Bind(DrawingRecord* drawing) {
+  if (drawing == this->drawing_) return;
+  if (this->previous_ && this->drawing_) this->previous_->reset(drawing);
+  this->drawing_ = drawing;
+  this->viewport_ = DrawingGetActiveViewport(drawing);
+  this->view_window_ = this->viewport_ ? ViewportGetWindow(this->viewport_) : nullptr;
 }
 
-void CViewDragger::Rebind(DrawingRecord* drawing) {
-  if (drawing != drawing_) {
-    if (drawing_) {
-      const int32_t notify = restore_notify_;
-      restore_notify_ = 0;
-      cleanup();
-      restore_notify_ = notify;
+template <class Base>
+void CRubberBandTool<Base>::Rebind(DrawingRecord* drawing) {
+  if (drawing != this->drawing_) {
+    if (this->drawing_) {
+      const int32_t notify = this->restore_notify_;
+      this->restore_notify_ = 0;
+      this->cleanup();
+      this->restore_notify_ = notify;
     }
     Bind(drawing);
   }
-  if (const TreeDescriptor* d = GetDefaultTreeDescriptor()) InstallDefaultTree(d->style_name, d->kind, regen_id_);
+  if (const TreeDescriptor* d = this->GetDefaultTreeDescriptor())
+    this->InstallDefaultTree(d->style_name, d->kind, this->regen_id_);
 }
 
-GraphicRecord* CViewDragger::MakeRubber(const VertexRecord* point, int32_t count) {
+template <class Base>
+GraphicRecord* CRubberBandTool<Base>::MakeRubber(const VertexRecord* point, int32_t count, bool auxiliary) {
   GraphicRecord* g = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_VERTEX, nullptr, 1);
   bool made = g != nullptr;
   for (int32_t i = 0; made && i < count; ++i) made = GraphicVertexAdd(g, point) != nullptr;
   if (made) {
-    SetAuxiliaryPen(g, drawing_);
+    if (auxiliary) SetAuxiliaryPen(g, this->drawing_);
     prGraphicSetFlags(g, prGraphicGetFlags(g) | kRubberFlag);
   }
   if (!made || EngineOutOfMemory()) {
@@ -76,24 +82,63 @@ GraphicRecord* CViewDragger::MakeRubber(const VertexRecord* point, int32_t count
   return g;
 }
 
-void CViewDragger::DisposeRubber() {
+template <class Base>
+void CRubberBandTool<Base>::DisposeRubber() {
   if (!rubber_) return;
   erase();
   GraphicDispose(&rubber_);
+  ForgetCorners();
+}
+
+template <class Base>
+void CRubberBandTool<Base>::ForgetCorners() {
+  for (VertexRecord*& c : corners_) c = nullptr;
+}
+
+template <class Base>
+int32_t CRubberBandTool<Base>::StartRectangle(const VertexRecord* point, bool auxiliary) {
+  DisposeRubber();
+  rubber_ = MakeRubber(point, 5, auxiliary);
+  if (!rubber_) return kStatusFailed;
+  GraphicSetPenColor(rubber_, 0);
+  for (int32_t i = 0; i < 3; ++i) corners_[i] = GraphicVertexAt(rubber_, i + 1);
+  this->step_ = 1;
+  draw();
+  return kStatusNothingDone;
+}
+
+template <class Base>
+int32_t CRubberBandTool<Base>::DragRectangle(const VertexRecord* point) {
+  if (!point || !rubber_) return kStatusNothingDone;
+  VertexRecord* first = GraphicVertexAt(rubber_, 0);
+  if (!first || !corners_[0] || !corners_[1] || !corners_[2]) return kStatusNothingDone;
+  erase();
+  const double x0 = VertexGetX(first), y0 = VertexGetY(first);
+  const double x = VertexGetX(point), y = VertexGetY(point);
+  VertexSet(corners_[0], x, y0, 0);
+  VertexSet(corners_[1], x, y, 0);
+  VertexSet(corners_[2], x0, y, 0);
+  draw();
+  return kStatusNothingDone;
 }
 
 // The band in this viewport's own view coordinates: its multi-view flag and
 // matrix are set aside for the drawing and put back (the matrix not freed).
-void CViewDragger::draw() {
-  if (step_ != 1 || !rubber_ || !viewport_) return;
-  const int32_t multi = ViewportIsMultiView(viewport_);
-  Matrix* matrix = ViewportGetMatrix(viewport_);
-  ViewportSetMatrix(viewport_, nullptr);
-  ViewportSetMultiView(viewport_, 0);
-  GraphicDrawEx2(rubber_, nullptr, viewport_, 4, 1);
-  ViewportSetMultiView(viewport_, multi);
-  ViewportSetMatrix(viewport_, matrix);
+template <class Base>
+void CRubberBandTool<Base>::draw() {
+  Viewport* view = this->viewport_;
+  if (this->step_ != 1 || !rubber_ || !view) return;
+  const int32_t multi = ViewportIsMultiView(view);
+  Matrix* matrix = ViewportGetMatrix(view);
+  ViewportSetMatrix(view, nullptr);
+  ViewportSetMultiView(view, 0);
+  GraphicDrawEx2(rubber_, nullptr, view, 4, 1);
+  ViewportSetMultiView(view, multi);
+  ViewportSetMatrix(view, matrix);
 }
+
+template class CRubberBandTool<CDragger>;
+template class CRubberBandTool<CGraphicDragger>;
 
 int32_t CViewDragger::SetView(const Extents* extents, int32_t flags) {
   if (viewport_ && extents && ViewportSetExtents(viewport_, extents, flags)) return kViewChanged;
@@ -109,16 +154,7 @@ CZoomWindowDragger::CZoomWindowDragger() { mode_ = 4; }
 
 int32_t CZoomWindowDragger::nextpoint(VertexRecord* point, int32_t) {
   if (!point || !viewport_) return kStatusNothingDone;
-  if (step_ == 0) {
-    DisposeRubber();
-    rubber_ = MakeRubber(point, 5);
-    if (!rubber_) return kStatusFailed;
-    GraphicSetPenColor(rubber_, 0);
-    for (int32_t i = 0; i < 3; ++i) corners_[i] = GraphicVertexAt(rubber_, i + 1);
-    step_ = 1;
-    draw();
-    return kStatusNothingDone;
-  }
+  if (step_ == 0) return StartRectangle(point, true);
   erase();
   step_ = 0;
   // The band's corners, the cursor's last position included.
@@ -130,19 +166,7 @@ int32_t CZoomWindowDragger::nextpoint(VertexRecord* point, int32_t) {
   return r;
 }
 
-int32_t CZoomWindowDragger::drag(VertexRecord* point, int32_t) {
-  if (!point || !rubber_) return kStatusNothingDone;
-  VertexRecord* first = GraphicVertexAt(rubber_, 0);
-  if (!first || !corners_[0] || !corners_[1] || !corners_[2]) return kStatusNothingDone;
-  erase();
-  const double x0 = VertexGetX(first), y0 = VertexGetY(first);
-  const double x = VertexGetX(point), y = VertexGetY(point);
-  VertexSet(corners_[0], x, y0, 0);
-  VertexSet(corners_[1], x, y, 0);
-  VertexSet(corners_[2], x0, y, 0);
-  draw();
-  return kStatusNothingDone;
-}
+int32_t CZoomWindowDragger::drag(VertexRecord* point, int32_t) { return DragRectangle(point); }
 
 // ---------------------------------------------------------------------------
 // Point pan

@@ -108,3 +108,71 @@ enum : uint32_t {
   kMsgClearResults = 4520,
   kMsgMeasureResult = 4521,
 };
+
+// The view and pick tools' records (message 4525) and the grid tool's
+// (messages 4524 and 4523).  Handles are pointer-sized; the record of a
+// send lives on the tool's stack and is valid only during the call unless
+// said otherwise.
+struct GraphicRecord;
+struct VertexRecord;
+struct Viewport;
+
+enum : uint32_t {
+  kMsgSetGridOrigin = 4523,  // lParam a GridOriginRecord: move the grid origin there
+  kMsgGetGrid = 4524,        // lParam a GridOriginRecord for the host to fill
+};
+constexpr uint32_t kNotifyViewportCreated = 2;
+constexpr uint32_t kNotifyIntersection = 10;
+
+// The rectangle tools (wParam = the tool's mode: 3 aerial view, 4 named
+// view, 5 pick point, 6 pick rectangle).  The viewport copy carries the
+// picked extents; the tool disposes it after the send.
+enum : int32_t {
+  kViewCancelled = 0,
+  kViewLeft = 1,
+  kViewPoint = 2,
+  kViewRectangle = 3,
+};
+struct ViewToolRecord {
+  int32_t kind;
+  int32_t unused;
+  DrawingRecord* drawing;
+  Viewport* copy;
+  Viewport* viewport;
+};
+static_assert(sizeof(ViewToolRecord) == 32 && offsetof(ViewToolRecord, drawing) == 8 &&
+              offsetof(ViewToolRecord, copy) == 16 && offsetof(ViewToolRecord, viewport) == 24);
+
+// The viewport tool's new graphic (wParam 2): made with MODLXNewEx by the
+// tool; the host frees it with MODLXDisposeEx.
+struct ViewportCreatedRecord {
+  DrawingRecord* drawing;
+  GraphicRecord* graphic;
+};
+static_assert(sizeof(ViewportCreatedRecord) == 16 && offsetof(ViewportCreatedRecord, graphic) == 8);
+
+// The pick-intersection tool's result (wParam 10): kind 0 cancelled, 2 found.
+struct IntersectionPickRecord {
+  int32_t kind;
+  int32_t unused;
+  DrawingRecord* drawing;
+  Viewport* viewport;
+  GraphicRecord* first;
+  GraphicRecord* second;
+  VertexRecord* vertex;
+};
+static_assert(sizeof(IntersectionPickRecord) == 48 && offsetof(IntersectionPickRecord, drawing) == 8 &&
+              offsetof(IntersectionPickRecord, first) == 24 && offsetof(IntersectionPickRecord, vertex) == 40);
+
+// The host's grid settings: a valid flag (any non-zero value is set), the
+// origin, and 40 bytes of grid values that only the host reads and writes.
+constexpr int kGridValuesSize = 40;
+struct GridOriginRecord {
+  int32_t valid;
+  uint8_t unused[4];
+  double x, y;
+  uint8_t values[kGridValuesSize];
+};
+static_assert(sizeof(GridOriginRecord) == 64 && offsetof(GridOriginRecord, valid) == 0 &&
+              offsetof(GridOriginRecord, x) == 8 && offsetof(GridOriginRecord, y) == 16 &&
+              offsetof(GridOriginRecord, values) == 24);

@@ -66,6 +66,12 @@ class AidTest : public PluginTest {
     DrawingRedraw(host->drawing, host->view, nullptr, 0);
     EXPECT_EQ(after, host->Pixels());
   }
+  // The view as the window's own paint shows it: erased, then drawn again.
+  void ExpectAsRepainted() {
+    const std::vector<uint32_t> after = host->Pixels();
+    host->UpdateWindow();
+    EXPECT_EQ(after, host->Pixels());
+  }
   // The clicks that take each made tool through its steps.
   struct Point2 {
     double x, y;
@@ -77,10 +83,13 @@ class AidTest : public PluginTest {
       case 4: return {{10, 10}, {40, 30}};
       case 6: case 8: return {{30, 30}};
       case 7: return {{10, 10}, {20, 10}};
+      case 5: case 9: case 10: case 12: return {{10, 10}, {40, 30}};
+      case 11: return {{30, 30}};
+      case 13: return {{20, 10}, {20, 10}};
     }
     return {};
   }
-  static constexpr int32_t kMadeTools[] = {0, 1, 2, 3, 4, 6, 7, 8};
+  static constexpr int32_t kMadeTools[] = {0, 1, 2, 3, 4, 6, 7, 8, 5, 9, 10, 11, 12, 13};
 };
 
 }  // namespace tooltest

@@ -74,12 +74,12 @@ TEST_F(AidTest, FourteenRowsWithTheirRequirements) {
   }
 }
 
-TEST_F(AidTest, FactoryMakesTheToolsOfThisStage) {
+TEST_F(AidTest, FactoryMakesEveryTool) {
   using Create = void* (*)(int32_t, int32_t);
   using Destroy = void (*)(void*, int32_t);
   auto create = Fn<Create>("EDDCDragger");
   for (int32_t i = -1; i <= 15; ++i) {
-    const bool made = (i >= 0 && i <= 4) || (i >= 6 && i <= 8);
+    const bool made = i >= 0 && i <= 13;
     const int64_t before = MODLXTestLiveBlocks();
     void* d = create(5000, 5000 + i);
     EXPECT_EQ(d != nullptr, made) << i;
@@ -139,6 +139,12 @@ constexpr Answers kAnswers[] = {
     {6, 101, 402, 402, 29476, 29476, 1, 0, 0, 0, 0, 1, 0, 0, 1114},
     {7, 101, 403, 404, 29477, 29478, 1, 1, 0, 0, 0, 1, 0, 0, 1115},
     {8, 99, 405, 405, 29479, 29479, 1, 0, 1, 1, 1, 1, 0, 0, 1120},
+    {5, 100, 400, 401, 29474, 29475, 1, 1, 0, 0, 1, 1, 0, 0, 1116},
+    {9, 100, 400, 401, 29485, 29486, 0, 1, 1, 0, 1, 1, 0, 0, 1116},
+    {10, 100, 400, 401, 29544, 29545, 1, 1, 0, 0, 1, 1, 0, 0, 1116},
+    {11, 100, 400, 400, 29544, 29544, 1, 0, 0, 0, 1, 1, 0, 0, 1116},
+    {12, 100, 400, 401, 29544, 29545, 1, 1, 0, 0, 1, 1, 0, 0, 1116},
+    {13, 999, 411, 412, 29487, 29488, 0, 0, 0, 0, 1, 1, 0, 0, 32512},
 };
 
 TEST_F(AidTest, AnswersPerToolAndStep) {
@@ -159,14 +165,20 @@ TEST_F(AidTest, AnswersPerToolAndStep) {
     if (a.cursor >= 0) {
       EXPECT_EQ(cursor, a.cursor) << a.tool;
     }
-    if (a.tool == 0 || a.tool == 4 || a.tool == 7) {
+    if (a.tool == 13) {
+      Line(0, 20, 80, 20);
+      EXPECT_EQ(Call0("EDDallowsUndo"), 1);
+    }
+    if (a.tool == 0 || a.tool == 4 || a.tool == 7 || a.tool == 5 || a.tool == 9 || a.tool == 10 || a.tool == 12 ||
+        a.tool == 13) {
       Click(20, 20);
       EXPECT_EQ(Step(), 1) << a.tool;
       EXPECT_EQ(Call0("EDDgetpromptID"), a.prompt1) << a.tool;
       EXPECT_EQ(Call0("EDDgetHelpID"), a.help1) << a.tool;
       EXPECT_EQ(Call0("EDDcandragdepressed"), a.dragdepressed1) << a.tool;
+      EXPECT_EQ(Call0("EDDcancancel"), 1) << a.tool;
     }
-    if (a.tool >= 4) {
+    if (a.tool >= 4 && a.tool != 9 && a.tool != 13) {
       EXPECT_EQ(Call0("EDDonenter"), 0) << a.tool;
       EXPECT_EQ(Call1("EDDshiftdown", 16), 0) << a.tool;
       EXPECT_EQ(Call1("EDDshiftup", 16), 0) << a.tool;

@@ -37,8 +37,9 @@ TEST_F(ProtocolTest, DraggerEndedAtAnyStepFreesItsBlocks) {
     StartTool(tool);  // once through: the layer and styles a first use makes
     for (const Point2& p : clicks) Click(p.x, p.y);
     host->End();
-    // The view tools go through all their clicks too: they add nothing.
-    const size_t steps = tool >= 4 ? clicks.size() : clicks.size() - 1;
+    // The view tools go through all their clicks too: they add nothing
+    // (the viewport tool adds its graphic).
+    const size_t steps = tool >= 4 && tool != 9 ? clicks.size() : clicks.size() - 1;
     for (size_t step = 0; step <= steps; ++step) {
       const int64_t before = MODLXTestLiveBlocks();
       StartTool(tool);
@@ -66,7 +67,7 @@ TEST_F(ProtocolTest, RandomSessions) {
     for (int32_t op = 0; op < 300; ++op) {
       if (!host->dragger) StartTool(tool);
       int32_t answer = 0;
-      switch (pick(13)) {
+      switch (pick(15)) {
         case 0: case 1: case 2: answer = Click(coordinate(85), coordinate(65)); break;
         case 3: case 4: answer = host->Drag(coordinate(85), coordinate(65)); break;
         case 5: answer = host->Type(500, kTexts[pick(9)]); break;
@@ -82,6 +83,12 @@ TEST_F(ProtocolTest, RandomSessions) {
           break;
         }
         case 12: answer = Reset(pick(2) ? other : host->drawing); break;
+        case 13:  // the host's answers to the viewport and grid messages
+          host->viewport_answer = static_cast<qv::toolhost::ToolHost::ViewportAnswer>(pick(3));
+          host->grid_answers = pick(2) != 0;
+          host->grid_valid = pick(3) - 1;
+          break;
+        case 14: answer = 0x4000; break;  // the host ends the tool (byebye)
       }
       host->ApplyAnswer(answer);
       host->Pump();

@@ -145,7 +145,7 @@ TEST_F(ViewTest, BandDrawnInPlainViewCoordinates) {
     m = scaled;
   }
   VertexDispose(&factors);
-  for (int32_t tool : {4, 7}) {
+  for (int32_t tool : {4, 7, 5, 9, 10, 12}) {
     std::vector<uint32_t> shown[2];
     for (int32_t with = 0; with < 2; ++with) {
       ViewportSetMatrix(host->view, with ? m : nullptr);
