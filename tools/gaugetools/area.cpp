@@ -188,11 +188,17 @@ int32_t CAreaDragger::OnLocalMenuCommand(int32_t first, void*) {
     case 1: {
       path_empty_ = 1;
       PathPoint start, end;
-      if (!PathStart(&start)) {
-        // A lone piece without a free end is turned as the hatch tool does.
-        CloseItem();
-        return 81;
+      if (!PathStart(&start) && pieces_.size() == 1 && !GraphicGetReferencePoint(pieces_[0])) {
+        // A lone picked graphic is turned so that its last end is the
+        // path's end; a closed one then closes at once.
+        PathPoint a, b;
+        VertexRecord* v = PieceEnds(pieces_[0], &a, &b) ? VertexNewEx(b.x, b.y, b.z) : nullptr;
+        if (v) {
+          GraphicSetReferencePoint(pieces_[0], v);
+          VertexDispose(&v);
+        }
       }
+      if (!PathStart(&start)) return 81;
       if (!PathEnd(&end)) return 81;
       DrawPath(3);
       AppendSegmentLine(end, start);
