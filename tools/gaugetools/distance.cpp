@@ -127,7 +127,7 @@ void CDistanceDragger::TakePathEndAsPrevious() {
   PathPoint end;
   if (!PathEnd(&end)) return;
   if (current_) VertexSet(current_, end.x, end.y, 0);
-  previous_ = {end.x, end.y, 0};
+  previous_ = segment_start_ = {end.x, end.y, 0};
 }
 
 int32_t CDistanceDragger::nextpoint(VertexRecord* point, int32_t flags) {
@@ -139,6 +139,7 @@ int32_t CDistanceDragger::nextpoint(VertexRecord* point, int32_t flags) {
     if (hit || step_ < 1) pick_ = hit;
   }
   record_failed_ = 0;
+  segment_start_ = previous_;
   const int32_t result = CPathHatchDragger::nextpoint(point, flags);
   if (current_) previous_ = Of(current_);
   previous_pick_ = pick_;
@@ -193,7 +194,7 @@ int32_t CDistanceDragger::Output() {
   double segment_length = 0;
   if (!by_entity_ && step_ > 2 && ends) {
     segment = segment_from = true;
-    r = previous_;
+    r = segment_start_;
     segment_length = Distance3(r, q);
   } else if (by_entity_ && !single_ && !pieces_.empty()) {
     segment = true;
@@ -232,11 +233,11 @@ int32_t CDistanceDragger::Output() {
     t.Add("\r\n");
   }
   if (!by_entity_ && step_ > 2 && ends) {
-    const double flat = Distance3(Flat(previous_), Flat(q));
+    const double flat = Distance3(Flat(segment_start_), Flat(q));
     if (flat != 0) {
       t.Add("For last segment:\r\n");
       t.Paper("Dist=", flat);
-      t.Offsets(Flat(previous_), Flat(q), true);
+      t.Offsets(Flat(segment_start_), Flat(q), true);
       t.Add("\r\n");
     }
   }

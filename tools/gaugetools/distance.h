@@ -47,6 +47,9 @@ class CDistanceDragger : public CPathHatchDragger {
   void TakePathEndAsPrevious();
 
   PathPoint previous_;
+  // The last segment's start: the point before the last one given, kept
+  // for the outputs that follow a unit choice.
+  PathPoint segment_start_;
   int32_t single_ = 0;
   GraphicRecord* pick_ = nullptr;
   GraphicRecord* previous_pick_ = nullptr;

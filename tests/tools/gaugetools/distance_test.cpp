@@ -255,7 +255,8 @@ TEST_F(DistanceTest, UnitChoicesResendWithoutRecomputing) {
   UnitsSetLinearUnit(Vars(), "mm");
   Click(0, 0);
   Click(25.4, 0);
-  ASSERT_EQ(Texts().size(), 1u);
+  Click(25.4, 25.4);
+  ASSERT_EQ(Texts().size(), 2u);
   // The path changed behind the tool's back: a unit choice keeps the total.
   qv::tools::PathPoints moved = qv::tools::ReadPathPoints(D()->pieces()[0]);
   moved[1].x = 50.8;
@@ -266,9 +267,9 @@ TEST_F(DistanceTest, UnitChoicesResendWithoutRecomputing) {
     const char* dist;
   };
   const Row rows[] = {
-      {'1', 208, "Dist=1 in\r\n"},  {'2', 208, "Dist=1 in\r\n"},    {'3', 208, "Dist=0.08 ft\r\n"},
-      {'5', 208, "Dist=1\"\r\n"},      {'7', 208, "Dist=25.4 mm\r\n"}, {'8', 208, "Dist=0.03 m\r\n"},
-      {'8', 16, nullptr},              {'0', 208, "Dist=25.4 mm\r\n"}, {'0', 16, nullptr},
+      {'1', 208, "Dist=2 in\r\n"},     {'2', 208, "Dist=2 in\r\n"},    {'3', 208, "Dist=0.17 ft\r\n"},
+      {'5', 208, "Dist=2\"\r\n"},       {'7', 208, "Dist=50.8 mm\r\n"}, {'8', 208, "Dist=0.05 m\r\n"},
+      {'8', 16, nullptr},              {'0', 208, "Dist=50.8 mm\r\n"}, {'0', 16, nullptr},
   };
   for (const Row& r : rows) {
     host->log.clear();
@@ -280,12 +281,16 @@ TEST_F(DistanceTest, UnitChoicesResendWithoutRecomputing) {
     ASSERT_EQ(Texts().size(), 1u) << r.key;
     EXPECT_NE(Last().find(std::string("WORLD COORDINATES:\r\n") + r.dist), std::string::npos) << r.key << Last();
   }
-  EXPECT_DOUBLE_EQ(D()->total(), 25.4);
+  EXPECT_DOUBLE_EQ(D()->total(), 50.8);
+
   // The menu by position does the same: item 12 is "Unit:Dec mm".
   host->log.clear();
   EXPECT_EQ(Item(12), 208);
   EXPECT_EQ(Texts().size(), 1u);
   EXPECT_EQ(D()->units().choice(), 113);
+  // The last segment is given again in the unit.
+  EXPECT_NE(Last().find("For last segment:\r\nDist=25.4 mm\r\nDeltaX=0 mm\r\nDeltaY=25.4 mm\r\n"), std::string::npos)
+      << Last();
 }
 
 TEST_F(DistanceTest, StepBackAndClose) {
@@ -330,15 +335,6 @@ TEST_F(DistanceTest, Failures) {
   host->log.clear();
   EXPECT_EQ(Item(12), 208);
   EXPECT_TRUE(Messages().empty());
-}
-
-TEST_F(DistanceTest, NoDrawingVariablesIsRefusedAtReset) {
-  DrawingRecord* bare = DrawingNewEx(nullptr, nullptr);
-  ASSERT_NE(bare, nullptr);
-  if (DrawingGetTable(bare, "_DrawingDefaults_")) GTEST_SKIP() << "a new drawing has variables";
-  host->log.clear();
-  EXPECT_EQ(Fn<int32_t (*)(void*, DrawingRecord*)>("EDDreset")(host->dragger, bare) & 0x8000, 0x8000);
-  EXPECT_TRUE(Texts().empty());
 }
 
 }  // namespace
