@@ -163,6 +163,7 @@ TEST_F(DistanceTest, EntityPicks) {
   Click(5, 0);
   EXPECT_EQ(D()->picked_graphic(), a);
   EXPECT_EQ(D()->previous_graphic(), a);
+  EXPECT_EQ(MenuWords()[0], 0x30002);  // no Finish with one pick
   // Nothing at the second: the previous pick is kept, nothing sent.
   Click(50, 50);
   EXPECT_EQ(D()->picked_graphic(), a);
@@ -171,6 +172,7 @@ TEST_F(DistanceTest, EntityPicks) {
   Click(10, 5);
   EXPECT_EQ(D()->picked_graphic(), b);
   EXPECT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(MenuWords()[0], 2);
   EXPECT_NEAR(D()->total(), 15, 1e-12);
 
   // The same graphic twice: a beep and a restart.
