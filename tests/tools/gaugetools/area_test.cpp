@@ -269,12 +269,26 @@ TEST_F(AreaTest, CancelLeavesAFreshRenderAndNoBlocksRemain) {
   ASSERT_NE(A()->preview(), nullptr);
   CheckCancelLeavesFreshRender();
   EXPECT_EQ(A()->preview(), nullptr);
+  // A preview removed by One Step Back leaves the view as a fresh render too.
+  Typed({{0, 0}, {20, 0}, {20, 20}, {0, 0}});
+  ValidateRect(host->view_window, nullptr);
+  host->UpdateWindow();
+  const std::vector<uint32_t> shown = host->Pixels();
+  EXPECT_EQ(Item(2), 81);
+  EXPECT_EQ(A()->preview(), nullptr);
+  PaintInvalidArea();
+  EXPECT_NE(host->Pixels(), shown);
+  CheckCancelLeavesFreshRender();
   // The preview goes with the tool: no engine block is left.
   host->End();
   const int64_t before = MODLXTestLiveBlocks();
   int32_t r = 0;
+  host->log.clear();
   ASSERT_NE(host->Start(plugin, 3, &r, plugin.first_id), nullptr);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"4520", "4521", "4521 4454"}));
   Typed({{0, 0}, {20, 0}, {20, 20}, {0, 0}});
+  Item(2);
+  Click(0, 0);
   ASSERT_NE(A()->preview(), nullptr);
   host->End();
   EXPECT_EQ(MODLXTestLiveBlocks(), before);

@@ -339,5 +339,28 @@ TEST_F(DistanceTest, Failures) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(DistanceTest, CancelLeavesAFreshRenderAndNoBlocksRemain) {
+  Poly({{0, 0}, {30, 0}});
+  const std::string before = host->Dump();
+  Click(0, 10);
+  Click(20, 10);
+  Click(20, 30);
+  CheckCancelLeavesFreshRender();
+  Item(3);
+  Click(10, 0);
+  CheckCancelLeavesFreshRender();
+  EXPECT_EQ(host->Dump(), before);
+  host->End();
+  const int64_t blocks = MODLXTestLiveBlocks();
+  int32_t r = 0;
+  ASSERT_NE(host->Start(plugin, 1, &r, plugin.first_id), nullptr);
+  Click(0, 10);
+  Click(20, 10);
+  Item(3);
+  Click(10, 0);
+  host->End();
+  EXPECT_EQ(MODLXTestLiveBlocks(), blocks);
+}
+
 }  // namespace
 }  // namespace gaugetest
