@@ -140,7 +140,13 @@ int32_t CDistanceDragger::nextpoint(VertexRecord* point, int32_t flags) {
   }
   record_failed_ = 0;
   segment_start_ = previous_;
+  // The path's point handling may ask whether the path closed more than
+  // once (a cut piece, then the closing check): one output follows it.
+  deferred_ = 1;
+  output_due_ = 0;
   const int32_t result = CPathHatchDragger::nextpoint(point, flags);
+  deferred_ = 0;
+  if (output_due_) AfterFinish(1);
   if (current_) previous_ = Of(current_);
   previous_pick_ = pick_;
   if (step_ > 2) step_ = 3;
@@ -148,7 +154,8 @@ int32_t CDistanceDragger::nextpoint(VertexRecord* point, int32_t flags) {
 }
 
 int32_t CDistanceDragger::IsPathClosed() {
-  AfterFinish(1);
+  if (deferred_) output_due_ = 1;
+  else AfterFinish(1);
   return 0;
 }
 

@@ -56,6 +56,8 @@ class CDistanceDragger : public CPathHatchDragger {
   MeasureUnits units_;
   double total_ = 0;
   int32_t record_failed_ = 0;
+  int32_t deferred_ = 0;
+  int32_t output_due_ = 0;
   int32_t lm_walk_ = 0;
 };
 

@@ -339,6 +339,16 @@ TEST_F(DistanceTest, Failures) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(DistanceTest, APointCuttingAPickedPieceSendsOneRecord) {
+  Poly({{0, 0}, {10, 0}});
+  Item(3);
+  Click(2, 0);
+  Item(3);
+  host->log.clear();
+  Click(6, 0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"4520", "4521 4452"}));
+}
+
 TEST_F(DistanceTest, CancelLeavesAFreshRenderAndNoBlocksRemain) {
   Poly({{0, 0}, {30, 0}});
   const std::string before = host->Dump();
