@@ -394,6 +394,11 @@ class Runner {
         out_ += " timer";
       } else if (m.message == 4522) {
         out_ += " \"" + m.text + "\"";
+      } else if (m.message == 4521 && m.lparam) {
+        // A measuring tool's result record: its kind and its text on one line.
+        out_ += " result " + std::to_string(m.kind) + " \"";
+        for (char c : m.text) out_ += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        out_ += "\"";
       } else {
         out_ += ViewOrGridRecord(m);
       }

@@ -172,6 +172,8 @@ namespace hosttest {
 namespace {
 // The text tool's example (LETTERTOOLS40), with a snapshot while typing.
 INSTANTIATE_TEST_SUITE_P(TextExamples, ExampleTest, testing::Values("text"));
+// The distance and area tools' example, with a snapshot of the fill preview.
+INSTANTIATE_TEST_SUITE_P(MeasureExamples, ExampleTest, testing::Values("measure"));
 }  // namespace
 }  // namespace hosttest
 

@@ -1,11 +1,13 @@
 // GAUGETOOLS40: the measurement and hatch tools' table and factory.  Index
-// 4 is path hatching; the coordinates, distance, angle and area tools (0 to
-// 3) have no dragger yet.
+// 1 is distance, 3 area and 4 path hatching; the coordinates and angle
+// tools (0, 2) have no dragger yet.
 #include <new>
 
 #include "dragger.h"
 #include "frame.h"
 #include "path_hatch.h"
+#include "distance.h"
+#include "area.h"
 
 namespace qv::tools {
 namespace {
@@ -23,6 +25,8 @@ const int32_t kPluginToolCount = 5;
 
 CDragger* PluginCreateDragger(int32_t index) {
   if (index == 4) return new (std::nothrow) CPathHatchDragger();
+  if (index == 1) return new (std::nothrow) CDistanceDragger();
+  if (index == 3) return new (std::nothrow) CAreaDragger();
   return nullptr;
 }
 
