@@ -254,6 +254,10 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
       if (n != 1 || s.args[0] != "timer") return fail(number, "fail takes timer");
     } else if (v == "snapshot") {
       if (n != 1 || !PictureName(s.args[0])) return fail(number, "snapshot takes a file name ending in .png");
+    } else if (v == "origin") {
+      double z = 0;
+      const bool read = (n == 2 || n == 3) && Number(s.args[0], &s.x) && Number(s.args[1], &s.y);
+      if (!read || (n == 3 && !Number(s.args[2], &z))) return fail(number, "origin takes x y [z]");
     } else if (v == "answer") {
       if (n != 1 || !ButtonId(s.args[0])) return fail(number, "answer takes a button");
     } else if (v == "progress") {
@@ -360,6 +364,9 @@ class Runner {
         out_ += " mode changed";
       } else if (m.message == WM_TIMER) {
         out_ += " timer";
+      } else if (m.message == 4527) {
+        std::snprintf(b, sizeof b, " origin %.6g %.6g %.6g", m.x, m.y, m.z);
+        out_ += b;
       } else if (m.message == 4522) {
         out_ += " \"" + m.text + "\"";
       }
@@ -580,6 +587,12 @@ class Runner {
       out_ += "  picture " + s.args[0] + "\n";
       return true;
     }
+    if (v == "origin") {
+      double z = 0;
+      if (s.args.size() == 3) Number(s.args[2], &z);
+      SetRelativeOrigin(s.x, s.y, z);
+      return true;
+    }
     if (v == "set") return SetVariable(s.args[0], s.rest);
     if (v == "arc") return AddArc(s);
     if (v == "view") {
@@ -659,8 +672,16 @@ class Runner {
   }
   void MoveOrigin(double x, double y) {
     origin_[0] = x, origin_[1] = y;
+    h_.relative_origin[0] = x, h_.relative_origin[1] = y;
     char b[96];
     std::snprintf(b, sizeof b, "  origin %.6g %.6g\n", x, y);
+    out_ += b;
+  }
+  // The relative origin the host gives a tool asking with 4527, logged.
+  void SetRelativeOrigin(double x, double y, double z) {
+    h_.relative_origin[0] = x, h_.relative_origin[1] = y, h_.relative_origin[2] = z;
+    char b[128];
+    std::snprintf(b, sizeof b, "  relative origin %.6g %.6g %.6g\n", x, y, z);
     out_ += b;
   }
   // The host's second drawing (made at its first use, outside the view) or

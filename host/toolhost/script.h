@@ -17,7 +17,8 @@
 // `focus view|none`, `fail timer` (the next step's SetTimer fails) and
 // `snapshot <name>.png` (the view painted and saved, the caret
 // as shown, into the host's snapshot
-// folder).  A variable is set through the setter of
+// folder), `origin x y [z]` (the relative origin that the host fills into
+// the vertex of a tool's 4527, logged).  A variable is set through the setter of
 // its default's type.  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
 // that names an unknown tool, field, item or accelerator, stops the run with

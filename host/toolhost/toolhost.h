@@ -193,6 +193,7 @@ class ToolHost {
   std::map<int32_t, std::string> fields;  // host field id -> text shown
   int32_t echo_results = 0;               // sum of the echoed change results (0 when all swallowed)
   double pointer[2] = {0, 0};             // the last pointer position (world)
+  double relative_origin[3] = {0, 0, 0};  // the host's relative origin, filled into 4527's vertex
 
   // The host that receives main-frame messages and callbacks (one at a time).
   static ToolHost* current;

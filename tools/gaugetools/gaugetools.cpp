@@ -6,6 +6,8 @@
 #include "dragger.h"
 #include "frame.h"
 #include "path_hatch.h"
+#include "angle.h"
+#include "coordinates.h"
 
 namespace qv::tools {
 namespace {
@@ -23,6 +25,8 @@ const int32_t kPluginToolCount = 5;
 
 CDragger* PluginCreateDragger(int32_t index) {
   if (index == 4) return new (std::nothrow) CPathHatchDragger();
+  if (index == 0) return new (std::nothrow) CCoordinatesDragger();
+  if (index == 2) return new (std::nothrow) CAngleDragger();
   return nullptr;
 }
 
