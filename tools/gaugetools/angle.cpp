@@ -157,7 +157,11 @@ int32_t CAngleDragger::nextpoint(VertexRecord* point, int32_t) {
   PathPoint world;
   if (!PickPointHeight(drawing_, ReadSnapMode(drawing_), x, y, 0, &world.x, &world.y, &world.z))
     return kStatusFailed;
-  if ((step_ == 1 || step_ == 2) && x == VertexGetX(current_) && y == VertexGetY(current_)) return kTaken;
+  // A repeat of the last point, its height picked, is ignored; one that a
+  // graphic lends another height is a new point.
+  if ((step_ == 1 || step_ == 2) && x == VertexGetX(current_) && y == VertexGetY(current_) &&
+      world.z == VertexGetZ(current_))
+    return kTaken;
   if (step_ == 3 || step_ == 6) {
     // A shown angle: the next point starts a new one.
     const int32_t r = reset(nullptr);
