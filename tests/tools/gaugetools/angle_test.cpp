@@ -309,5 +309,288 @@ TEST_F(AngleTest, WithoutTheDimensionKindThePreviewHasNoRegenMethod) {
   TableEntrySetName(t, static_cast<uint16_t>(id), "QVW25DimAng");
 }
 
+class EntityAngleTest : public AngleTest {
+ protected:
+  void SetUp() override {
+    AngleTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Menu(2), 82 + 128);
+    ASSERT_EQ(Tool()->step(), 4);
+    host->log.clear();
+  }
+  // Picks at the two points; the answers.
+  std::pair<int32_t, int32_t> Pick(double x1, double y1, double x2, double y2) {
+    const int32_t a = host->Point(x1, y1);
+    return {a, host->Point(x2, y2)};
+  }
+};
+
+TEST_F(EntityAngleTest, CrossingLinesGiveTheirAngleAndThePreview) {
+  Poly({{0, 0}, {40, 0}});
+  Poly({{20, -20}, {20, 20}, {50, 50}});
+  EXPECT_EQ(host->Point(30, 0), 4160);
+  EXPECT_EQ(Tool()->step(), 5);
+  // The first line went into the preview slot.
+  EXPECT_EQ(All(Tool()->preview()), (std::vector<V3>{{0, 0, 0}, {40, 0, 0}}));
+  EXPECT_EQ(GraphicGetPenColor(Tool()->preview()), 255);
+  EXPECT_EQ(host->Point(20, 10), 4160);
+  EXPECT_EQ(Tool()->step(), 6);
+  // The legs from the first two vertices of the picked line: fixed, then moving.
+  GraphicRecord* legs = Tool()->legs();
+  EXPECT_EQ(All(legs), (std::vector<V3>{{20, -20, 0}, {20, 20, 0}}));
+  EXPECT_EQ(Tool()->fixed_vertex(), GraphicVertexAt(legs, 0));
+  EXPECT_EQ(Tool()->moving_vertex(), GraphicVertexAt(legs, 1));
+  EXPECT_EQ(Results(kResultAngle), std::vector<std::string>{Both(kRight, kRight)});
+  // The preview's vertex is where the lines cross, then the two picked points.
+  GraphicRecord* preview = Tool()->preview();
+  EXPECT_EQ(All(preview), (std::vector<V3>{{20, 0, 0}, {30, 0, 0}, {20, 10, 0}, {25, 5, 0}, {25, 5, 0}, {25, 5, 0}}));
+  EXPECT_EQ(GraphicGetRegenMethod(preview), Regen("QVW25DimAng"));
+  EXPECT_EQ(Flags(preview)[4], 0x80u);
+  // The next pick starts again.
+  EXPECT_EQ(host->Point(10, 0), 4160);
+  EXPECT_EQ(Tool()->step(), 5);
+}
+
+TEST_F(EntityAngleTest, LinesInGroupsWithTheirMatricesAndDoubleLines) {
+  // A group whose line is moved up by 10: (0,10)-(40,10).
+  GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  GraphicRecord* line = Poly({{0, 0}, {40, 0}}, group);
+  VertexRecord* by = VertexNewEx(0, 10, 0);
+  Matrix* m = MatrixOffsetEx(nullptr, by);
+  GraphicSetMatrix(line, m);
+  MatrixDispose(&m);
+  VertexDispose(&by);
+  GraphicAdd(host->root, group);
+  GraphicSetTreeIDs(group, host->drawing);
+  // A double line, vertical through x 20.
+  GraphicRecord* dline = GraphicNewEx(host->app, Regen("QVW25DblLine"), GRAPHIC_KIND_VERTEX, nullptr, 0);
+  ASSERT_NE(Regen("QVW25DblLine"), 0);
+  {
+    VertexRecord* v = VertexNewEx(20, -30, 0);
+    GraphicVertexAdd(dline, v);
+    GraphicVertexAdd(dline, VertexSet(v, 20, 40, 0));
+    VertexDispose(&v);
+  }
+  GraphicSetRegenMethod(dline, Regen("QVW25DblLine"));
+  GraphicAdd(host->root, dline);
+  GraphicSetTreeIDs(dline, host->drawing);
+  RegenMethodSetDefaults(host->app, Regen("QVW25DblLine"), dline, host->drawing);
+  EXPECT_EQ(host->Point(30, 10), 4160);
+  EXPECT_EQ(All(Tool()->preview()), (std::vector<V3>{{0, 10, 0}, {40, 10, 0}}));
+  EXPECT_EQ(host->Point(20, 30), 4160);
+  EXPECT_EQ(Tool()->step(), 6);
+  // The double line's legs run along x 20 (its middle line or an outline).
+  const auto legs = All(Tool()->legs());
+  ASSERT_EQ(legs.size(), 2u);
+  EXPECT_NEAR(legs[0][0], legs[1][0], 1e-6);
+  EXPECT_EQ(LastResult(kResultAngle), Both(kRight, kRight));
+}
+
+TEST_F(EntityAngleTest, GraphicsThatAreNotLinesAreRefused) {
+  Arc(0, 0, 10, 0, 0);
+  GraphicRecord* curve = Poly({{50, 0}, {60, 10}, {70, 0}});
+  GraphicSetRegenMethod(curve, Regen("QVW30CURVE"));
+  ASSERT_NE(Regen("QVW30CURVE"), 0);
+  GraphicRecord* lone = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  VertexRecord* v = VertexNewEx(100, 100, 0);
+  GraphicVertexAdd(lone, v);
+  VertexDispose(&v);
+  GraphicAdd(host->root, lone);
+  GraphicSetTreeIDs(lone, host->drawing);
+  Poly({{0, 50}, {40, 50}});
+  // The arc, the curve, a one-vertex line and nothing at all; then the same at the second line.
+  const std::pair<double, double> refused[] = {{10, 0}, {60, 10}, {100, 100}, {300, 300}};
+  for (int round = 0; round < 2; ++round) {
+    for (auto [x, y] : refused) {
+      SCOPED_TRACE(testing::Message() << round << ": " << x << "," << y);
+      ClearRecorded();
+      const int32_t step = Tool()->step();
+      EXPECT_EQ(host->Point(x, y), 0x1000);
+      EXPECT_EQ(Beeps(), std::vector<UINT>{48});
+      EXPECT_EQ(Tool()->step(), step);
+    }
+    if (round == 0) {
+      EXPECT_EQ(host->Point(20, 50), 4160);
+    }
+  }
+  EXPECT_EQ(Count(kMsgMeasureResult, true), 0u);
+}
+
+TEST_F(EntityAngleTest, ParallelLinesOffAnAxisLineCancel) {
+  Poly({{0, 0}, {10, 10}});
+  Poly({{0, 5}, {10, 15}});
+  host->answers().Push(IDOK);
+  EXPECT_EQ(Pick(5, 5, 5, 10), (std::pair<int32_t, int32_t>{4160, 4160}));
+  ASSERT_EQ(qv::win::RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(Count(kMsgMeasureResult, true), 1u);  // the announcement of the cancel only
+  EXPECT_EQ(LastResult(kResultAngle), "");
+  EXPECT_EQ(Tool()->step(), 4);
+  EXPECT_EQ(Tool()->preview(), nullptr);
+  EXPECT_TRUE(All(Tool()->legs()).empty());
+}
+
+TEST_F(EntityAngleTest, LinesOnOneAxisLine) {
+  struct Row {
+    std::vector<std::pair<double, double>> a, b;
+    std::pair<double, double> pick_a, pick_b;
+    V3 vertex;
+  };
+  const Row rows[] = {
+      // Apart on the x axis: the first line's end nearest the second.
+      {{{0, 0}, {10, 0}}, {{20, 0}, {30, 0}}, {5, 0}, {25, 0}, {10, 0, 0}},
+      {{{30, 0}, {20, 0}}, {{0, 0}, {10, 0}}, {25, 0}, {5, 0}, {20, 0, 0}},
+      // Overlapping on a vertical line: the end inside the second line.
+      {{{0, 0}, {0, 30}}, {{0, 10}, {0, 40}}, {0, 5}, {0, 35}, {0, 30, 0}},
+      // Sharing an end.
+      {{{0, 0}, {0, 10}}, {{0, 20}, {0, 10}}, {0, 5}, {0, 15}, {0, 10, 0}},
+  };
+  int i = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(i++);
+    GraphicRecord* a = Poly(r.a);
+    GraphicRecord* b = Poly(r.b);
+    host->log.clear();
+    ClearRecorded();
+    EXPECT_EQ(Pick(r.pick_a.first, r.pick_a.second, r.pick_b.first, r.pick_b.second),
+              (std::pair<int32_t, int32_t>{4160, 4160}));
+    EXPECT_EQ(Boxes(), 0u);
+    ASSERT_NE(Tool()->preview(), nullptr);
+    EXPECT_EQ(All(Tool()->preview())[0], r.vertex);
+    EXPECT_EQ(Count(kMsgMeasureResult, true), 1u);
+    host->Cancel();
+    GraphicDelete(host->root, a);
+    GraphicDumpAll(&a);
+    GraphicDelete(host->root, b);
+    GraphicDumpAll(&b);
+  }
+}
+
+TEST_F(EntityAngleTest, OneStepBackAndByEntity) {
+  Poly({{0, 0}, {40, 0}});
+  Poly({{20, -20}, {20, 20}});
+  // Nothing to take back before the first line.
+  EXPECT_EQ(Menu(1), 1);
+  EXPECT_EQ(Tool()->step(), 4);
+  host->Point(30, 0);
+  EXPECT_EQ(Menu(1), 4177);
+  EXPECT_EQ(Tool()->step(), 4);
+  EXPECT_EQ(Tool()->preview(), nullptr);
+  EXPECT_TRUE(All(Tool()->legs()).empty());
+  host->Point(30, 0);
+  host->Point(20, 10);
+  ASSERT_EQ(Tool()->step(), 6);
+  // At the result: the first line picked again, waiting for the second.
+  EXPECT_EQ(Menu(1), 4177);
+  EXPECT_EQ(Tool()->step(), 5);
+  EXPECT_EQ(All(Tool()->preview()), (std::vector<V3>{{0, 0, 0}, {40, 0, 0}}));
+  EXPECT_TRUE(All(Tool()->legs()).empty());
+  host->log.clear();
+  EXPECT_EQ(host->Point(20, -10), 4160);
+  EXPECT_EQ(LastResult(kResultAngle), Both(kRight, kRight));
+  // By Entity off: 82, the vertex mode's start.
+  EXPECT_EQ(Menu(2), 82);
+  EXPECT_EQ(Tool()->step(), 0);
+  EXPECT_EQ(Tool()->preview(), nullptr);
+}
+
+TEST_F(AngleTest, EscAtEveryStepLeavesAFreshRender) {
+  Poly({{0, 0}, {40, 0}});
+  Poly({{20, -20}, {20, 20}});
+  const std::string drawing = host->Dump();
+  const std::vector<std::pair<double, double>> vertex_points = {{10, 5}, {30, 10}, {25, 30}};
+  for (int k = 0; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    for (int i = 0; i < k; ++i) host->Point(vertex_points[i].first, vertex_points[i].second);
+    host->Drag(15, 25);
+    CheckCancelLeavesFreshRender();
+    EXPECT_EQ(Tool()->preview(), nullptr);
+    EXPECT_TRUE(All(Tool()->legs()).empty());
+    EXPECT_EQ(Tool()->step(), 0);
+  }
+  Menu(2);
+  for (int k = 0; k <= 2; ++k) {
+    SCOPED_TRACE(k + 4);
+    if (k > 0) host->Point(30, 0);
+    if (k > 1) host->Point(20, 10);
+    CheckCancelLeavesFreshRender();
+    EXPECT_EQ(Tool()->preview(), nullptr);
+    EXPECT_TRUE(All(Tool()->legs()).empty());
+    EXPECT_EQ(Tool()->step(), 4);
+  }
+  // Nothing added, no undo record.
+  EXPECT_EQ(host->Dump(), drawing);
+  char title[64] = "";
+  EXPECT_EQ(UndoEngineUndoPrompt(host->drawing, title, sizeof title), 0);
+}
+
+TEST_F(AngleTest, NoEngineBlockLeftAfterTheTool) {
+  host->End();
+  Poly({{0, 0}, {40, 0}});
+  Poly({{20, -20}, {20, 20}});
+  const int64_t with_lines = MODLXTestLiveBlocks();
+  for (int mode = 0; mode < 2; ++mode) {
+    SCOPED_TRACE(mode);
+    Begin(2);
+    if (mode) Menu(2);
+    host->Point(30, 0);
+    host->Point(20, 10);
+    host->Point(0, 10);
+    if (!mode) host->Point(5, 5);
+    host->End();
+    host->Pump();
+    EXPECT_EQ(MODLXTestLiveBlocks(), with_lines);
+  }
+}
+
+TEST_F(AngleTest, Failures) {
+  // No drawing variables: reset 0x8000.
+  HideVariables();
+  EXPECT_EQ(Call0("EDDcancel"), 0x8000);
+  RestoreVariables();
+  EXPECT_EQ(Call0("EDDcancel"), 82);
+  // Every allocation of the last point failed in turn: 0xC000 and no record, or the result.
+  auto next = Fn<int32_t (*)(void*, VertexRecord*, int32_t)>("EDDnextpoint");
+  VertexRecord* end = VertexNewEx(0, 10, 0);
+  int failures = 0;
+  for (int32_t n = 1; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    host->Cancel();
+    host->Point(10, 0);
+    host->Point(0, 0);
+    host->log.clear();
+    MODLXTestFailAllocation(n);
+    const int32_t r = next(host->dragger, end, 1);
+    MODLXTestFailAllocation(0);
+    if ((r & 0xC000) == 0xC000) {
+      ++failures;
+    } else {
+      EXPECT_EQ(r, 4160);
+      EXPECT_EQ(LastResult(kResultAngle), Both(kRight, kRight));
+    }
+  }
+  VertexDispose(&end);
+  EXPECT_GE(failures, 3);
+  CheckCancelLeavesFreshRender();
+  // The record itself failed: nothing sent.
+  host->Point(10, 0);
+  host->Point(0, 0);
+  host->log.clear();
+  bool record_failed = false;
+  for (int32_t n = 1; n <= 40 && !record_failed; ++n) {
+    host->log.clear();
+    MODLXTestFailAllocation(n);
+    const int32_t r = next(host->dragger, end = VertexNewEx(0, 10, 0), 1);
+    MODLXTestFailAllocation(0);
+    VertexDispose(&end);
+    // The tool cancels: only its announcement reaches the host.
+    record_failed = r == 0xC000 && Messages() == std::vector<std::string>{"4520", "4521/0", "4521/4453"} &&
+                    LastResult(kResultAngle).empty() && Tool()->step() == 0;
+    host->Cancel();
+    host->Point(10, 0);
+    host->Point(0, 0);
+  }
+  EXPECT_TRUE(record_failed);
+}
+
 }  // namespace
 }  // namespace gaugetest
