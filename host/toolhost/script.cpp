@@ -364,6 +364,15 @@ class Runner {
         out_ += " mode changed";
       } else if (m.message == WM_TIMER) {
         out_ += " timer";
+      } else if (m.message == 4521 && m.lparam) {
+        // A measuring tool's result: its kind and text, line ends shown as \r\n.
+        std::string text;
+        for (char c : m.text) {
+          if (c == '\r') text += "\\r";
+          else if (c == '\n') text += "\\n";
+          else text += c;
+        }
+        out_ += " kind " + std::to_string(m.kind) + " \"" + text + "\"";
       } else if (m.message == 4527) {
         std::snprintf(b, sizeof b, " origin %.6g %.6g %.6g", m.x, m.y, m.z);
         out_ += b;
@@ -419,7 +428,7 @@ class Runner {
   // or three for a point, any text otherwise.
   bool SetVariable(const std::string& name, const std::string& value) {
     int32_t size = 0, type = 0, count = 0;
-    if (!TableGetProperty(name.c_str(), &size, &type, &count)) return Fail("unknown variable " + name);
+    if (!TableGetProperty(name.c_str(), &size, &type, &count)) return SetSystemNumber(name, value);
     const int32_t element = type & ~0x1000;
     const bool integer = element == 2 || element == 3 || element == 11 || element == 18 || element == 19 ||
                          element == 20;
@@ -455,6 +464,20 @@ class Runner {
     if (at) VertexDispose(&at);
     MODLXResult(1);
     if (!ok) return Fail("unknown variable " + name);
+    return true;
+  }
+
+  // A whole-number variable without a default that the application's
+  // table already holds (the coordinate modes $SNAPMODE).
+  bool SetSystemNumber(const std::string& name, const std::string& value) {
+    TableRecord* table = AppGetTable(h_.app, "_SystemDefaults_");
+    int32_t held = 0, whole = 0;
+    const bool known = table && TableGetIntVarEx(table, name.c_str(), &held);
+    MODLXResult(1);
+    if (!known) return Fail("unknown variable " + name);
+    if (!Integer(value, &whole)) return Fail(name + " takes a whole number");
+    TableSetIntVarEx(table, name.c_str(), whole);
+    MODLXResult(1);
     return true;
   }
 
