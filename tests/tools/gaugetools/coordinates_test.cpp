@@ -259,5 +259,34 @@ TEST_F(CoordinatesTest, NothingAddedAndNothingLeft) {
   EXPECT_EQ(MODLXTestLiveBlocks(), before);
 }
 
+// A main frame that frees result records but leaves the 4527 vertex alone.
+LRESULT CALLBACK SilentFrame(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 4521 && lparam) {
+    MODLXDisposeEx(reinterpret_cast<void*>(lparam));
+    return 0;
+  }
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+TEST_F(CoordinatesTest, AnOriginTheHostLeavesUntouchedIsTheDrawingsOrigin) {
+  SnapMode(0);
+  host->relative_origin[0] = 50;
+  Begin(0);
+  ASSERT_EQ(Tool()->relative_origin()[0], 50);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = SilentFrame;
+  wc.lpszClassName = "GaugeSilentFrame";
+  RegisterClass(&wc);
+  HWND silent = CreateWindowEx(0, "GaugeSilentFrame", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(silent, nullptr);
+  Fn<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(host->dragger, silent);
+  EXPECT_EQ(Call0("EDDcancel"), 82);
+  EXPECT_EQ(Tool()->relative_origin()[0], 0);
+  EXPECT_EQ(Tool()->relative_origin()[1], 0);
+  EXPECT_EQ(Tool()->relative_origin()[2], 0);
+  Fn<void (*)(void*, HWND)>("EDDSetMainFrameWnd")(host->dragger, host->main_frame);
+  DestroyWindow(silent);
+}
+
 }  // namespace
 }  // namespace gaugetest
