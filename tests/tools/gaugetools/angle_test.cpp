@@ -399,7 +399,7 @@ TEST_F(EntityAngleTest, GraphicsThatAreNotLinesAreRefused) {
   GraphicSetTreeIDs(lone, host->drawing);
   Poly({{0, 50}, {40, 50}});
   // The arc, the curve, a one-vertex line and nothing at all; then the same at the second line.
-  const std::pair<double, double> refused[] = {{10, 0}, {60, 10}, {100, 100}, {300, 300}};
+  const std::pair<double, double> refused[] = {{10, 0}, {70, 0}, {100, 100}, {300, 300}};
   for (int round = 0; round < 2; ++round) {
     for (auto [x, y] : refused) {
       SCOPED_TRACE(testing::Message() << round << ": " << x << "," << y);
@@ -534,8 +534,9 @@ TEST_F(AngleTest, NoEngineBlockLeftAfterTheTool) {
     if (mode) Menu(2);
     host->Point(30, 0);
     host->Point(20, 10);
-    host->Point(0, 10);
-    if (!mode) host->Point(5, 5);
+    if (!mode) host->Point(0, 10);
+    // Deleted with its legs and preview shown.
+    ASSERT_NE(Tool()->preview(), nullptr);
     host->End();
     host->Pump();
     EXPECT_EQ(MODLXTestLiveBlocks(), with_lines);
