@@ -19,7 +19,9 @@
 // as shown, into the host's snapshot
 // folder), `origin x y [z]` (the relative origin that the host fills into
 // the vertex of a tool's 4527, logged).  A variable is set through the setter of
-// its default's type.  A script is outside
+// its default's type (one without default that the application's table
+// holds, such as $SNAPMODE, as a whole number); result records (4521) show
+// their kind and text.  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
 // that names an unknown tool, field, item or accelerator, stops the run with
 // the line number.
