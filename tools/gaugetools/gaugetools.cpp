@@ -1,6 +1,6 @@
 // GAUGETOOLS40: the measurement and hatch tools' table and factory.  Index
-// 4 is path hatching; the coordinates, distance, angle and area tools (0 to
-// 3) have no dragger yet.
+// 0 is the coordinates tool, 2 the angle tool, 4 path hatching; the
+// distance and area tools (1, 3) have no dragger yet.
 #include <new>
 
 #include "dragger.h"
