@@ -593,5 +593,33 @@ TEST_F(AngleTest, Failures) {
   EXPECT_TRUE(record_failed);
 }
 
+TEST_F(EntityAngleTest, AnInsertedLineCountsWithItsMatrix) {
+  // In a group: a block line (0,0)-(40,0) inserted a quarter turn about the
+  // origin and moved by (100, 0), so (100,0)-(100,40); then the group's own
+  // line over it, the other way round.
+  GraphicRecord* block = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  Poly({{0, 0}, {40, 0}}, block);
+  const uint16_t id = BlocksAddBlock(BlocksFromDrawing(host->drawing), "QUARTER", block);
+  GraphicRecord* group = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+  Matrix* turn = MatrixRotateZEx(nullptr, std::numbers::pi / 2, nullptr);
+  VertexRecord* by = VertexNewEx(100, 0, 0);
+  Matrix* m = MatrixOffsetEx(turn, by);
+  VertexDispose(&by);
+  MatrixDispose(&turn);
+  GraphicRecord* ins = GraphicNewEx(host->app, -1, GRAPHIC_KIND_INSERT, nullptr, 0);
+  InsertSetData(ins, BlocksFromDrawing(host->drawing), id, m);
+  MatrixDispose(&m);
+  GraphicAdd(group, ins);
+  Poly({{100, 80}, {100, 0}}, group);
+  GraphicAdd(host->root, group);
+  GraphicSetTreeIDs(group, host->drawing);
+  Poly({{50, 10}, {150, 10}});
+  EXPECT_EQ(host->Point(100, 20), 4160);
+  EXPECT_EQ(All(Tool()->preview()), (std::vector<V3>{{100, 0, 0}, {100, 40, 0}}));
+  EXPECT_EQ(host->Point(120, 10), 4160);
+  EXPECT_EQ(All(Tool()->preview())[0], (V3{100, 10, 0}));
+  EXPECT_EQ(LastResult(kResultAngle), Both(kRight, kRight));
+}
+
 }  // namespace
 }  // namespace gaugetest
