@@ -272,6 +272,10 @@ bool ParseToolScript(const std::string& text, std::vector<ScriptStep>* steps, st
       if (n != 1 || s.args[0] != "timer") return fail(number, "fail takes timer");
     } else if (v == "snapshot") {
       if (n != 1 || !PictureName(s.args[0])) return fail(number, "snapshot takes a file name ending in .png");
+    } else if (v == "origin") {
+      double z = 0;
+      const bool read = (n == 2 || n == 3) && Number(s.args[0], &s.x) && Number(s.args[1], &s.y);
+      if (!read || (n == 3 && !Number(s.args[2], &z))) return fail(number, "origin takes x y [z]");
     } else if (v == "answer") {
       if (n != 1 || !ButtonId(s.args[0])) return fail(number, "answer takes a button");
     } else if (v == "progress") {
@@ -392,13 +396,20 @@ class Runner {
         out_ += " mode changed";
       } else if (m.message == WM_TIMER) {
         out_ += " timer";
+      } else if (m.message == 4521 && m.lparam) {
+        // A measuring tool's result: its kind and text, line ends shown as \r\n.
+        std::string text;
+        for (char c : m.text) {
+          if (c == '\r') text += "\\r";
+          else if (c == '\n') text += "\\n";
+          else text += c;
+        }
+        out_ += " kind " + std::to_string(m.kind) + " \"" + text + "\"";
+      } else if (m.message == 4527) {
+        std::snprintf(b, sizeof b, " origin %.6g %.6g %.6g", m.x, m.y, m.z);
+        out_ += b;
       } else if (m.message == 4522) {
         out_ += " \"" + m.text + "\"";
-      } else if (m.message == 4521 && m.lparam) {
-        // A measuring tool's result record: its kind and its text on one line.
-        out_ += " result " + std::to_string(m.kind) + " \"";
-        for (char c : m.text) out_ += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
-        out_ += "\"";
       } else {
         out_ += ViewOrGridRecord(m);
       }
@@ -473,7 +484,7 @@ class Runner {
   // or three for a point, any text otherwise.
   bool SetVariable(const std::string& name, const std::string& value) {
     int32_t size = 0, type = 0, count = 0;
-    if (!TableGetProperty(name.c_str(), &size, &type, &count)) return Fail("unknown variable " + name);
+    if (!TableGetProperty(name.c_str(), &size, &type, &count)) return SetSystemNumber(name, value);
     const int32_t element = type & ~0x1000;
     const bool integer = element == 2 || element == 3 || element == 11 || element == 18 || element == 19 ||
                          element == 20;
@@ -509,6 +520,20 @@ class Runner {
     if (at) VertexDispose(&at);
     MODLXResult(1);
     if (!ok) return Fail("unknown variable " + name);
+    return true;
+  }
+
+  // A whole-number variable without a default that the application's
+  // table already holds (the coordinate modes $SNAPMODE).
+  bool SetSystemNumber(const std::string& name, const std::string& value) {
+    TableRecord* table = AppGetTable(h_.app, "_SystemDefaults_");
+    int32_t held = 0, whole = 0;
+    const bool known = table && TableGetIntVarEx(table, name.c_str(), &held);
+    MODLXResult(1);
+    if (!known) return Fail("unknown variable " + name);
+    if (!Integer(value, &whole)) return Fail(name + " takes a whole number");
+    TableSetIntVarEx(table, name.c_str(), whole);
+    MODLXResult(1);
     return true;
   }
 
@@ -641,6 +666,12 @@ class Runner {
       out_ += "  picture " + s.args[0] + "\n";
       return true;
     }
+    if (v == "origin") {
+      double z = 0;
+      if (s.args.size() == 3) Number(s.args[2], &z);
+      SetRelativeOrigin(s.x, s.y, z);
+      return true;
+    }
     if (v == "set") return SetVariable(s.args[0], s.rest);
     if (v == "arc") return AddArc(s);
     if (v == "view") {
@@ -736,8 +767,16 @@ class Runner {
   }
   void MoveOrigin(double x, double y) {
     origin_[0] = x, origin_[1] = y;
+    h_.relative_origin[0] = x, h_.relative_origin[1] = y;
     char b[96];
     std::snprintf(b, sizeof b, "  origin %.6g %.6g\n", x, y);
+    out_ += b;
+  }
+  // The relative origin the host gives a tool asking with 4527, logged.
+  void SetRelativeOrigin(double x, double y, double z) {
+    h_.relative_origin[0] = x, h_.relative_origin[1] = y, h_.relative_origin[2] = z;
+    char b[128];
+    std::snprintf(b, sizeof b, "  relative origin %.6g %.6g %.6g\n", x, y, z);
     out_ += b;
   }
   // The host's second drawing (made at its first use, outside the view) or

@@ -19,10 +19,14 @@
 // as shown, into the host's snapshot
 // folder), `viewport attach|leave|refuse` (how the host answers the
 // viewport tool's new graphic: a new view of the active viewport attached,
-// left as made, or view id 0) and `grid none|<valid> <x> <y> [<hex>]` (the
+// left as made, or view id 0), `grid none|<valid> <x> <y> [<hex>]` (the
 // grid the host hands the grid tool at 4524, with up to 40 bytes of its
-// own values; none leaves the record unanswered).  A variable is set through the setter of
-// its default's type.  A script is outside
+// own values; none leaves the record unanswered) and `origin x y [z]` (the
+// relative origin that the host fills into the vertex of a tool's 4527,
+// logged).  A variable is set through the setter of its default's type
+// (one without default that the application's table holds, such as
+// $SNAPMODE, as a whole number); result records (4521) show their kind and
+// text.  A script is outside
 // input: it is read whole first, and a line that does not parse, or a step
 // that names an unknown tool, field, item or accelerator, stops the run with
 // the line number.

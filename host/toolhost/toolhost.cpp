@@ -31,7 +31,7 @@ using ChangeFn = int32_t (*)(void*, int32_t, const char*);
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == 4525 || message == 4519 || message == 4522 || message == 4526 || message == 4520 ||
-      message == 4521 || message == 4523 || message == 4524) {
+      message == 4521 || message == 4523 || message == 4524 || message == 4527) {
     // Posted messages arrive through the pump; the others were sent.
     if (ToolHost::current) ToolHost::current->Handle(message, wparam, lparam, !ToolHost::current->pumping());
     return 0;
@@ -419,6 +419,11 @@ void ToolHost::Handle(uint32_t message, WPARAM wparam, LPARAM lparam, bool sent)
     MODLXDisposeEx(record);
   }
   if (lparam) HandleViewAndGrid(m);
+  if (message == 4527 && lparam) {
+    // The vertex the tool sent gets the relative origin.
+    VertexSet(reinterpret_cast<VertexRecord*>(lparam), relative_origin[0], relative_origin[1], relative_origin[2]);
+    m.x = relative_origin[0], m.y = relative_origin[1], m.z = relative_origin[2];
+  }
   log.push_back(m);
   if (message == 4525 && wparam == 7) active_tool_id = static_cast<int32_t>(lparam & 0xFFFF);
   if (message == 4522 && !m.text.empty() && m.text[0] == '#') SwitchByName(m.text.substr(1));

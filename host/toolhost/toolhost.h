@@ -203,6 +203,7 @@ class ToolHost {
   std::map<int32_t, std::string> fields;  // host field id -> text shown
   int32_t echo_results = 0;               // sum of the echoed change results (0 when all swallowed)
   double pointer[2] = {0, 0};             // the last pointer position (world)
+  double relative_origin[3] = {0, 0, 0};  // the host's relative origin, filled into 4527's vertex
 
   // The answer to the viewport tool's new graphic (4525/2): attach a new
   // view of the active viewport (as a host does), leave it as made (view

@@ -183,3 +183,10 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(ViewGridExamples, ExampleTest, testing::Values("views-grid"));
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+// The angle and point coordinates tools' example (GAUGETOOLS40), with a snapshot of the preview.
+INSTANTIATE_TEST_SUITE_P(MeasureExamples, ExampleTest, testing::Values("angle-coords"));
+}  // namespace
+}  // namespace hosttest

@@ -317,6 +317,44 @@ TEST(ToolScriptRun, GridAndViewportAnswers) {
   EXPECT_NE(out.find("message 4525/2 sent viewport graphic, view 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("message 4525/2 sent viewport graphic, view 0\n"), std::string::npos) << out;
   EXPECT_EQ(host.grid_origin[0], 7);
+// The relative origin's step as outside input.
+INSTANTIATE_TEST_SUITE_P(OriginStep, ParseErrorTest,
+                         testing::Values(BadScript{"origin", "line 1: origin takes x y [z]"},
+                                         BadScript{"origin 1", "line 1: origin takes x y [z]"},
+                                         BadScript{"origin 1 2 3 4", "line 1: origin takes x y [z]"},
+                                         BadScript{"origin a 2", "line 1: origin takes x y [z]"},
+                                         BadScript{"origin 1 2 nan", "line 1: origin takes x y [z]"},
+                                         BadScript{"origin 1 2 1e300", "line 1: origin takes x y [z]"}));
+
+// `origin x y z` is what the host fills into a tool's 4527 vertex (logged
+// with the message), the coordinate modes are set as a whole number of the
+// application's variables, a level-99 tool's points move the origin too,
+// and result records show their kind and text.
+TEST(ToolScriptRun, RelativeOriginFillsTheToolsVertex) {
+  qv::toolhost::ToolHost host;
+  std::string out = RunScript(host, "load GAUGETOOLS40\nset $SNAPMODE 0\norigin 2 3 4\ntool GAUGETOOLS40 0\n"
+                                    "click 5 7\n");
+  EXPECT_NE(out.find("3: origin 2 3 4\n  relative origin 2 3 4\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  message 4527/0 sent origin 2 3 4\n"), std::string::npos) << out;
+  // The point (5, 7, 0) from the origin (2, 3, 4).
+  EXPECT_NE(out.find("kind 4451 \"WORLD COORDINATES:\\r\\nX = 3"), std::string::npos) << out;
+  EXPECT_EQ(host.relative_origin[2], 4);
+  int32_t mode = -1;
+  TableGetIntVarEx(AppGetTable(host.app, "_SystemDefaults_"), "$SNAPMODE", &mode);
+  EXPECT_EQ(mode, 0);
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(qv::toolhost::ParseToolScript("set $SNAPMODE lots\n", &steps, &error));
+  EXPECT_FALSE(qv::toolhost::RunToolScript(host, steps, &out, &error));
+  EXPECT_EQ(error, "line 1: $SNAPMODE takes a whole number");
+  ASSERT_TRUE(qv::toolhost::ParseToolScript("set $NOSUCHMODE 1\n", &steps, &error));
+  EXPECT_FALSE(qv::toolhost::RunToolScript(host, steps, &out, &error));
+  EXPECT_EQ(error, "line 1: unknown variable $NOSUCHMODE");
+  // The origin tool's point becomes the origin the next reset asks for.
+  qv::toolhost::ToolHost second;
+  out = RunScript(second, "load AIDTOOLS40\nload GAUGETOOLS40\nset $SNAPMODE 0\ntool AIDTOOLS40 8\nclick 3 4\n"
+                          "tool GAUGETOOLS40 0\n");
+  EXPECT_NE(out.find("  message 4527/0 sent origin 3 4 0\n"), std::string::npos) << out;
 }
 
 }  // namespace

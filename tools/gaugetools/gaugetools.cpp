@@ -1,6 +1,6 @@
 // GAUGETOOLS40: the measurement and hatch tools' table and factory.  Index
-// 1 is distance, 3 area and 4 path hatching; the coordinates and angle
-// tools (0, 2) have no dragger yet.
+// 0 is the coordinates tool, 1 distance, 2 the angle tool, 3 area and 4
+// path hatching.
 #include <new>
 
 #include "dragger.h"
@@ -8,6 +8,8 @@
 #include "path_hatch.h"
 #include "distance.h"
 #include "area.h"
+#include "angle.h"
+#include "coordinates.h"
 
 namespace qv::tools {
 namespace {
@@ -27,6 +29,8 @@ CDragger* PluginCreateDragger(int32_t index) {
   if (index == 4) return new (std::nothrow) CPathHatchDragger();
   if (index == 1) return new (std::nothrow) CDistanceDragger();
   if (index == 3) return new (std::nothrow) CAreaDragger();
+  if (index == 0) return new (std::nothrow) CCoordinatesDragger();
+  if (index == 2) return new (std::nothrow) CAngleDragger();
   return nullptr;
 }
 

@@ -141,6 +141,11 @@ void AppendMeasureText(MeasureResultRecord* record, const char* text) {
 }
 
 void SendMeasureResult(HWND main_frame, MeasureResultRecord* record) {
+  // Without a window to own it the record is dropped here.
+  if (!main_frame) {
+    if (record) MODLXDisposeEx(record);
+    return;
+  }
   SendMessage(main_frame, kMsgClearResults, 0, 0);
   SendMessage(main_frame, kMsgMeasureResult, 0, reinterpret_cast<LPARAM>(record));
 }

@@ -90,6 +90,7 @@ class CPathHatchDragger : public CGraphicDragger {
   GraphicRecord* rubber_ = nullptr;
   GraphicRecord* picked_ = nullptr;
   VertexRecord* picked_point_ = nullptr;
+  GraphicRecord* picked_hit_ = nullptr;  // the top-level graphic of the last pick
   int32_t path_empty_ = 1;
   int32_t finished_ = 0;
   double last_length_ = 0;

@@ -111,6 +111,7 @@ void Search(RunSearch& s, GraphicRecord* g, const Matrix* m) {
 bool CPathHatchDragger::PickGraphic(const PathPoint& p) {
   if (picked_) GraphicDumpAll(&picked_);
   if (picked_point_) VertexDispose(&picked_point_);
+  picked_hit_ = nullptr;
   GraphicRecord* root = DrawingGetRootGraphic(drawing_);
   VertexRecord* at = VertexNewEx(p.x, p.y, p.z);
   picked_point_ = VertexNewEx(0, 0, 0);
@@ -125,6 +126,7 @@ bool CPathHatchDragger::PickGraphic(const PathPoint& p) {
   VertexDispose(&at);
   MODLXResult(1);
   if (d < 0 || !hit) return false;
+  picked_hit_ = hit;
   const Matrix* own = GraphicGetMatrix(hit);
   // The search runs in the hit graphic's own coordinates.
   Matrix* inverse = own ? MatrixOrthoInvertEx(own) : nullptr;

@@ -63,7 +63,7 @@ TEST_F(GaugeTest, FactoryMakesPathHatchingAloneAndTheLocalTree) {
   auto drop = Fn<void (*)(void*, int32_t)>("EDDDDragger");
   for (int32_t i = -1; i <= 5; ++i) {
     void* d = make(100, 100 + i);
-    EXPECT_EQ(d != nullptr, i == 1 || i == 3 || i == 4) << i;
+    EXPECT_EQ(d != nullptr, i >= 0 && i <= 4) << i;
     if (d) drop(d, 0);
     EXPECT_EQ(Fn<int32_t (*)(int32_t)>("EDDIsSelector")(i), 0);
   }
