@@ -231,6 +231,9 @@ int32_t MdlWriter::Dispatch(GraphicRecord* g, const Matrix* m, uint16_t inherite
       return WriteVertexGraphic(g, m, layer, colour);
     }
     case GRAPHIC_KIND_INSERT: {
+      // An insertion met while its block is being written is left out.
+      uint16_t id = 0;
+      if (BlockOf(g, &id) && BlockActive(id)) return 0;
       if ((r = GroupStart(layer, &opened)) < 0) return r;
       if ((r = WriteInsertion(g, m, layer, colour)) < 0) return r;
       return GroupEnd(opened) < 0 ? kWriteFailed : 0;
@@ -428,8 +431,6 @@ int32_t MdlWriter::WriteInsertion(GraphicRecord* g, const Matrix* m, uint16_t la
   uint16_t id = 0;
   GraphicRecord* block = BlockOf(g, &id);
   if (!block) return kNoMemory;
-  // An insertion met while its block is being written is left out.
-  if (BlockActive(id)) return 0;
   Matrix* own = InsertGetMatrix(g, block);
   if (!own) return kNoMemory;
   MatrixHolder combined(m ? Combined(m, own) : nullptr);

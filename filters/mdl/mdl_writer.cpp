@@ -166,7 +166,9 @@ void MdlWriter::PrePass(GraphicRecord* g, int32_t depth) {
       m_active_blocks.pop_back();
     }
   }
-  AddHueOf(g);
+  // The container written (the drawing's root, a group) gives no colour of
+  // its own; an insertion written as the target does.
+  if (depth > 0 || kind == GRAPHIC_KIND_INSERT) AddHueOf(g);
   uintptr_t it = 0;
   for (GraphicRecord* c = GraphicFirst(g, &it, 0, -1); c; c = GraphicNext(g, &it, 0, -1)) PrePass(c, depth + 1);
 }
