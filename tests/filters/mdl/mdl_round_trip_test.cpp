@@ -1,0 +1,136 @@
+// A mixed drawing written as a model and read back into a new drawing: the
+// same polylines, curves, texts and layers; and the reference host saving
+// an opened drawing as a model and drawing the model it wrote.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "mdl_exports.h"
+#include "mdl_test_support.h"
+
+namespace {
+
+using mdl::MdlPoint;
+using mdltest::AddPolyline;
+using mdltest::Children;
+using mdltest::Drawing;
+using mdltest::Points;
+
+GraphicRecord* AddCurve(Drawing& d, const std::vector<MdlPoint>& points, uint16_t layer) {
+  GraphicRecord* g = AddPolyline(d.app, nullptr, points, 0x00FF00);
+  GraphicSetLayer(g, static_cast<int16_t>(layer));
+  const int32_t method = RegenMethodFromName(d.app, "QVW30CURVE");
+  GraphicAttach(g, d.drawing);
+  GraphicSetRegenMethod(g, method);
+  int16_t spline = 1;
+  RegenMethodSetProperty(d.app, method, g, RegenMethodGetBaseID(d.app, method) + 3, VT_I2, &spline);
+  GraphicAdd(d.Root(), g);
+  GraphicSetDirty(g, 1);
+  return g;
+}
+
+std::vector<MdlPoint> ControlPoints(GraphicRecord* g) {
+  std::vector<MdlPoint> out;
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF))
+    if (!(VertexGetFlags(v) & 0x1000)) out.push_back({VertexGetX(v), VertexGetY(v), VertexGetZ(v)});
+  return out;
+}
+
+TEST(MdlRoundTrip, MixedDrawingReadsBackTheSame) {
+  Drawing d;
+  const uint16_t walls = LayerNew(d.drawing, "Walls", 1, 0, 0, 0x0000FF, 0, 0);
+  const uint16_t hidden = LayerNew(d.drawing, "Notes", 0, 0, 0, -2, 0, 0);
+  GraphicRecord* open = AddPolyline(d.app, d.Root(), {{0, 0, 0}, {10.5, 0.25, 1}, {12, 7, -2}}, 0x0000FF);
+  GraphicSetLayer(open, static_cast<int16_t>(walls));
+  AddPolyline(d.app, d.Root(), {{1, 1, 0}, {4, 1, 0}, {4, 3, 0}, {1, 1, 0}}, 0x808080);
+  AddCurve(d, {{0, 0, 0}, {2, 3, 0}, {5, -1, 0}, {7, 2, 0}}, walls);
+  GraphicRecord* text = GraphicNewEx(d.app, 0xFFFF, GRAPHIC_KIND_TEXT, nullptr, 1);
+  GraphicAdd(d.Root(), text);
+  VertexRecord* v = VertexNewEx(3, 4, 0);
+  TextSetVWHAEx(text, v, 0, 2, 0.5, "Room 1", 8);
+  VertexDispose(&v);
+  GraphicSetLayer(text, static_cast<int16_t>(hidden));
+  GraphicSetPenColor(text, 0x00FF00);
+
+  const std::string path = d.Path("mixed.mdl");
+  ASSERT_EQ(MDLWRITE(path.c_str(), nullptr, d.Root(), d.drawing, d.app, 1), 1);
+  // Read into a new drawing of the same application (the kinds' state is
+  // the current application's).
+  struct Second {
+    DrawingRecord* drawing;
+    ~Second() { DrawingDispose(&drawing); }
+    GraphicRecord* Root() const { return DrawingGetRootGraphic(drawing); }
+  } back{AppDrawingNewEx(d.app, 0, nullptr, nullptr)};
+  ASSERT_NE(back.drawing, nullptr);
+  DrawingSetGraphic(back.drawing, GraphicNewEx(d.app, -1, GRAPHIC_KIND_ROOT, nullptr, 0));
+  ASSERT_EQ(MDLREAD(path.c_str(), nullptr, back.Root(), back.drawing, d.app, 0, 0), 0);
+  const auto before = Children(d.Root());
+  const auto after = Children(back.Root());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < 3; ++i) {
+    const auto a = i == 2 ? ControlPoints(before[i]) : Points(before[i]);
+    const auto b = i == 2 ? ControlPoints(after[i]) : Points(after[i]);
+    ASSERT_EQ(a.size(), b.size()) << i;
+    for (size_t k = 0; k < a.size(); ++k) EXPECT_TRUE(mdltest::Near(a[k], b[k], 1e-6)) << i << "." << k;
+    EXPECT_EQ(mdltest::LayerName(back.drawing, after[i]), mdltest::LayerName(d.drawing, before[i])) << i;
+    // Colours come back as their nearest ramp entries (three ramps of 77).
+    const int32_t ca = GraphicGetPenColor(after[i]), cb = GraphicGetPenColor(before[i]);
+    for (int shift : {0, 8, 16}) EXPECT_LE(std::abs(((ca >> shift) & 0xFF) - ((cb >> shift) & 0xFF)), 2) << i;
+  }
+  EXPECT_EQ(GraphicGetPenColor(after[0]), 0x0000FF);
+  EXPECT_EQ(GraphicGetClosed(after[1]), 1);
+  EXPECT_EQ(GraphicGetRegenMethod(after[2]), RegenMethodFromName(d.app, "QVW30CURVE"));
+  // The text: its characters, angle, layer and colour; the format keeps its
+  // box, from which the height comes back by the format's rule.
+  char chars[32] = {};
+  TextGetText(after[3], chars, sizeof chars);
+  EXPECT_STREQ(chars, "Room 1");
+  EXPECT_NEAR(TextGetA(after[3], nullptr), 0.5, 1e-6);
+  EXPECT_EQ(mdltest::LayerName(back.drawing, after[3]), "Notes");
+  EXPECT_EQ(LayerGetVisible(back.drawing, static_cast<uint16_t>(GraphicGetLayer(after[3]))), 0);
+  EXPECT_EQ(GraphicGetPenColor(after[3]), 0x00FF00);
+  const MdlPoint start = Points(after[3])[0];
+  EXPECT_LT(std::hypot(start.x - 3, start.y - 4), 2.0);
+  // Written again, the model gives the same polyline and curve records.
+  ASSERT_EQ(MDLWRITE(d.Path("second.mdl").c_str(), nullptr, back.Root(), back.drawing, d.app, 1), 1);
+  const std::string first = qvtest::ReadFile(path), second = qvtest::ReadFile(d.Path("second.mdl"));
+  std::vector<mdltest::Record> r1, r2;
+  ASSERT_TRUE(mdltest::ParseRecords(first, &r1));
+  ASSERT_TRUE(mdltest::ParseRecords(second, &r2));
+  ASSERT_EQ(r1.size(), r2.size());
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(r1[i].type, r2[i].type);
+    ASSERT_EQ(r1[i].points.size(), r2[i].points.size());
+    for (size_t k = 0; k < r1[i].points.size(); ++k) EXPECT_TRUE(mdltest::Near(r1[i].points[k], r2[i].points[k], 1e-6));
+  }
+  EXPECT_EQ(r2[3].text, "Room 1");
+}
+
+// The reference host: its sample drawing saved natively, opened and saved
+// as a model, and the model opened and drawn.
+TEST(MdlRoundTrip, ReferenceHostSavesAndOpensAModel) {
+  Drawing d;
+  auto run = [&](const std::string& args, const std::string& out) {
+    const std::string command = std::string("'") + QVHOST_PATH + "' " + args + " >'" + out + "' 2>&1";
+    return std::system(command.c_str());
+  };
+  const std::string native = d.Path("sample.qvw"), model = d.Path("sample.mdl"), picture = d.Path("model.png");
+  ASSERT_EQ(run("--save '" + native + "'", d.Path("save.log")), 0) << qvtest::ReadFile(d.Path("save.log"));
+  ASSERT_EQ(run("--open '" + native + "' --save '" + model + "' '" + d.Path("native.png") + "'", d.Path("open.log")), 0)
+      << qvtest::ReadFile(d.Path("open.log"));
+  EXPECT_NE(qvtest::ReadFile(d.Path("open.log")).find("saved " + model), std::string::npos)
+      << qvtest::ReadFile(d.Path("open.log"));
+  EXPECT_EQ(MDLCHECK(model.c_str(), nullptr), 0);
+  ASSERT_EQ(run("--open '" + model + "' '" + picture + "'", d.Path("model.log")), 0)
+      << qvtest::ReadFile(d.Path("model.log"));
+  const std::string log = qvtest::ReadFile(d.Path("model.log"));
+  const size_t at = log.find("opened " + model + ": ");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_GT(std::atoi(log.c_str() + at + model.size() + 9), 10) << log;
+  EXPECT_GT(qvtest::ReadFile(picture).size(), 1000u);
+}
+
+}  // namespace
