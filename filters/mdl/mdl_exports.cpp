@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "filters/descriptor.h"
@@ -69,7 +70,21 @@ MDL_EXPORT int32_t MDLREAD(const char* path, IStream*, GraphicRecord* target, Dr
   CFile* file = FilterFileOpen(path, "rb");
   int32_t result;
   try {
-    std::unique_ptr<MdlReader> reader(new MdlReader(file, app, target, drawing, path));
+    // The file is read once into memory and the records from there: the
+    // layer's reads go to the file unbuffered, a few bytes at a time.
+    std::unique_ptr<BYTE[]> bytes;
+    CMemFile memory;
+    CFile* source = file;
+    if (file) {
+      const int32_t size = FilterFileSeek(file, 0, 2) == 0 ? FilterFileTell(file) : -1;
+      if (size >= 0 && FilterFileSeek(file, 0, 0) == 0) {
+        bytes.reset(new BYTE[static_cast<size_t>(size) + 1]);
+        const size_t got = size > 0 ? FilterFileRead(bytes.get(), 1, static_cast<size_t>(size), file) : 0;
+        memory.Attach(bytes.get(), static_cast<UINT>(got), 0);
+        source = &memory;
+      }
+    }
+    std::unique_ptr<MdlReader> reader(new MdlReader(source, app, target, drawing, path));
     result = reader->Status() ? StatusResult(reader->Status()) : reader->Read();
   } catch (CException* e) {
     e->Delete();

@@ -196,11 +196,18 @@ int32_t MdlReader::Read() {
   }
   m_view_matrix = ViewMatrix(GetView(m_header.data(), m_options.view_index));
   if (!m_view_matrix) result = kNoMemory;
-  if (result == 0) result = ReadStream(m_model, 0);
+  m_direct = m_target && !m_options.model_space && m_view_matrix && MatrixIsIdentity(m_view_matrix);
+  const int32_t modified = DrawingGetModified(m_drawing);
+  if (result == 0) result = ReadStream(m_direct ? m_target : m_model, 0);
   if (result == 0) {
     if (!m_target_was_not_empty) SetUpDrawing();
     result = Place();
   }
+  if (result < 0 && m_direct) {
+    for (GraphicRecord* g : m_created) GraphicDispose(&g);
+    DrawingSetModified(m_drawing, modified);
+  }
+  m_created.clear();
   DisposeModel();
   return result < 0 ? result : 0;
 }
@@ -299,8 +306,7 @@ int32_t MdlReader::ReadStream(GraphicRecord* parent, int32_t depth) {
 }
 
 uint16_t MdlReader::LayerOf(uint8_t index) {
-  auto known = m_layers.find(index);
-  if (known != m_layers.end()) return known->second;
+  if (m_layer_known[index]) return m_layers[index];
   const uint8_t* record = m_header.data() + kLayersAt + index * kLayerSize;
   char name[32] = {};
   std::memcpy(name, record, 31);
@@ -311,6 +317,7 @@ uint16_t MdlReader::LayerOf(uint8_t index) {
     if (id && record[31] == 0) LayerSetVisible(m_drawing, id, 0);
   }
   m_layers[index] = id;
+  m_layer_known[index] = true;
   return id;
 }
 
@@ -325,9 +332,15 @@ GraphicRecord* MdlReader::NewGraphic(GraphicRecord* parent, int32_t kind, uint8_
   if (!g) return nullptr;
   GraphicSetLayer(g, static_cast<int16_t>(LayerOf(layer)));
   if (coloured) GraphicSetPenColor(g, ColourOf(colour));
-  if (parent) GraphicAdd(parent, g);
+  if (parent) Adopt(parent, g);
   ++g_graphics_counted;
   return g;
+}
+
+void MdlReader::Adopt(GraphicRecord* parent, GraphicRecord* g) {
+  GraphicAdd(parent, g);
+  // What goes straight into the target is kept for a failure.
+  if (m_direct && parent == m_target) m_created.push_back(g);
 }
 
 int32_t MdlReader::MakePolyline(GraphicRecord* parent, uint8_t type, uint8_t colour, uint8_t layer,
@@ -364,7 +377,7 @@ int32_t MdlReader::MakePolyline(GraphicRecord* parent, uint8_t type, uint8_t col
     GraphicSetDirty(g, 1);
     GraphicSetExtentsDirty(g, 1);
   }
-  GraphicAdd(parent, g);
+  Adopt(parent, g);
   return 0;
 }
 
@@ -380,7 +393,7 @@ int32_t MdlReader::MakeText(GraphicRecord* parent, uint8_t colour, uint8_t layer
   VertexSet(m_scratch, t.reference.x, t.reference.y, t.reference.z);
   TextSetVWHAEx(g, m_scratch, 0, 0.95 * t.height, t.angle, text.c_str(), 8);
   TextExternalJustify(g, 8);
-  GraphicAdd(parent, g);
+  Adopt(parent, g);
   if (t.elevation != 0 || t.azimuth != 0) {
     Matrix* y = MatrixRotateYEx(nullptr, t.elevation, nullptr);
     Matrix* m = y ? MatrixRotateZEx(y, t.azimuth, nullptr) : nullptr;
@@ -439,7 +452,7 @@ void MdlReader::SetUpDrawing() {
 int32_t MdlReader::Place() {
   TableRecord* vars = DrawingGetTable(m_drawing, "_DrawingDefaults_");
   if (!m_options.model_space) {
-    const int32_t r = MoveIntoTarget(m_model);
+    const int32_t r = m_direct ? 0 : MoveIntoTarget(m_model);
     if (r < 0) return r;
     TableSetIntVarEx(vars, "$TILEMODE", 1);
     return 0;
@@ -480,18 +493,18 @@ int32_t MdlReader::MoveIntoTarget(GraphicRecord* from) {
   const std::string text = LoadText(9) + "..";
   const bool transform = m_view_matrix && !MatrixIsIdentity(m_view_matrix);
   const int32_t counted = g_graphics_counted > 0 ? g_graphics_counted : 1;
+  std::vector<GraphicRecord*> children;
+  uintptr_t it = 0;
+  for (GraphicRecord* c = GraphicFirst(from, &it, 0, -1); c; c = GraphicNext(from, &it, 0, -1)) children.push_back(c);
   int32_t moved = 0, reported = 0;
-  for (;;) {
-    uintptr_t it = 0;
-    GraphicRecord* child = GraphicFirst(from, &it, 0, -1);
-    if (!child) break;
+  for (GraphicRecord* child : children) {
     if (static_cast<int64_t>(moved - reported) * 100 / counted > 4) {
       reported = moved;
       if (m_callbacks.progress_step) m_callbacks.progress_step(m_file_size / counted * moved, text.c_str());
     }
     GraphicDelete(from, child);
     const int32_t method = GraphicGetRegenMethod(child);
-    GraphicSetRegenMethod(child, 0);
+    if (method) GraphicSetRegenMethod(child, 0);
     if (transform) {
       GraphicRecord* copy = GraphicCopyEx(child, m_view_matrix, 0, 7);
       GraphicDispose(&child);
@@ -499,8 +512,8 @@ int32_t MdlReader::MoveIntoTarget(GraphicRecord* from) {
       child = copy;
     }
     GraphicAdd(m_target, child);
-    GraphicSetRegenMethod(child, method);
-    GraphicSetDirty(child, 1);
+    if (method) GraphicSetRegenMethod(child, method);
+    if (method || transform) GraphicSetDirty(child, 1);
     ++moved;
   }
   return 0;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +73,8 @@ class MdlReader {
   int32_t MakeText(GraphicRecord* parent, uint8_t colour, uint8_t layer, const MdlPoint* corners,
                    const std::string& text, int32_t view_index);
   GraphicRecord* NewGraphic(GraphicRecord* parent, int32_t kind, uint8_t layer, uint8_t colour, bool coloured);
+  // Adds the graphic made to its parent.
+  void Adopt(GraphicRecord* parent, GraphicRecord* g);
   uint16_t LayerOf(uint8_t index);
   int32_t ColourOf(uint8_t index) const;
   void AddExtents(const MdlPoint& p);
@@ -96,7 +97,12 @@ class MdlReader {
   std::vector<uint8_t> m_header;
   int32_t m_version = 0;
   double m_extents[6];
-  std::map<uint8_t, uint16_t> m_layers;
+  uint16_t m_layers[256] = {};
+  bool m_layer_known[256] = {};
+  // Read straight into the target (no view to turn the model by, no model
+  // space block): the graphics made there, disposed again after a failure.
+  bool m_direct = false;
+  std::vector<GraphicRecord*> m_created;
   int32_t m_curve_method = 0;
   int32_t m_file_size = 0;
   int32_t m_last_report = 0;

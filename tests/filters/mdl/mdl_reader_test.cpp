@@ -354,10 +354,15 @@ TEST(MdlReader, ProgressReportsEveryFifthPart) {
   AppSetHostCallbacks(d.app, &callbacks);
   Progress::begins.clear(), Progress::steps.clear(), Progress::ends = 0;
   ModelFile f;
+  f.View(1, {}, 0, 90, 1);
   for (int i = 0; i < 2000; ++i) f.Poly(1, kTriangle);
   f.End();
   const size_t size = f.Bytes().size();
-  ASSERT_EQ(Read(d, f.Bytes()), 0);
+  // Seen in view 1 the model is turned as it moves into the target, which
+  // reports too.
+  mdl::ImportOptions o;
+  o.view_index = 1;
+  ASSERT_EQ(Read(d, f.Bytes(), o), 0);
   ASSERT_EQ(Progress::begins.size(), 1u);
   EXPECT_EQ(Progress::begins[0], static_cast<int32_t>(size));
   EXPECT_EQ(Progress::ends, 1);
