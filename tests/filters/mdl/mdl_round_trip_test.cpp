@@ -9,6 +9,7 @@
 
 #include "mdl_exports.h"
 #include "mdl_test_support.h"
+#include "modlx/kinds.h"
 
 namespace {
 
@@ -131,6 +132,50 @@ TEST(MdlRoundTrip, ReferenceHostSavesAndOpensAModel) {
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_GT(std::atoi(log.c_str() + at + model.size() + 9), 10) << log;
   EXPECT_GT(qvtest::ReadFile(picture).size(), 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+// With QV_MDL_WRITE_SEEDS=<folder>: the fuzz target's seeds, each an options
+// byte and a model file: the builder's older versions, second
+// identification and group kinds, and the writer's files.
+TEST(MdlSeeds, WrittenWhenAsked) {
+  const char* folder = std::getenv("QV_MDL_WRITE_SEEDS");
+  if (!folder || !*folder) GTEST_SKIP() << "QV_MDL_WRITE_SEEDS not set";
+  int n = 0;
+  auto seed = [&](char options, const std::string& bytes) {
+    qvtest::WriteFile(std::string(folder) + "/seed" + std::to_string(n++) + ".bin", std::string(1, options) + bytes);
+  };
+  using mdltest::ModelFile;
+  const std::vector<MdlPoint> box = {{0, 0, 0}, {4, 0, 0}, {4, 3, 1}, {0, 3, 1}};
+  for (int version : {100, 120, 150}) {
+    ModelFile f;
+    f.version = version;
+    if (version == 120) f.ident = mdl::kOtherIdentification;
+    f.Layer(1, "Walls", true).Layer(2, "", false).Palette(12, 255, 0, 0).Palette(40, 0, 128, 255);
+    f.Poly(1, box, 12, 1).Poly(2, box, 40, 2).Poly(5, {{0, 0, 0}, {2, 2, 0}, {4, 0, 0}, {0, 0, 0}}, 12, 3);
+    f.Group(1, version == 150 ? 1 : 0).Text({0, 0, 0}, {4, 0, 0}, {4, 1, 0}, "Room", 12, 1);
+    f.Group(2, version == 150 ? 2 : 0).Poly(1, box).Text({0, 0, 0}, {4, 0, 0}, {4, 0, 1}, "Up").EndGroup();
+    f.EndGroup().End();
+    seed(static_cast<char>(version == 150 ? 5 : 2), f.Bytes());
+  }
+  Drawing d;
+  AddPolyline(d.app, d.Root(), {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 0, 0}}, 0x00FF00);
+  AddCurve(d, {{0, 0, 0}, {2, 3, 0}, {5, -1, 0}}, LayerNew(d.drawing, "Curves", 1, 0, 0, 0x0000FF, 0, 0));
+  GraphicRecord* arc = GraphicNewEx(d.app, 0xFFFF, GRAPHIC_KIND_ARC, nullptr, 1);
+  GraphicAdd(d.Root(), arc);
+  ArcSetXYRRSERot(arc, 3, 3, 0, 2, 1, 0, 3.0, 0.2);
+  GraphicRecord* text = GraphicNewEx(d.app, 0xFFFF, GRAPHIC_KIND_TEXT, nullptr, 1);
+  GraphicAdd(d.Root(), text);
+  VertexRecord* v = VertexNewEx(1, 1, 0);
+  TextSetVWHAEx(text, v, 0, 1, 0.3, "Two\nlines", 8);
+  VertexDispose(&v);
+  std::string bytes;
+  ASSERT_EQ(mdltest::WriteModel(d, &bytes), 1);
+  seed(0, bytes);
+  seed(6, bytes);
 }
 
 }  // namespace
