@@ -176,8 +176,9 @@ struct ModelFile {
     std::memset(h.data(), 0, 40);
     std::memcpy(h.data(), ident.data(), ident.size() < 40 ? ident.size() : 40);
     mdl::PutInt16(h.data() + 40, version);
-    return std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(mdl::HeaderSizeOf(version))) +
-           stream.s;
+    // The header's length by version, from the format's table.
+    const size_t length = version >= 150 ? 23853 : version >= 110 ? 16697 : 10632;
+    return std::string(reinterpret_cast<const char*>(h.data()), length) + stream.s;
   }
 };
 
