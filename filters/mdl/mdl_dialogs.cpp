@@ -59,34 +59,29 @@ int32_t RunMdlSetup(AppRecord* app, int32_t import) {
 
 using namespace mdl;
 
-MDL_EXPORT INT_PTR ImpDlgP(HWND d, UINT message, WPARAM wparam, LPARAM) {
+namespace {
+
+// What both dialogs do alike: the opening (`show`), OK (`save`, then the
+// dialog ends with 1), Cancel (0), and the Help button and F1 with the topic.
+INT_PTR OptionDialog(HWND d, UINT message, WPARAM wparam, uint32_t topic, void (*show)(HWND), void (*save)(HWND)) {
   switch (message) {
     case WM_INITDIALOG:
-      if (g_import.view_index >= 0 && g_import.view_index <= 2)
-        CheckDlgButton(d, kMainView + g_import.view_index, BST_CHECKED);
-      CheckDlgButton(d, kModelSpaceBox, g_import.model_space ? BST_CHECKED : BST_UNCHECKED);
+      show(d);
       return 1;
     case WM_HELP:
-      qv::filters::SendHelpRequest(d, kImportHelpTopic);
+      qv::filters::SendHelpRequest(d, topic);
       return 1;
     case WM_COMMAND:
       switch (LOWORD(wparam)) {
         case IDOK:
-          for (int i = 0; i < 3; ++i) {
-            if (!Checked(d, kMainView + i)) continue;
-            g_import.view_index = i;
-            g_import.model_space = Checked(d, kModelSpaceBox) ? 1 : 0;
-            WriteKey("MDL_Import", "AdjustViewpoint", g_import.view_index);
-            WriteKey("MDL_Import", "CreatModSpaceView", g_import.model_space);
-            break;
-          }
+          save(d);
           EndDialog(d, 1);
           return 1;
         case IDCANCEL:
           EndDialog(d, 0);
           return 1;
         case kHelp:
-          qv::filters::SendHelpRequest(d, kImportHelpTopic);
+          qv::filters::SendHelpRequest(d, topic);
           return 1;
         default:
           return 0;
@@ -96,33 +91,39 @@ MDL_EXPORT INT_PTR ImpDlgP(HWND d, UINT message, WPARAM wparam, LPARAM) {
   }
 }
 
-MDL_EXPORT INT_PTR ExpDlgP(HWND d, UINT message, WPARAM wparam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      CheckDlgButton(d, kExplodeBox, g_explode_text ? BST_CHECKED : BST_UNCHECKED);
-      return 1;
-    case WM_HELP:
-      qv::filters::SendHelpRequest(d, kExportHelpTopic);
-      return 1;
-    case WM_COMMAND:
-      switch (LOWORD(wparam)) {
-        case IDOK:
-          g_explode_text = Checked(d, kExplodeBox) ? 1 : 0;
-          WriteKey("MDL_Export", "ExplodeText", g_explode_text);
-          EndDialog(d, 1);
-          return 1;
-        case IDCANCEL:
-          EndDialog(d, 0);
-          return 1;
-        case kHelp:
-          qv::filters::SendHelpRequest(d, kExportHelpTopic);
-          return 1;
-        default:
-          return 0;
-      }
-    default:
-      return 0;
+void ShowImport(HWND d) {
+  if (g_import.view_index >= 0 && g_import.view_index <= 2)
+    CheckDlgButton(d, kMainView + g_import.view_index, BST_CHECKED);
+  CheckDlgButton(d, kModelSpaceBox, g_import.model_space ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// The keys are written only when a view is checked.
+void SaveImport(HWND d) {
+  for (int i = 0; i < 3; ++i) {
+    if (!Checked(d, kMainView + i)) continue;
+    g_import.view_index = i;
+    g_import.model_space = Checked(d, kModelSpaceBox) ? 1 : 0;
+    WriteKey("MDL_Import", "AdjustViewpoint", g_import.view_index);
+    WriteKey("MDL_Import", "CreatModSpaceView", g_import.model_space);
+    return;
   }
+}
+
+void ShowExport(HWND d) { CheckDlgButton(d, kExplodeBox, g_explode_text ? BST_CHECKED : BST_UNCHECKED); }
+
+void SaveExport(HWND d) {
+  g_explode_text = Checked(d, kExplodeBox) ? 1 : 0;
+  WriteKey("MDL_Export", "ExplodeText", g_explode_text);
+}
+
+}  // namespace
+
+MDL_EXPORT INT_PTR ImpDlgP(HWND d, UINT message, WPARAM wparam, LPARAM) {
+  return OptionDialog(d, message, wparam, kImportHelpTopic, &ShowImport, &SaveImport);
+}
+
+MDL_EXPORT INT_PTR ExpDlgP(HWND d, UINT message, WPARAM wparam, LPARAM) {
+  return OptionDialog(d, message, wparam, kExportHelpTopic, &ShowExport, &SaveExport);
 }
 
 MDL_EXPORT int32_t MDLSETUP(AppRecord* app, int32_t import) {
