@@ -270,12 +270,15 @@ TEST(MdlWriter, PolylinesSplitAndClosedByTolerance) {
   std::vector<MdlPoint> long_line;
   for (int i = 0; i < 300; ++i) long_line.push_back({double(i), 0, 0});
   AddPolyline(d.app, d.Root(), long_line);
-  AddPolyline(d.app, d.Root(), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+  // Closed within the engine's tolerance; a last point further off stays open.
+  AddPolyline(d.app, d.Root(), {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1 + 1e-9, 1, 0}});
   GraphicRecord* broken = AddPolyline(d.app, d.Root(), {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
   prVertexSetSomeFlags(GraphicVertexAt(broken, 2), 0, VERTEX_PEN_DOWN);
   AddPolyline(d.app, d.Root(), {{7, 7, 7}});
+  AddPolyline(d.app, d.Root(), {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1.001, 1, 0}});
   const auto records = Records(d);
-  ASSERT_EQ(Types(records), "112110");
+  ASSERT_EQ(Types(records), "1121110");
+  EXPECT_EQ(records[5].points.size(), 5u);
   ASSERT_EQ(records[0].points.size(), 201u);
   ASSERT_EQ(records[1].points.size(), 100u);
   EXPECT_TRUE(Near(records[1].points[0], {200, 0, 0}));  // goes on from the last point written
