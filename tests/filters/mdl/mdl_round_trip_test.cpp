@@ -14,23 +14,12 @@
 namespace {
 
 using mdl::MdlPoint;
+using mdltest::AddCurve;
 using mdltest::AddPolyline;
 using mdltest::Children;
 using mdltest::Drawing;
 using mdltest::Points;
 
-GraphicRecord* AddCurve(Drawing& d, const std::vector<MdlPoint>& points, uint16_t layer) {
-  GraphicRecord* g = AddPolyline(d.app, nullptr, points, 0x00FF00);
-  GraphicSetLayer(g, static_cast<int16_t>(layer));
-  const int32_t method = RegenMethodFromName(d.app, "QVW30CURVE");
-  GraphicAttach(g, d.drawing);
-  GraphicSetRegenMethod(g, method);
-  int16_t spline = 1;
-  RegenMethodSetProperty(d.app, method, g, RegenMethodGetBaseID(d.app, method) + 3, VT_I2, &spline);
-  GraphicAdd(d.Root(), g);
-  GraphicSetDirty(g, 1);
-  return g;
-}
 
 std::vector<MdlPoint> ControlPoints(GraphicRecord* g) {
   std::vector<MdlPoint> out;

@@ -295,4 +295,20 @@ inline GraphicRecord* AddPolyline(AppRecord* app, GraphicRecord* parent, const s
   return g;
 }
 
+// A curve of the curve kind (spline type 1) through the control points,
+// added to the drawing's root.
+inline GraphicRecord* AddCurve(Drawing& d, const std::vector<MdlPoint>& points, uint16_t layer = 0,
+                               int32_t colour = 0x00FF00) {
+  GraphicRecord* g = AddPolyline(d.app, nullptr, points, colour);
+  if (layer) GraphicSetLayer(g, static_cast<int16_t>(layer));
+  const int32_t method = RegenMethodFromName(d.app, "QVW30CURVE");
+  GraphicAttach(g, d.drawing);
+  GraphicSetRegenMethod(g, method);
+  int16_t spline = 1;
+  RegenMethodSetProperty(d.app, method, g, RegenMethodGetBaseID(d.app, method) + 3, VT_I2, &spline);
+  GraphicAdd(d.Root(), g);
+  GraphicSetDirty(g, 1);
+  return g;
+}
+
 }  // namespace mdltest

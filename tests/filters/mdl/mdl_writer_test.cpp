@@ -12,6 +12,7 @@
 namespace {
 
 using mdl::MdlPoint;
+using mdltest::AddCurve;
 using mdltest::AddPolyline;
 using mdltest::Children;
 using mdltest::Drawing;
@@ -288,18 +289,6 @@ TEST(MdlWriter, PolylinesSplitAndClosedByTolerance) {
   EXPECT_EQ(records[3].points.size(), 2u);  // the pen-up segment ends the first piece
   EXPECT_TRUE(Near(records[4].points[0], {2, 0, 0}));
   EXPECT_EQ(records[4].points.size(), 3u);
-}
-
-GraphicRecord* AddCurve(Drawing& d, const std::vector<MdlPoint>& points) {
-  GraphicRecord* g = AddPolyline(d.app, nullptr, points);
-  const int32_t method = RegenMethodFromName(d.app, "QVW30CURVE");
-  GraphicAttach(g, d.drawing);
-  GraphicSetRegenMethod(g, method);
-  int16_t spline = 1;
-  RegenMethodSetProperty(d.app, method, g, RegenMethodGetBaseID(d.app, method) + 3, VT_I2, &spline);
-  GraphicAdd(d.Root(), g);
-  GraphicSetDirty(g, 1);
-  return g;
 }
 
 TEST(MdlWriter, CurvesOfTheirControlPoints) {
