@@ -187,6 +187,6 @@ INSTANTIATE_TEST_SUITE_P(ViewGridExamples, ExampleTest, testing::Values("views-g
 namespace hosttest {
 namespace {
 // The angle and point coordinates tools' example (GAUGETOOLS40), with a snapshot of the preview.
-INSTANTIATE_TEST_SUITE_P(MeasureExamples, ExampleTest, testing::Values("angle-coords"));
+INSTANTIATE_TEST_SUITE_P(AngleExamples, ExampleTest, testing::Values("angle-coords"));
 }  // namespace
 }  // namespace hosttest

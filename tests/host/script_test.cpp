@@ -317,6 +317,14 @@ TEST(ToolScriptRun, GridAndViewportAnswers) {
   EXPECT_NE(out.find("message 4525/2 sent viewport graphic, view 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("message 4525/2 sent viewport graphic, view 0\n"), std::string::npos) << out;
   EXPECT_EQ(host.grid_origin[0], 7);
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
 // The relative origin's step as outside input.
 INSTANTIATE_TEST_SUITE_P(OriginStep, ParseErrorTest,
                          testing::Values(BadScript{"origin", "line 1: origin takes x y [z]"},
