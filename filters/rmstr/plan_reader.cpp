@@ -71,9 +71,17 @@ std::string CategoryName(int type) {
 
 void BuildFontList(std::vector<std::string>& fonts) {
   for (const char* face : {"Roman", "Modern", "Script"}) AddFace(fonts, face);
-  HDC dc = GetDC(nullptr);
-  EnumFontFamiliesA(dc, nullptr, &FaceProc, reinterpret_cast<LPARAM>(&fonts));
-  if (dc) ReleaseDC(nullptr, dc);
+  // The screen's faces are enumerated once per load of the filter (the
+  // host loads it for each call).
+  static std::vector<std::string> screen_faces;
+  static bool enumerated = false;
+  if (!enumerated) {
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesA(dc, nullptr, &FaceProc, reinterpret_cast<LPARAM>(&screen_faces));
+    if (dc) ReleaseDC(nullptr, dc);
+    enumerated = true;
+  }
+  for (const std::string& face : screen_faces) AddFace(fonts, face.c_str());
 }
 
 // --- Construction --------------------------------------------------------------------
