@@ -5,6 +5,7 @@
 // the seeds of fuzz/rm3_read_fuzz.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +34,16 @@ TEST(PlanFiles, ThreeLevelsWithEveryRecordKind) {
       "Stairs[Stairs Stairs Stairs Stairs] Stairs[Stairs Stairs Stairs Stairs Stairs Stairs] Dimensions Text";
   EXPECT_EQ(rm3test::Tree(d.drawing, d.Root()),
             "Level 1[" + level + "] Level 2[" + level + "] Level 3[" + level + "]");
+  // Each level's walls are cut: the south wall by its door (100 to 180), the
+  // west wall, running up, by its window (150 to 250).
+  GraphicRecord* level1 = rm3test::Children(d.Root())[0];
+  const std::vector<GraphicRecord*> g = rm3test::Children(level1);
+  EXPECT_EQ(modeltest::DumpVertices(g[2]),
+            "0,0,0- 100,0,0+ 100,10,0+ 0,10,0+ 0,0,0+ 180,0,0- 500,0,0+ 500,10,0+ 180,10,0+ 180,0,0+ 0,0,0-");
+  const std::string west = modeltest::DumpVertices(g[3]);  // its angle is a float: near, not exact
+  EXPECT_EQ(std::count(west.begin(), west.end(), ' '), 10) << west;
+  EXPECT_NE(west.find(",150,0+ -9.99999,150,0+ -10,0,0+ 0,0,0+ "), std::string::npos) << west;
+  EXPECT_NE(west.find(",250,0- 0,400,0+ -10,400,0+ -10,250,0+ "), std::string::npos) << west;
   // The empty drawing was fitted to the plan, with the long header's grid.
   TableRecord* vars = DrawingGetTable(d.drawing, "_DrawingDefaults_");
   double x_max = 0;
