@@ -44,6 +44,13 @@ TEST(PlanReading, EveryTypeByteWithItsPrefixAndLayer) {
       {"wall", [](PlanWriter& w) { w.Add(rm3test::Wall()); }, "Walls"},
       {"door", [](PlanWriter& w) { AddDoor(w, 2); }, "Doors[Doors]"},
       {"window", [](PlanWriter& w) { AddDoor(w, 3); }, "Windows[Windows]"},
+      {"door whose symbol's byte says 7", [](PlanWriter& w) {
+         w.Add(rm3test::Opening());
+         rm3test::Symbol s;
+         s.type = 7;
+         s.children = 1;
+         w.Add(s).Add(LineAt(5));
+       }, "Doors[Doors]"},
       {"floor", [](PlanWriter& w) { rm3test::Polyline p; p.type = 4; w.Add(p); }, "Floors"},
       {"symbol", [](PlanWriter& w) { rm3test::Symbol s; s.children = 1; w.Add(s).Add(LineAt(0)); }, "Symbols[Symbols]"},
       {"rail", [](PlanWriter& w) { rm3test::Polyline p; p.type = 6; w.Add(p); }, "Rails"},
