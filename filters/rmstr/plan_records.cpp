@@ -11,36 +11,6 @@ namespace rmstr {
 
 // --- Primitives ---------------------------------------------------------------------
 
-uint8_t PlanInput::U8() {
-  uint8_t v = 0;
-  m_stream.ReadUnsignedChar(v);
-  return v;
-}
-
-uint16_t PlanInput::U16() {
-  uint16_t v = 0;
-  m_stream.ReadUnsignedShort(v);
-  return v;
-}
-
-int16_t PlanInput::I16() {
-  int16_t v = 0;
-  m_stream.ReadShort(v);
-  return v;
-}
-
-int32_t PlanInput::I32() {
-  int32_t v = 0;
-  m_stream.ReadLong(v);
-  return v;
-}
-
-float PlanInput::F32() {
-  float v = 0.0f;
-  m_stream.ReadFloat(v);
-  return v;
-}
-
 double PlanInput::Value() {
   const float v = F32();
   if (!m_checks_off && !std::isfinite(v)) model3d::ThrowModelError(model3d::kIllegalFormat);

@@ -38,12 +38,12 @@ constexpr int kMaxSymbolDepth = 256;
 class PlanInput {
  public:
   explicit PlanInput(CCheckedIStream& stream) : m_stream(stream) {}
-  uint8_t U8();
-  uint16_t U16();
-  int16_t I16();
-  int32_t I32();
+  uint8_t U8() { return Checked(&CCheckedIStream::ReadUnsignedChar); }
+  uint16_t U16() { return Checked(&CCheckedIStream::ReadUnsignedShort); }
+  int16_t I16() { return Checked(&CCheckedIStream::ReadShort); }
+  int32_t I32() { return Checked(&CCheckedIStream::ReadLong); }
   // A float that is read but not interpreted.
-  float F32();
+  float F32() { return Checked(&CCheckedIStream::ReadFloat); }
   // A coordinate, length, angle or height: finite or -32762.
   double Value();
   // A char[n] field: the text up to its first zero byte.
@@ -56,6 +56,12 @@ class PlanInput {
   CCheckedIStream& Stream() { return m_stream; }
 
  private:
+  template <typename T>
+  T Checked(CCheckedIStream& (CCheckedIStream::*read)(T&)) {
+    T value{};
+    (m_stream.*read)(value);
+    return value;
+  }
   CCheckedIStream& m_stream;
   bool m_checks_off = false;
 };
