@@ -9,6 +9,9 @@ class CDimension3D : public CCommonGr, public CCommonAttr {
   DECLARE_DYNAMIC(CDimension3D)
  public:
   CDimension3D();
+  // A dimension with a copy of the record, zero points, no font and every
+  // other value (the type among them) 0.
+  explicit CDimension3D(const CCommonAttr& attributes);
   ~CDimension3D() override;
   void Assign(const CCommonGr& other) override;
   CCommonGr* NewInstance() const override;

@@ -52,6 +52,8 @@ class CPolyLine3D : public CCommonGr, public CFillAttr {
  public:
   CPolyLine3D();
   CPolyLine3D(const CFillAttr& attributes, int32_t closed);
+  // A deep copy: the closed flag, clones of the vertices and the fill record.
+  CPolyLine3D(const CPolyLine3D& other);
   ~CPolyLine3D() override;
   void Assign(const CCommonGr& other) override;
   CCommonGr* NewInstance() const override;
@@ -112,6 +114,8 @@ class CArc3D : public CCommonGr, public CFillAttr {
   CArc3D(const CFillAttr& attributes, const CVertex3D& centre, const CVertex3D& start_point,
          const CVertex3D& end_point, double start_angle, double end_angle, double rotation, double major_radius,
          double minor_radius, int32_t full_turn);
+  // An arc with a copy of the record and no geometry yet.
+  explicit CArc3D(const CFillAttr& attributes);
   ~CArc3D() override;
   void SetCircle(CVertex3D centre, double radius);
   void SetArc(CVertex3D centre, double radius, double start_angle, double end_angle);

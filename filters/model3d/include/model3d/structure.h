@@ -46,6 +46,8 @@ class CGroup3D : public CCommonGr, public CCommonAttr {
   DECLARE_DYNAMIC(CGroup3D)
  public:
   CGroup3D();
+  // A group with a copy of the record and no members.
+  explicit CGroup3D(const CCommonAttr& attributes);
   ~CGroup3D() override;
   void Assign(const CCommonGr& other) override;
   CCommonGr* NewInstance() const override;
