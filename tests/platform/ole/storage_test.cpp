@@ -155,7 +155,8 @@ TEST(StorageFileTest, EntryPointsTakeUtf16NamesAndKeepExistingFiles) {
   IStorage* again = nullptr;
   EXPECT_EQ(StgCreateDocfile(wpath.c_str(), STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, &again), STG_E_FILEALREADYEXISTS);
   EXPECT_EQ(again, nullptr);
-  EXPECT_EQ(StgOpenStorage(wpath.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &again),
+  EXPECT_EQ(StgOpenStorage(wpath.c_str(), nullptr, STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE, nullptr,
+                           0, &again),
             STG_E_INVALIDFLAG);
   ASSERT_EQ(StgOpenStorage(wpath.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &again), S_OK);
   IStream* s = nullptr;
