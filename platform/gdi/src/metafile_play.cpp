@@ -153,18 +153,24 @@ HRGN RegionFrom(HDC dc, const Params& p) {
   return region;
 }
 
-// A packed DIB in the record from word `at`, checked against the record.
-const BITMAPINFO* DibAt(const Params& p, size_t at, const void** bits) {
+// A packed DIB in the record from word `at`, checked against the record
+// and copied to an aligned block (records keep it at any even offset).
+const BITMAPINFO* DibAt(const Params& p, size_t at, const void** bits, std::vector<uint32_t>* block) {
   const size_t avail = p.ByteCount(at);
   PackedDibLayout l;
   if (!CheckPackedDib(p.Bytes(at), avail, &l)) return nullptr;
-  *bits = p.Bytes(at) + l.header + l.table;
-  return reinterpret_cast<const BITMAPINFO*>(p.Bytes(at));
+  const size_t n = l.header + l.table + l.image;
+  block->assign((n + 3) / 4, 0);
+  std::memcpy(block->data(), p.Bytes(at), n);
+  const auto* start = reinterpret_cast<const uint8_t*>(block->data());
+  *bits = start + l.header + l.table;
+  return reinterpret_cast<const BITMAPINFO*>(start);
 }
 
 HBRUSH DibPatternBrush(HDC dc, const Params& p) {
   const void* bits = nullptr;
-  const BITMAPINFO* info = DibAt(p, 2, &bits);
+  std::vector<uint32_t> block;
+  const BITMAPINFO* info = DibAt(p, 2, &bits, &block);
   if (!info) return nullptr;
   HBITMAP bitmap = CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
   if (!bitmap) return nullptr;
@@ -241,7 +247,8 @@ BOOL Stretch(HDC dc, const Params& p, size_t head, bool with_usage) {
   // rop, [usage,] source h, w, y, x, destination h, w, y, x, then the DIB.
   if (!p.Has(head)) return FALSE;
   const void* bits = nullptr;
-  const BITMAPINFO* info = DibAt(p, head, &bits);
+  std::vector<uint32_t> block;
+  const BITMAPINFO* info = DibAt(p, head, &bits, &block);
   if (!info) return FALSE;
   const size_t s = with_usage ? 3 : 2;
   const UINT usage = with_usage ? p.U(2) : DIB_RGB_COLORS;
@@ -253,7 +260,8 @@ BOOL BitBltDib(HDC dc, const Params& p) {
   // rop, source y, x, height, width, destination y, x, then the DIB.
   if (!p.Has(8)) return FALSE;
   const void* bits = nullptr;
-  const BITMAPINFO* info = DibAt(p, 8, &bits);
+  std::vector<uint32_t> block;
+  const BITMAPINFO* info = DibAt(p, 8, &bits, &block);
   if (!info) return PatBlt(dc, p.S(7), p.S(6), p.S(5), p.S(4), p.U32(0));
   return StretchDIBits(dc, p.S(7), p.S(6), p.S(5), p.S(4), p.S(3), p.S(2), p.S(5), p.S(4), bits, info,
                        DIB_RGB_COLORS, p.U32(0)) != 0;
