@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "gdi/headless.h"
+#include "platform/gdi/gdi_test_util.h"
 #include "ole/storage.h"
 #include "propsheet/summary.h"
 #include "support/test_env.h"
@@ -214,24 +216,11 @@ TEST(SummaryExportsTest, GetFileSummaryInfoReleasesBothOnFailure) {
 
 // ---- drawing ----
 
-// A white window-sized memory DC.
-class Canvas {
+// A white memory DC with the box of its inked pixels.
+class Canvas : public gditest::MemoryDc {
  public:
-  Canvas(int w, int h) : w_(w), h_(h) {
-    screen_ = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen_);
-    bitmap_ = CreateCompatibleBitmap(screen_, w, h);
-    old_ = SelectObject(dc_, bitmap_);
-    PatBlt(dc_, 0, 0, w, h, WHITENESS);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-    ReleaseDC(nullptr, screen_);
-  }
-  HDC dc() const { return dc_; }
-  std::vector<uint32_t> Pixels() const { return qv::gdi::CopyPixels(dc_); }
+  Canvas(int w, int h) : MemoryDc(w, h), w_(w), h_(h) {}
+  std::vector<uint32_t> Pixels() const { return qv::gdi::CopyPixels(dc()); }
   // The box of the pixels that are not white (left, top, right, bottom),
   // all -1 when there are none.
   RECT Inked() const {
@@ -249,9 +238,6 @@ class Canvas {
 
  private:
   int w_, h_;
-  HDC screen_, dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
 };
 
 // The bits of a metafile whose picture fills its window of w by h with
@@ -281,20 +267,18 @@ std::vector<uint8_t> FilledMetafile(int w, int h, bool realise_palette = false) 
   return bits;
 }
 
-std::vector<uint8_t> Picture16(const std::vector<uint8_t>& bits, int16_t w, int16_t h) {
-  std::vector<uint8_t> p(8);
-  const int16_t head[4] = {MM_ANISOTROPIC, w, h, 0};
-  std::memcpy(p.data(), head, 8);
+// A metafile picture: its head of four 16-bit or four 32-bit words
+// (map mode, width, height, no handle), then the bits.
+template <typename Word>
+std::vector<uint8_t> PictureOf(const std::vector<uint8_t>& bits, Word w, Word h) {
+  const Word head[4] = {MM_ANISOTROPIC, w, h, 0};
+  std::vector<uint8_t> p(sizeof head);
+  std::memcpy(p.data(), head, sizeof head);
   p.insert(p.end(), bits.begin(), bits.end());
   return p;
 }
-std::vector<uint8_t> Picture32(const std::vector<uint8_t>& bits, int32_t w, int32_t h) {
-  std::vector<uint8_t> p(16);
-  const int32_t head[4] = {MM_ANISOTROPIC, w, h, 0};
-  std::memcpy(p.data(), head, 16);
-  p.insert(p.end(), bits.begin(), bits.end());
-  return p;
-}
+std::vector<uint8_t> Picture16(const std::vector<uint8_t>& bits, int16_t w, int16_t h) { return PictureOf(bits, w, h); }
+std::vector<uint8_t> Picture32(const std::vector<uint8_t>& bits, int32_t w, int32_t h) { return PictureOf(bits, w, h); }
 
 // Clipboard data as the set stores it: the picture after the marker and format.
 struct Stored {
@@ -421,6 +405,39 @@ TEST(ThumbnailTest, DibsWithCoreAndInfoHeaders) {
     EXPECT_EQ(DrawDIB(nullptr, canvas.dc(), &r, 1), 0);
     EXPECT_EQ(DrawDIB(d.data(), nullptr, &r, 1), 0);
   }
+}
+
+// A DIB thumbnail stored in a drawing file is read back and drawn.  With
+// QV_WRITE_SEEDS naming a folder the file is also copied there (the seeds
+// of fuzz/seeds/summary_file).
+TEST(ThumbnailTest, DibThumbnailThroughAFile) {
+  const std::string path = CompoundFile("dib_thumbnail.qvw", "", false);
+  Set set;
+  ASSERT_EQ(CreateSummaryInfo(&set.p), 0);
+  SetSummaryInfoFields1(set.p, "DIB", "", "Ann", "", "", "", "");
+  const std::vector<uint8_t> d = Dib(false);
+  HGLOBAL block = GlobalAlloc(GHND, d.size());
+  std::memcpy(GlobalLock(block), d.data(), d.size());
+  GlobalUnlock(block);
+  ASSERT_EQ(SetSummaryInfoThumbnail(set.p, CF_DIB, block, static_cast<uint32_t>(d.size()), 0), 0);
+  GlobalFree(block);
+  IStorage* stg = nullptr;
+  ASSERT_EQ(OpenStorageFile(path.c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, &stg), S_OK);
+  ASSERT_EQ(SaveSummaryInfo(stg, set.p), S_OK);
+  stg->Release();
+  Set back;
+  ASSERT_EQ(GetFileSummaryInfo(path.c_str(), &stg, &back.p), S_OK);
+  SummaryThumbnail t;
+  ASSERT_TRUE(GetSummaryThumbnail(back.p, &t));
+  Canvas canvas(20, 40);
+  const RECT r{0, 0, 20, 40};
+  EXPECT_EQ(DrawThumbnail(&t, canvas.dc(), &r), 1);
+  EXPECT_EQ(GetPixel(canvas.dc(), 3, 13), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(canvas.dc(), 17, 27), RGB(0, 255, 0));
+  EXPECT_EQ(canvas.Inked().top, 10) << "fitted to 20 by 20, centred";
+  stg->Release();
+  if (const char* seeds = std::getenv("QV_WRITE_SEEDS"))
+    qvtest::WriteFile(std::string(seeds) + "/dib_thumbnail.qvw", qvtest::ReadFile(path));
 }
 
 TEST(ThumbnailTest, RefusedFormatsAndRecordsDrawNothing) {

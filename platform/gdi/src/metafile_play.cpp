@@ -267,6 +267,29 @@ BOOL BitBltDib(HDC dc, const Params& p) {
                        DIB_RGB_COLORS, p.U32(0)) != 0;
 }
 
+// While EnumMetaFile plays, the DC's save level at its start and now: a
+// metafile may restore only the states it saved itself.
+struct PlayLevels {
+  int base = 0;
+  int level = 0;
+};
+thread_local PlayLevels* g_levels = nullptr;
+
+BOOL Save(HDC dc) {
+  const int level = SaveDC(dc);
+  if (level && g_levels) g_levels->level = level;
+  return level != 0;
+}
+
+BOOL Restore(HDC dc, int saved) {
+  PlayLevels* l = g_levels;
+  if (!l) return RestoreDC(dc, saved);
+  const int target = saved < 0 ? l->level + saved + 1 : saved;
+  if (saved == 0 || target <= l->base || target > l->level || !RestoreDC(dc, target)) return FALSE;
+  l->level = target - 1;
+  return TRUE;
+}
+
 bool BitsOf(HMETAFILE metafile, std::vector<uint8_t>* out) {
   const UINT n = GetMetaFileBitsEx(metafile, 0, nullptr);
   if (n == 0) return false;
@@ -282,8 +305,8 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UI
   auto four = [&](auto call) { return p.Has(4) ? call(dc, p.S(3), p.S(2), p.S(1), p.S(0)) : FALSE; };
   switch (record->rdFunction) {
     case 0x0000: return TRUE;
-    case 0x001E: return SaveDC(dc) != 0;
-    case 0x0127: return p.Has(1) && RestoreDC(dc, p.S(0));
+    case 0x001E: return Save(dc);
+    case 0x0127: return p.Has(1) && Restore(dc, p.S(0));
     case 0x0102: return p.Has(1) && SetBkMode(dc, p.S(0)) != 0;
     case 0x0103: return p.Has(1) && SetMapMode(dc, p.S(0)) != 0;
     case 0x0104: return p.Has(1) && SetROP2(dc, p.S(0)) != 0;
@@ -390,6 +413,12 @@ BOOL EnumMetaFile(HDC dc, HMETAFILE metafile, MFENUMPROC proc, LPARAM data) {
   std::vector<HGDIOBJ> slots(std::max<UINT>(objects, 1), nullptr);
   auto* table = reinterpret_cast<HANDLETABLE*>(slots.data());
   std::vector<uint32_t> copy;
+  // The DC's save level now: the metafile's own restores stay above it.
+  const int top = SaveDC(dc);
+  if (top) RestoreDC(dc, top);
+  PlayLevels levels{top - 1, top - 1};
+  PlayLevels* outer = g_levels;
+  g_levels = &levels;
   BOOL ok = TRUE;
   for (size_t at = 18; at + 6 <= size;) {
     uint32_t words = 0;
@@ -405,6 +434,7 @@ BOOL EnumMetaFile(HDC dc, HMETAFILE metafile, MFENUMPROC proc, LPARAM data) {
     }
     at += size_t{words} * 2;
   }
+  g_levels = outer;
   for (HGDIOBJ o : slots)
     if (o) DeleteObject(o);
   return ok;

@@ -193,6 +193,27 @@ TEST(MetafilePlayTest, RecordsWithShortParametersAreRefused) {
   EXPECT_EQ(slots[0], nullptr);
 }
 
+TEST(MetafilePlayTest, RestoresOnlyTheStatesItSaved) {
+  gditest::MemoryDc dc(40, 40);
+  const int outer = SaveDC(dc);
+  SetViewportOrgEx(dc, 5, 5, nullptr);
+  // A restore of the caller's state, then a saved and restored one.
+  const std::vector<uint16_t> restore_caller = {4, 0, 0x0127, 0xFFFF};
+  const std::vector<uint16_t> save = {3, 0, 0x001E}, restore_own = {4, 0, 0x0127, 0xFFFF};
+  const std::vector<uint16_t> origin = {5, 0, 0x020D, 30, 30};
+  const std::vector<uint8_t> b = Metafile({restore_caller, save, origin, restore_own, {4, 0, 0x0127, 1}});
+  HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(b.size()), b.data());
+  EXPECT_TRUE(PlayMetaFile(dc, mf));
+  POINT o{};
+  GetViewportOrgEx(dc, &o);
+  EXPECT_EQ(o.x, 5) << "the caller's state is not restored by the metafile";
+  EXPECT_EQ(o.y, 5);
+  EXPECT_TRUE(RestoreDC(dc, outer)) << "the caller's saved state is still there";
+  GetViewportOrgEx(dc, &o);
+  EXPECT_EQ(o.x, 0);
+  DeleteMetaFile(mf);
+}
+
 TEST(PackedDibCheckTest, HeadersAndSizes) {
   struct {
     BITMAPINFOHEADER h;

@@ -39,16 +39,7 @@ uint32_t At32(const std::string& b, size_t at) {
   return v;
 }
 
-std::string Shell(const std::string& cmd) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return "";
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string Shell(const std::string& cmd) { return qvtest::CommandOutput(cmd); }
 
 bool OlefileInstalled() { return Shell("/usr/bin/python3 -c 'import olefile; print(1)' 2>/dev/null") == "1\n"; }
 

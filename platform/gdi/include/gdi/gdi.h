@@ -531,7 +531,9 @@ using MFENUMPROC = int (*)(HDC dc, HANDLETABLE* table, METARECORD* record, int o
 // the metafile, every object index of a record within the handle table)
 // and enumerates nothing when that fails (FALSE).  Then calls the procedure
 // for each record up to the end record (or the metafile's end), with a
-// copy of the record; FALSE when the procedure returns 0.
+// copy of the record; FALSE when the procedure returns 0.  While it runs,
+// the metafile's RestoreDC records restore only states that its own SaveDC
+// records saved (others are refused), so the caller's states stay.
 BOOL EnumMetaFile(HDC dc, HMETAFILE metafile, MFENUMPROC proc, LPARAM data);
 // Plays one record; objects index the handle table.  FALSE for a record
 // whose parameters do not fit its size, an index outside the table or a
