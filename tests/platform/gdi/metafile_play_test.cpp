@@ -9,6 +9,7 @@
 
 #include "gdi/dib_check.h"
 #include "gdi_test_util.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -212,6 +213,54 @@ TEST(MetafilePlayTest, RestoresOnlyTheStatesItSaved) {
   GetViewportOrgEx(dc, &o);
   EXPECT_EQ(o.x, 0);
   DeleteMetaFile(mf);
+}
+
+// Metafiles of other programs (tests/data/wmf): sound, and played into a
+// 200 by 200 view of their placeable box they draw inside it.
+TEST(MetafilePlayTest, PlaysOtherProgramsMetafiles) {
+  for (const char* name : {"editor_gvim", "editor_tablet", "office_dependencies"}) {
+    SCOPED_TRACE(name);
+    std::string file = qvtest::ReadFile(QV_TEST_SOURCE_DIR "/../../data/wmf/" + std::string(name) + ".wmf");
+    ASSERT_GT(file.size(), 40u);
+    // The editor counts its placeable header into the total size, which
+    // then runs past the bytes: such a metafile is refused as it is ...
+    uint32_t total = 0;
+    std::memcpy(&total, file.data() + 22 + 6, 4);
+    if (uint64_t{total} * 2 > file.size() - 22) {
+      EXPECT_FALSE(qv::gdi::CheckMetafileBits(file.data() + 22, file.size() - 22, nullptr));
+      // ... and plays with the total of the bytes it has.
+      total = static_cast<uint32_t>((file.size() - 22) / 2);
+      std::memcpy(file.data() + 22 + 6, &total, 4);
+    }
+    const auto* b = reinterpret_cast<const uint8_t*>(file.data());
+    auto s16 = [&](size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); };
+    const int left = s16(6), top = s16(8), right = s16(10), bottom = s16(12);
+    size_t size = 0;
+    ASSERT_TRUE(qv::gdi::CheckMetafileBits(b + 22, file.size() - 22, &size));
+    HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(size), b + 22);
+    ASSERT_NE(mf, nullptr);
+    const int64_t objects = qv::gdi::LiveObjectCount();
+    {
+      gditest::MemoryDc dc(220, 220);
+      SetMapMode(dc, MM_ANISOTROPIC);
+      SetWindowOrgEx(dc, left, top, nullptr);
+      SetWindowExtEx(dc, right - left, bottom - top, nullptr);
+      SetViewportOrgEx(dc, 10, 10, nullptr);
+      SetViewportExtEx(dc, 200, 200, nullptr);
+      EXPECT_TRUE(PlayMetaFile(dc, mf));
+      const std::vector<uint32_t> px = qv::gdi::CopyPixels(dc);
+      size_t inside = 0, outside = 0;
+      for (size_t i = 0; i < px.size(); ++i) {
+        const size_t x = i % 220, y = i / 220;
+        if (px[i] == 0xFFFFFF) continue;
+        (x >= 8 && x < 212 && y >= 8 && y < 212 ? inside : outside)++;
+      }
+      EXPECT_GT(inside, 500u);
+      EXPECT_EQ(outside, 0u);
+    }
+    EXPECT_EQ(qv::gdi::LiveObjectCount(), objects) << "the played objects are deleted";
+    DeleteMetaFile(mf);
+  }
 }
 
 TEST(PackedDibCheckTest, HeadersAndSizes) {
