@@ -493,14 +493,15 @@ TEST(ThumbnailTest, DamagedPicturesDrawNothing) {
       {"negative height", changed(4, 0xFFF0), good.size()},
   };
   const int64_t objects = qv::gdi::LiveObjectCount();
-  for (const Case& c : cases) {
-    Stored s(CF_METAFILEPICT, c.bytes);
-    s.t.size = static_cast<uint32_t>(c.size);
+  auto expect_nothing_drawn = [](uint32_t format, const std::vector<uint8_t>& bytes, size_t size, const char* what) {
+    Stored s(format, bytes);
+    s.t.size = static_cast<uint32_t>(size);
     Canvas canvas(30, 30);
     const RECT r{0, 0, 30, 30};
-    EXPECT_EQ(DrawThumbnail(&s.t, canvas.dc(), &r), 0) << c.what;
-    EXPECT_EQ(canvas.Inked().left, -1) << c.what;
-  }
+    EXPECT_EQ(DrawThumbnail(&s.t, canvas.dc(), &r), 0) << what;
+    EXPECT_EQ(canvas.Inked().left, -1) << what;
+  };
+  for (const Case& c : cases) expect_nothing_drawn(CF_METAFILEPICT, c.bytes, c.size, c.what);
   // DIBs: a colour table or rows past the bytes, fields out of range.
   const std::vector<uint8_t> dib = Dib(false);
   auto dib_changed = [&](size_t at, uint32_t value) {
@@ -521,14 +522,7 @@ TEST(ThumbnailTest, DamagedPicturesDrawNothing) {
       {"huge width", dib_changed(4, 0x10000000), dib.size()},
       {"bit count 3", dib_changed(12, 0x00030001), dib.size()},
   };
-  for (const DibCase& c : dibs) {
-    Stored s(CF_DIB, c.bytes);
-    s.t.size = static_cast<uint32_t>(c.size);
-    Canvas canvas(30, 30);
-    const RECT r{0, 0, 30, 30};
-    EXPECT_EQ(DrawThumbnail(&s.t, canvas.dc(), &r), 0) << c.what;
-    EXPECT_EQ(canvas.Inked().left, -1) << c.what;
-  }
+  for (const DibCase& c : dibs) expect_nothing_drawn(CF_DIB, c.bytes, c.size, c.what);
   EXPECT_EQ(qv::gdi::LiveObjectCount(), objects) << "no object is left behind";
 }
 

@@ -61,15 +61,7 @@ std::vector<uint8_t> ReadAll(IStream* s) {
 }
 
 std::string RunOlefile(const std::string& path) {
-  std::string cmd = "/usr/bin/python3 " QV_TEST_SOURCE_DIR "/olefile_dump.py '" + path + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return "popen failed";
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
+  return qvtest::CommandOutput("/usr/bin/python3 " QV_TEST_SOURCE_DIR "/olefile_dump.py '" + path + "' 2>&1");
 }
 
 // The stream sizes that matter: empty, inside one mini sector, across mini
