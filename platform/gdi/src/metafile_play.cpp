@@ -209,10 +209,21 @@ BOOL ExtText(HDC dc, const Params& p) {
                      nullptr);
 }
 
-BOOL Font(HANDLETABLE* table, UINT objects, const Params& p) {
+// A font's height or width in logical units of the DC's mapping now, in
+// device pixels (the GDI layer's fonts are sized in pixels), keeping its sign.
+LONG DeviceLength(HDC dc, int16_t length, bool vertical) {
+  POINT pts[2] = {{0, 0}, {vertical ? 0 : length, vertical ? length : 0}};
+  if (length == 0 || !LPtoDP(dc, pts, 2)) return length;
+  const int64_t d = vertical ? int64_t{pts[1].y} - pts[0].y : int64_t{pts[1].x} - pts[0].x;
+  const LONG n = static_cast<LONG>(std::clamp<int64_t>(d < 0 ? -d : d, 1, 32767));
+  return length < 0 ? -n : n;
+}
+
+BOOL Font(HDC dc, HANDLETABLE* table, UINT objects, const Params& p) {
   if (!p.Has(9)) return FALSE;
   LOGFONTA lf{};
-  lf.lfHeight = p.S(0), lf.lfWidth = p.S(1), lf.lfEscapement = p.S(2), lf.lfOrientation = p.S(3);
+  lf.lfHeight = DeviceLength(dc, p.S(0), true), lf.lfWidth = DeviceLength(dc, p.S(1), false);
+  lf.lfEscapement = p.S(2), lf.lfOrientation = p.S(3);
   lf.lfWeight = p.S(4);
   const uint8_t* b = p.Bytes(5);
   lf.lfItalic = b[0], lf.lfUnderline = b[1], lf.lfStrikeOut = b[2], lf.lfCharSet = b[3];
@@ -387,7 +398,7 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UI
       if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED) lb.lbStyle = BS_SOLID;
       return Store(table, objects, CreateBrushIndirect(&lb));
     }
-    case 0x02FB: return Font(table, objects, p);
+    case 0x02FB: return Font(dc, table, objects, p);
     case 0x00F7: return Palette(table, objects, p);
     case 0x06FF: return Store(table, objects, RegionFrom(dc, p));
     case 0x0142: {

@@ -3,6 +3,7 @@
 // table and stops when asked, and damaged metafiles enumerate nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -261,6 +262,35 @@ TEST(MetafilePlayTest, PlaysOtherProgramsMetafiles) {
     EXPECT_EQ(qv::gdi::LiveObjectCount(), objects) << "the played objects are deleted";
     DeleteMetaFile(mf);
   }
+}
+
+// A font's height is in the metafile's logical units: played into a tenth
+// of the size, the text is a tenth as tall.
+TEST(MetafilePlayTest, FontsTakeTheMappingOfThePlay) {
+  if (!qv::gdi::FontsAvailable()) GTEST_SKIP() << "no fonts";
+  HDC rec = CreateMetaFileA(nullptr);
+  LOGFONTA lf{};
+  lf.lfHeight = -200;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(rec, font);
+  TextOutA(rec, 100, 300, "HH", 2);
+  SelectObject(rec, old);
+  DeleteObject(font);
+  HMETAFILE mf = CloseMetaFile(rec);
+  gditest::MemoryDc dc(100, 100);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1000, 1000, nullptr);
+  SetViewportExtEx(dc, 100, 100, nullptr);
+  EXPECT_TRUE(PlayMetaFile(dc, mf));
+  const std::vector<uint32_t> px = qv::gdi::CopyPixels(dc);
+  int top = 100, bottom = -1;
+  for (size_t i = 0; i < px.size(); ++i)
+    if (px[i] != 0xFFFFFF) top = std::min(top, static_cast<int>(i / 100)), bottom = std::max(bottom, static_cast<int>(i / 100));
+  EXPECT_GE(top, 30) << "the text starts at its point";
+  EXPECT_GT(bottom - top, 8);
+  EXPECT_LT(bottom - top, 22) << "a 20-pixel font, not a 200-pixel one";
+  DeleteMetaFile(mf);
 }
 
 TEST(PackedDibCheckTest, HeadersAndSizes) {
