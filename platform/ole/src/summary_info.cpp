@@ -1,7 +1,8 @@
 // The summary-information set and its property-set stream: the 28-byte
 // stream header, the table of one (format id, offset) pair and the section
 // (read and written by property_section.cpp).  The section always carries
-// the code page (1252) and no dictionary.
+// the code page (1252) and no dictionary; texts read under another code
+// page are converted to 1252.
 #include "ole/summary_info.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ole/property_section.h"
+#include "win/system.h"
 
 namespace qv::ole {
 
@@ -84,6 +86,40 @@ bool Store(SummaryInfo* set, uint32_t id, VARTYPE type, std::vector<uint8_t> dat
   } catch (const std::bad_alloc&) {
     return false;
   }
+  return true;
+}
+
+// A string of another code page (UTF-16 for 1200) as code page 1252
+// bytes; false when the code page is unknown (the bytes are kept).
+bool ToCodePage1252(uint16_t code_page, std::vector<uint8_t>* data) {
+  const size_t count = Get32(data->data());
+  const char* text = reinterpret_cast<const char*>(data->data() + 4);
+  std::u16string wide;
+  if (code_page == 1200) {
+    for (size_t i = 0; i + 1 < count; i += 2) wide.push_back(static_cast<char16_t>((text[i] & 0xFF) | (text[i + 1] & 0xFF) << 8));
+  } else {
+    size_t n = 0;
+    while (n < count && text[n]) ++n;
+    if (n == 0) return true;
+    const int need = MultiByteToWideChar(code_page, 0, text, static_cast<int>(n), nullptr, 0);
+    if (need <= 0) return false;
+    wide.resize(static_cast<size_t>(need));
+    MultiByteToWideChar(code_page, 0, text, static_cast<int>(n), reinterpret_cast<LPWSTR>(wide.data()), need);
+  }
+  while (!wide.empty() && wide.back() == 0) wide.pop_back();
+  std::string bytes;
+  if (!wide.empty()) {
+    const auto* w = reinterpret_cast<LPCWSTR>(wide.data());
+    const int need = WideCharToMultiByte(CP_1252, 0, w, static_cast<int>(wide.size()), nullptr, 0, "?", nullptr);
+    if (need <= 0) return false;
+    bytes.resize(static_cast<size_t>(need));
+    WideCharToMultiByte(CP_1252, 0, w, static_cast<int>(wide.size()), bytes.data(), need, "?", nullptr);
+  }
+  std::vector<uint8_t> out;
+  Put32(&out, static_cast<uint32_t>(bytes.size() + 1));
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  out.push_back(0);
+  *data = std::move(out);
   return true;
 }
 
@@ -241,11 +277,15 @@ HRESULT ReadSummaryInfoBytes(const uint8_t* bytes, size_t size, SummaryInfo* set
     PropertySection section;
     if (!ReadPropertySection(bytes + offset, size - offset, &section)) return E_FAIL;
     SummaryInfo read;
+    uint16_t code_page = kCodePage1252;
     for (PropertySectionValue& v : section.values) {
       if (v.id == 0) continue;  // a dictionary names nothing here
       const VARTYPE expected = ExpectedType(v.id);
       if (expected && v.type != expected) return E_FAIL;
-      if (v.id == kSummaryCodePage) continue;
+      if (v.id == kSummaryCodePage) {
+        code_page = static_cast<uint16_t>(v.data[0] | v.data[1] << 8);
+        continue;
+      }
       if (v.id >= 0x80000000u) continue;
       if (Find(&read, v.id)) return E_FAIL;
       try {
@@ -254,6 +294,10 @@ HRESULT ReadSummaryInfoBytes(const uint8_t* bytes, size_t size, SummaryInfo* set
         return E_OUTOFMEMORY;
       }
     }
+    // Texts of another code page are kept as code page 1252, the set's own.
+    if (code_page != kCodePage1252)
+      for (PropertySectionValue& v : read.section.values)
+        if (v.type == kLpstr) ToCodePage1252(code_page, &v.data);
     set->section = std::move(read.section);
     return S_OK;
   }

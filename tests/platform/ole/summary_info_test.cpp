@@ -177,6 +177,42 @@ TEST(SummaryInfoTest, HostileStreamsAreRefused) {
   EXPECT_EQ(ReadBack(Written(odd.p), set.p), E_FAIL);
 }
 
+// Another program's set under code page 65001 (UTF-8) or 1200 (UTF-16):
+// its texts come back as code page 1252.
+TEST(SummaryInfoTest, TextsOfOtherCodePagesAreConverted) {
+  struct Case {
+    uint16_t code_page;
+    std::string stored;
+  } cases[] = {
+      {65001, std::string("\xC3\x89tage \xE2\x82\xAC", 10) + std::string(1, '\0')},
+      {1200, std::string("\xC9\0t\0a\0g\0e\0 \0\xAC\x20\0\0", 18)},
+  };
+  for (const Case& c : cases) {
+    SetPtr set;
+    ASSERT_TRUE(SetSummaryString(set.p, kSummaryTitle, "x"));
+    std::string bytes = Written(set.p);
+    // Rewrite the code page and the title's bytes in place: a section of
+    // the code page at 8 + 16 and the title after it.
+    std::string section = bytes.substr(48);
+    const uint32_t code_page_at = At32(section, 12), title_at = At32(section, 20);
+    section[code_page_at + 4] = static_cast<char>(c.code_page & 0xFF);
+    section[code_page_at + 5] = static_cast<char>(c.code_page >> 8);
+    std::string title;
+    const uint32_t n = static_cast<uint32_t>(c.stored.size());
+    title.append(reinterpret_cast<const char*>(&n), 4);
+    title += c.stored;
+    while (title.size() % 4) title.push_back('\0');
+    section = section.substr(0, title_at + 4) + title;
+    const uint32_t total = static_cast<uint32_t>(section.size());
+    std::memcpy(&section[0], &total, 4);
+    SetPtr back;
+    ASSERT_EQ(ReadBack(bytes.substr(0, 48) + section, back.p), S_OK) << c.code_page;
+    std::string text;
+    ASSERT_TRUE(GetSummaryString(back.p, kSummaryTitle, &text));
+    EXPECT_EQ(text, "\xC9tage \x80") << c.code_page;
+  }
+}
+
 // A drawing file opened again for writing gets its summary stream; the
 // other streams stay, the independent reader sees the summary.
 TEST(SummaryInfoTest, StoredInAnExistingCompoundFile) {

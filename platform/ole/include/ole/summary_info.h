@@ -98,7 +98,8 @@ bool GetSummaryThumbnail(const SummaryInfo* set, SummaryThumbnail* thumbnail);
 // that are no summary-information stream (a wrong header, a section past
 // the stream, counts, offsets or lengths out of range, a property of an
 // unknown type or of another type than its id has), or the stream's own
-// failure.  The set is left unchanged on failure.
+// failure.  The set is left unchanged on failure.  Texts stored under
+// another code page (65001, 1200, ...) are converted to code page 1252.
 HRESULT ReadSummaryInfo(IStream* stream, SummaryInfo* set);
 // Writes the set to the stream at its position: S_OK or the stream's
 // failure (E_FAIL for a short write).
