@@ -23,8 +23,12 @@
 // saves the sample drawing so.  With `--tools <script> [<png>]`
 // it runs a tool script (host/toolhost/script.h) and writes the drawing's
 // picture after it; with `--basic <script> [<png>]` it runs a BASIC script
-// (host/toolhost/basic.h) the same way.
+// (host/toolhost/basic.h) the same way.  With `--summary <drawing> [<png>]`
+// it saves the sample drawing natively, stores its summary information with
+// a thumbnail through the property sheet library, reads it back and draws
+// the thumbnail.
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,6 +36,8 @@
 
 #include "gdi/headless.h"
 #include "modlx40.h"
+#include "ole/storage.h"
+#include "propsheet/summary.h"
 #include "basic.h"
 #include "script.h"
 #include "win/win.h"
@@ -623,6 +629,18 @@ DrawingRecord* MakeSampleDrawing(HMODULE engine, AppRecord* app) {
   return d;
 }
 
+// A plain visible popup window of its own class whose client area is the
+// given size, for the pictures the host writes.
+HWND PictureWindow(const char* class_name, const char* title, int width, int height) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = class_name;
+  RegisterClass(&wc);
+  return CreateWindowEx(0, class_name, title, WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr, nullptr,
+                        nullptr);
+}
+
 bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
   auto root_of = Bind<decltype(&DrawingGetRootGraphic)>(engine, "DrawingGetRootGraphic");
@@ -639,13 +657,7 @@ bool DrawPicture(HMODULE engine, AppRecord* app, const std::string& path) {
   GraphicRecord* root = root_of(d);
 
   // The picture's window: a plain popup whose client area is 400 by 300.
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-  wc.lpszClassName = "QvHostPicture";
-  RegisterClass(&wc);
-  HWND window = CreateWindowEx(0, "QvHostPicture", "Picture", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                               nullptr, nullptr, nullptr);
+  HWND window = PictureWindow("QvHostPicture", "Picture", 400, 300);
   if (!window) {
     drawing_dispose(&d);
     return false;
@@ -720,6 +732,92 @@ int SaveSample(HMODULE engine, AppRecord* app, const std::string& save_path) {
   return saved ? 0 : 1;
 }
 
+// `qvhost --summary <drawing> [<png>]`: the sample drawing saved natively,
+// its summary information (title, author, keywords, creation time and a
+// metafile thumbnail of 400 by 300) stored into the file through the
+// property sheet library, read back with GetFileSummaryInfo and the
+// thumbnail drawn into a 200 by 150 window, written as the PNG
+// (thumbnail.png when no path is given).  Prints what it read.
+int SummarySample(HMODULE engine, AppRecord* app, const std::string& file, const std::string& png) {
+  auto drawing_dispose = Bind<decltype(&DrawingDispose)>(engine, "DrawingDispose");
+  auto root_of = Bind<decltype(&DrawingGetRootGraphic)>(engine, "DrawingGetRootGraphic");
+  auto save_file = Bind<decltype(&GraphicFileSaveEx)>(engine, "GraphicFileSaveEx");
+  auto metafile = Bind<decltype(&GraphicMakeMetaFilePictDirect)>(engine, "GraphicMakeMetaFilePictDirect");
+  HMODULE sheets = LoadLibrary("ATTRSHEET40.DLL");
+  if (!sheets) {
+    std::fprintf(stderr, "qvhost: cannot load ATTRSHEET40.DLL\n");
+    return 1;
+  }
+  auto create = Bind<decltype(&CreateSummaryInfo)>(sheets, "CreateSummaryInfo");
+  auto fields = Bind<decltype(&SetSummaryInfoFields1)>(sheets, "SetSummaryInfoFields1");
+  auto thumbnail = Bind<decltype(&SetSummaryInfoThumbnail)>(sheets, "SetSummaryInfoThumbnail");
+  auto save_summary = Bind<decltype(&SaveSummaryInfo)>(sheets, "SaveSummaryInfo");
+  auto file_summary = Bind<decltype(&GetFileSummaryInfo)>(sheets, "GetFileSummaryInfo");
+  auto draw_thumbnail = Bind<decltype(&DrawThumbnail)>(sheets, "DrawThumbnail");
+
+  DrawingRecord* d = MakeSampleDrawing(engine, app);
+  if (!d) return 1;
+  GraphicRecord* root = root_of(d);
+  char message[512] = {};
+  bool ok = save_file(root, d, app, file.c_str(), nullptr, message, sizeof message, FILTER_SELECT_BY_EXTENSION, 0) == 1;
+  std::printf("%s %s\n", ok ? "saved" : "not saved", file.c_str());
+  SummaryInfoHandle set = nullptr;
+  int32_t length = 0;
+  HGLOBAL picture = ok ? metafile(root, d, 400, 300, 0, &length) : nullptr;
+  ok = picture && create(&set) == 0 &&
+       fields(set, "Sample plan", "Walls and dimensions", "Quovalen host", "sample, plan", "Made by the reference host",
+              "qvhost", "1") == 0 &&
+       thumbnail(set, CF_METAFILEPICT, picture, static_cast<uint32_t>(length), 0) == 0;
+  if (picture) GlobalFree(picture);
+  drawing_dispose(&d);
+  // The saved file opened again for writing takes the summary stream.
+  IStorage* storage = nullptr;
+  ok = ok && SUCCEEDED(qv::ole::OpenStorageFile(file.c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, &storage)) &&
+       SUCCEEDED(save_summary(storage, set)) && SUCCEEDED(storage->Commit(STGC_DEFAULT));
+  if (storage) storage->Release();
+  qv::ole::FreeSummaryInfo(&set);
+  std::printf("summary %s\n", ok ? "stored" : "not stored");
+  if (!ok) return 1;
+
+  storage = nullptr;
+  const HRESULT read = file_summary(file.c_str(), &storage, &set);
+  std::printf("summary read: 0x%08X\n", static_cast<unsigned>(read));
+  if (FAILED(read)) return 1;
+  for (auto [id, name] : {std::pair{qv::ole::kSummaryTitle, "title"}, {qv::ole::kSummaryAuthor, "author"},
+                          {qv::ole::kSummaryKeywords, "keywords"}, {qv::ole::kSummaryApplication, "application"}}) {
+    std::string text;
+    qv::ole::GetSummaryString(set, id, &text);
+    std::printf("summary %s: %s\n", name, text.c_str());
+  }
+  FILETIME created{};
+  if (qv::ole::GetSummaryFileTime(set, qv::ole::kSummaryCreated, &created)) {
+    const int64_t ticks = static_cast<int64_t>(uint64_t{created.dwHighDateTime} << 32 | created.dwLowDateTime);
+    const std::time_t at = static_cast<std::time_t>(ticks / 10000000 - 11644473600);
+    struct tm utc {};
+    gmtime_r(&at, &utc);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &utc);
+    std::printf("summary created: %s UTC\n", when);
+  }
+  HWND window = PictureWindow("QvHostThumbnail", "Thumbnail", 200, 150);
+  qv::ole::SummaryThumbnail t;
+  ok = window && qv::ole::GetSummaryThumbnail(set, &t);
+  if (ok) {
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    const RECT r{0, 0, 200, 150};
+    const int32_t drawn = draw_thumbnail(&t, dc, &r);
+    ReleaseDC(window, dc);
+    std::printf("thumbnail drawn: %d\n", drawn);
+    ok = drawn == 1 && qv::gdi::SaveWindowPng(window, png) != FALSE;
+  }
+  if (window) DestroyWindow(window);
+  storage->Release();
+  qv::ole::FreeSummaryInfo(&set);
+  std::printf("thumbnail: %s%s\n", png.c_str(), ok ? "" : " (not written)");
+  return ok ? 0 : 1;
+}
+
 // `qvhost --open <drawing> [<png>]`: opens the file through the engine's
 // filters into a new drawing, fits a 400 by 300 view to the drawing's
 // extents and writes the picture (opened.png when no path is given); with
@@ -778,13 +876,7 @@ int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const s
     x2 = x1 + 1;
     y2 = y1 + 1;
   }
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-  wc.lpszClassName = "QvHostOpened";
-  RegisterClass(&wc);
-  HWND window = CreateWindowEx(0, "QvHostOpened", "Opened", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND window = PictureWindow("QvHostOpened", "Opened", 400, 300);
   bool ok = window != nullptr;
   if (ok) {
     UpdateWindow(window);
@@ -869,10 +961,12 @@ int main(int argc, char** argv) {
   const bool open_file = argc > 2 && std::strcmp(argv[1], "--open") == 0;
   // `--save <file> [<ini>]` saves the sample drawing.
   const bool save_sample = argc > 2 && std::strcmp(argv[1], "--save") == 0;
+  // `--summary <drawing> [<png>]` stores and reads its summary information.
+  const bool summary = argc > 2 && std::strcmp(argv[1], "--summary") == 0;
   std::string ini;
   if (save_sample && argc > 3) {
     ini = argv[3];
-  } else if (argc > 1 && !open_file && !save_sample) {
+  } else if (argc > 1 && !open_file && !save_sample && !summary) {
     ini = argv[1];
   } else {
     char program[4096];
@@ -888,6 +982,11 @@ int main(int argc, char** argv) {
   std::printf("application over %s\n", ini.c_str());
   if (save_sample) {
     const int rc = SaveSample(engine, app, argv[2]);
+    app_dispose(&app);
+    return rc;
+  }
+  if (summary) {
+    const int rc = SummarySample(engine, app, argv[2], argc > 3 ? argv[3] : "thumbnail.png");
     app_dispose(&app);
     return rc;
   }

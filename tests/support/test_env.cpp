@@ -74,3 +74,16 @@ const bool registered = [] {
 // plug-in opens the session bus, and libdbus keeps a block of its own the
 // same way.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
+#include <cstdio>
+
+std::string qvtest::CommandOutput(const std::string& command) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return "";
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}

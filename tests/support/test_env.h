@@ -14,5 +14,7 @@ std::string NewTempDir(const std::string& stem);
 // Writes bytes to a file, returns its path.
 std::string WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// What a shell command writes to its standard output ("" when it cannot run).
+std::string CommandOutput(const std::string& command);
 
 }  // namespace qvtest

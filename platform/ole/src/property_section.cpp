@@ -150,7 +150,7 @@ bool ReadPropertySection(const uint8_t* bytes, size_t size, PropertySection* out
   return true;
 }
 
-bool WritePropertySection(const PropertySection& section, std::vector<uint8_t>* out) {
+bool WritePropertySection(const PropertySection& section, std::vector<uint8_t>* out, bool add_dictionary) {
   if (!out) return false;
   std::vector<const PropertySectionValue*> list;
   bool dictionary = false;
@@ -159,7 +159,7 @@ bool WritePropertySection(const PropertySection& section, std::vector<uint8_t>* 
     if (v.id == 0) dictionary = true;
   }
   PropertySectionValue placeholder;
-  if (!dictionary) list.push_back(&placeholder);
+  if (!dictionary && add_dictionary) list.push_back(&placeholder);
   if (section.name.size() + 1 > kPropertyNameLimit) return false;
   for (const auto& [id, name] : section.names)
     if (name.size() + 1 > kPropertyNameLimit) return false;

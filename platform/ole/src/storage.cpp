@@ -1,7 +1,8 @@
 // Compound files: IStorage and IStream over the standard structured-storage
 // format.  A file opened for reading is parsed by libgsf, which checks its
 // sector chains; each stream's bytes are read in full when the stream is
-// opened, after its size has been checked against the file's.  A storage
+// opened, after its size has been checked against the file's (a file
+// opened for writing reads all of them at once).  A storage
 // made for writing keeps its tree in memory and hands it to libgsf's writer
 // when it is committed or its root released.
 #include <gsf/gsf-infile-msole.h>
@@ -15,6 +16,7 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -251,6 +253,14 @@ HRESULT LoadStream(Node& node, uint64_t file_size) {
   }
   node.data = std::move(bytes);
   node.source.reset();
+  return S_OK;
+}
+
+HRESULT LoadAll(Node& node, uint64_t file_size) {
+  for (auto& c : node.children) {
+    HRESULT hr = c->storage ? LoadAll(*c, file_size) : LoadStream(*c, file_size);
+    if (hr != S_OK) return hr;
+  }
   return S_OK;
 }
 
@@ -599,7 +609,15 @@ HRESULT OpenInput(GPtr<GsfInput> input, uint64_t size, std::string path, DWORD m
   size_t entries = 0;
   HRESULT hr = LoadTree(infile.get(), *doc->root, 0, entries, size);
   if (hr != S_OK) return hr;
-  doc->infile = std::move(infile);
+  if (mode & (STGM_WRITE | STGM_READWRITE)) {
+    // Opened for writing: every stream is read now, and the whole file is
+    // written again from memory when the root is committed or released.
+    hr = LoadAll(*doc->root, size);
+    if (hr != S_OK) return hr;
+    doc->writable = true;
+  } else {
+    doc->infile = std::move(infile);
+  }
   auto* s = new (std::nothrow) CompoundStorage(doc, doc->root, mode, true);
   if (!s) return STG_E_INSUFFICIENTMEMORY;
   *storage = s;
@@ -644,11 +662,13 @@ HRESULT OpenStorageFile(const char* path, DWORD mode, IStorage** storage) {
   if (!storage) return STG_E_INVALIDPOINTER;
   *storage = nullptr;
   if (!path || !*path) return STG_E_INVALIDNAME;
-  if (mode & (STGM_WRITE | STGM_READWRITE | STGM_CREATE | STGM_TRANSACTED)) return STG_E_INVALIDFLAG;
+  if (mode & (STGM_CREATE | STGM_TRANSACTED)) return STG_E_INVALIDFLAG;
+  if ((mode & STGM_WRITE) && (mode & STGM_READWRITE)) return STG_E_INVALIDFLAG;
   InitGsf();
   struct stat st;
   if (::stat(path, &st) != 0) return STG_E_FILENOTFOUND;
   if (!S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
+  if ((mode & (STGM_WRITE | STGM_READWRITE)) && ::access(path, W_OK) != 0) return STG_E_ACCESSDENIED;
   FILE* f = std::fopen(path, "rb");
   if (!f) return STG_E_ACCESSDENIED;
   std::vector<uint8_t> bytes;

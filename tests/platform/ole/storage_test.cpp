@@ -61,15 +61,7 @@ std::vector<uint8_t> ReadAll(IStream* s) {
 }
 
 std::string RunOlefile(const std::string& path) {
-  std::string cmd = "/usr/bin/python3 " QV_TEST_SOURCE_DIR "/olefile_dump.py '" + path + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return "popen failed";
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
+  return qvtest::CommandOutput("/usr/bin/python3 " QV_TEST_SOURCE_DIR "/olefile_dump.py '" + path + "' 2>&1");
 }
 
 // The stream sizes that matter: empty, inside one mini sector, across mini
@@ -155,7 +147,8 @@ TEST(StorageFileTest, EntryPointsTakeUtf16NamesAndKeepExistingFiles) {
   IStorage* again = nullptr;
   EXPECT_EQ(StgCreateDocfile(wpath.c_str(), STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, &again), STG_E_FILEALREADYEXISTS);
   EXPECT_EQ(again, nullptr);
-  EXPECT_EQ(StgOpenStorage(wpath.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &again),
+  EXPECT_EQ(StgOpenStorage(wpath.c_str(), nullptr, STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE, nullptr,
+                           0, &again),
             STG_E_INVALIDFLAG);
   ASSERT_EQ(StgOpenStorage(wpath.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &again), S_OK);
   IStream* s = nullptr;

@@ -513,6 +513,35 @@ BOOL DeleteMetaFile(HMETAFILE metafile);
 // name copies it in memory.  The caller deletes the copy's handle.
 HMETAFILE CopyMetaFile(HMETAFILE metafile, LPCSTR file);
 
+// Playing metafiles.  The records a metafile DC writes, and the other
+// drawing, state, object and clipping records of standard metafiles, are
+// played on the DC; records of unknown function are skipped.  Objects made
+// by played records go into the handle table (one slot per object of the
+// metafile's header) and are deleted when the play ends.
+struct HANDLETABLE {
+  HGDIOBJ objectHandle[1];
+};
+struct METARECORD {
+  DWORD rdSize;  // in 16-bit words, the record's own six bytes included
+  WORD rdFunction;
+  WORD rdParm[1];
+};
+using MFENUMPROC = int (*)(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data);
+// Checks the whole metafile first (every record at least 3 words and inside
+// the metafile, every object index of a record within the handle table)
+// and enumerates nothing when that fails (FALSE).  Then calls the procedure
+// for each record up to the end record (or the metafile's end), with a
+// copy of the record; FALSE when the procedure returns 0.  While it runs,
+// the metafile's RestoreDC records restore only states that its own SaveDC
+// records saved (others are refused), so the caller's states stay.
+BOOL EnumMetaFile(HDC dc, HMETAFILE metafile, MFENUMPROC proc, LPARAM data);
+// Plays one record; objects index the handle table.  FALSE for a record
+// whose parameters do not fit its size, an index outside the table or a
+// call that fails; TRUE for a skipped record.
+BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UINT objects);
+// Every record through PlayMetaFileRecord.
+BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);
+
 // ---- printers ----
 // A printer DC: the device name is free, the output is the PDF file to
 // write.  Pages are US Letter at 300 dots per inch unless the headless side

@@ -48,7 +48,8 @@ bool PropertyDataSize(VARTYPE type, const uint8_t* p, size_t avail, size_t* size
 bool ReadPropertySection(const uint8_t* bytes, size_t size, PropertySection* out);
 // Writes the section: a dictionary value is appended to the list when
 // none is there.  False when a value's data does not match its type or a
-// name is too long.
-bool WritePropertySection(const PropertySection& section, std::vector<uint8_t>* out);
+// name is too long.  Without add_dictionary a section that holds no
+// dictionary value is written without one (as summary information is).
+bool WritePropertySection(const PropertySection& section, std::vector<uint8_t>* out, bool add_dictionary = true);
 
 }  // namespace qv::ole

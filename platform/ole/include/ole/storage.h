@@ -147,7 +147,10 @@ struct IStorage : IUnknown {
 // the root storage is committed or released; until then nothing on disk
 // changes.  A null name is refused (STG_E_INVALIDNAME).
 HRESULT StgCreateDocfile(const OLECHAR* name, DWORD mode, DWORD reserved, IStorage** storage);
-// Opens a compound file for reading (write modes give STG_E_INVALIDFLAG).
+// Opens a compound file: for reading, or with STGM_WRITE or STGM_READWRITE
+// for writing too (every stream is read at the open; the file is written
+// anew, all or nothing, when the root is committed or released after a
+// change).  STGM_CREATE and STGM_TRANSACTED give STG_E_INVALIDFLAG.
 // A file that is no compound file gives STG_E_FILEALREADYEXISTS, as on the
 // original platform; a damaged one STG_E_DOCFILECORRUPT.
 HRESULT StgOpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB exclude, DWORD reserved,
