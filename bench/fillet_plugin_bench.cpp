@@ -8,31 +8,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
-#include "toolhost.h"
+#include "tool_bench_scene.h"
 
 namespace {
 
-struct Scene {
-  std::unique_ptr<qv::toolhost::ToolHost> host;
-  qv::toolhost::ToolPlugin plugin;
-  Scene() {
-    host = std::make_unique<qv::toolhost::ToolHost>();
-    plugin = host->Load("XTRATOOLS40");
-    host->UpdateWindow();
-  }
+struct Scene : toolbench::ToolScene {
+  Scene() : ToolScene("XTRATOOLS40") {}
   // An emptied drawing with a zigzag of n vertices over x 0..50 (right-angled turns).
   double Zigzag(int n) {
-    host->End();
-    UndoEngineClear(host->drawing);
-    uintptr_t it = 0;
-    while (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1)) {
-      GraphicDelete(host->root, g);
-      GraphicDispose(&g);
-      it = 0;
-    }
+    Empty();
     const double step = 50.0 / (n - 1);
     GraphicRecord* g = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
     VertexRecord* v = VertexNewEx(0, 0, 0);

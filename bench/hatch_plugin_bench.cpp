@@ -7,35 +7,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "modlx/hatch_wizard.h"
-#include "toolhost.h"
+#include "tool_bench_scene.h"
 
 namespace {
 
 constexpr int kVertices = 20000;
 
-struct Scene {
-  std::unique_ptr<qv::toolhost::ToolHost> host;
-  qv::toolhost::ToolPlugin plugin;
+struct Scene : toolbench::ToolScene {
   GraphicRecord* ring = nullptr;
-  Scene() {
-    host = std::make_unique<qv::toolhost::ToolHost>();
-    plugin = host->Load("GAUGETOOLS40");
-    host->UpdateWindow();
-  }
+  Scene() : ToolScene("GAUGETOOLS40") {}
   // An emptied drawing with a closed ring of kVertices vertices of radius 20 about (40, 30).
   void Ring() {
-    host->End();
-    UndoEngineClear(host->drawing);
-    uintptr_t it = 0;
-    while (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1)) {
-      GraphicDelete(host->root, g);
-      GraphicDispose(&g);
-      it = 0;
-    }
+    Empty();
     ring = GraphicNewEx(host->app, -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
     VertexRecord* v = VertexNewEx(0, 0, 0);
     for (int i = 0; i <= kVertices; ++i) {

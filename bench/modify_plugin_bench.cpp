@@ -11,9 +11,8 @@
 //   vertices, beside one GraphicCopyEx of the same polyline: at most 3 times.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
-#include "toolhost.h"
+#include "tool_bench_scene.h"
 
 namespace {
 
@@ -21,24 +20,11 @@ constexpr int kBoundarySegments = 100000;
 constexpr int kLines = 100000;
 constexpr int kInside = 1000;
 
-struct Scene {
-  std::unique_ptr<qv::toolhost::ToolHost> host;
-  qv::toolhost::ToolPlugin plugin;
+struct Scene : toolbench::ToolScene {
   GraphicRecord* boundary = nullptr;
-  Scene() {
-    host = std::make_unique<qv::toolhost::ToolHost>();
-    plugin = host->Load("EDITTOOLS40");
-    host->UpdateWindow();
-  }
+  Scene() : ToolScene("EDITTOOLS40") {}
   void Clear() {
-    host->End();
-    UndoEngineClear(host->drawing);
-    uintptr_t it = 0;
-    while (GraphicRecord* g = GraphicFirst(host->root, &it, 0, -1)) {
-      GraphicDelete(host->root, g);
-      GraphicDispose(&g);
-      it = 0;
-    }
+    Empty();
     boundary = nullptr;
   }
   GraphicRecord* Add(GraphicRecord* g) {

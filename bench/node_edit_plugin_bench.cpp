@@ -5,11 +5,12 @@
 // 100 000 should be at most 1.5 times that at 10 000.
 #include <benchmark/benchmark.h>
 
-#include "knot_bench_scene.h"
+#include "tool_bench_scene.h"
 
 namespace {
 
-struct Scene : knotbench::KnotScene {
+struct Scene : toolbench::ToolScene {
+  Scene() : ToolScene("KNOTTOOLS40") {}
   // A fresh selected zigzag of n vertices over x 0..50 in an emptied drawing.
   void Polyline(int n) {
     Empty();

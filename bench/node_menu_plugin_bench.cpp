@@ -9,11 +9,12 @@
 
 #include <string>
 
-#include "knot_bench_scene.h"
+#include "tool_bench_scene.h"
 
 namespace {
 
-struct MenuScene : knotbench::KnotScene {
+struct MenuScene : toolbench::ToolScene {
+  MenuScene() : ToolScene("KNOTTOOLS40") {}
   // A fresh selected polyline of n vertices in an emptied drawing, the tool started on it.
   void Start(int n, bool closed) {
     Empty();

@@ -1,4 +1,4 @@
-// What the node edit benchmarks share: the tool host with KNOTTOOLS40
+// What the tool plug-in benchmarks share: the tool host with one plug-in
 // loaded, and a drawing emptied of every graphic and undo record.
 #pragma once
 
@@ -6,14 +6,14 @@
 
 #include "toolhost.h"
 
-namespace knotbench {
+namespace toolbench {
 
-struct KnotScene {
+struct ToolScene {
   std::unique_ptr<qv::toolhost::ToolHost> host;
   qv::toolhost::ToolPlugin plugin;
-  KnotScene() {
+  explicit ToolScene(const char* plugin_name) {
     host = std::make_unique<qv::toolhost::ToolHost>();
-    plugin = host->Load("KNOTTOOLS40");
+    plugin = host->Load(plugin_name);
     host->UpdateWindow();
   }
   // Ends the tool and empties the drawing.
@@ -29,4 +29,4 @@ struct KnotScene {
   }
 };
 
-}  // namespace knotbench
+}  // namespace toolbench
