@@ -335,5 +335,44 @@ TEST_F(DLineMeetTest, XMeetOfADoubleLineAndALineOpensTheLineAlongTheOutline) {
   }
 }
 
+
+// A double line that crosses itself opens at its own crossing: the walls
+// of the second picked segment, with Cleanup those of the first as well.
+// The opened crossing has nothing left to open: a second X-meet there is
+// refused and changes nothing.
+TEST_F(DLineMeetTest, XMeetOfADoubleLineCrossingItselfOpensItOnce) {
+  for (bool cleanup : {false, true}) {
+    SCOPED_TRACE(cleanup);
+    TearDown();
+    SetUp();
+    DLine({{0, 0}, {40, 0}, {40, 20}, {20, 20}, {20, -20}}, 4);
+    Start(kXMeet, cleanup);
+    const std::string before = Canon();
+    Click(10, 2);
+    Click(22, -10);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 1u);
+    std::vector<Points> gaps = GapPoints(g[0]);
+    for (Points& gap : gaps) {
+      for (auto& p : gap) p = {std::round(p.first * 1e6) / 1e6, std::round(p.second * 1e6) / 1e6};
+      if (gap.front() > gap.back()) std::swap(gap.front(), gap.back());
+    }
+    std::sort(gaps.begin(), gaps.end());
+    std::vector<Points> want{{{18, -2}, {18, 0}, {18, 2}}, {{22, -2}, {22, 0}, {22, 2}}};
+    if (cleanup) want.insert(want.end(), {{{18, -2}, {20, -2}, {22, -2}}, {{18, 2}, {20, 2}, {22, 2}}});
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(gaps, want);
+    ExpectUndoRedo(before, "Meet Lines");
+    const std::string opened = host->Dump();
+    Click(10, 2);
+    host->answers().Push(IDOK);
+    Click(22, -10);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, "Cannot X_Meet these two segments.");
+    EXPECT_EQ(host->Dump(), opened);
+  }
+}
+
 }  // namespace
 }  // namespace xtratest
