@@ -45,6 +45,14 @@ class DLineMeetTest : public XtraTest {
     return n;
   }
   int32_t Call0(const char* name) { return plugin.Get<int32_t (*)(void*)>(name)(host->dragger); }
+  // Two X-meet picks that end in the refusal's message (answered OK).
+  void PicksRefused(double x1, double y1, double x2, double y2) {
+    Click(x1, y1);
+    host->answers().Push(IDOK);
+    Click(x2, y2);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, "Cannot X_Meet these two segments.");
+  }
   // The vertices of each gap child.
   std::vector<Points> GapPoints(GraphicRecord* g) {
     std::vector<Points> out;
@@ -201,11 +209,7 @@ TEST_F(DLineMeetTest, XMeetThatCannotOpenBeepsAndShowsTheMessage) {
   DLine({{20, -20}, {20, 1}}, 4);  // ends inside the first one's width
   Start(kXMeet);
   const std::string before = host->Dump();
-  Click(10, 2);
-  host->answers().Push(IDOK);
-  Click(22, -10);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].first, "Cannot X_Meet these two segments.");
+  PicksRefused(10, 2, 22, -10);
   EXPECT_EQ(Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
   EXPECT_EQ(static_cast<qv::tools::CDragger*>(host->dragger)->step(), 0);  // the cycle ends
   EXPECT_EQ(host->Dump(), before);
@@ -365,11 +369,7 @@ TEST_F(DLineMeetTest, XMeetOfADoubleLineCrossingItselfOpensItOnce) {
     EXPECT_EQ(gaps, want);
     ExpectUndoRedo(before, "Meet Lines");
     const std::string opened = host->Dump();
-    Click(10, 2);
-    host->answers().Push(IDOK);
-    Click(22, -10);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].first, "Cannot X_Meet these two segments.");
+    PicksRefused(10, 2, 22, -10);
     EXPECT_EQ(host->Dump(), opened);
   }
 }
