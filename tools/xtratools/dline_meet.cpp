@@ -452,8 +452,7 @@ int32_t CXMeetDragger::CornerTwoEnds() {
     if (picks[i]->double_line && !DoubleLineOutline(graphics[i])) GraphicRegen(graphics[i]);
   }
   std::vector<PlannedGap> gaps;
-  // A gap where the path of pick c meets it, kept when it fits the path of
-  // pick t (its outline when a double line).
+  // A gap for pick t, kept when it fits t's path (its outline when a double line).
   auto plan = [&](int t, const PlannedGap& gap) {
     GraphicRecord* path = picks[t]->double_line ? DoubleLineOutline(graphics[t]) : graphics[t];
     if (!GapFits(path, gap)) return false;
