@@ -249,20 +249,24 @@ TEST_F(DLineMeetTest, MenuStatesAnswersAndHelpIdsPerTool) {
 // The crossings are sought where the outlines really cross, not on the
 // picked segments' walls: a double line that bends inside the other, or
 // is crossed just before its mitred bend, opens along its outline, round
-// the bend when the crossing takes it in.  Every gap end lies on both
-// outlines as they were, and with Cleanup both double lines open.
+// the bend when the crossing takes it in; a closed double line opens both
+// its rings.  Every gap end lies on both outlines as they were, and with
+// Cleanup both double lines open.
 TEST_F(DLineMeetTest, XMeetOpensWhereTheOutlinesCross) {
   struct Case {
     const char* name;
     Points first, second;
     std::pair<double, double> p, q;
+    bool closed = false;  // the second
   };
   for (const Case& c : {Case{"the second bends", {{0, 0}, {40, 0}}, {{20, -20}, {20, 1.5}, {40, 21.5}}, {10, 2}, {22, -10}},
-                        Case{"the first bends", {{0, 0}, {19, 0}, {40, 10}}, {{20, -20}, {20, 20}}, {30, 7}, {22, -10}}}) {
+                        Case{"the first bends", {{0, 0}, {19, 0}, {40, 10}}, {{20, -20}, {20, 20}}, {30, 7}, {22, -10}},
+                        Case{"the second is closed", {{0, 0}, {40, 0}}, {{10, -10}, {30, -10}, {30, 10}, {10, 10}},
+                             {5, 2}, {12, -5}, true}}) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    GraphicRecord* d[2] = {DLine(c.first, 4), DLine(c.second, 4)};
+    GraphicRecord* d[2] = {DLine(c.first, 4), DLine(c.second, 4, 0, 0, c.closed)};
     std::vector<std::pair<qv::tools::Pt, qv::tools::Pt>> outlines[2];
     for (int i = 0; i < 2; ++i) outlines[i] = qv::tools::GraphicSegments(qv::tools::DoubleLineOutline(d[i]));
     Start(kXMeet);
