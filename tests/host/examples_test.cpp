@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(SplitExamples, ExampleTest, testing::Values("split"));
 INSTANTIATE_TEST_SUITE_P(HatchExamples, ExampleTest, testing::Values("hatch"));
 // The chamfer, meet, arc fillet and double-line meet tools' example.
 INSTANTIATE_TEST_SUITE_P(CornerExamples, ExampleTest, testing::Values("corners"));
+// The double-line meets and corners where the outlines bend, parallel double lines.
+INSTANTIATE_TEST_SUITE_P(DoubleLineCornerExamples, ExampleTest, testing::Values("dline_meets"));
 // The construction-line and view tools' example (AIDTOOLS40).
 INSTANTIATE_TEST_SUITE_P(AidExamples, ExampleTest, testing::Values("construction-view"));
 }  // namespace

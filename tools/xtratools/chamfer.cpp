@@ -424,21 +424,24 @@ int32_t CChamferDragger::CornerParallel(VertexRecord* reference) {
   if (g2 != g1) DrawGraphic(g2, 4);
   ParallelEnds ends;
   if (!SquareParallelEnds(reference, &ends)) return 0;
-  if (first_.double_line || second_.double_line) return DoubleLineTwoEnds(&ends);
   const bool one = g1 == g2;
   const int32_t n = VertexCount(g1);
-  // One polyline: only the end nearer the reference, unless the two ends close a four-vertex polyline.
+  // One polyline: only the end brought level with the other, unless the two ends close a four-vertex polyline.
   const bool only_one = one && !(n == 4 && std::abs(ends.s1[1] - ends.s2[1]) == 3);
+  if (!only_one && (first_.double_line || second_.double_line)) return DoubleLineTwoEnds(&ends);
   StartUndo();
   UndoRecordScope scope(drawing_);
   GraphicRecord* c1 = ReplaceByCopy(g1);
   GraphicRecord* c2 = one ? c1 : ReplaceByCopy(g2);
   if (!c1 || !c2) return 0;
   if (only_one) {
-    const Pt r = reference ? P(reference) : P(pick1_);
-    const bool first_nearer = Dist(r, ends.m1) <= Dist(r, ends.m2);
-    if (first_nearer) MoveParallelEnd(c1, ends.s1[1], ends.m1);
-    else MoveParallelEnd(c2, ends.s2[1], ends.m2);
+    // Of the two moving ends (each the one nearer the reference) one was
+    // brought level with the other; that one moves.
+    const bool first_moves = Dist(P(GraphicVertexAt(g1, ends.s1[1])), ends.m1) > 1e-7;
+    const int32_t end = first_moves ? ends.s1[1] : ends.s2[1];
+    // A double line's cut line at that end would pull it back when regenerated.
+    if (first_.double_line) SetDoubleLineCut(c1, GraphicVertexAt(c1, end), nullptr, nullptr, cleanup_);
+    MoveParallelEnd(c1, end, first_moves ? ends.m1 : ends.m2);
     RecordReplacement(g1, c1);
     RelinkReplacedGraphic(g1, c1);
     return 1;

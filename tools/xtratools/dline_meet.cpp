@@ -121,31 +121,48 @@ int32_t DoubleLineJoinCut(GraphicRecord* d, double half_width, int32_t alignment
   GraphicRecord* target = (flags & 1) ? DoubleLineOutline(t) : t;
   if (!target) return 0;
   const auto targets = GraphicSegments(target);
-  const auto own = (flags & 2) ? GraphicSegments(DoubleLineOutline(d)) : std::vector<std::pair<Pt, Pt>>();
-  Pt found[2], reference[2];
-  bool has[2] = {false, false};
+  Pt reference[2];
   for (int k = 0; k < 2; ++k) {
     reference[k] = sides[k].moving;
     CrossLines(sides[k].kept, sides[k].moving, *a, *b, &reference[k]);
   }
-  // The crossing of side k nearest to its reference, `skip` left out.
+  // The crossings each wall may take: its own wall's crossings with T, or
+  // with the outline (flag 2) every crossing of the outline with T, shared
+  // by both walls; a shared crossing belongs to the wall whose reference
+  // lies nearer, so that a target reaching only one wall is not taken
+  // across the double line as that wall's and the other's crossing at once.
+  std::vector<Pt> candidates[2];
+  if (flags & 2) {
+    for (const auto& s : GraphicSegments(DoubleLineOutline(d)))
+      for (const auto& q : targets) {
+        Pt x;
+        if (!CrossSegments(s.first, s.second, q.first, q.second, true, &x)) continue;
+        const int k = Dist2(x, reference[0]) <= Dist2(x, reference[1]) ? 0 : 1;
+        candidates[k].push_back(x);
+      }
+  } else {
+    for (int k = 0; k < 2; ++k)
+      for (const auto& q : targets) {
+        Pt x;
+        if (CrossSegments(sides[k].kept, sides[k].moving, q.first, q.second, true, &x)) candidates[k].push_back(x);
+      }
+  }
+  Pt found[2];
+  bool has[2] = {false, false};
+  // The crossing of wall k nearest to its reference, `skip` left out.
   auto search = [&](int k, const Pt* skip) {
     has[k] = false;
-    if (flags & 2) {
-      double best = DBL_MAX;
-      for (const auto& s : own) {
-        Pt x;
-        if (!NearestCrossing(s.first, s.second, true, targets, reference[k], skip, &x)) continue;
-        if (Dist2(x, reference[k]) < best) best = Dist2(x, reference[k]), found[k] = x, has[k] = true;
-      }
-    } else {
-      has[k] = NearestCrossing(sides[k].kept, sides[k].moving, true, targets, reference[k], skip, &found[k]);
+    double best = DBL_MAX;
+    for (const Pt& x : candidates[k]) {
+      if (skip && Same(x, *skip)) continue;
+      const double dist = Dist2(x, reference[k]);
+      if (dist < best) best = dist, found[k] = x, has[k] = true;
     }
   };
   auto fixed = [&](int k) { return has[k] && Same(found[k], reference[k]); };
-  // A side whose crossing lies on its reference keeps it, and the other side
-  // is searched again without that point; otherwise the second side leaves
-  // out the first side's point.
+  // A wall whose crossing lies on its reference keeps it, and the other wall
+  // is searched again without that point; otherwise the second wall leaves
+  // out the first wall's point.
   search(0, nullptr);
   if (fixed(0)) {
     search(1, &found[0]);
@@ -158,7 +175,7 @@ int32_t DoubleLineJoinCut(GraphicRecord* d, double half_width, int32_t alignment
       search(1, &found[0]);
     }
   }
-  // One side found: the other lies across the double line from it.
+  // One wall found: the other lies across the double line from it.
   for (int k = 0; k < 2; ++k)
     if (has[k] && !has[1 - k]) {
       const Pt off = Sub(sides[1 - k].kept, sides[k].kept);
@@ -401,56 +418,100 @@ int32_t CXMeetDragger::ResolveTwoSegments() {
   return 1;
 }
 
+namespace {
+
+// A gap to cut into pick `target`: between a and b through m, probed along v.
+struct PlannedGap {
+  int target;
+  Pt a, b, m, v;
+};
+
+// Whether the gap a, m, b lies along the path (nothing changes).
+bool GapFits(GraphicRecord* path, const PlannedGap& gap) {
+  if (!path) return false;
+  Free va(gap.a), vb(gap.b), vm(gap.m), vv({gap.v.x * kProbe, gap.v.y * kProbe});
+  if (!va.v || !vb.v || !vm.v || !vv.v) return false;
+  GraphicRecord* made = CreateGap(path, &va.v, &vb.v, vm.v, vv.v);
+  if (!made) return false;
+  GraphicDispose(&made);
+  return true;
+}
+
+}  // namespace
+
+// Every gap is planned on the picked graphics' outlines as they are, then
+// cut into the copies, so that a refusal leaves no undo step behind.
 int32_t CXMeetDragger::CornerTwoEnds() {
-  GraphicRecord* g1 = first_.graphic;
-  GraphicRecord* g2 = second_.graphic;
-  if (!g1 || !g2 || !drawing_) return 0;
-  Walls w[2];
+  GraphicRecord* graphics[2] = {first_.graphic, second_.graphic};
+  if (!graphics[0] || !graphics[1] || !drawing_) return 0;
   const CornerPick* picks[2] = {&first_, &second_};
+  Pt s[2], e[2];  // each picked segment, from its start to its end
   for (int i = 0; i < 2; ++i) {
-    GraphicRecord* g = picks[i]->graphic;
-    if (!WallsOf(*picks[i], P(GraphicVertexAt(g, picks[i]->start)), P(GraphicVertexAt(g, picks[i]->end)), false,
-                 &w[i]))
-      return CaseMessage(kMsgCannotXMeet) + 1;
+    s[i] = P(GraphicVertexAt(graphics[i], picks[i]->start));
+    e[i] = P(GraphicVertexAt(graphics[i], picks[i]->end));
+    if (picks[i]->double_line && !DoubleLineOutline(graphics[i])) GraphicRegen(graphics[i]);
   }
-  // A gap to cut: into pick `target` between a and b through m, probed along v.
-  struct Gap {
-    int target;
-    Pt a, b, m, v;
-    bool required;
+  std::vector<PlannedGap> gaps;
+  // A gap for pick t, kept when it fits t's path (its outline when a double line).
+  auto plan = [&](int t, const PlannedGap& gap) {
+    GraphicRecord* path = picks[t]->double_line ? DoubleLineOutline(graphics[t]) : graphics[t];
+    if (!GapFits(path, gap)) return false;
+    gaps.push_back(gap);
+    return true;
   };
-  std::vector<Gap> gaps;
-  bool ok = true;
-  // The crosser's walls (a line: itself) against the target's walls (a line: itself).
-  auto open = [&](int crosser, int target, bool required) {
-    const Walls& c = w[crosser];
-    const Walls& t = w[target];
-    const Pt v = Unit(Sub(c.b, c.a));
-    const SideLine* walls[2] = {&t.left, &t.right};
-    const int count = picks[target]->double_line ? 2 : 1;
-    for (int k = 0; k < count; ++k) {
-      const Pt q1 = walls[k]->kept, q2 = walls[k]->moving;
-      Pt a, b, m;
-      if (!CrossSegments(c.left.kept, c.left.moving, q1, q2, false, &a) ||
-          !CrossSegments(c.right.kept, c.right.moving, q1, q2, false, &b) ||
-          !CrossSegments(c.a, c.b, q1, q2, false, &m) || Same(a, b)) {
-        ok = ok && !required;
-        return;
-      }
-      gaps.push_back({target, a, b, m, v, required});
+  // Double line c through double line t: from the end of c's segment the
+  // crossings with the wall of t on that end's side, from its start those
+  // with the other wall.  The number of the two that fail.
+  auto through = [&](int c, int t) {
+    SideLine tl, tr;
+    if (!SegmentSides(picks[t]->half_width, picks[t]->alignment, s[t], e[t], false, &tl, &tr)) return 2;
+    const bool end_left = Cross(Sub(e[t], s[t]), Sub(e[c], s[t])) > 0;
+    const SideLine* walls[2] = {end_left ? &tl : &tr, end_left ? &tr : &tl};
+    int failed = 0;
+    for (int k = 0; k < 2; ++k) {
+      const Pt& kept = k == 0 ? s[c] : e[c];
+      const Pt& moving = k == 0 ? e[c] : s[c];
+      PlannedGap gap{t, walls[k]->kept, walls[k]->moving, moving, Unit(Sub(moving, kept))};
+      const bool ok = DoubleLineJoinCut(graphics[c], picks[c]->half_width, picks[c]->alignment, k == 1, kept, moving,
+                                        graphics[t], &gap.a, &gap.b, &gap.m, gap.v, 3) &&
+                      plan(t, gap);
+      failed += ok ? 0 : 1;
     }
+    return failed;
   };
+  bool ok = true;
   const bool d1 = first_.double_line != 0, d2 = second_.double_line != 0;
   if (d1 && d2) {
-    open(0, 1, true);
-    if (cleanup_) open(1, 0, false);
+    ok = through(0, 1) == 0;
+    if (ok && cleanup_) through(1, 0);
   } else if (d1) {
-    // The line must pass through the double line; with Cleanup it opens there.
-    const size_t before = gaps.size();
-    open(0, 1, true);
-    if (!cleanup_) gaps.resize(before);
+    // The line must pass through the double line's outline; with Cleanup it opens there.
+    PlannedGap gap{1, s[1], e[1], e[0], Unit(Sub(e[0], s[0]))};
+    ok = DoubleLineJoinCut(graphics[0], first_.half_width, first_.alignment, false, s[0], e[0], graphics[1], &gap.a,
+                           &gap.b, &gap.m, gap.v, 2) &&
+         (!cleanup_ || plan(1, gap));
   } else if (d2 && cleanup_) {
-    open(1, 0, true);
+    // The line opens between its crossings with the double line's outline
+    // nearest its two walls.
+    SideLine tl, tr;
+    const auto outline = GraphicSegments(DoubleLineOutline(graphics[1]));
+    ok = SegmentSides(second_.half_width, second_.alignment, s[1], e[1], false, &tl, &tr);
+    Pt found[2];
+    const SideLine* walls[2] = {&tl, &tr};
+    for (int k = 0; k < 2 && ok; ++k) {
+      Pt reference;
+      ok = CrossLines(s[0], e[0], walls[k]->kept, walls[k]->moving, &reference) &&
+           NearestCrossing(s[0], e[0], true, outline, reference, nullptr, &found[k]);
+    }
+    if (ok && !Same(found[0], found[1])) {
+      const Pt mid = Mid(found[0], found[1]);
+      // probed across the line, along the double line
+      PlannedGap gap{0, found[0], found[1], mid, Unit(Sub(e[1], s[1]))};
+      CrossLines(mid, {mid.x + gap.v.x, mid.y + gap.v.y}, s[0], e[0], &gap.m);
+      ok = plan(0, gap);
+    } else {
+      ok = false;
+    }
   }
   auto refuse = [&]() {
     MessageBeep(MB_ICONEXCLAMATION);
@@ -460,20 +521,20 @@ int32_t CXMeetDragger::CornerTwoEnds() {
   if (!ok) return refuse();
   StartMeetUndo();
   UndoRecordScope scope(drawing_);
-  GraphicRecord* c1 = ReplaceByCopy(g1);
-  GraphicRecord* c2 = g2 == g1 ? c1 : ReplaceByCopy(g2);
+  GraphicRecord* c1 = ReplaceByCopy(graphics[0]);
+  GraphicRecord* c2 = graphics[1] == graphics[0] ? c1 : ReplaceByCopy(graphics[1]);
   if (!c1 || !c2) return 0;
   GraphicRecord* copies[2] = {c1, c2};
-  for (const Gap& gap : gaps) {
+  for (const PlannedGap& gap : gaps) {
     GraphicRecord* into = copies[gap.target];
     const int32_t made = picks[gap.target]->double_line ? GapInDoubleLine(into, gap.a, gap.b, gap.m, gap.v)
                                                         : GapInLine(into, gap.a, gap.b, gap.m, gap.v);
-    if (!made && gap.required) {
-      DropCopies(g1, c1, g2, c2);
+    if (!made) {
+      DropCopies(graphics[0], c1, graphics[1], c2);
       return refuse();
     }
   }
-  return CommitCopies(g1, c1, g2, c2);
+  return CommitCopies(graphics[0], c1, graphics[1], c2);
 }
 
 }  // namespace qv::tools

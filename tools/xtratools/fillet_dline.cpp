@@ -488,8 +488,11 @@ int32_t CFilletDragger::DoubleLineParallel(const int32_t s1[2], const int32_t s2
   const bool sides = SegmentSides(first_.half_width, first_.alignment, k1, m1, s1[0] > s1[1], &al, &ar) &&
                      SegmentSides(second_.half_width, second_.alignment, k2, m2, s2[0] > s2[1], &bl, &br);
   GraphicRecord* arcs[2] = {nullptr, nullptr};
-  const Pt across_a = Minus(al.moving, ar.moving), across_b = Minus(br.moving, bl.moving);
-  if (sides && across_a.x * across_b.x + across_a.y * across_b.y > 0) {
+  // Half circles join the walls when both segments run on towards the
+  // levelled ends (the same way): then each one's left wall lies on the
+  // other's right, the outer pair and the inner pair concentric.
+  const Pt run_a = Minus(m1, k1), run_b = Minus(m2, k2);
+  if (sides && run_a.x * run_b.x + run_a.y * run_b.y > 0) {
     const SideLine* pairs[2][2] = {{&al, &br}, {&ar, &bl}};
     double sum = 0;
     for (int k = 0; k < 2; ++k) {

@@ -394,3 +394,34 @@ TEST_F(ChamferDLineTest, ParallelDoubleLinesAreClosedByAPieceWithCutLines) {
 
 }  // namespace
 }  // namespace xtratest
+
+namespace xtratest {
+namespace {
+
+// Two parallel segments of one closed polyline or double line with one
+// between: only the end brought level moves (the first vertex with its
+// repeat), no closing piece is added, and the graphic stays closed; a
+// double line keeps its width along the squared-off path.
+TEST_F(ChamferDLineTest, ParallelSegmentsOfOneClosedGraphicSquareOffTheLevelledEnd) {
+  for (bool dline : {false, true}) {
+    SCOPED_TRACE(dline);
+    TearDown();
+    SetUp();
+    const Points path{{0, 4}, {-5, 2}, {2, 0}, {10, 0}, {10, 4}};
+    if (dline) DLine(path, 1, 0, 0, true);
+    else Poly(path, true);
+    Start(0, "1", "1");
+    const std::string before = Canon();
+    Click(3, dline ? 0.5 : 0);
+    Click(5, dline ? 3.5 : 4);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(GraphicGetClosed(g[0]), 1);
+    EXPECT_EQ(VerticesOf(g[0]), (Points{{2, 4}, {-5, 2}, {2, 0}, {10, 0}, {10, 4}, {2, 4}}));
+    ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+  }
+}
+
+}  // namespace
+}  // namespace xtratest

@@ -2,6 +2,7 @@
 // concentrically with their cut lines set, the corner patch of a filled
 // one with its invisible outline, the corner at a vertex, every corner of
 // a double line, undo and redo; and the links of replaced graphics.
+#include <algorithm>
 #include <cmath>
 
 #include "xtra_fixture.h"
@@ -139,6 +140,58 @@ TEST_F(DLineFilletTest, AVertexOfADoubleLineSplitsItIntoTwoParts) {
   ASSERT_EQ(UndoEngineUndo(host->drawing), 1);
   ASSERT_EQ(UndoEngineRedo(host->drawing), 1);
   EXPECT_EQ(Canon(), after);
+}
+
+// Parallel double-line segments: both run on to the levelled ends (turned
+// so when they are separate lines, towards the first pick's end on one
+// polyline), their walls joined by two concentric half circles of the
+// walls' spacing, the tool's radius their mean.  A closed double line's
+// first vertex moves with its repeat and the double line stays closed.
+TEST_F(DLineFilletTest, ParallelDoubleLinesGetTwoConcentricHalfCircles) {
+  struct Case {
+    const char* name;
+    std::vector<Points> dlines;
+    bool closed;
+    std::pair<double, double> p, q, centre;
+    double bulge;  // the x direction of the half circles
+  };
+  for (const Case& c : {Case{"same way", {{{0, 0}, {20, 0}}, {{0, 4}, {20, 4}}}, false, {15, 0.5}, {15, 3.5}, {20, 2}, 1},
+                        Case{"opposite ways", {{{0, 0}, {20, 0}}, {{20, 4}, {0, 4}}}, false, {15, 0.5}, {15, 3.5}, {20, 2}, 1},
+                        Case{"closed", {{{0, 4}, {-5, 2}, {2, 0}, {10, 0}, {10, 4}}}, true, {3, 0.5}, {5, 3.5}, {2, 2}, -1}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    for (const Points& d : c.dlines) DLine(d, 1, 0, 0, c.closed);
+    Start("1");
+    const std::string before = HostTest::Canon();
+    Click(c.p.first, c.p.second);
+    Click(c.q.first, c.q.second);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Beeps().empty());
+    const auto arcs = OfKind(GRAPHIC_KIND_ARC, false);
+    ASSERT_EQ(arcs.size(), 2u);
+    std::vector<double> radii;
+    for (GraphicRecord* a : arcs) {
+      VertexRecord* centre = ArcGetCenter(a);
+      EXPECT_NEAR(VertexGetX(centre), c.centre.first, 1e-9);
+      EXPECT_NEAR(VertexGetY(centre), c.centre.second, 1e-9);
+      // A half turn counter-clockwise from its start, bulging away from the kept ends.
+      EXPECT_NEAR(std::fabs(std::remainder(ArcGetEnd(a) - ArcGetStart(a), 2 * M_PI)), M_PI, 1e-9);
+      EXPECT_GT(std::cos(ArcGetStart(a) + M_PI / 2) * c.bulge, 0.99);
+      radii.push_back(ArcGetMajor(a));
+    }
+    std::sort(radii.begin(), radii.end());
+    EXPECT_NEAR(radii[0], 1.5, 1e-9);
+    EXPECT_NEAR(radii[1], 2.5, 1e-9);
+    EXPECT_NEAR(static_cast<qv::tools::CFilletDragger*>(host->dragger)->radius(), 2, 1e-12);
+    const auto d = OfKind(GRAPHIC_KIND_VERTEX, true);
+    ASSERT_EQ(d.size(), c.dlines.size());
+    if (c.closed) {
+      EXPECT_EQ(GraphicGetClosed(d[0]), 1);
+      EXPECT_EQ(VerticesOf(d[0]), (Points{{2, 4}, {-5, 2}, {2, 0}, {10, 0}, {10, 4}, {2, 4}}));
+    }
+    ExpectUndoRedo(before);
+  }
 }
 
 TEST_F(DLineFilletTest, MultilineRoundsEveryCornerOfADoubleLine) {

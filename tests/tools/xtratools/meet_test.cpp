@@ -152,6 +152,35 @@ TEST_F(MeetTest, TheFirstAndLastSegmentsOfOnePolylineMeet) {
   EXPECT_EQ(v[4], (std::pair<double, double>{0, 0}));
 }
 
+// Both picks on one polyline's end segments whose lines meet exactly at
+// the first segment's inner vertex: the picks let the meeting point lie
+// on the inner end, the case decision wants it strictly before, so the
+// pair is refused with the message and nothing changes.
+TEST_F(MeetTest, EndSegmentsOfOnePolylineMeetingAtAnInnerVertexGetTheSameMultilineMessage) {
+  struct Case {
+    const char* name;
+    Points polyline;
+    std::pair<double, double> p, q;
+  };
+  for (const Case& c : {Case{"five vertices", {{0, 0}, {10, 0}, {10, 10}, {30, 10}, {20, 5}}, {5, 0}, {24, 7}},
+                        Case{"four vertices", {{0, 0}, {10, 0}, {15, 5}, {5, -5}}, {5, 0}, {7, -3}}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Poly(c.polyline);
+    Start();
+    const std::string before = host->Dump();
+    Click(c.p.first, c.p.second);
+    host->answers().Push(IDOK);
+    Click(c.q.first, c.q.second);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, "These two segments belong to the same multiline so a Meet cannot be performed on them.");
+    EXPECT_EQ(Boxes()[0].second & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(Step(), 1);  // waiting for another second pick
+    EXPECT_EQ(host->Dump(), before);
+  }
+}
+
 TEST(MeetMessages, TheTextsAsTheUserReadsThem) {
   EXPECT_STREQ(qv::tools::kMsgMeetSameMultiline,
                "These two segments belong to the same multiline so a Meet cannot be performed on them.");
