@@ -69,8 +69,9 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWGroupCreate(BSTR* name) {
   } else {
     GraphicInsert(root, members.back(), group);
     UndoEngineAddGraphic(drawing, group);
+    // The grouped graphics keep their selection, so that undo gives them
+    // back as they were.
     for (GraphicRecord* g : members) {
-      GraphicSetSelected(g, 0);
       GraphicSetNormal(g, 0);
       if (GraphicRecord* copy = GraphicCopyEx(g, nullptr, 0, 7)) {
         GraphicAdd(group, copy);

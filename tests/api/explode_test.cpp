@@ -113,6 +113,7 @@ TEST_F(ExplodeTest, PolylinesBecomeSegmentsOrPieces) {
   };
   for (const PolylineCase& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // a fresh host each round
     SetUp();
     GraphicRecord* g = GraphicNewEx(nullptr, 0, GRAPHIC_KIND_VERTEX, DrawingGetDefaults(drawing_), 0);
     for (const Vtx& p : c.points) {
@@ -134,9 +135,7 @@ TEST_F(ExplodeTest, PolylinesBecomeSegmentsOrPieces) {
     EXPECT_EQ(got, c.pieces);
     EXPECT_EQ(UndoName(), "Explode (Multiline to segments)");
     ExpectUndoRedo(before, State());
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(ExplodeTest, AHatchedOutlineBecomesFillAndOutline) {
@@ -227,6 +226,7 @@ TEST_F(ExplodeTest, AMeshBecomesASurfaceOfOneFacetPerCellAndTheSurfacePolygons) 
   const int32_t facets[4] = {2 * 3, 3 * 3, 2 * 4, 3 * 4};
   for (int32_t closed = 0; closed < 4; ++closed) {
     SCOPED_TRACE(closed);
+    TearDown();  // a fresh host each round
     SetUp();
     GraphicRecord* mesh = Mesh(root_, drawing_, closed);
     GraphicSetPenColor(mesh, 0x123456);
@@ -255,9 +255,7 @@ TEST_F(ExplodeTest, AMeshBecomesASurfaceOfOneFacetPerCellAndTheSurfacePolygons) 
     // The first polygon is the first cell.
     EXPECT_EQ(Path(out[0]), "0,0 1,0 1,1 0,1 0,0");
     ExpectUndoRedo(with_surface, State());
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(ExplodeTest, AMeshWhoseCountsDoNotGiveItsVerticesStays) {
