@@ -4,6 +4,7 @@
 // redo round trip.
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -54,10 +55,26 @@ class SelectionTest : public CommandTest {
     return out;
   }
   static bool Normal(GraphicRecord* g) { return (prGraphicGetFlags(g) & GRAPHIC_NORMAL) != 0; }
-  // The drawing's dump without the undo and redo prompts.
+  // The drawing's dump without the undo and redo prompts, each graphic's
+  // links in order (undo makes removed links anew, at the table's end).
   std::string State() const {
     std::string d = host_->Dump();
-    return d.substr(0, d.find("undo \""));
+    d = d.substr(0, d.find("undo \""));
+    std::vector<std::string> lines, links;
+    std::string out;
+    size_t start = 0;
+    for (size_t end; (end = d.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = d.substr(start, end - start + 1);
+      if (line.rfind("  link ", 0) == 0) {
+        links.push_back(line);
+        continue;
+      }
+      std::sort(links.begin(), links.end());
+      for (const std::string& l : links) out += l;
+      links.clear();
+      out += line;
+    }
+    return out;
   }
   int UndoDepth() const {
     int n = 0;
