@@ -123,9 +123,10 @@ std::vector<VertexRecord*> VerticesOf(GraphicRecord* g) {
 bool PenDown(const VertexRecord* v) { return (VertexGetFlags(v) & VERTEX_PEN_DOWN) != 0; }
 
 bool PenDownAfterFirst(GraphicRecord* g) {
-  const std::vector<VertexRecord*> v = VerticesOf(g);
-  for (size_t i = 1; i < v.size(); ++i)
-    if (PenDown(v[i])) return true;
+  uintptr_t it = 0;
+  if (!GraphicVertexFirst(g, &it, 0, -1)) return false;
+  for (VertexRecord* v = GraphicVertexNext(g, &it, 0, -1); v; v = GraphicVertexNext(g, &it, 0, -1))
+    if (PenDown(v)) return true;
   return false;
 }
 
@@ -245,9 +246,10 @@ Outcome ExplodeGroup(GraphicRecord* group, DrawingRecord* drawing, Viewport* vie
           MatrixDispose(&combined);
           GraphicSetExtentsDirty(copy, 1);
         }
+        const bool has_children = GraphicCount(copy, 0, kMaskNormal) > 0;
         if (prGraphicGetFlags(copy) & kTemporary) {
           ClearTemporary(copy);
-          if (GraphicCount(copy, 0, kMaskNormal) == 0) {
+          if (!has_children) {
             const std::vector<VertexRecord*> v = VerticesOf(copy);
             if (GraphicGetKind(copy) == GRAPHIC_KIND_VERTEX) {
               for (VertexRecord* x : v) OrVertexFlags(x, 0xF0);
@@ -258,7 +260,6 @@ Outcome ExplodeGroup(GraphicRecord* group, DrawingRecord* drawing, Viewport* vie
           }
         }
         InheritUnset(copy, group);
-        const bool has_children = GraphicCount(copy, 0, kMaskNormal) > 0;
         if (GraphicGetKind(copy) == GRAPHIC_KIND_TEXT || has_children) {
           made.Insert(copy);
         } else if (PenDownAfterFirst(copy)) {
