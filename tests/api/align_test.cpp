@@ -69,15 +69,18 @@ TEST_F(AlignTest, AWidePenCountsUnlessExtentsAreGeometric) {
     TearDown();  // a fresh host each round
     SetUp();
     TableSetIntVar(AppGetTable(host_->app, "_SystemDefaults_"), 20804, geometric);
-    GraphicRecord* wide = Box(0, 0, 1, 1);
+    // A thin reference edge and a wide box moved to it: only geometric
+    // extents put the box's own line on the edge.
+    GraphicRecord* wide = Box(5, 0, 7, 1);
     GraphicSetPenWidth(wide, 0.5);
-    Select({wide, Box(5, 0, 7, 1)});
+    Select({Box(0, 0, 1, 1), wide});
     GraphicRecord* rectangle = GraphicFromHandle(QVWAlignLeft());
     GraphicDispose(&rectangle);
     const std::vector<GraphicRecord*> out = SelectedChildren();
     ASSERT_EQ(out.size(), 2u);
-    if (geometric) EXPECT_DOUBLE_EQ(BoxOf(out[1]).x1, 0);
-    else EXPECT_LT(BoxOf(out[1]).x1, 0);
+    // The wide box was drawn first.
+    if (geometric) EXPECT_DOUBLE_EQ(BoxOf(out[0]).x1, 0);
+    else EXPECT_GT(BoxOf(out[0]).x1, 0);
   }
 }
 

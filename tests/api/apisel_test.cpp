@@ -257,7 +257,10 @@ TEST_F(SelectTest, AssociatesFollowTheirSubjectsOrLetGo) {
   GraphicRecord* right = Poly({{4, 0}, {4, 2}});
   GraphicRecord* far = Poly({{9, 9}, {9, 8}});
   // Both subjects selected: the whole dimension moves.
-  GraphicRecord* whole = Associate(drawing_, Poly({{0, 0}, {4, 0}}), {left, right});
+  GraphicRecord* whole = Associate(drawing_, Poly({{0, 0}, {4, 0}, {2, -3}}), {left, right});
+  // Its text position is no attach point, and moves all the same.
+  VertexRecord* label = GraphicVertexAt(whole, 2);
+  prVertexSetFlags(label, VertexGetFlags(label) & ~0x40u);
   // One subject selected: only its attach point moves.
   GraphicRecord* half = Associate(drawing_, Poly({{0, 2}, {9, 9}}), {left, far});
   // Attach points on no selected graphic: the links to them go.
@@ -279,11 +282,50 @@ TEST_F(SelectTest, AssociatesFollowTheirSubjectsOrLetGo) {
   // The copies, each after its original.
   std::vector<GraphicRecord*> out = Children();
   ASSERT_EQ(out.size(), 6u);
-  EXPECT_EQ(Vertices(out[3]), (std::vector<Point>{{1, 1, 0}, {5, 1, 0}}));
+  EXPECT_EQ(Vertices(out[3]), (std::vector<Point>{{1, 1, 0}, {5, 1, 0}, {3, -2, 0}}));
   EXPECT_EQ(Vertices(out[4]), (std::vector<Point>{{1, 3, 0}, {9, 9, 0}}));
   EXPECT_TRUE(UndoEngineUndo(drawing_));
   EXPECT_TRUE(Normal(whole));
   EXPECT_TRUE(Linked(drawing_, left, none));
+}
+
+}  // namespace
+}  // namespace cmdlib_test
+
+namespace cmdlib_test {
+namespace {
+
+// A linear dimension whose first measured point lies on the one selected
+// subject: that point and the direction vertex move, the other point stays.
+TEST_F(SelectTest, ALinearDimensionsDirectionFollowsItsFirstMeasuredPoint) {
+  const int32_t linear = RegenMethodFromName(host_->app, "QVW25DimLin");
+  if (!linear) GTEST_SKIP() << "the linear dimension kind is not installed";
+  GraphicRecord* left = Poly({{0, 0}, {0, 2}});
+  GraphicRecord* right = Poly({{9, 0}, {9, 2}});
+  GraphicRecord* dim = Poly({{0, -1}, {0, 0}, {9, 0}});
+  uintptr_t it = 0;
+  for (VertexRecord* v = GraphicVertexFirst(dim, &it, 0, -1); v; v = GraphicVertexNext(dim, &it, 0, -1))
+    if (VertexGetY(v) == 0) prVertexSetFlags(v, VertexGetFlags(v) | 0x40);
+  LinkNew(drawing_, left, dim);
+  LinkNew(drawing_, right, dim);
+  GraphicSetRegenMethod(dim, linear);
+  Select({left});
+  GraphicSetSelectedByAssoc(dim, 1);
+  VertexRecord* by = VertexNewEx(1, 1, 0);
+  Matrix* m = MatrixOffsetEx(nullptr, by);
+  cmdlib::StartUndo(drawing_, 38087);
+  EXPECT_EQ(DrawingTransformTheAssociates(drawing_, m, host_->view, 0), 1);
+  UndoEngineEndRecord(drawing_);
+  MatrixDispose(&m);
+  VertexDispose(&by);
+  EXPECT_FALSE(Normal(dim));
+  const std::vector<GraphicRecord*> out = Children();
+  ASSERT_EQ(out.size(), 3u);
+  const std::vector<Point> v = Vertices(out[2]);
+  ASSERT_GE(v.size(), 3u);
+  EXPECT_EQ(v[0], (Point{1, 0, 0}));
+  EXPECT_EQ(v[1], (Point{1, 1, 0}));
+  EXPECT_EQ(v[2], (Point{9, 0, 0}));
 }
 
 }  // namespace
