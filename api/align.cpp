@@ -23,8 +23,7 @@ enum AlignId : int32_t {
 
 std::vector<GraphicRecord*> Children(GraphicRecord* root, int32_t mask, uint32_t flag) {
   std::vector<GraphicRecord*> out;
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(root, &it, 0, mask); g; g = GraphicNext(root, &it, 0, mask))
+  for (GraphicRecord* g : ChildrenOf(root, mask))
     if ((prGraphicGetFlags(g) & flag) == flag) out.push_back(g);
   return out;
 }

@@ -55,13 +55,6 @@ DrawingRecord* SelectionDrawing(int32_t no_drawing_message = kMsgNoActiveDrawing
   return d;
 }
 
-std::vector<GraphicRecord*> Children(GraphicRecord* root, int32_t mask) {
-  std::vector<GraphicRecord*> out;
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(root, &it, 0, mask); g; g = GraphicNext(root, &it, 0, mask)) out.push_back(g);
-  return out;
-}
-
 // Deletes the graphics in the open record: their links let go, and the
 // dimensions only they held are hidden with them.
 void DeleteGraphics(DrawingRecord* drawing, const std::vector<GraphicRecord*>& graphics) {
@@ -77,12 +70,12 @@ void DeleteGraphics(DrawingRecord* drawing, const std::vector<GraphicRecord*>& g
   GraphicSetExtentsDirty(DrawingGetRootGraphic(drawing), 1);
 }
 
-HRESULT ClearChildren(int32_t mask, uint32_t undo_id, bool refresh) {
+HRESULT ClearChildrenOf(int32_t mask, uint32_t undo_id, bool refresh) {
   QVWClearError();
   DrawingRecord* drawing = SelectionDrawing();
   if (!drawing) return E_FAIL;
   StartUndo(drawing, undo_id);
-  const std::vector<GraphicRecord*> graphics = Children(DrawingGetRootGraphic(drawing), mask);
+  const std::vector<GraphicRecord*> graphics = ChildrenOf(DrawingGetRootGraphic(drawing), mask);
   if (graphics.empty()) {
     UndoEngineEndRecord(drawing);
     return E_FAIL;
@@ -102,7 +95,7 @@ HRESULT TransformSelection(DrawingRecord* drawing, uint32_t undo_id, Matrix* mat
     return Fail(1, kMsgOutOfMemory);
   }
   Viewport* viewport = DrawingGetActiveViewport(drawing);
-  for (GraphicRecord* g : Children(root, kMaskSelected)) {
+  for (GraphicRecord* g : ChildrenOf(root, kMaskSelected)) {
     GraphicRecord* copy = GraphicCopyEx(g, matrix, 0, 7);
     if (!copy) continue;
     Invalidate(g, viewport);
@@ -142,6 +135,28 @@ struct Points {
   Points& operator=(const Points&) = delete;
   std::vector<VertexRecord*> v;
 };
+
+// Selects every selectable normal child (drawn in the active view) or
+// deselects every selected one (its area invalidated); E_FAIL without an
+// error when nothing changed.
+HRESULT SelectEveryGraphic(bool select) {
+  QVWClearError();
+  DrawingRecord* drawing = SelectionDrawing();
+  if (!drawing) return E_FAIL;
+  Viewport* viewport = DrawingGetActiveViewport(drawing);
+  bool changed = false;
+  for (GraphicRecord* g : ChildrenOf(DrawingGetRootGraphic(drawing), kMaskNormal)) {
+    const bool selected = GraphicGetSelected(g) != 0;
+    if (select ? selected || !GraphicIsSelectable(g) : !selected) continue;
+    GraphicSetSelected(g, select ? 1 : 0);
+    if (select && viewport) GraphicDrawEx2(g, nullptr, viewport, 0, 1);
+    if (!select) Invalidate(g, viewport);
+    changed = true;
+  }
+  if (!changed) return E_FAIL;
+  AskHostRefresh(1);
+  return 0;
+}
 
 }  // namespace
 
@@ -185,44 +200,14 @@ CMDLIB_API uint32_t CMDLIB_CALL QVWSelectByQuery(BSTR query) {
   return QVWSelectionCount() > 0 ? QVWSelectionAt(0) : 0;
 }
 
-CMDLIB_API HRESULT CMDLIB_CALL QVWSelectAll() {
-  QVWClearError();
-  DrawingRecord* drawing = SelectionDrawing();
-  if (!drawing) return E_FAIL;
-  Viewport* viewport = DrawingGetActiveViewport(drawing);
-  bool changed = false;
-  for (GraphicRecord* g : Children(DrawingGetRootGraphic(drawing), kMaskNormal)) {
-    if (!GraphicIsSelectable(g) || GraphicGetSelected(g)) continue;
-    GraphicSetSelected(g, 1);
-    if (viewport) GraphicDrawEx2(g, nullptr, viewport, 0, 1);
-    changed = true;
-  }
-  if (!changed) return E_FAIL;
-  AskHostRefresh(1);
-  return 0;
-}
+CMDLIB_API HRESULT CMDLIB_CALL QVWSelectAll() { return SelectEveryGraphic(true); }
 
-CMDLIB_API HRESULT CMDLIB_CALL QVWDeselectAll() {
-  QVWClearError();
-  DrawingRecord* drawing = SelectionDrawing();
-  if (!drawing) return E_FAIL;
-  Viewport* viewport = DrawingGetActiveViewport(drawing);
-  bool changed = false;
-  for (GraphicRecord* g : Children(DrawingGetRootGraphic(drawing), kMaskNormal)) {
-    if (!GraphicGetSelected(g)) continue;
-    GraphicSetSelected(g, 0);
-    Invalidate(g, viewport);
-    changed = true;
-  }
-  if (!changed) return E_FAIL;
-  AskHostRefresh(1);
-  return 0;
-}
+CMDLIB_API HRESULT CMDLIB_CALL QVWDeselectAll() { return SelectEveryGraphic(false); }
 
-CMDLIB_API HRESULT CMDLIB_CALL QVWClearSelection() { return ClearChildren(kMaskSelected, kClearSelectionUndo, true); }
+CMDLIB_API HRESULT CMDLIB_CALL QVWClearSelection() { return ClearChildrenOf(kMaskSelected, kClearSelectionUndo, true); }
 
 CMDLIB_API HRESULT CMDLIB_CALL QVWClearAllConstructions() {
-  return ClearChildren(kMaskUnlimited, kClearConstructionsUndo, false);
+  return ClearChildrenOf(kMaskUnlimited, kClearConstructionsUndo, false);
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL QVWClearAll() {
@@ -232,7 +217,7 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWClearAll() {
   GraphicRecord* root = DrawingGetRootGraphic(drawing);
   const uint16_t construction = LayerGetID(drawing, "$CONSTRUCTION");
   StartUndo(drawing, kClearAllUndo);
-  const std::vector<GraphicRecord*> graphics = Children(root, kMaskNormal);
+  const std::vector<GraphicRecord*> graphics = ChildrenOf(root, kMaskNormal);
   if (graphics.empty()) {
     UndoEngineEndRecord(drawing);
     return E_FAIL;

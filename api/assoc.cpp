@@ -12,15 +12,6 @@ namespace {
 
 constexpr uint32_t kAttachVertex = 0x40;
 
-std::vector<uint16_t> LinksOf(DrawingRecord* drawing, GraphicRecord* subject, GraphicRecord* associate) {
-  std::vector<uint16_t> links;
-  uintptr_t it = 0;
-  for (uint16_t k = LinkGetFirst(drawing, &it, subject, associate); k;
-       k = LinkGetNext(drawing, &it, subject, associate))
-    links.push_back(k);
-  return links;
-}
-
 GraphicRecord* SubjectOf(DrawingRecord* drawing, uint16_t link) {
   return DrawingGetGraphicFromID(drawing, LinkGetSubjectID(drawing, link));
 }
@@ -105,6 +96,15 @@ bool MoveSomeAttachPoints(DrawingRecord* drawing, GraphicRecord* root, const Ass
 }
 
 }  // namespace
+
+std::vector<uint16_t> LinksOf(DrawingRecord* drawing, GraphicRecord* subject, GraphicRecord* associate) {
+  std::vector<uint16_t> links;
+  uintptr_t it = 0;
+  for (uint16_t k = LinkGetFirst(drawing, &it, subject, associate); k;
+       k = LinkGetNext(drawing, &it, subject, associate))
+    links.push_back(k);
+  return links;
+}
 
 void RemoveLink(DrawingRecord* drawing, uint16_t link) {
   UndoEngineAddLink(drawing, UNDO_LINK_GONE, LinkGetSubjectID(drawing, link), LinkGetAssociateID(drawing, link));

@@ -28,10 +28,7 @@ HCURSOR Reorder(DrawingRecord* drawing, bool to_back) {
   DrawingTransformTheAssociates(drawing, identity, viewport, 0);
   MatrixDispose(&identity);
   VertexDispose(&origin);
-  std::vector<GraphicRecord*> selected;
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(root, &it, 0, kMaskSelected); g; g = GraphicNext(root, &it, 0, kMaskSelected))
-    selected.push_back(g);
+  const std::vector<GraphicRecord*> selected = ChildrenOf(root, kMaskSelected);
   GraphicRecord* placed = nullptr;
   for (GraphicRecord* g : selected) {
     GraphicRecord* copy = GraphicCopyEx(g, nullptr, 0, 7);

@@ -185,10 +185,7 @@ bool IsSkippedKind(GraphicRecord* g) {
 
 Outcome DropSubjectLinks(GraphicRecord* g, DrawingRecord* drawing, bool own) {
   OwnRecord record(drawing, kDropLinksUndo, own);
-  std::vector<uint16_t> links;
-  uintptr_t it = 0;
-  for (uint16_t k = LinkGetFirst(drawing, &it, g, nullptr); k; k = LinkGetNext(drawing, &it, g, nullptr))
-    links.push_back(k);
+  const std::vector<uint16_t> links = LinksOf(drawing, g, nullptr);
   for (uint16_t k : links) {
     if (GraphicRecord* a = DrawingGetGraphicFromID(drawing, LinkGetAssociateID(drawing, k)))
       GraphicSetSelectedByAssoc(a, 0);
@@ -200,10 +197,7 @@ Outcome DropSubjectLinks(GraphicRecord* g, DrawingRecord* drawing, bool own) {
 // The links of an associate whose attach vertices meet the subject.
 Outcome DropAssociateLinks(GraphicRecord* g, DrawingRecord* drawing, bool own) {
   OwnRecord record(drawing, kDropLinksUndo, own);
-  std::vector<uint16_t> links;
-  uintptr_t it = 0;
-  for (uint16_t k = LinkGetFirst(drawing, &it, nullptr, g); k; k = LinkGetNext(drawing, &it, nullptr, g))
-    links.push_back(k);
+  const std::vector<uint16_t> links = LinksOf(drawing, nullptr, g);
   std::vector<VertexRecord*> attach;
   for (VertexRecord* v : VerticesOf(g))
     if (VertexGetFlags(v) & 0x40) attach.push_back(v);
@@ -232,11 +226,7 @@ Outcome ExplodeGroup(GraphicRecord* group, DrawingRecord* drawing, Viewport* vie
   Progress progress(drawing, static_cast<uint32_t>(count), kUngroupUndo);
   Replacements made(drawing, group);
   Matrix* group_matrix = GraphicGetMatrix(group);
-  std::vector<GraphicRecord*> children;
-  uintptr_t it = 0;
-  for (GraphicRecord* c = GraphicFirst(group, &it, 0, kMaskNormal); c; c = GraphicNext(group, &it, 0, kMaskNormal))
-    children.push_back(c);
-  for (GraphicRecord* child : children) {
+  for (GraphicRecord* child : ChildrenOf(group, kMaskNormal)) {
     if (!IsSkippedKind(child)) {
       if (GraphicRecord* copy = GraphicCopyEx(child, nullptr, 0, 7)) {
         if (group_matrix) {
@@ -395,11 +385,7 @@ Outcome ExplodeInsertion(GraphicRecord* g, DrawingRecord* drawing, Viewport* vie
   Matrix* m = InsertGetMatrix(g, block);
   Progress progress(drawing, static_cast<uint32_t>(GraphicCount(block, 0, kMaskNormal)), kInsertUndo);
   Replacements made(drawing, g);
-  std::vector<GraphicRecord*> children;
-  uintptr_t it = 0;
-  for (GraphicRecord* c = GraphicFirst(block, &it, 0, kMaskNormal); c; c = GraphicNext(block, &it, 0, kMaskNormal))
-    children.push_back(c);
-  for (GraphicRecord* child : children) {
+  for (GraphicRecord* child : ChildrenOf(block, kMaskNormal)) {
     if (!IsSkippedKind(child))
       if (GraphicRecord* copy = GraphicCopyEx(child, m, 0, 13)) {
         ClearTemporary(copy);

@@ -22,14 +22,6 @@ constexpr int32_t kMsgReadOnly = 28;
 constexpr size_t kGroupNameLimit = 255;
 constexpr uint32_t kInsertionFlag = 0x10000;
 
-std::vector<GraphicRecord*> Selected(GraphicRecord* root) {
-  std::vector<GraphicRecord*> out;
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(root, &it, 0, kMaskSelected); g; g = GraphicNext(root, &it, 0, kMaskSelected))
-    out.push_back(g);
-  return out;
-}
-
 // The application, active drawing and root checks of the block and hatch
 // functions: (1, 5), (1, 1), (1, 2).  The drawing, or null after reporting.
 DrawingRecord* BlockDrawing() {
@@ -63,7 +55,7 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWGroupCreate(BSTR* name) {
   prGraphicSetFlags(group, prGraphicGetFlags(group) | GRAPHIC_KIND_FLAG);
   GraphicSetInfoString(group, text.c_str());
   StartUndo(drawing, kCreateGroupUndo);
-  const std::vector<GraphicRecord*> members = Selected(root);
+  const std::vector<GraphicRecord*> members = ChildrenOf(root, kMaskSelected);
   if (members.empty()) {
     GraphicDispose(&group);
   } else {
@@ -115,7 +107,7 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWBlockCreate(BSTR* name) {
     GraphicDispose(&block);
     return Fail(1, kMsgOutOfMemory);
   }
-  for (GraphicRecord* g : Selected(root))
+  for (GraphicRecord* g : ChildrenOf(root, kMaskSelected))
     if (GraphicRecord* copy = GraphicCopyEx(g, nullptr, 0, 5)) {
       GraphicSetSelected(copy, 0);
       GraphicAdd(block, copy);

@@ -34,6 +34,13 @@ bool GeometricExtents(AppRecord* app) {
   return value != 0;
 }
 
+std::vector<GraphicRecord*> ChildrenOf(GraphicRecord* parent, int32_t mask) {
+  std::vector<GraphicRecord*> out;
+  uintptr_t it = 0;
+  for (GraphicRecord* g = GraphicFirst(parent, &it, 0, mask); g; g = GraphicNext(parent, &it, 0, mask)) out.push_back(g);
+  return out;
+}
+
 int32_t HasReadOnlySelection(GraphicRecord* root, int32_t mask) {
   if (!root) return 0;
   uintptr_t it = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cmdlib/cmdlib40.h"
 #include "win/ui.h"
@@ -33,6 +34,8 @@ bool GeometricExtents(AppRecord* app);
 // 1, unlimited children are passed over).
 int32_t HasReadOnlySelection(GraphicRecord* root, int32_t mask);
 
+// The links of the subject and associate (null: any), in order.
+std::vector<uint16_t> LinksOf(DrawingRecord* drawing, GraphicRecord* subject, GraphicRecord* associate);
 // Records the removal of the link in the open undo record, then removes it.
 void RemoveLink(DrawingRecord* drawing, uint16_t link);
 // Every link with the graphic as subject, then as associate, removed.
@@ -40,6 +43,9 @@ void DropLinksOfGraphic(GraphicRecord* graphic, DrawingRecord* drawing);
 // Before a subject is deleted: its associates lose the link, and those it
 // alone held (and not selected themselves) are hidden in the record.
 void DropAssociatesOfSubject(GraphicRecord* subject, DrawingRecord* drawing, Viewport* viewport);
+
+// The parent's children of the mask, in order (walked before any change).
+std::vector<GraphicRecord*> ChildrenOf(GraphicRecord* parent, int32_t mask);
 
 // A graphic whose kind and subtree may be replaced: changeable.
 inline bool Changeable(GraphicRecord* g) { return g && GraphicIsChangable(g); }

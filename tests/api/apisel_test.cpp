@@ -19,6 +19,17 @@ GraphicRecord* Associate(DrawingRecord* d, GraphicRecord* dim, std::initializer_
   return dim;
 }
 
+// The associates of the selection moved by (1, 1) in one undo record.
+void MoveAssociatesByOne(DrawingRecord* d, Viewport* view) {
+  VertexRecord* by = VertexNewEx(1, 1, 0);
+  Matrix* m = MatrixOffsetEx(nullptr, by);
+  cmdlib::StartUndo(d, 38087);
+  EXPECT_EQ(DrawingTransformTheAssociates(d, m, view, 0), 1);
+  UndoEngineEndRecord(d);
+  MatrixDispose(&m);
+  VertexDispose(&by);
+}
+
 bool Linked(DrawingRecord* d, GraphicRecord* subject, GraphicRecord* associate) {
   uintptr_t it = 0;
   return LinkGetFirst(d, &it, subject, associate) != 0;
@@ -267,13 +278,7 @@ TEST_F(SelectTest, AssociatesFollowTheirSubjectsOrLetGo) {
   GraphicRecord* none = Associate(drawing_, Poly({{5, 5}, {6, 6}}), {left});
   Select({left, right});
   for (GraphicRecord* g : {whole, half, none}) GraphicSetSelectedByAssoc(g, 1);
-  VertexRecord* by = VertexNewEx(1, 1, 0);
-  Matrix* m = MatrixOffsetEx(nullptr, by);
-  cmdlib::StartUndo(drawing_, 38087);
-  EXPECT_EQ(DrawingTransformTheAssociates(drawing_, m, host_->view, 0), 1);
-  UndoEngineEndRecord(drawing_);
-  MatrixDispose(&m);
-  VertexDispose(&by);
+  MoveAssociatesByOne(drawing_, host_->view);
   EXPECT_FALSE(Normal(whole));
   EXPECT_FALSE(Normal(half));
   EXPECT_TRUE(Normal(none));
@@ -311,13 +316,7 @@ TEST_F(SelectTest, ALinearDimensionsDirectionFollowsItsFirstMeasuredPoint) {
   GraphicSetRegenMethod(dim, linear);
   Select({left});
   GraphicSetSelectedByAssoc(dim, 1);
-  VertexRecord* by = VertexNewEx(1, 1, 0);
-  Matrix* m = MatrixOffsetEx(nullptr, by);
-  cmdlib::StartUndo(drawing_, 38087);
-  EXPECT_EQ(DrawingTransformTheAssociates(drawing_, m, host_->view, 0), 1);
-  UndoEngineEndRecord(drawing_);
-  MatrixDispose(&m);
-  VertexDispose(&by);
+  MoveAssociatesByOne(drawing_, host_->view);
   EXPECT_FALSE(Normal(dim));
   const std::vector<GraphicRecord*> out = Children();
   ASSERT_EQ(out.size(), 3u);
