@@ -232,6 +232,12 @@ TEST_F(SelectTest, AQuerySelectsThroughTheQueryLibraryAndFailsWithoutIt) {
   EXPECT_EQ(cmdlib::GlobalError().message_id, 5);
   cmdlib::SetQueryLibraryName(nullptr);
   EXPECT_EQ(QVWSelectByQuery(Text("kind polyline").b), HandleFromGraphic(line));
+  // Without a drawing the query reports (1, 5).
+  AppSetActiveDrawing(host_->app, nullptr);
+  EXPECT_EQ(QVWSelectByQuery(Text("selected").b), 0u);
+  EXPECT_EQ(cmdlib::GlobalError().category, 1);
+  EXPECT_EQ(cmdlib::GlobalError().message_id, 5);
+  AppSetActiveDrawing(host_->app, drawing_);
 }
 
 // The compiled queries of the automation road.

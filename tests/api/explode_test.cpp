@@ -372,14 +372,20 @@ TEST_F(ExplodeCancelTest, ACancelInARunKeepsTheGraphicsExplodedBeforeInTheShared
   GraphicRecord* second = LineGroup(kMembers, 100);
   Select({first, second});
   const std::string before = State();
-  for (int at = kMembers + 1; at <= 2 * kMembers; at += 7) {
+  for (int at = 1; at <= 2 * kMembers; ++at) {
     SCOPED_TRACE(at);
     steps_ = 0;
     cancel_at = at;
     ASSERT_EQ(Explode(), 0);
+    EXPECT_TRUE(Normal(second));
+    if (at <= kMembers) {
+      // Cancelled in the first group: nothing changed, no record.
+      EXPECT_EQ(State(), before);
+      EXPECT_EQ(UndoName(), "");
+      continue;
+    }
     // The first group exploded, the second intact and still selected.
     EXPECT_FALSE(Normal(first));
-    EXPECT_TRUE(Normal(second));
     EXPECT_EQ(GraphicCount(root_, 0, 1), kMembers + 1);
     EXPECT_EQ(UndoName(), "Explode (Ungroup to graphics)");
     ASSERT_TRUE(UndoEngineUndo(drawing_));
