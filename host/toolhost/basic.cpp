@@ -22,18 +22,22 @@ std::string LoggingHost::Quoted(const char* s) { return s ? "\"" + std::string(s
 
 namespace {
 
-// Message boxes printed and answered OK.
+// Message boxes printed and answered OK; a box whose text begins with
+// "step " is followed by the drawing's dump, so that a script can show the
+// drawing after each of its steps.
 class PrintingResponder final : public qv::win::Responder {
  public:
-  explicit PrintingResponder(std::string& out) : out_(out) {}
+  PrintingResponder(std::string& out, const ToolHost& host) : out_(out), host_(host) {}
   int OnMessageBox(HWND, const std::string& text, const std::string& caption, UINT type) override {
     out_ += "box \"" + caption + "\" \"" + text + "\" type " + LoggingHost::Hex(static_cast<long>(type)) +
             " answered OK\n";
+    if (text.rfind("step ", 0) == 0) out_ += host_.Dump();
     return IDOK;
   }
 
  private:
   std::string& out_;
+  const ToolHost& host_;
 };
 
 // The view window's commands (the zoom ids), logged while a run is on.
@@ -63,7 +67,7 @@ bool RunBasicScript(ToolHost& host, const std::string& script, std::string* tran
   std::string& out = *transcript;
   LoggingHost logging(host, out);
   AppSetCustomInterface(host.app, &logging);
-  PrintingResponder responder(out);
+  PrintingResponder responder(out, host);
   qv::win::Responder* previous_responder = qv::win::SetResponder(&responder);
   g_view_log = &out;
   g_view_proc = reinterpret_cast<WNDPROC>(

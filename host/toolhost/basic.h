@@ -4,7 +4,8 @@
 // host's application, drawing and 800x600 view.  The application carries a
 // host interface that logs every call and answers refresh by redrawing the
 // view; the commands sent to the view's window (the zoom ids) are logged;
-// message boxes are printed and answered OK.  LoggingHost is that
+// message boxes are printed and answered OK (a box whose text begins with
+// "step " is followed by the drawing's dump).  LoggingHost is that
 // interface.
 #pragma once
 

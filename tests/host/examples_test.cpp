@@ -108,7 +108,7 @@ TEST_P(BasicExampleTest, TranscriptAndPictureAsKept) {
   ExpectAsKept(base, transcript, host.view_window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, BasicExampleTest, testing::Values("shapes"));
+INSTANTIATE_TEST_SUITE_P(Examples, BasicExampleTest, testing::Values("shapes", "arrange"));
 INSTANTIATE_TEST_SUITE_P(NodeEdit, ExampleTest, testing::Values("nodeedit"));
 
 }  // namespace
@@ -190,5 +190,35 @@ namespace hosttest {
 namespace {
 // The angle and point coordinates tools' example (GAUGETOOLS40), with a snapshot of the preview.
 INSTANTIATE_TEST_SUITE_P(AngleExamples, ExampleTest, testing::Values("angle-coords"));
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// The drawing's dump without the undo and redo prompts.
+std::string WithoutUndo(const std::string& dump) { return dump.substr(0, dump.find("undo \"")); }
+
+// The arrange example: undoing every step after the query gives back the
+// drawing its "step select" box showed.
+TEST(ArrangeExampleTest, UndoingEveryStepGivesBackTheFirstDump) {
+  const std::string base = std::string(QV_EXAMPLES_DIR) + "/arrange";
+  std::string error, transcript;
+  qv::toolhost::ToolHost host;
+  ASSERT_TRUE(qv::toolhost::RunBasicScript(host, base + ".bas", &transcript, &error)) << error;
+  const std::string box = "\"step select 4\" type 0x0 answered OK\n";
+  const size_t at = transcript.find(box);
+  ASSERT_NE(at, std::string::npos) << transcript;
+  const std::string first = WithoutUndo(transcript.substr(at + box.size()));
+  int undone = 0;
+  while (undone < 20 && UndoEngineUndo(host.drawing)) {
+    ++undone;
+    if (WithoutUndo(host.Dump()) == first) break;
+  }
+  // Align, move, rotate, group, insert and the two explodes.
+  EXPECT_EQ(undone, 7);
+  EXPECT_EQ(WithoutUndo(host.Dump()), first);
+}
+
 }  // namespace
 }  // namespace hosttest

@@ -352,3 +352,57 @@ CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetZ1();
 CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetX2();
 CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetY2();
 CMDLIB_API double CMDLIB_CALL QVWViewExtentsGetZ2();
+
+// --- Explode, groups and blocks, align, order and the selection ---------------
+// Explodes the drawing's selection (wait cursor, modified flag); 1.
+CMDLIB_API int32_t CMDLIB_CALL SelectionExplode(DrawingRecord* drawing, Viewport* viewport);
+// Explodes the active drawing's selection when it has something to explode
+// and nothing read-only, then asks the host to refresh; 0, or E_FAIL with
+// (1, 1) without an active drawing.  The context is not read.
+CMDLIB_API HRESULT CMDLIB_CALL DwgExplode(const DwgContext* context, ApiErrorRecord* error);
+// Moves the selection so that a side or centre line of each graphic meets
+// the reference's (ids 38081 left ... 38086 middle; other ids do nothing).
+CMDLIB_API void CMDLIB_CALL SelectionAlign(DrawingRecord* drawing, GraphicRecord* reference, int32_t id);
+// A new four-vertex graphic outside any drawing around the selection, or null.
+CMDLIB_API GraphicRecord* CMDLIB_CALL SelectionExtentsRectangle(DrawingRecord* drawing);
+// The selection copied to the start (end) of the drawing order, in its
+// order; the cursor that was active before the call.
+CMDLIB_API HCURSOR CMDLIB_CALL SelectionSendtoBack(DrawingRecord* drawing);
+CMDLIB_API HCURSOR CMDLIB_CALL SelectionBringtoFront(DrawingRecord* drawing);
+// Before the selection moves by the matrix: dimensions selected only by
+// association move whole, move the attach points on selected subjects, or
+// let go of them (copy flag: new copies appended and linked anew).  1; 0
+// when a copy cannot be made.
+CMDLIB_API int32_t CMDLIB_CALL DrawingTransformTheAssociates(DrawingRecord* drawing, const Matrix* matrix,
+                                                            Viewport* viewport, int32_t copy_flag);
+
+// Script functions of these (graphics as handle-table values).
+CMDLIB_API HRESULT CMDLIB_CALL QVWExplode();
+CMDLIB_API HRESULT CMDLIB_CALL QVWGroupCreate(BSTR* name);
+// E_FAIL with (10, 6) for an empty name or one already a block.
+CMDLIB_API HRESULT CMDLIB_CALL QVWBlockCreate(BSTR* name);
+CMDLIB_API uint32_t CMDLIB_CALL QVWBlockGet(BSTR* name);
+CMDLIB_API uint32_t CMDLIB_CALL QVWBlockInsert(BSTR* name, double x, double y, double z);
+CMDLIB_API HRESULT CMDLIB_CALL QVWCreateHatch(uint32_t graphic);
+// Align the selection to its own box; a new rectangle around it after.
+CMDLIB_API uint32_t CMDLIB_CALL QVWAlignLeft();
+CMDLIB_API uint32_t CMDLIB_CALL QVWAlignRight();
+CMDLIB_API uint32_t CMDLIB_CALL QVWAlignTop();
+CMDLIB_API uint32_t CMDLIB_CALL QVWAlignBottom();
+CMDLIB_API uint32_t CMDLIB_CALL QVWAlignCenter();
+CMDLIB_API uint32_t CMDLIB_CALL QVWAlignMiddle();
+CMDLIB_API int32_t CMDLIB_CALL QVWSelectionCount();
+CMDLIB_API uint32_t CMDLIB_CALL QVWSelectionAt(int32_t index);
+// Through the query library's SDKSelByQuery; the first selected graphic after.
+CMDLIB_API uint32_t CMDLIB_CALL QVWSelectByQuery(BSTR query);
+CMDLIB_API HRESULT CMDLIB_CALL QVWSelectAll();
+CMDLIB_API HRESULT CMDLIB_CALL QVWDeselectAll();
+CMDLIB_API HRESULT CMDLIB_CALL QVWClearSelection();
+CMDLIB_API HRESULT CMDLIB_CALL QVWClearAll();
+CMDLIB_API HRESULT CMDLIB_CALL QVWClearAllConstructions();
+CMDLIB_API HRESULT CMDLIB_CALL QVWSelectionScale(double fx, double fy, double fz, double cx, double cy, double cz);
+// The axis's first letter X, Y or Z (either case), else (10, 6).
+CMDLIB_API HRESULT CMDLIB_CALL QVWSelectionRotate(BSTR axis, double angle, double cx, double cy, double cz);
+CMDLIB_API HRESULT CMDLIB_CALL QVWSelectionMove(double ox, double oy, double oz);
+CMDLIB_API HRESULT CMDLIB_CALL QVWSendtoBack();
+CMDLIB_API HRESULT CMDLIB_CALL QVWBringtoFront();
