@@ -223,8 +223,10 @@ void CDebuggerDlg::OnExit() {
     }
     context_ = nullptr;
   }
+  // Ending a modeless dialog destroys its window, and the object with it.
+  HWND window = m_hWnd;
   EndDialog(IDCANCEL);
-  DestroyWindow();
+  if (IsWindow(window)) ::DestroyWindow(window);
 }
 
 }  // namespace stepper
