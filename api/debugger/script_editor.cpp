@@ -5,18 +5,23 @@
 
 #include "debugger.h"
 #include "gdi/font.h"
+#include "gdi/gdi.h"
 
 namespace stepper {
 namespace {
 
-// The text height less the internal leading of the font in a new device
-// context of `window`.
-int RowHeightOf(HWND window) {
+// The height of a line of the editor's text, measured in a new device
+// context of `window` with the editor's font, so that the margin's rows and
+// the editor's lines keep the same pitch.
+int RowHeightOf(HWND window, HWND editor) {
   HDC dc = GetDC(window);
-  TEXTMETRICA tm{};
-  int h = 0;
-  if (dc && GetTextMetricsA(dc, &tm)) h = tm.tmHeight - tm.tmInternalLeading;
-  if (dc) ReleaseDC(window, dc);
+  if (!dc) return 16;
+  HFONT font = reinterpret_cast<HFONT>(::SendMessage(editor, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE s{};
+  const int h = GetTextExtentPoint32A(dc, "X", 1, &s) ? static_cast<int>(s.cy) : 0;
+  if (old) SelectObject(dc, old);
+  ReleaseDC(window, dc);
   return h > 0 ? h : 16;
 }
 
@@ -55,7 +60,7 @@ void CScriptEditor::Append(const std::string& text) {
 void CScriptEditor::ScrollCaretIntoView() {
   RECT client{};
   GetClientRect(&client);
-  const int visible = std::max(1, static_cast<int>((client.bottom - client.top) / RowHeightOf(m_hWnd)));
+  const int visible = std::max(1, static_cast<int>((client.bottom - client.top) / RowHeightOf(m_hWnd, m_hWnd)));
   const int caret = CaretLine() - 1;
   const int first = FirstVisibleLine();
   if (caret < first || caret > first + visible - 1) SendMessage(EM_LINESCROLL, 0, caret - first);
@@ -99,7 +104,7 @@ BOOL CBreakpointMargin::Create(CWnd* editor, CDebuggerDlg* owner) {
   owner_ = owner;
   // The library's own class: no cursor, no background brush.
   if (!CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 10000}, editor, 0)) return FALSE;
-  row_height_ = RowHeightOf(m_hWnd);
+  row_height_ = RowHeightOf(m_hWnd, editor->m_hWnd);
   row_count_ = 10000 / row_height_;
   return TRUE;
 }

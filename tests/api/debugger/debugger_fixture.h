@@ -15,6 +15,7 @@
 #include "mfc/afxmsg.h"
 #include "support/test_env.h"
 #include "win/answers.h"
+#include "win/menu.h"
 #include "win/message.h"
 
 namespace debugger_test {
@@ -96,6 +97,13 @@ class DebuggerTest : public ::testing::Test {
   static void Command(stepper::CDebuggerDlg* w, UINT id) {
     ::SendMessage(w->m_hWnd, WM_COMMAND, id, 0);
     Pump();
+  }
+  // Chooses a menu item as a user would; false when it is not there or disabled.
+  static bool Choose(stepper::CDebuggerDlg* w, UINT id) {
+    HWND h = w->m_hWnd;
+    const BOOL ok = qv::win::ChooseMenuItem(h, GetMenu(h), id);
+    Pump();
+    return ok != FALSE;
   }
   static void Key(int vk) {
     qv::win::PressKey(vk);

@@ -98,7 +98,9 @@ TEST_F(StatesTest, EveryCommandFromEveryState) {
       qv::mfc::ClearRecordedAfxMessageBoxes();
       qv::win::ClearRecordedFileDialogs();
       HWND h = w->m_hWnd;
-      Command(w, by_bar ? r.bar : r.menu);
+      // Save compiled has no menu item: its second command id stands in.
+      if (by_bar || r.menu == kSaveCompiledToo) Command(w, by_bar ? r.bar : r.menu);
+      else EXPECT_TRUE(Choose(w, r.menu));
       EXPECT_EQ(qv::win::RecordedFileDialogs().size(), r.dialogs);
       EXPECT_TRUE(Boxes().empty());
       if (r.state < 0) {
