@@ -11,6 +11,7 @@
 
 #include "enable/enable.h"
 #include "mfc/mfc.h"
+#include "script_file.h"
 #include "win/metrics.h"
 #include "win/module.h"
 
@@ -43,9 +44,6 @@ constexpr UINT kMenuRemoveAll = 32794, kBarRemoveAll = 32781;
 
 // The window's states.
 enum State : int { kEnded = 0, kStopped = 1, kCompiled = 2, kNotCompiled = 3 };
-
-// The most the editor holds: the engine's cap on a context's sources.
-constexpr int kEditorLimit = 8 * 1024 * 1024;
 
 // ---- the BASIC engine's entries, bound by name ----
 struct EngineApi {
@@ -88,24 +86,6 @@ std::string HostFolder();
 // empty text restores the default.
 void SetLibraryNames(const std::string& stepper, const std::string& engine);
 void SetHostFolder(const std::string& folder);
-
-// ---- script files ----
-// True when the script is longer than three characters and ends in ".bas"
-// (any case).
-bool ScriptIsFile(const std::string& script);
-// The editor's text for a script file's bytes: NUL bytes (which an edit
-// control cannot hold) dropped, every line end made CR LF (the edit's line
-// break, which the engine counts alike), cut at `limit` bytes.
-std::string EditorTextFromFile(const std::string& bytes, size_t limit = kEditorLimit);
-// The editor's text for statements: the body of main.
-std::string EditorTextFromStatements(const std::string& statements);
-// The folder of a path with its final separator ("" when it has none), and
-// its file name.
-std::string FolderOf(const std::string& path);
-std::string FileNameOf(const std::string& path);
-// Writes `bytes` to a temporary file beside `path` and renames it over
-// `path` only when complete; false (the old file untouched) otherwise.
-bool WriteFileSafely(const std::string& path, const std::string& bytes);
 
 class CDebuggerDlg;
 

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
-#include "debugger.h"
+#include "script_file.h"
 
 namespace stepper {
 
