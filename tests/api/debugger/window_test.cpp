@@ -81,6 +81,11 @@ TEST_F(WindowTest, LibrariesComeOnlyFromTheInstallationsFolders) {
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(here.c_str()), 0);
   EXPECT_EQ(stepper::LoadInstalledLibrary("planted32.dll"), nullptr);
+  // Nor one that only the system's search finds.
+  if (HMODULE system = LoadLibrary("libffi.so")) {
+    FreeLibrary(system);
+    EXPECT_EQ(stepper::LoadInstalledLibrary("libffi.so"), nullptr);
+  }
   HMODULE engine = stepper::LoadInstalledLibrary("enable32.dll");
   EXPECT_NE(engine, nullptr);
   ASSERT_EQ(chdir(old), 0);
