@@ -110,6 +110,12 @@ TEST_F(KeysTest, TheWatchListTakesEnterTabAndArrows) {
   Key(VK_DOWN);
   EXPECT_FALSE(list.EditOpen());
   EXPECT_EQ(w->Editor().CaretLine(), 2);
+  // The line indicator follows the editor's keys.
+  EXPECT_EQ(Text(::GetDlgItem(w->m_hWnd, stepper::kLineIndicatorId)), "Ln: 2");
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_UP);
+  EXPECT_EQ(Text(::GetDlgItem(w->m_hWnd, stepper::kLineIndicatorId)), "Ln: 3");
 }
 
 }  // namespace

@@ -30,6 +30,16 @@ class StatesTest : public DebuggerTest {
     EXPECT_EQ(w->State(), state);
     return w;
   }
+  // The lines at which the steps of `command` stop, until the program ends.
+  static std::vector<int> StepToTheEnd(CDebuggerDlg* w, UINT command) {
+    std::vector<int> lines;
+    for (int i = 0; i < 50; ++i) {
+      Command(w, command);
+      if (w->State() != 1) break;
+      lines.push_back(w->CurrentLine());
+    }
+    return lines;
+  }
 };
 
 struct Row {
@@ -157,26 +167,14 @@ TEST_F(StatesTest, GoStopsAtBreakpointsAndRunsToTheEndWithoutThem) {
 
 TEST_F(StatesTest, StepOverAndStepIntoWalkTheLines) {
   CDebuggerDlg* w = OpenLoop();
-  std::vector<int> over;
-  while (true) {
-    Command(w, stepper::kMenuStepOver);
-    if (w->State() != 1) break;
-    over.push_back(w->CurrentLine());
-    ASSERT_LT(over.size(), 20u);
-  }
+  const std::vector<int> over = StepToTheEnd(w, stepper::kMenuStepOver);
   EXPECT_EQ(over, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(w->State(), 0);
   EXPECT_EQ(OutputLines(w).back(), "Program execution complete");
   // Step into enters the editor's procedure.
   CaretTo(w, 1);
   Command(w, stepper::kMenuCompile);
-  std::vector<int> into;
-  while (true) {
-    Command(w, stepper::kMenuStepInto);
-    if (w->State() != 1) break;
-    into.push_back(w->CurrentLine());
-    ASSERT_LT(into.size(), 20u);
-  }
+  const std::vector<int> into = StepToTheEnd(w, stepper::kMenuStepInto);
   EXPECT_EQ(into, (std::vector<int>{2, 3, 4, 5, 6, 10, 11, 7, 8}));
   EXPECT_EQ(OutputLines(w).back(), "Program execution complete");
 }
@@ -189,13 +187,7 @@ TEST_F(StatesTest, StepIntoStepsOverTheSupportCodesProcedures) {
                                "  AppTwice n\n"
                                "  print n\n"
                                "end sub\n"));
-  std::vector<int> into;
-  while (true) {
-    Command(w, stepper::kMenuStepInto);
-    if (w->State() != 1) break;
-    into.push_back(w->CurrentLine());
-    ASSERT_LT(into.size(), 20u);
-  }
+  const std::vector<int> into = StepToTheEnd(w, stepper::kMenuStepInto);
   // The support code's lines lie beyond the editor's: never shown.
   EXPECT_EQ(into, (std::vector<int>{2, 3, 4, 5, 6}));
   EXPECT_EQ(OutputLines(w), (Lines{"Program compiled successfully", "6", "Program execution complete"}));
