@@ -34,8 +34,19 @@ bool EngineApi::Load() {
   all &= Bind(m, "enaDebugGo", &DebugGo);
   all &= Bind(m, "enaLoadCompiledCode", &LoadCompiledCode);
   module = m;
-  if (!all) Unload();
-  return all;
+  if (!all) {
+    Unload();
+    return false;
+  }
+  // The engine keeps state of its own for the life of its code: once bound
+  // it stays loaded, each window's reference released as the window goes.
+  static HMODULE pinned = nullptr;
+  if (!pinned) {
+    char path[4096] = "";
+    const DWORD n = GetModuleFileName(m, path, sizeof path);
+    if (n > 0 && n < sizeof path) pinned = LoadLibraryPath(path);
+  }
+  return true;
 }
 
 void EngineApi::Unload() {
