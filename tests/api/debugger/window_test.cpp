@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "comctl/toolbar.h"
 #include "debugger_fixture.h"
 #include "gdi/headless.h"
 
@@ -173,6 +174,15 @@ TEST_F(WindowTest, ControlsMenuToolbarAndTips) {
     char text[128] = "";
     EXPECT_GT(AfxLoadString(order[i], text, sizeof text), 0);
     EXPECT_EQ(text, tips.at(order[i]));
+    // The tip the window gives: the string's second line.
+    NMTTDISPINFOA tip{};
+    tip.hdr.hwndFrom = nullptr;
+    tip.hdr.idFrom = order[i];
+    tip.hdr.code = TTN_NEEDTEXT;
+    ::SendMessage(h, WM_NOTIFY, order[i], reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    const std::string& full = tips.at(order[i]);
+    EXPECT_EQ(std::string(tip.lpszText), full.substr(full.find('\n') + 1));
   }
 }
 
