@@ -260,18 +260,19 @@ TEST_F(StatesTest, HostFilesMissingAreBoxesThatLeaveTheState) {
   }
 }
 
-TEST_F(StatesTest, ExitWhileAStepStillRunsIsRefusedAndTheWindowStays) {
-  // The script's routine asks the window to exit from inside the step.
+TEST_F(StatesTest, ExitAndCompileWhileAStepStillRunsAreRefused) {
+  // The script's routine gives the window commands from inside the step.
   CDebuggerDlg* w = Open(Write("busy.bas",
-                               "Declare Function DebuggerBusyExit Lib \"libdebugger_busy.so\" () As Long\n"
+                               "Declare Function DebuggerBusyCommand Lib \"libdebugger_busy.so\" (ByVal id As Long) As Long\n"
                                "sub main()\n"
-                               "  print DebuggerBusyExit()\n"
+                               "  print DebuggerBusyCommand(32790)\n"
+                               "  print DebuggerBusyCommand(32795)\n"
                                "end sub\n"));
   HWND h = w->m_hWnd;
   Command(w, stepper::kMenuGo);
-  EXPECT_EQ(Boxes(), (Lines{"Failed to free the context on exit"}));
+  EXPECT_EQ(Boxes(), (Lines{"Failed to free the context on exit", "Failed to free the context"}));
   ASSERT_TRUE(IsWindow(h));
-  EXPECT_EQ(OutputLines(w), (Lines{"Program compiled successfully", "1", "Program execution complete"}));
+  EXPECT_EQ(OutputLines(w), (Lines{"Program compiled successfully", "1", "1", "Program execution complete"}));
   // Once the step is over, Exit frees the context and closes.
   Command(w, stepper::kMenuExit);
   EXPECT_FALSE(IsWindow(h));
