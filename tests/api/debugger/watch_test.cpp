@@ -4,6 +4,7 @@
 // on scrolling and column drags.
 #include "comctl/listview.h"
 #include "debugger_fixture.h"
+#include "gdi/headless.h"
 
 namespace debugger_test {
 namespace {
@@ -42,6 +43,26 @@ TEST_F(WatchTest, StartsWithTwoColumnsAndTenEmptyRows) {
   HWND header = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
   ASSERT_NE(header, nullptr);
   EXPECT_FALSE(list.EditOpen());
+  // Each row is drawn by the list: its cells framed in light grey, the
+  // window colour inside.
+  list.SetItemText(1, 0, "name");
+  list.Invalidate(TRUE);
+  list.UpdateWindow();
+  RECT row{};
+  list.GetItemRect(1, &row, LVIR_BOUNDS);
+  int32_t width = 0, height = 0;
+  const std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(list.m_hWnd, &width, &height);
+  ASSERT_GT(height, row.bottom);
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * width + x] & 0xFFFFFF; };
+  const int mid = (row.top + row.bottom) / 2, first = list.GetColumnWidth(0);
+  EXPECT_EQ(at(first - 1, mid), 0xC0C0C0u);                   // between the columns
+  EXPECT_EQ(at(first + 10, row.bottom - 1), 0xC0C0C0u);       // under the row
+  EXPECT_EQ(at(first + 10, mid), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);  // an empty value cell
+  int dark = 0;  // the name's text
+  for (int x = 0; x < first - 2; ++x)
+    for (int y = row.top; y < row.bottom - 1; ++y)
+      if (at(x, y) != 0xC0C0C0u && at(x, y) != (GetSysColor(COLOR_WINDOW) & 0xFFFFFF)) ++dark;
+  EXPECT_GT(dark, 10);
 }
 
 TEST_F(WatchTest, NamesAreTrimmedOnEnterAndShowTheirValuesAfterEachStep) {
