@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "enable/enable.h"
@@ -94,7 +93,9 @@ class CBreakpointMargin : public CWnd {
  public:
   CBreakpointMargin();
   BOOL Create(CWnd* editor, CDebuggerDlg* owner);
-  bool IsBreakpoint(int line) const { return lookup_.count(line) != 0; }
+  bool IsBreakpoint(int line) const {
+    return line >= 0 && static_cast<size_t>(line) < lookup_.size() && lookup_[static_cast<size_t>(line)];
+  }
   // Removes `line` when set, else appends it.
   void Toggle(int line);
   void RemoveAll();
@@ -108,7 +109,7 @@ class CBreakpointMargin : public CWnd {
   void Paint(HDC dc);
   CDebuggerDlg* owner_ = nullptr;
   std::vector<int> breakpoints_{-1};  // in the order set; -1 matches no line
-  std::unordered_set<int> lookup_{-1};
+  std::vector<uint8_t> lookup_;  // by line: set or not (Go asks at every step)
   int row_height_ = 16;
   int row_count_ = 625;
 };

@@ -111,13 +111,12 @@ BOOL CBreakpointMargin::Create(CWnd* editor, CDebuggerDlg* owner) {
 
 void CBreakpointMargin::Toggle(int line) {
   auto at = std::find(breakpoints_.begin(), breakpoints_.end(), line);
-  if (at != breakpoints_.end()) {
-    breakpoints_.erase(at);
-    lookup_.erase(line);
-  } else {
-    breakpoints_.push_back(line);
-    lookup_.insert(line);
-  }
+  const bool set = at == breakpoints_.end();
+  if (set) breakpoints_.push_back(line);
+  else breakpoints_.erase(at);
+  if (line < 0) return;
+  if (static_cast<size_t>(line) >= lookup_.size()) lookup_.resize(static_cast<size_t>(line) + 1, 0);
+  lookup_[static_cast<size_t>(line)] = set ? 1 : 0;
 }
 
 void CBreakpointMargin::RemoveAll() {
