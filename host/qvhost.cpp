@@ -903,7 +903,15 @@ int OpenPicture(HMODULE engine, AppRecord* app, const std::string& file, const s
 // not reachable by its callers); the font services load it once per process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+#ifdef QVHOST_DEBUGGER
+int DebuggerMain(int argc, char** argv);  // debugger_main.cpp
+#endif
+
 int main(int argc, char** argv) {
+#ifdef QVHOST_DEBUGGER
+  // `--debug <script>` opens the script debugger's window on the desktop.
+  if (argc > 1 && std::strcmp(argv[1], "--debug") == 0) return DebuggerMain(argc, argv);
+#endif
   // `--tools <script> [<png>]` drives tool plug-ins from a script instead.
   if (argc > 1 && std::strcmp(argv[1], "--tools") == 0) return qv::toolhost::ToolsMain(argc, argv);
   // `--basic <script> [<png>]` runs a BASIC script through the command library.

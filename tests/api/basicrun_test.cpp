@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -110,7 +111,8 @@ TEST_F(BasicRunTest, TheSupportCodeIsThere) {
 
 // --- The declaration table ------------------------------------------------------
 
-std::set<std::string> TableNames(std::istream& in, size_t* rows) {
+// The names of the table's rows, and the library of each.
+std::set<std::string> TableNames(std::istream& in, size_t* rows, std::map<std::string, std::string>* libraries) {
   std::set<std::string> names;
   std::string line;
   while (std::getline(in, line)) {
@@ -124,6 +126,9 @@ std::set<std::string> TableNames(std::istream& in, size_t* rows) {
     name.erase(0, name.find_first_not_of(' '));
     name.erase(name.find_last_not_of(' ') + 1);
     EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
+    library.erase(0, library.find_first_not_of(' '));
+    library.erase(library.find_last_not_of(' ') + 1);
+    (*libraries)[name] = library;
   }
   return names;
 }
@@ -138,13 +143,19 @@ TEST_F(BasicRunTest, TableExportsAndHeaderAgree) {
   std::ifstream table(QV_API_SOURCE_DIR "/qvwapi40.decl");
   ASSERT_TRUE(table.good());
   size_t rows = 0;
-  const std::set<std::string> declared = TableNames(table, &rows);
+  std::map<std::string, std::string> libraries;
+  const std::set<std::string> declared = TableNames(table, &rows, &libraries);
+  // The command library's rows are its exports; other libraries' rows (the
+  // debugger's) are checked by their own tests.
+  std::set<std::string> of_cmdlib;
+  for (const std::string& name : declared)
+    if (libraries[name] == "CMDLIB40.DLL") of_cmdlib.insert(name);
 
   std::ifstream exports(QV_API_SOURCE_DIR "/cmdlib.exports");
   std::set<std::string> exported;
   for (std::string name; std::getline(exports, name);)
     if (name.rfind("QVW", 0) == 0) exported.insert(name);
-  EXPECT_EQ(declared, exported);
+  EXPECT_EQ(of_cmdlib, exported);
 
   std::ifstream header(ProgramFolder() + "qvwapi40.h");
   ASSERT_TRUE(header.good());
@@ -157,7 +168,7 @@ TEST_F(BasicRunTest, TableExportsAndHeaderAgree) {
     std::string d, kind, name;
     words >> d >> kind >> name;
     in_header.insert(name);
-    EXPECT_NE(line.find("Lib \"CMDLIB40.DLL\""), std::string::npos) << line;
+    EXPECT_NE(line.find("Lib \"" + libraries[name] + "\""), std::string::npos) << line;
   }
   EXPECT_EQ(declares, rows);
   EXPECT_EQ(in_header, declared);

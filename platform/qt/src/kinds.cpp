@@ -104,6 +104,20 @@ void MirrorButton(Peer& peer, QAbstractButton* b) {
   b->setDown((state & BST_PUSHED) != 0);
 }
 
+// A multi-line edit whose text can start further in from the left, as a
+// core edit's formatting rectangle says.
+class CoreTextEdit : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  void SetLeftInset(int pixels) {
+    if (pixels != inset_) setViewportMargins(pixels, 0, 0, 0);
+    inset_ = pixels;
+  }
+
+ private:
+  int inset_ = 0;
+};
+
 void MirrorEdit(Peer& peer, QWidget* w) {
   const DWORD style = StyleOf(peer.hwnd);
   QString text = WindowText(peer.hwnd);
@@ -125,6 +139,11 @@ void MirrorEdit(Peer& peer, QWidget* w) {
     c.setPosition(std::min(static_cast<int>(start), static_cast<int>(text.size())));
     c.setPosition(std::min(static_cast<int>(end), static_cast<int>(text.size())), QTextCursor::KeepAnchor);
     t->setTextCursor(c);
+    // A formatting rectangle set in from the left edge (room for a margin
+    // window over the edit) moves the text as it does in the core.
+    RECT format{};
+    Send(peer.hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    if (auto* core = dynamic_cast<CoreTextEdit*>(t)) core->SetLeftInset(std::max<int>(0, format.left));
   }
 }
 
@@ -281,7 +300,7 @@ QWidget* MakeWidget(Peer& peer, QWidget* parent) {
       return f;
     }
     case Kind::LineEdit: return new QLineEdit(parent);
-    case Kind::TextEdit: return new QPlainTextEdit(parent);
+    case Kind::TextEdit: return new CoreTextEdit(parent);
     case Kind::ComboBox: return new QComboBox(parent);
     case Kind::ListBox: return new QListWidget(parent);
     case Kind::ScrollBar: return new QScrollBar(style & SBS_VERT ? Qt::Vertical : Qt::Horizontal, parent);

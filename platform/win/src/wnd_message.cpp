@@ -84,14 +84,26 @@ bool TakeFrom(std::deque<MSG>& q, MSG* out, HWND filter, UINT first, UINT last, 
       continue;
     }
     MSG m = q[i];
-    if (Swallowed(m, remove)) {
-      // A swallowed key is gone in both modes, as the hook decided.
-      q.erase(q.begin() + static_cast<ptrdiff_t>(i));
-      continue;
-    }
     if (remove) {
+      // Out of the queue before the hooks run: what they do (destroy the
+      // message's window, run a modal loop) may change the queue.
       q.erase(q.begin() + static_cast<ptrdiff_t>(i));
+      if (Swallowed(m, true)) continue;  // gone, as the hook decided
       if (input) InputTaken(m);
+      *out = m;
+      return true;
+    }
+    if (Swallowed(m, false)) {
+      // A swallowed key is gone in both modes: found again, the hooks
+      // having perhaps changed the queue.
+      for (size_t k = 0; k < q.size(); ++k)
+        if (q[k].hwnd == m.hwnd && q[k].message == m.message && q[k].wParam == m.wParam &&
+            q[k].lParam == m.lParam && q[k].time == m.time) {
+          q.erase(q.begin() + static_cast<ptrdiff_t>(k));
+          break;
+        }
+      i = 0;
+      continue;
     }
     *out = m;
     return true;

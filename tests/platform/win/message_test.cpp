@@ -229,6 +229,52 @@ TEST_F(WindowTest, KeyboardHookSwallowsAKey) {
   EXPECT_EQ(GetAsyncKeyState(VK_F5) & 1, 1);
 }
 
+namespace {
+HWND g_doomed = nullptr;
+LRESULT CALLBACK DestroyingHook(int code, WPARAM key, LPARAM l) {
+  // Acting on the key destroys the window it was for (an edit committed).
+  if (code == HC_ACTION && key == VK_RETURN && g_doomed) {
+    DestroyWindow(g_doomed);
+    g_doomed = nullptr;
+    return 1;
+  }
+  return CallNextHookEx(g_key_hook, code, key, l);
+}
+}  // namespace
+
+// A hook whose action changes the queue (the key's own window destroyed
+// with its waiting messages) leaves the queue whole: the keys after it
+// still arrive, each once.
+TEST_F(WindowTest, KeyboardHookMayChangeTheQueue) {
+  HWND keep = Make(WS_POPUP | WS_VISIBLE);
+  HWND doomed = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, keep, nullptr, nullptr, nullptr);
+  ASSERT_NE(doomed, nullptr);
+  SetFocus(doomed);
+  g_doomed = doomed;
+  g_key_hook = SetWindowsHookEx(WH_KEYBOARD, DestroyingHook, nullptr, GetCurrentThreadId());
+  HookGuard guard(g_key_hook);
+  qv::win::PressKey(VK_RETURN);
+  qv::win::ReleaseKey(VK_RETURN);
+  PostMessage(doomed, WM_CHAR, 'x', 0);
+  SetFocus(keep);
+  qv::win::PressKey('B');
+  Log().clear();
+  MSG m;
+  for (bool peek_first : {true, false}) {
+    if (peek_first) PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  EXPECT_FALSE(IsWindow(doomed));
+  int downs = 0;
+  for (const Logged& l : Log())
+    if (l.message == WM_KEYDOWN && l.wparam == 'B') ++downs;
+  EXPECT_EQ(downs, 1);
+  qv::win::ReleaseKey('B');
+}
+
 TEST_F(WindowTest, RegisteredMessagesAndLocalBroadcast) {
   const UINT a = RegisterWindowMessage("WinTest.Message");
   EXPECT_GE(a, 0xC000u);

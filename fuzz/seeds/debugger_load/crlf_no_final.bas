@@ -1,0 +1,3 @@
+sub main()
+  print 1
+end sub

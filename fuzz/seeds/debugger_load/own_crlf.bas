@@ -1,0 +1,3 @@
+sub main()
+x = 1 / 0
+end sub
