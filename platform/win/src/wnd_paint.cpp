@@ -119,6 +119,18 @@ void InvalidateOne(Wnd& w, const RECT* rect, bool erase) {
     if (!IntersectRect(&area, &r, &area)) return;
   }
   if (IsRectEmpty(&area)) return;
+  // An area the region already covers changes nothing but the erase flag
+  // (the common case: graphic after graphic inside a region that has become
+  // one rectangle), so it costs no new region.
+  for (const RECT& e : w.update) {
+    if (area.left >= e.left && area.top >= e.top && area.right <= e.right && area.bottom <= e.bottom) {
+      if (erase && !w.erase) {
+        w.erase = true;
+        Tell(w.handle, PeerChange::Invalidated);
+      }
+      return;
+    }
+  }
   w.update = RectUnion(w.update, area);
   // A region of many pieces (one graphic after another invalidated, as an
   // undo of thousands of graphics does) becomes its bounding rectangle:

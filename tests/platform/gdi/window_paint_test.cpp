@@ -137,6 +137,28 @@ TEST(WindowPaintTest, ManySmallInvalidationsKeepABoundedRegionCoveringThemAll) {
   DestroyWindow(h);
 }
 
+TEST(WindowPaintTest, AnAreaTheRegionCoversKeepsTheRegionAndStillAsksForTheErase) {
+  HWND h = CreateWindowEx(0, PaintClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                          nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  ASSERT_TRUE(UpdateWindow(h));
+  RECT big{10, 10, 200, 200}, inside{20, 20, 30, 30}, across{150, 150, 250, 250};
+  InvalidateRect(h, &big, FALSE);
+  EXPECT_FALSE(qv::win::UpdateErase(h));
+  InvalidateRect(h, &inside, TRUE);
+  std::vector<RECT> region = qv::win::UpdateRegion(h);
+  ASSERT_EQ(region.size(), 1u);
+  EXPECT_TRUE(EqualRect(&region[0], &big));
+  EXPECT_TRUE(qv::win::UpdateErase(h));
+  // An area reaching out of the region still grows it.
+  InvalidateRect(h, &across, FALSE);
+  RECT bounds;
+  ASSERT_TRUE(GetUpdateRect(h, &bounds, FALSE));
+  EXPECT_EQ(bounds.right, 250);
+  EXPECT_EQ(bounds.bottom, 250);
+  DestroyWindow(h);
+}
+
 TEST(WindowPaintTest, DispatchedPaintFromTheQueue) {
   HWND h = CreateWindowEx(0, PaintClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
                           nullptr, nullptr);

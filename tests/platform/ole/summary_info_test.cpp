@@ -185,7 +185,7 @@ TEST(SummaryInfoTest, TextsOfOtherCodePagesAreConverted) {
     std::string stored;
   } cases[] = {
       {65001, std::string("\xC3\x89tage \xE2\x82\xAC", 10) + std::string(1, '\0')},
-      {1200, std::string("\xC9\0t\0a\0g\0e\0 \0\xAC\x20\0\0", 18)},
+      {1200, std::string("\xC9\0t\0a\0g\0e\0 \0\xAC\x20\0\0", 16)},
   };
   for (const Case& c : cases) {
     SetPtr set;
