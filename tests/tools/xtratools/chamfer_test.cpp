@@ -462,6 +462,51 @@ TEST_F(ChamferDLineTest, ALevelledEndWithinTheMeanHalfWidthOfAKeptEndTurnsRound)
   }
 }
 
+// The first and last segments of one open polyline, parallel: only one end
+// moves.  The last end would come level half a unit ahead of its segment's
+// kept end: a double line of width 2 runs its first end on instead, a line
+// (half width 0) takes the last end back.
+TEST_F(ChamferDLineTest, ThePolylineEndLevelledWithinTheMeanHalfWidthTurnsRound) {
+  struct Case {
+    bool dline;
+    Points result;
+  };
+  const Points path{{0, 10}, {0, 0}, {5, -3}, {10, 9.5}, {10, 20}};
+  for (const Case& c : {Case{true, {{0, 20}, {0, 0}, {5, -3}, {10, 9.5}, {10, 20}}},
+                        Case{false, {{0, 10}, {0, 0}, {5, -3}, {10, 9.5}, {10, 10}}}}) {
+    SCOPED_TRACE(c.dline);
+    TearDown();
+    SetUp();
+    if (c.dline) DLine(path, 2);
+    else Poly(path);
+    Start(0, "1", "1");
+    const std::string before = Canon();
+    Click(c.dline ? -1 : 0, 5);
+    Click(c.dline ? 11 : 10, 15);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 1u);
+    ExpectNear(VerticesOf(g[0]), c.result);
+    ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+  }
+}
+
+// Two short parallel double lines, each end within the mean half width of
+// the other's kept end: neither can be brought level, so the pick is
+// refused with a beep and nothing changes.
+TEST_F(ChamferDLineTest, ParallelEndsThatCannotBeLevelledEitherWayAreRefused) {
+  DLine({{19.4, 0}, {20, 0}}, 2);
+  DLine({{19.5, 10}, {20.3, 10}}, 2);
+  Start(0, "1", "1");
+  const std::string before = host->Dump();
+  Click(19.8, 1);
+  EXPECT_EQ(Click(20.1, 9), 0x41);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+  EXPECT_EQ(Dragger()->step(), 1);
+  EXPECT_EQ(host->Dump(), before);
+}
+
 // A four-vertex double line whose first and last segments are parallel is
 // closed by a double-line piece across its two open ends: both ends get
 // their cut lines and stay apart (the double line stays open); the first
