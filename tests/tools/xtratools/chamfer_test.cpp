@@ -510,18 +510,24 @@ TEST_F(ChamferDLineTest, ParallelEndsThatCannotBeLevelledEitherWayAreRefused) {
 // A four-vertex double line whose first and last segments are parallel is
 // closed by a double-line piece across its two open ends: both ends get
 // their cut lines and stay apart (the double line stays open); the first
-// pick's end is the one the other is brought level with.
+// pick's end is the one the other is brought level with.  A polyline gets
+// a plain closing line the same way.
 TEST_F(ChamferDLineTest, AFourVertexDoubleLineIsClosedByAPieceAcrossItsParallelEnds) {
   struct Case {
     const char* what;
+    bool dline;
     std::pair<double, double> first, second;
     double level;  // the height of both ends and the piece
   };
-  for (const Case& c : {Case{"shorter leg first", {-1, 8}, {11, 8}, 10}, Case{"longer leg first", {11, 8}, {-1, 8}, 12}}) {
+  for (const Case& c : {Case{"shorter leg first", true, {-1, 8}, {11, 8}, 10},
+                        Case{"longer leg first", true, {11, 8}, {-1, 8}, 12},
+                        Case{"a polyline", false, {0, 8}, {10, 8}, 10}}) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    DLine({{0, 10}, {0, 0}, {10, 0}, {10, 12}}, 2);
+    const Points u{{0, 10}, {0, 0}, {10, 0}, {10, 12}};
+    if (c.dline) DLine(u, 2);
+    else Poly(u);
     Start(0, "1", "1");
     const std::string before = Canon();
     Click(c.first.first, c.first.second);
@@ -531,11 +537,13 @@ TEST_F(ChamferDLineTest, AFourVertexDoubleLineIsClosedByAPieceAcrossItsParallelE
     ASSERT_EQ(g.size(), 2u);
     GraphicRecord* piece = g[0];
     GraphicRecord* path = g[1];
-    EXPECT_EQ(GraphicGetRegenMethod(piece), DLineKind());
-    EXPECT_TRUE(CutAt(piece, 0));
-    EXPECT_TRUE(CutAt(piece, 1));
-    EXPECT_TRUE(CutAt(path, 0));
-    EXPECT_TRUE(CutAt(path, 3));
+    EXPECT_EQ(GraphicGetRegenMethod(piece), c.dline ? DLineKind() : 0);
+    if (c.dline) {
+      EXPECT_TRUE(CutAt(piece, 0));
+      EXPECT_TRUE(CutAt(piece, 1));
+      EXPECT_TRUE(CutAt(path, 0));
+      EXPECT_TRUE(CutAt(path, 3));
+    }
     EXPECT_EQ(GraphicGetClosed(path), 0);
     ExpectNear(VerticesOf(path), Points{{0, c.level}, {0, 0}, {10, 0}, {10, c.level}});
     Points ends = VerticesOf(piece);
