@@ -420,11 +420,18 @@ int32_t CChamferDragger::CornerParallel(VertexRecord* reference) {
   GraphicRecord* g1 = first_.graphic;
   GraphicRecord* g2 = second_.graphic;
   if (!g1 || !g2 || !drawing_) return 0;
-  DrawGraphic(g1, 4);
-  if (g2 != g1) DrawGraphic(g2, 4);
-  ParallelEnds ends;
-  if (!SquareParallelEnds(reference, &ends)) return 0;
   const bool one = g1 == g2;
+  DrawGraphic(g1, 4);
+  if (!one) DrawGraphic(g2, 4);
+  // A double line's end is not brought level within the mean half width
+  // of the other's kept end: its walls would not reach the closing piece.
+  const double w1 = first_.double_line ? first_.half_width : 0, w2 = second_.double_line ? second_.half_width : 0;
+  ParallelEnds ends;
+  if (!SquareParallelEnds(reference, &ends, (w1 + w2) / 2)) {
+    DrawGraphic(g1, 1);
+    if (!one) DrawGraphic(g2, 1);
+    return 0;
+  }
   const int32_t n = VertexCount(g1);
   // One polyline: only the end brought level with the other, unless the two ends close a four-vertex polyline.
   const bool only_one = one && !(n == 4 && std::abs(ends.s1[1] - ends.s2[1]) == 3);

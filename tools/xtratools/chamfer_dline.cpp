@@ -2,7 +2,8 @@
 // through the middle of each double line; both distances 0 meet the walls
 // sharply with cut lines, otherwise a double-line piece as wide as both
 // together joins them, with cut lines at both of its ends.  Parallel double
-// lines are closed the same way by a piece across their squared-off ends.
+// lines, or the two parallel end segments of one four-vertex double line,
+// are closed the same way by a piece across their squared-off ends.
 #include <cmath>
 
 #include "chamfer.h"
@@ -30,7 +31,10 @@ double Along(const Pt& a, const Pt& b, const Pt& p) {
 int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
   GraphicRecord* g1 = first_.graphic;
   GraphicRecord* g2 = second_.graphic;
-  if (g1 == g2) return NotPossible();
+  // One double line is chamfered here only across its two parallel end
+  // segments: its one copy gets both end cut lines.
+  const bool one = g1 == g2;
+  if (one && !parallel) return NotPossible();
   GraphicRecord* graphics[2] = {g1, g2};
   const int32_t* segs[2] = {parallel ? parallel->s1 : first_seg_, parallel ? parallel->s2 : second_seg_};
   const CornerPick* picks[2] = {&first_, &second_};
@@ -82,8 +86,10 @@ int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
   }
   StartUndo();
   UndoRecordScope scope(drawing_);
-  GraphicRecord* copies[2] = {ReplaceByCopy(g1), ReplaceByCopy(g2)};
+  GraphicRecord* copies[2] = {ReplaceByCopy(g1), nullptr};
+  copies[1] = one ? copies[0] : ReplaceByCopy(g2);
   if (!copies[0] || !copies[1]) return 0;
+  const int copied = one ? 1 : 2;
   auto fail = [&]() {
     MODLXResult(1);
     GraphicRecord* root = DrawingGetRootGraphic(drawing_);
@@ -91,7 +97,7 @@ int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
       if (GraphicGetParent(piece) == root) GraphicDelete(root, piece);
       GraphicDispose(&piece);
     }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < copied; ++i) {
       if (GraphicGetParent(copies[i]) == root) GraphicDelete(root, copies[i]);
       GraphicDispose(&copies[i]);
       GraphicSetNormal(graphics[i], 1);
@@ -108,6 +114,8 @@ int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
         return fail();
       GraphicRegen(c);
       if (!HasCutAt(c, GraphicVertexAt(c, segs[i][1]))) return fail();
+      // The other end's cut line, set first, must have come through again.
+      if (one && i == 1 && !HasCutAt(c, GraphicVertexAt(c, segs[0][1]))) return fail();
     } else {
       // A line ends at the farther of the two wall crossings.
       const Pt& to = Dist2(cut[i][0], kept[i]) >= Dist2(cut[i][1], kept[i]) ? cut[i][0] : cut[i][1];
@@ -136,14 +144,12 @@ int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
     GraphicRegen(piece);
   }
   MODLXResult(1);
-  RecordReplacement(g1, copies[0]);
-  RecordReplacement(g2, copies[1]);
+  for (int i = 0; i < copied; ++i) RecordReplacement(graphics[i], copies[i]);
   if (piece) {
     UndoEngineAddGraphic(drawing_, piece);
     DrawGraphic(piece, 1);
   }
-  RelinkReplacedGraphic(g1, copies[0]);
-  RelinkReplacedGraphic(g2, copies[1]);
+  for (int i = 0; i < copied; ++i) RelinkReplacedGraphic(graphics[i], copies[i]);
   return 1;
 }
 

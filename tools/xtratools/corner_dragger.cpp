@@ -463,8 +463,9 @@ int32_t CCornerDragger::ChooseEnds() {
 
 // The two parallel segments' index pairs oriented (kept, moving) and their
 // moving ends brought level: the one moving end's foot on the other
-// segment, or the other way round when that foot lies behind its kept end.
-bool CCornerDragger::SquareParallelEnds(VertexRecord* reference, ParallelEnds* out) {
+// segment, or the other way round when that foot lies behind its kept end
+// (or no farther ahead of it than the margin).
+bool CCornerDragger::SquareParallelEnds(VertexRecord* reference, ParallelEnds* out, double margin) {
   GraphicRecord* g1 = first_.graphic;
   GraphicRecord* g2 = second_.graphic;
   if (!g1 || !g2) return false;
@@ -508,17 +509,18 @@ bool CCornerDragger::SquareParallelEnds(VertexRecord* reference, ParallelEnds* o
   }
   // Bring the moving ends level.
   const Pt k1 = at(g1, s1[0]), p1 = at(g1, s1[1]), k2 = at(g2, s2[0]), p2 = at(g2, s2[1]);
-  auto foot = [](const Pt& a, const Pt& b, const Pt& p, double* t) {
+  // The foot of p on the line a -> b, and whether it lies ahead of a by
+  // more than the margin.
+  auto foot = [margin](const Pt& a, const Pt& b, const Pt& p, Pt* level) {
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    *t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
-    return Pt{a.x + *t * dx, a.y + *t * dy};
+    const double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
+    *level = Pt{a.x + t * dx, a.y + t * dy};
+    return t > 0 && t * std::sqrt(l2) > margin;
   };
-  double t = 0;
-  Pt m1 = p1, m2 = foot(k2, p2, p1, &t);
-  if (!(t > 0)) {
+  Pt m1 = p1, m2 = p2;
+  if (!foot(k2, p2, p1, &m2)) {
     m2 = p2;
-    m1 = foot(k1, p1, p2, &t);
-    if (!(t > 0)) return false;
+    if (!foot(k1, p1, p2, &m1)) return false;
   }
   out->s1[0] = s1[0], out->s1[1] = s1[1], out->s2[0] = s2[0], out->s2[1] = s2[1];
   out->k1 = k1, out->k2 = k2, out->m1 = m1, out->m2 = m2;

@@ -119,7 +119,10 @@ class CCornerDragger : public CGraphicDragger {
   // meet, then the end choice.  1 chosen; 0 the lines do not meet (result
   // code 1 left set when memory ran out); -1 the choice failed.
   int32_t MeetAndChooseEnds();
-  bool SquareParallelEnds(VertexRecord* reference, ParallelEnds* out);
+  // The parallel segments oriented and their moving ends brought level (see
+  // the source); a foot that lies within `margin` of the other segment's
+  // kept end counts as behind it.
+  bool SquareParallelEnds(VertexRecord* reference, ParallelEnds* out, double margin = 0);
   // Moves a parallel end of a copy; on a closed polyline whose first vertex
   // is repeated at its end, the first vertex and its repeat move together.
   void MoveParallelEnd(GraphicRecord* copy, int32_t index, const Pt& to) const;

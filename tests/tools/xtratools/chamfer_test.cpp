@@ -329,7 +329,8 @@ class ChamferDLineTest : public ChamferTest {
   }
   // The chamfer of the two double lines picked at p and q: a double-line
   // piece (first in the root) with cut lines at both ends, between the two
-  // double lines with theirs; undone and redone.  The piece's vertices.
+  // double lines with theirs (at vertex end1 and end2; -1 for a plain line);
+  // undone and redone.  The piece's vertices.
   Points PieceBetween(const char* a, const char* b, std::pair<double, double> p, std::pair<double, double> q,
                       int32_t end1, int32_t end2) {
     Start(0, a, b);
@@ -346,8 +347,8 @@ class ChamferDLineTest : public ChamferTest {
     EXPECT_EQ(GraphicGetRegenMethod(piece), DLineKind());
     EXPECT_TRUE(CutAt(piece, 0));
     EXPECT_TRUE(CutAt(piece, 1));
-    EXPECT_TRUE(CutAt(g[1], end1));
-    EXPECT_TRUE(CutAt(g[2], end2));
+    EXPECT_TRUE(end1 < 0 || CutAt(g[1], end1));
+    EXPECT_TRUE(end2 < 0 || CutAt(g[2], end2));
     const Points v = VerticesOf(piece);
     ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
     return v;
@@ -419,6 +420,136 @@ TEST_F(ChamferDLineTest, ParallelSegmentsOfOneClosedGraphicSquareOffTheLevelledE
     ASSERT_EQ(g.size(), 1u);
     EXPECT_EQ(GraphicGetClosed(g[0]), 1);
     EXPECT_EQ(VerticesOf(g[0]), (Points{{2, 4}, {-5, 2}, {2, 0}, {10, 0}, {10, 4}, {2, 4}}));
+    ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+  }
+}
+
+}  // namespace
+}  // namespace xtratest
+
+namespace xtratest {
+namespace {
+
+// The closing piece of two parallel ends whose levelled point would come
+// within the mean half width of the other's kept end: the other end is
+// brought level instead, so the walls reach the piece (a plain line counts
+// as half width 0): the piece runs across x 40, the far end.  Just beyond
+// the mean half width the first end stays where it is, at x 20.
+TEST_F(ChamferDLineTest, ALevelledEndWithinTheMeanHalfWidthOfAKeptEndTurnsRound) {
+  struct Case {
+    const char* what;
+    bool first_is_dline;
+    double second_start;  // where the second double line starts, behind the first's end at x 20
+    double level;         // where both ends are brought level
+  };
+  for (const Case& c : {Case{"two double lines", true, 19.5, 40}, Case{"a line and a double line", false, 19.6, 40},
+                        Case{"beyond the mean half width", true, 18.5, 20}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (c.first_is_dline) DLine({{0, 0}, {20, 0}}, 2);
+    else Poly({{0, 0}, {20, 0}});
+    DLine({{c.second_start, 10}, {40, 10}}, 2);
+    const Points v = PieceBetween("1", "1", {18, c.first_is_dline ? 1 : 0}, {21, 9}, c.first_is_dline ? 1 : -1, 1);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0].first, c.level, c.first_is_dline ? 1e-9 : 0.5 + 1e-9);
+    EXPECT_NEAR(v[1].first, c.level, 1e-9);
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 3u);
+    // The first ends at the piece (a line at the piece's outer wall).
+    EXPECT_NEAR(VerticesOf(g[1]).back().first, c.first_is_dline ? c.level : c.level + 0.5, 1e-9);
+    EXPECT_NEAR(VerticesOf(g[2]).back().first, c.level, 1e-9);
+  }
+}
+
+// The first and last segments of one open polyline, parallel: only one end
+// moves.  The last end would come level half a unit ahead of its segment's
+// kept end: a double line of width 2 runs its first end on instead, a line
+// (half width 0) takes the last end back.
+TEST_F(ChamferDLineTest, ThePolylineEndLevelledWithinTheMeanHalfWidthTurnsRound) {
+  struct Case {
+    bool dline;
+    Points result;
+  };
+  const Points path{{0, 10}, {0, 0}, {5, -3}, {10, 9.5}, {10, 20}};
+  for (const Case& c : {Case{true, {{0, 20}, {0, 0}, {5, -3}, {10, 9.5}, {10, 20}}},
+                        Case{false, {{0, 10}, {0, 0}, {5, -3}, {10, 9.5}, {10, 10}}}}) {
+    SCOPED_TRACE(c.dline);
+    TearDown();
+    SetUp();
+    if (c.dline) DLine(path, 2);
+    else Poly(path);
+    Start(0, "1", "1");
+    const std::string before = Canon();
+    Click(c.dline ? -1 : 0, 5);
+    Click(c.dline ? 11 : 10, 15);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 1u);
+    ExpectNear(VerticesOf(g[0]), c.result);
+    ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+  }
+}
+
+// Two short parallel double lines, each end within the mean half width of
+// the other's kept end: neither can be brought level, so the pick is
+// refused with a beep and nothing changes.
+TEST_F(ChamferDLineTest, ParallelEndsThatCannotBeLevelledEitherWayAreRefused) {
+  DLine({{19.4, 0}, {20, 0}}, 2);
+  DLine({{19.5, 10}, {20.3, 10}}, 2);
+  Start(0, "1", "1");
+  const std::string before = host->Dump();
+  Click(19.8, 1);
+  EXPECT_EQ(Click(20.1, 9), 0x41);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+  EXPECT_EQ(Dragger()->step(), 1);
+  EXPECT_EQ(host->Dump(), before);
+}
+
+// A four-vertex double line whose first and last segments are parallel is
+// closed by a double-line piece across its two open ends: both ends get
+// their cut lines and stay apart (the double line stays open); the first
+// pick's end is the one the other is brought level with.  A polyline gets
+// a plain closing line the same way.
+TEST_F(ChamferDLineTest, AFourVertexDoubleLineIsClosedByAPieceAcrossItsParallelEnds) {
+  struct Case {
+    const char* what;
+    bool dline;
+    std::pair<double, double> first, second;
+    double level;  // the height of both ends and the piece
+  };
+  for (const Case& c : {Case{"shorter leg first", true, {-1, 8}, {11, 8}, 10},
+                        Case{"longer leg first", true, {11, 8}, {-1, 8}, 12},
+                        Case{"a polyline", false, {0, 8}, {10, 8}, 10}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const Points u{{0, 10}, {0, 0}, {10, 0}, {10, 12}};
+    if (c.dline) DLine(u, 2);
+    else Poly(u);
+    Start(0, "1", "1");
+    const std::string before = Canon();
+    Click(c.first.first, c.first.second);
+    Click(c.second.first, c.second.second);
+    EXPECT_TRUE(Boxes().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 2u);
+    GraphicRecord* piece = g[0];
+    GraphicRecord* path = g[1];
+    EXPECT_EQ(GraphicGetRegenMethod(piece), c.dline ? DLineKind() : 0);
+    if (c.dline) {
+      EXPECT_TRUE(CutAt(piece, 0));
+      EXPECT_TRUE(CutAt(piece, 1));
+      EXPECT_TRUE(CutAt(path, 0));
+      EXPECT_TRUE(CutAt(path, 3));
+    }
+    EXPECT_EQ(GraphicGetClosed(path), 0);
+    ExpectNear(VerticesOf(path), Points{{0, c.level}, {0, 0}, {10, 0}, {10, c.level}});
+    Points ends = VerticesOf(piece);
+    ASSERT_EQ(ends.size(), 2u);
+    if (ends[0].first > ends[1].first) std::swap(ends[0], ends[1]);
+    ExpectNear(ends, Points{{0, c.level}, {10, c.level}});
     ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
   }
 }
