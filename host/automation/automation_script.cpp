@@ -320,8 +320,13 @@ class Parser {
         } else {
           Rewind(mark);
         }
-        arg.value = std::make_unique<Value>();
-        if (!ParseValue(&arg.value->v, why, depth)) return false;
+        Skip();
+        // A named argument may be left out too ("Filter:=,").
+        const bool left_out = !arg.name.empty() && pos_ < s_.size() && (s_[pos_] == ',' || s_[pos_] == ')');
+        if (!left_out) {
+          arg.value = std::make_unique<Value>();
+          if (!ParseValue(&arg.value->v, why, depth)) return false;
+        }
       }
       args->push_back(std::move(arg));
       if (Take(")")) return true;
