@@ -22,8 +22,8 @@ constexpr uint32_t kSaveFlags = 33;
 // The engine links of the live Drawing objects: a drawing's wrapper is one
 // of them, or not a Drawing object of this module.
 std::unordered_set<const IWrapperLink*>& LiveLinks() {
-  static auto* links = new std::unordered_set<const IWrapperLink*>;
-  return *links;
+  static std::unordered_set<const IWrapperLink*> links;
+  return links;
 }
 
 }  // namespace

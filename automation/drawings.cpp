@@ -28,6 +28,12 @@ AppRecord* EngineOf(const AppLink& owner) {
   return app ? app->Engine() : nullptr;
 }
 
+// Hands a new Drawing object's reference to *out (or lets it go).
+void HandOut(DrawingObject* object, IDispatch** out) {
+  if (out) *out = static_cast<IDrawing*>(object);
+  else static_cast<IDrawing*>(object)->Release();
+}
+
 // Wide-character comparison without regard to case.
 bool SameNameIgnoringCase(BSTR a, BSTR b) {
   const UINT n = SysStringLen(a);
@@ -37,11 +43,16 @@ bool SameNameIgnoringCase(BSTR a, BSTR b) {
   return true;
 }
 
-// The host's new drawing object asked for IDrawing into *out.
-HRESULT FromHostDrawing(IUnknown* made, IDispatch** out) {
+// The host's answer to a new or open request: its failure as it is, else
+// its new drawing object asked for IDrawing into *out.
+HRESULT FromHostDrawing(HRESULT hr, IUnknown* made, IDispatch** out) {
+  if (FAILED(hr)) {
+    if (made) made->Release();
+    return hr;
+  }
   if (!made) return E_UNEXPECTED;
   void* drawing = nullptr;
-  HRESULT hr = made->QueryInterface(IID_IDrawing, &drawing);
+  hr = made->QueryInterface(IID_IDrawing, &drawing);
   made->Release();
   if (out) *out = static_cast<IDispatch*>(static_cast<IDrawing*>(drawing));
   else if (drawing) static_cast<IDrawing*>(drawing)->Release();
@@ -280,18 +291,13 @@ HRESULT DrawingsCollection::Add(VARIANT template_name, IDispatch** out) {
     IUnknown* made = nullptr;
     HRESULT hr = host->NewDrawing(path.empty() ? nullptr : path.c_str(), &made);
     host->Release();
-    if (FAILED(hr)) {
-      if (made) made->Release();
-      return hr;
-    }
-    return FromHostDrawing(made, out);
+    return FromHostDrawing(hr, made, out);
   }
   DrawingObject* object = nullptr;
   HRESULT hr = CreateDrawingObject(owner, path.c_str(), 1, &object);
   if (FAILED(hr)) return hr;
   AppSetActiveDrawing(owner->Engine(), object->Engine());
-  if (out) *out = static_cast<IDrawing*>(object);
-  else static_cast<IDrawing*>(object)->Release();
+  HandOut(object, out);
   return S_OK;
 }
 
@@ -312,11 +318,7 @@ HRESULT DrawingsCollection::Open(BSTR file_name, VARIANT, VARIANT, IDispatch** o
     IUnknown* made = nullptr;
     HRESULT hr = host->OpenDrawing(file_name ? path.c_str() : nullptr, &made);
     host->Release();
-    if (FAILED(hr)) {
-      if (made) made->Release();
-      return hr;
-    }
-    return FromHostDrawing(made, out);
+    return FromHostDrawing(hr, made, out);
   }
   DrawingObject* object = nullptr;
   HRESULT hr = CreateDrawingObject(owner, nullptr, 1, &object);
@@ -337,8 +339,7 @@ HRESULT DrawingsCollection::Open(BSTR file_name, VARIANT, VARIANT, IDispatch** o
   }
   DrawingSetPathName(drawing, path.c_str());
   AppSetActiveDrawing(owner->Engine(), drawing);
-  if (out) *out = static_cast<IDrawing*>(object);
-  else static_cast<IDrawing*>(object)->Release();
+  HandOut(object, out);
   return S_OK;
 }
 

@@ -19,34 +19,32 @@ HRESULT NoDrawingChild(DrawingObject*, IUnknown** out) {
 constexpr int kAppRows = static_cast<int>(AppChild::kCount);
 constexpr int kDrawingRows = static_cast<int>(DrawingChild::kCount);
 
-struct Tables {
-  std::atomic<AppChildMaker> app[kAppRows];
-  std::atomic<DrawingChildMaker> drawing[kDrawingRows];
-};
-
-Tables& Makers() {
-  static Tables* tables = [] {
-    auto* t = new Tables;
-    for (auto& m : t->app) m = NoAppChild;
-    for (auto& m : t->drawing) m = NoDrawingChild;
-    return t;
-  }();
-  return *tables;
-}
+// Constant-initialised (null: the row's E_NOTIMPL maker), so nothing is
+// left behind when the library is unloaded.
+constinit std::atomic<AppChildMaker> g_app_makers[kAppRows] = {};
+constinit std::atomic<DrawingChildMaker> g_drawing_makers[kDrawingRows] = {};
 
 }  // namespace
 
 AppChildMaker SetAppChildMaker(AppChild row, AppChildMaker maker) {
-  return Makers().app[static_cast<int>(row)].exchange(maker ? maker : NoAppChild);
+  AppChildMaker old = g_app_makers[static_cast<int>(row)].exchange(maker);
+  return old ? old : NoAppChild;
 }
 
 DrawingChildMaker SetDrawingChildMaker(DrawingChild row, DrawingChildMaker maker) {
-  return Makers().drawing[static_cast<int>(row)].exchange(maker ? maker : NoDrawingChild);
+  DrawingChildMaker old = g_drawing_makers[static_cast<int>(row)].exchange(maker);
+  return old ? old : NoDrawingChild;
 }
 
-AppChildMaker GetAppChildMaker(AppChild row) { return Makers().app[static_cast<int>(row)].load(); }
+AppChildMaker GetAppChildMaker(AppChild row) {
+  AppChildMaker m = g_app_makers[static_cast<int>(row)].load();
+  return m ? m : NoAppChild;
+}
 
-DrawingChildMaker GetDrawingChildMaker(DrawingChild row) { return Makers().drawing[static_cast<int>(row)].load(); }
+DrawingChildMaker GetDrawingChildMaker(DrawingChild row) {
+  DrawingChildMaker m = g_drawing_makers[static_cast<int>(row)].load();
+  return m ? m : NoDrawingChild;
+}
 
 void ReleaseKeptChild(IUnknown*& child) {
   IUnknown* c = child;

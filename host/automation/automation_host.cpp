@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -107,6 +108,33 @@ class HostApplication final : public IHostApplication {
     if (runner_) runner_->Note("host " + std::to_string(slot) + " " + name + "(" + args + ") answered " + Hex(hr));
     return hr;
   }
+  // The slot's scripted answer when there is one, else `hr`, recorded.
+  HRESULT Answer(int slot, const char* name, const std::string& args, HRESULT hr) {
+    HRESULT scripted;
+    return Record(slot, name, args, Scripted(name, &scripted) ? scripted : hr);
+  }
+  // A scripted answer for the slot's next call; false for an unknown slot.
+  bool Script(const std::string& slot, HRESULT hr) {
+    static const char* const kSlots[] = {"DrawingObject", "OpenDrawing", "NewDrawing", "Exit", "SetStateWord",
+                                         "GetStateWord", "GetUserControl", "SetUserControl", "GetMainWindowVisible",
+                                         "SetMainWindowVisible", "WaitForClick", "ConnectEvents",
+                                         "DisconnectEvents", "Refresh", "SaveAs", "Close", "Print",
+                                         "ApplyPageSetup", "RelativeOrigin"};
+    for (const char* known : kSlots)
+      if (slot == known) {
+        scripted_[slot] = hr;
+        return true;
+      }
+    return false;
+  }
+  // The scripted answer of the slot, taken (false when there is none).
+  bool Scripted(const char* slot, HRESULT* hr) {
+    auto found = scripted_.find(slot);
+    if (found == scripted_.end()) return false;
+    *hr = found->second;
+    scripted_.erase(found);
+    return true;
+  }
 
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
@@ -123,10 +151,15 @@ class HostApplication final : public IHostApplication {
 
   HRESULT DrawingObject(DrawingRecord*, int32_t index, IHostDrawing** out, int32_t activate) override {
     if (out) *out = nullptr;
+    HRESULT scripted;
+    if (Scripted("DrawingObject", &scripted))
+      return Record(3, "DrawingObject", std::to_string(index) + ", " + std::to_string(activate), scripted);
     return Record(3, "DrawingObject", std::to_string(index) + ", " + std::to_string(activate), E_NOTIMPL);
   }
   HRESULT OpenDrawing(const char* file_name, IUnknown** out) override {
     if (out) *out = nullptr;
+    HRESULT scripted;
+    if (Scripted("OpenDrawing", &scripted)) return Record(7, "OpenDrawing", Quoted(file_name), scripted);
     HostDrawing* d = MakeDrawing();
     HRESULT hr = d ? S_OK : E_FAIL;
     if (d) {
@@ -145,46 +178,48 @@ class HostApplication final : public IHostApplication {
   }
   HRESULT NewDrawing(const char* template_name, IUnknown** out) override {
     if (out) *out = nullptr;
+    HRESULT scripted;
+    if (Scripted("NewDrawing", &scripted)) return Record(8, "NewDrawing", Quoted(template_name), scripted);
     HostDrawing* d = MakeDrawing();
     if (d) Hand(d, out);
     return Record(8, "NewDrawing", Quoted(template_name), d ? S_OK : E_FAIL);
   }
-  HRESULT Exit() override { return Record(9, "Exit", "", S_OK); }
+  HRESULT Exit() override { return Answer(9, "Exit", "", S_OK); }
   HRESULT SetStateWord(int32_t state) override {
     state_ = state;
-    return Record(25, "SetStateWord", std::to_string(state), S_OK);
+    return Answer(25, "SetStateWord", std::to_string(state), S_OK);
   }
   HRESULT GetStateWord(int32_t* state) override {
     if (state) *state = state_;
-    return Record(26, "GetStateWord", "", state ? S_OK : E_POINTER);
+    return Answer(26, "GetStateWord", "", state ? S_OK : E_POINTER);
   }
   HRESULT GetUserControl(int32_t* value) override {
     if (value) *value = user_control_;
-    return Record(28, "GetUserControl", "", value ? S_OK : E_POINTER);
+    return Answer(28, "GetUserControl", "", value ? S_OK : E_POINTER);
   }
   HRESULT SetUserControl(int32_t value) override {
     user_control_ = value;
-    return Record(29, "SetUserControl", std::to_string(value), S_OK);
+    return Answer(29, "SetUserControl", std::to_string(value), S_OK);
   }
   HRESULT GetMainWindowVisible(int32_t* value) override {
     if (value) *value = visible_;
-    return Record(30, "GetMainWindowVisible", "", value ? S_OK : E_POINTER);
+    return Answer(30, "GetMainWindowVisible", "", value ? S_OK : E_POINTER);
   }
   HRESULT SetMainWindowVisible(int32_t value) override {
     visible_ = value;
-    return Record(31, "SetMainWindowVisible", std::to_string(value), S_OK);
+    return Answer(31, "SetMainWindowVisible", std::to_string(value), S_OK);
   }
   HRESULT WaitForClick(int32_t flag, int32_t* result, int32_t, Viewport**, Extents*, int32_t) override {
     if (result) *result = 0;
-    return Record(40, "WaitForClick", std::to_string(flag), E_NOTIMPL);
+    return Answer(40, "WaitForClick", std::to_string(flag), E_NOTIMPL);
   }
   HRESULT ConnectEvents(IUnknown*, int32_t mask, int32_t* id) override {
     if (id) *id = 0;
-    return Record(42, "ConnectEvents", std::to_string(mask), E_NOTIMPL);
+    return Answer(42, "ConnectEvents", std::to_string(mask), E_NOTIMPL);
   }
-  HRESULT DisconnectEvents(int32_t id) override { return Record(43, "DisconnectEvents", std::to_string(id), E_NOTIMPL); }
+  HRESULT DisconnectEvents(int32_t id) override { return Answer(43, "DisconnectEvents", std::to_string(id), E_NOTIMPL); }
   HRESULT Refresh(int32_t after_selection) override {
-    return Record(46, "Refresh", std::to_string(after_selection), S_OK);
+    return Answer(46, "Refresh", std::to_string(after_selection), S_OK);
   }
 
   // Closes a host drawing: its engine drawing goes, the first one left
@@ -222,11 +257,14 @@ class HostApplication final : public IHostApplication {
   ULONG refs_ = 1;
   int32_t state_ = 1, user_control_ = 0, visible_ = 0;
   std::vector<std::unique_ptr<HostDrawing>> drawings_;
+  std::map<std::string, HRESULT> scripted_;
   ScriptRunner* runner_ = nullptr;
 };
 
 HRESULT HostDrawing::SaveAs(const char* file_name, int32_t flag) {
   HRESULT hr = E_FAIL;
+  if (host_.Scripted("SaveAs", &hr)) return host_.Record(3, "SaveAs", Quoted(file_name) + ", " + std::to_string(flag), hr);
+  hr = E_FAIL;
   if (drawing_ && file_name) {
     char message[512] = {};
     if (GraphicFileSaveEx(DrawingGetRootGraphic(drawing_), drawing_, host_.Engine(), file_name, nullptr, message,
@@ -237,13 +275,15 @@ HRESULT HostDrawing::SaveAs(const char* file_name, int32_t flag) {
 }
 
 HRESULT HostDrawing::Close(int32_t save_changes) {
+  HRESULT scripted;
+  if (host_.Scripted("Close", &scripted)) return host_.Record(4, "Close", std::to_string(save_changes), scripted);
   host_.Close(this);
   return host_.Record(4, "Close", std::to_string(save_changes), S_OK);
 }
 
-HRESULT HostDrawing::Print(int32_t flag) { return host_.Record(5, "Print", std::to_string(flag), E_NOTIMPL); }
-HRESULT HostDrawing::ApplyPageSetup(void*) { return host_.Record(6, "ApplyPageSetup", "", E_NOTIMPL); }
-HRESULT HostDrawing::RelativeOrigin(VertexRecord*) { return host_.Record(8, "RelativeOrigin", "", E_NOTIMPL); }
+HRESULT HostDrawing::Print(int32_t flag) { return host_.Answer(5, "Print", std::to_string(flag), E_NOTIMPL); }
+HRESULT HostDrawing::ApplyPageSetup(void*) { return host_.Answer(6, "ApplyPageSetup", "", E_NOTIMPL); }
+HRESULT HostDrawing::RelativeOrigin(VertexRecord*) { return host_.Answer(8, "RelativeOrigin", "", E_NOTIMPL); }
 
 // The client-mode Application object from the library's class factory.
 IDispatch* ClientApplication(std::string* error) {
@@ -363,7 +403,11 @@ AutomationRun RunAutomationScript(const std::string& text, bool host_mode, const
   {
     ScriptRunner runner(app, folder, call_limit);
     runner.DefineText("ScriptFolder", script_folder, "<script>");
-    if (host) host->SetRunner(&runner);
+    if (host) {
+      host->SetRunner(&runner);
+      HostApplication* h = host.get();
+      runner.SetAnswerHandler([h](const std::string& slot, HRESULT hr) { return h->Script(slot, hr); });
+    }
     run.ok = runner.Run(text);
     if (!run.ok) run.error = "the script failed";
     if (run.ok && !png.empty()) {

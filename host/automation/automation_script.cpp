@@ -529,6 +529,15 @@ bool ScriptRunner::RunStatement(const Line& line, const std::vector<Line>& lines
     }
     e->Release();
     return body_ok;
+  } else if (p.TakeWord("Answer")) {
+    std::string slot;
+    Value v;
+    ok = p.Name(&slot) && p.Take("=") && p.ParseValue(&v.v, &why, 0) && p.AtEnd() && v.v.vt == VT_I4;
+    if (!ok && why.hr == S_OK) why = {E_INVALIDARG, "Answer <slot> = <integer> expected"};
+    if (ok && !(answers_ && answers_(slot, static_cast<HRESULT>(v.v.lVal)))) {
+      why = {E_INVALIDARG, "no host slot " + slot};
+      ok = false;
+    }
   } else if (p.TakeWord("Print")) {
     Value v;
     ok = p.ParseValue(&v.v, &why, 0);

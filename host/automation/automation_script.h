@@ -7,11 +7,13 @@
 // Grammar (one statement a line; blank lines and lines starting with ' or #
 // are skipped; names are case-blind):
 //
-//   statement  := [ "Try" ] ( assign | put | call | print | foreach | "Next" )
+//   statement  := [ "Try" ] ( assign | put | call | print | answer | foreach | "Next" )
 //   assign     := name "=" value             the value (or the call's result) kept as `name`
 //   put        := chain "." Member "=" value  a property put
 //   call       := chain                       a get or method; the result is shown
 //   print      := "Print" value
+//   answer     := "Answer" Slot "=" integer  the host's slot of that name answers
+//                                           the HRESULT once, doing nothing (host mode)
 //   foreach    := "For" "Each" name "In" chain     ... lines ... "Next"
 //   value      := term { "&" term }          & joins the terms as text
 //   term       := integer | real | "text" | True | False | Nothing
@@ -52,6 +54,9 @@ class ScriptRunner {
   // Defines a text variable; the text is shown as `shown_as` in the
   // transcript (a folder's path as "<folder>").
   void DefineText(const std::string& name, const std::string& text, const std::string& shown_as);
+  // Who takes "Answer" statements (slot name, HRESULT; false: no such
+  // slot); without one they fail.
+  void SetAnswerHandler(std::function<bool(const std::string&, HRESULT)> handler) { answers_ = std::move(handler); }
   // Adds a line to the transcript (the host's slots report through it).
   void Note(const std::string& line);
   // A variable's value (VT_EMPTY when unset); no copy is made.
@@ -73,6 +78,7 @@ class ScriptRunner {
   std::string transcript_;
   std::vector<std::string> heads_;
   std::vector<std::pair<std::string, std::string>> shown_as_;  // text, what the transcript shows  // "for", "next" or "" per line
+  std::function<bool(const std::string&, HRESULT)> answers_;
   bool failed_ = false;
 };
 

@@ -301,7 +301,7 @@ TEST_F(Drawings, SaveAsNativeAndReopenThroughOpen) {
   // The native file is a compound file with a "Contents" stream, as an
   // independent reader lists it (skipped without python3-olefile).
   const std::string listing = qvtest::CommandOutput(
-      "python3 -c \"import olefile,sys; print(olefile.OleFileIO(sys.argv[1]).listdir())\" " + copy + " 2>&1");
+      "/usr/bin/python3 -c \"import olefile,sys; print(olefile.OleFileIO(sys.argv[1]).listdir())\" " + copy + " 2>&1");
   if (listing.find("No module named") == std::string::npos) {
     EXPECT_NE(listing.find("'Contents'"), std::string::npos) << listing;
   }

@@ -87,9 +87,21 @@ TEST(AutomationScript, HostModeReachesTheHostsSlots) {
       "d = Application.Drawings.Add()\n"
       "d.SaveAs(Folder & \"/one.qvw\")\n"
       "d.Close(False)\n"
-      "Print Application.Drawings.Count\n",
+      "Print Application.Drawings.Count\n"
+      "Answer NewDrawing = -2147467259\n"
+      "Try e = Application.Drawings.Add()\n"
+      "e = Application.Drawings.Add()\n",
       true);
   EXPECT_TRUE(run.ok) << run.transcript;
+  // The scripted answer, once, passed on by Drawings.Add.
+  EXPECT_NE(run.transcript.find("host 8 NewDrawing(null) answered 0x80004005\n  ! 0x80004005"), std::string::npos)
+      << run.transcript;
+  EXPECT_NE(run.transcript.find("answered 0x80004005\n  ! 0x80004005\n> e = Application.Drawings.Add()\n"
+                                "  host 8 NewDrawing(null) answered 0x00000000"),
+            std::string::npos)
+      << run.transcript;
+  // Without a host there is no slot to script.
+  EXPECT_FALSE(RunScript("Answer NewDrawing = 1\n").ok);
   for (const char* slot : {"host 8 NewDrawing(null) answered 0x00000000", "host 3 SaveAs(\"<folder>/one.qvw\", 0)",
                            "host 4 Close(0) answered 0x00000000", "  0"})
     EXPECT_NE(run.transcript.find(slot), std::string::npos) << slot << "\n" << run.transcript;
