@@ -90,7 +90,10 @@ TEST(AutomationScript, HostModeReachesTheHostsSlots) {
       "Print Application.Drawings.Count\n"
       "Answer NewDrawing = -2147467259\n"
       "Try e = Application.Drawings.Add()\n"
-      "e = Application.Drawings.Add()\n",
+      "e = Application.Drawings.Add()\n"
+      "Application.Drawings.Close()\n"
+      "Print Application.Drawings.Count\n"
+      "Try e.Name\n",
       true);
   EXPECT_TRUE(run.ok) << run.transcript;
   // The scripted answer, once, passed on by Drawings.Add.
@@ -98,6 +101,11 @@ TEST(AutomationScript, HostModeReachesTheHostsSlots) {
       << run.transcript;
   EXPECT_NE(run.transcript.find("answered 0x80004005\n  ! 0x80004005\n> e = Application.Drawings.Add()\n"
                                 "  host 8 NewDrawing(null) answered 0x00000000"),
+            std::string::npos)
+      << run.transcript;
+  // Closing them all goes through the host's close of each drawing.
+  EXPECT_NE(run.transcript.find("> Application.Drawings.Close()\n  host 4 Close(0) answered 0x00000000\n  = Empty\n"
+                                "> Print Application.Drawings.Count\n  0\n> Try e.Name\n  ! 0x80040007"),
             std::string::npos)
       << run.transcript;
   // Without a host there is no slot to script.
