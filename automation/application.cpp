@@ -139,17 +139,7 @@ HRESULT ApplicationObject::KeptChild(AppChild which, bool check_attached, IDispa
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   if (check_attached && !app_) return Report(kMsgObjectGone, OLE_E_BLANK);
   *out = nullptr;
-  IUnknown*& kept = children_[static_cast<int>(which)];
-  if (!kept) {
-    IUnknown* made = nullptr;
-    HRESULT hr = GetAppChildMaker(which)(this, &made);
-    if (FAILED(hr) || !made) {
-      if (made) made->Release();
-      return FAILED(hr) ? hr : E_UNEXPECTED;
-    }
-    kept = made;
-  }
-  return kept->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+  return KeptChildDispatch(children_[static_cast<int>(which)], GetAppChildMaker(which), this, out);
 }
 
 // ---- Initialisation -------------------------------------------------------

@@ -219,17 +219,7 @@ HRESULT DrawingObject::KeptChild(DrawingChild which, IDispatch** out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   if (!drawing_) return Report(kMsgObjectGone, OLE_E_BLANK);
   *out = nullptr;
-  IUnknown*& kept = children_[static_cast<int>(which)];
-  if (!kept) {
-    IUnknown* made = nullptr;
-    HRESULT hr = GetDrawingChildMaker(which)(this, &made);
-    if (FAILED(hr) || !made) {
-      if (made) made->Release();
-      return FAILED(hr) ? hr : E_UNEXPECTED;
-    }
-    kept = made;
-  }
-  return kept->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+  return KeptChildDispatch(children_[static_cast<int>(which)], GetDrawingChildMaker(which), this, out);
 }
 
 }  // namespace norvax

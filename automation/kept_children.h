@@ -65,4 +65,21 @@ DrawingChildMaker GetDrawingChildMaker(DrawingChild row);
 // Releases a kept child after telling it to forget its owner.
 void ReleaseKeptChild(IUnknown*& child);
 
+// The kept child in `kept`, made by `maker` for `owner` when there is none
+// yet (a failure keeps nothing and is returned), handed out as IDispatch
+// with a reference.  The caller has checked `out` and cleared it.
+template <class Owner>
+HRESULT KeptChildDispatch(IUnknown*& kept, HRESULT (*maker)(Owner*, IUnknown**), Owner* owner, IDispatch** out) {
+  if (!kept) {
+    IUnknown* made = nullptr;
+    HRESULT hr = maker(owner, &made);
+    if (FAILED(hr) || !made) {
+      if (made) made->Release();
+      return FAILED(hr) ? hr : E_UNEXPECTED;
+    }
+    kept = made;
+  }
+  return kept->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+}
+
 }  // namespace norvax

@@ -365,7 +365,7 @@ std::string ValueText(const VARIANT& v) {
 }
 
 ScriptRunner::ScriptRunner(IDispatch* application, std::string folder, int call_limit)
-    : application_(application), folder_(std::move(folder)), calls_left_(call_limit) {
+    : folder_(std::move(folder)), calls_left_(call_limit) {
   VARIANT app{};
   app.vt = VT_DISPATCH;
   app.pdispVal = application;

@@ -71,7 +71,6 @@ class ScriptRunner {
   bool RunStatement(const Line& line, const std::vector<Line>& lines, size_t* index, size_t end, int depth);
   void Show(const std::string& text);
 
-  IDispatch* application_;
   std::string folder_;
   int calls_left_;
   std::map<std::string, VARIANT> variables_;

@@ -379,20 +379,7 @@ TEST_F(Drawings, KeptChildrenAreOnePerDrawingObjectAndOutliveIt) {
 }
 
 // DwgHook: plain and aggregated objects of an engine drawing.
-struct Outer : IUnknown {
-  ULONG refs = 1;
-  IUnknown* inner = nullptr;
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown) {
-      *out = this;
-      ++refs;
-      return S_OK;
-    }
-    return inner->QueryInterface(iid, out);
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-};
+using norvaxtest::Outer;
 
 TEST_F(ClientApp, DwgHookMakesTheDrawingsObjectPlainOrAggregated) {
   DrawingRecord* d = AppDrawingNewEx(Engine(), 0, nullptr, nullptr);

@@ -7,28 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "interfaces.h"
+#include "server_fixture.h"
 #include "modlx40.h"
 #include "support/test_env.h"
 #include "win/win.h"
 
 namespace {
 
-// An outer object that hands every other interface to the inner one.
-struct Outer : IUnknown {
-  ULONG refs = 1;
-  IUnknown* inner = nullptr;
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown) {
-      *out = this;
-      ++refs;
-      return S_OK;
-    }
-    *out = nullptr;
-    return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-};
+using norvaxtest::Outer;
 
 bool LibraryLoaded() { return GetModuleHandle("NORVAX40.DLL") != nullptr; }
 

@@ -57,6 +57,23 @@ inline VARIANT Missing() {
   return v;
 }
 
+// An outer object that hands every other interface to the inner one.
+struct Outer : IUnknown {
+  ULONG refs = 1;
+  IUnknown* inner = nullptr;
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown) {
+      *out = this;
+      ++refs;
+      return S_OK;
+    }
+    *out = nullptr;
+    return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+};
+
 class ClientApp : public TempRegistry {
  protected:
   void SetUp() override {
