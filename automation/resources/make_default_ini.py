@@ -10,8 +10,14 @@ variables without a default left out), one NAME=value line each, as the
 engine writes them back.  The output is a 32-bit little-endian byte count
 followed by that many bytes of text.
 """
+import os
 import struct
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), 'scripts'))
+from gen_variable_defaults import parse  # noqa: E402  (the engine's table reader)
 
 
 def number(text):
@@ -21,33 +27,23 @@ def number(text):
 
 
 def variables(path):
-    sections, current = {}, None
-    for raw in open(path, encoding='ascii'):
-        text = raw.strip()
-        if not text or text.startswith('#'):
-            continue
-        if text.startswith('['):
-            current = text.strip('[]')
-            sections[current] = []
-            continue
-        if '"' in text:
-            head, _, rest = text.partition('"')
-            fields = head.split() + [rest[:rest.rindex('"')]]
-        else:
-            fields = text.split('#', 1)[0].split()
-        name, kind = fields[1], fields[2]
-        value = fields[3] if len(fields) > 3 else ''
-        if kind == 'none':
-            continue
-        if kind == 'f64':
-            value = number(value)
-        elif kind == 'vec':
-            value = ','.join(number(v) for v in value.split(','))
-        elif kind == 'bool':
-            value = '1' if int(value) else '0'
-        elif kind == 'empty':
-            value = ''
-        sections[current].append('%s=%s' % (name, value))
+    """NAME=value lines per section, from the engine's own parser."""
+    sections = {}
+    for section, rows in parse(path).items():
+        lines = sections[section] = []
+        for _vid, name, kind, value in rows:
+            if kind == 'none':
+                continue
+            value = value or ''
+            if kind == 'f64':
+                value = number(value)
+            elif kind == 'vec':
+                value = ','.join(number(v) for v in value.split(','))
+            elif kind == 'bool':
+                value = '1' if int(value) else '0'
+            elif kind == 'empty':
+                value = ''
+            lines.append('%s=%s' % (name, value))
     return sections
 
 
