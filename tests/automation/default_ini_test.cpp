@@ -1,11 +1,13 @@
 // The default INI file: written once beside a copy of the library loaded
 // from a temporary folder (its name, build and version read from that
-// copy), an existing file never touched, an unwritable place not stopping
-// the creation, and what the engine's loaders take from the written text.
+// copy, and from a copy whose FileVersion is 4.0.0.1), an existing file
+// never touched, an unwritable place not stopping the creation, and what
+// the engine's loaders take from the written text.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -32,20 +34,33 @@ class DefaultIni : public TempRegistry {
   std::string dir_;
 };
 
-TEST_F(DefaultIni, IsWrittenBesideALibraryCopyWithoutAFileAnywhereElse) {
-  const std::string copy = dir_ + "/libNORVAX40.so";
-  std::filesystem::copy_file(NORVAX40_PATH, copy);
-  HMODULE lib = LoadLibraryPath(copy.c_str());
-  ASSERT_NE(lib, nullptr);
-  auto get_class = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(GetProcAddress(lib, "DllGetClassObject"));
+// The Application object of a library copy loaded from `copy`, through the
+// copy's own class factory.
+void CreateFromCopy(const std::string& copy, HMODULE* lib, IApplication** app) {
+  *lib = LoadLibraryPath(copy.c_str());
+  ASSERT_NE(*lib, nullptr);
+  auto get_class = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(GetProcAddress(*lib, "DllGetClassObject"));
   ASSERT_NE(get_class, nullptr);
   void* factory = nullptr;
   ASSERT_EQ(get_class(norvax::CLSID_XApplication, IID_IClassFactory, &factory), S_OK);
-  IApplication* app = nullptr;
   ASSERT_EQ(static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, IID_IApplication,
-                                                                  reinterpret_cast<void**>(&app)),
+                                                                  reinterpret_cast<void**>(app)),
             S_OK);
   static_cast<IClassFactory*>(factory)->Release();
+}
+
+std::string Utf16(const std::string& text) {
+  std::string out;
+  for (char c : text) out += std::string{c, '\0'};
+  return out;
+}
+
+TEST_F(DefaultIni, IsWrittenBesideALibraryCopyWithoutAFileAnywhereElse) {
+  const std::string copy = dir_ + "/libNORVAX40.so";
+  std::filesystem::copy_file(NORVAX40_PATH, copy);
+  HMODULE lib = nullptr;
+  IApplication* app = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CreateFromCopy(copy, &lib, &app));
   BSTR text = nullptr;
   ASSERT_EQ(app->get_ProfileName(&text), S_OK);
   EXPECT_EQ(Take(text), dir_ + "/Qvw40.ini");
@@ -62,6 +77,41 @@ TEST_F(DefaultIni, IsWrittenBesideALibraryCopyWithoutAFileAnywhereElse) {
   EXPECT_EQ(Take(text), norvax::FileVersionPart(version, false));
   ASSERT_EQ(app->get_Path(&text), S_OK);
   EXPECT_EQ(Take(text), dir_);
+  app->Release();
+  FreeLibrary(lib);
+}
+
+// 15.103's Build and Version of a library whose "FileVersion" is "4.0.0.1":
+// a copy whose version block's FileVersion value (UTF-16, after its key) is
+// rewritten in place, the same length, so the block's sizes hold.
+TEST_F(DefaultIni, BuildAndVersionOfALibraryWithFileVersion4001) {
+  char own[200] = {};
+  ASSERT_EQ(norvax::ReadVersionString(NORVAX40_PATH, 0, 0, "FileVersion", own, sizeof own), S_OK);
+  ASSERT_EQ(std::strlen(own), std::strlen("4.0.0.1")) << "the built FileVersion " << own << " has another length";
+  std::string bytes = qvtest::ReadFile(NORVAX40_PATH);
+  const std::string key = Utf16("FileVersion") + std::string(2, '\0');
+  const std::string value = Utf16(own);
+  int rewritten = 0;
+  for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    const size_t start = bytes.find(value, at + key.size());
+    if (start == std::string::npos || start > at + key.size() + 4) continue;  // the value follows, 4-byte aligned
+    bytes.replace(start, value.size(), Utf16("4.0.0.1"));
+    ++rewritten;
+  }
+  ASSERT_GT(rewritten, 0);
+  const std::string copy = qvtest::WriteFile(dir_ + "/libNORVAX40.so", bytes);
+  char patched[200] = {};
+  ASSERT_EQ(norvax::ReadVersionString(copy.c_str(), 0, 0, "FileVersion", patched, sizeof patched), S_OK);
+  ASSERT_STREQ(patched, "4.0.0.1");
+
+  HMODULE lib = nullptr;
+  IApplication* app = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CreateFromCopy(copy, &lib, &app));
+  BSTR text = nullptr;
+  ASSERT_EQ(app->get_Build(&text), S_OK);
+  EXPECT_EQ(Take(text), "1");
+  ASSERT_EQ(app->get_Version(&text), S_OK);
+  EXPECT_EQ(Take(text), "4.0.0");
   app->Release();
   FreeLibrary(lib);
 }
