@@ -5,6 +5,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "application.h"
 #include "class_factory.h"
 #include "norvax_api.h"
 #include "win/module.h"
@@ -52,6 +53,7 @@ __attribute__((constructor)) void ProcessAttach() {
   s.lock_count = 0;
   s.missing.vt = VT_ERROR;
   s.missing.scode = DISP_E_PARAMNOTFOUND;
+  InstallObjectMakers();
 }
 
 // Process detach: the cached factories go, in map order.

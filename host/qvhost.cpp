@@ -38,6 +38,7 @@
 #include "modlx40.h"
 #include "ole/storage.h"
 #include "propsheet/summary.h"
+#include "automation_host.h"
 #include "basic.h"
 #include "script.h"
 #include "win/win.h"
@@ -916,6 +917,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--tools") == 0) return qv::toolhost::ToolsMain(argc, argv);
   // `--basic <script> [<png>]` runs a BASIC script through the command library.
   if (argc > 1 && std::strcmp(argv[1], "--basic") == 0) return qv::toolhost::BasicMain(argc, argv);
+  // `--automation [--host-mode] <script> [<png>]` runs an automation script.
+  if (argc > 1 && std::strcmp(argv[1], "--automation") == 0) return qv::automation::AutomationMain(argc, argv);
   HMODULE engine = LoadLibrary("MODLX40.DLL");
   if (!engine) {
     std::fprintf(stderr, "qvhost: cannot load MODLX40.DLL\n");

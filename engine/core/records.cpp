@@ -249,3 +249,7 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicSetLastPropPage(GraphicRecord* graphi
   if (graphic) graphic->last_page = static_cast<uint16_t>(template_id);
   return graphic;
 }
+
+// --- Application: message bar -------------------------------------------------
+
+MODLX_API HWND MODLX_CALL AppGetMessageBar(const AppRecord* app) { return app ? app->message_bar : nullptr; }

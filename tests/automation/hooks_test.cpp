@@ -2,6 +2,7 @@
 // pointers, and the built library's exports answering before any maker.
 #include <gtest/gtest.h>
 
+#include "application.h"
 #include "hooks.h"
 #include "norvax_api.h"
 #include "win/module.h"
@@ -40,18 +41,21 @@ HRESULT FixtureDrawing(DrawingRecord* drawing, IUnknown* outer, IUnknown** out) 
 
 class Hooks : public ::testing::Test {
  protected:
-  void SetUp() override { seen = {}; }
-  void TearDown() override {
+  // The hooks start without makers (the E_NOTIMPL ones); the classes'
+  // makers are put back afterwards.
+  void SetUp() override {
+    seen = {};
     norvax::SetApplicationObjectMaker(nullptr);
     norvax::SetDrawingObjectMaker(nullptr);
   }
+  void TearDown() override { norvax::InstallObjectMakers(); }
 };
 
 TEST_F(Hooks, AppHookPassesTheRecordAndAsksForIUnknown) {
   auto* app = reinterpret_cast<AppRecord*>(0x5000);
   auto* outer = reinterpret_cast<IUnknown*>(0x6000);
   IUnknown* out = reinterpret_cast<IUnknown*>(0x1);
-  EXPECT_EQ(AppHook(app, outer, &out), E_NOTIMPL);  // no Application class yet
+  EXPECT_EQ(AppHook(app, outer, &out), E_NOTIMPL);  // no maker installed
   EXPECT_EQ(out, nullptr);
   norvax::SetApplicationObjectMaker(FixtureApplication);
   out = reinterpret_cast<IUnknown*>(0x1);
@@ -93,9 +97,6 @@ TEST_F(Hooks, TheBuiltLibraryExportsBoth) {
   auto dwg_hook = reinterpret_cast<Hook>(GetProcAddress(module, "DwgHook"));
   ASSERT_NE(app_hook, nullptr);
   ASSERT_NE(dwg_hook, nullptr);
-  IUnknown* out = reinterpret_cast<IUnknown*>(0x1);
-  EXPECT_EQ(app_hook(nullptr, nullptr, &out), E_NOTIMPL);
-  EXPECT_EQ(out, nullptr);
   EXPECT_EQ(dwg_hook(nullptr, nullptr, nullptr), E_POINTER);
   FreeLibrary(module);
 }

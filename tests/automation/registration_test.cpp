@@ -139,9 +139,9 @@ TEST_F(Registration, BuiltLibraryRegistersAndServesByProgId) {
                              reinterpret_cast<void**>(&factory)),
             S_OK);
   factory->Release();
-  // The class has no objects yet: its row answers E_NOTIMPL.
+  // A class without objects yet: its row answers E_NOTIMPL.
   void* object = reinterpret_cast<void*>(1);
-  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), E_NOTIMPL);
+  EXPECT_EQ(CoCreateInstance(norvax::CLSID_XGraphic, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), E_NOTIMPL);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(unreg(), S_OK);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "NORVAX.Application"));

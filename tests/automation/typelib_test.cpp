@@ -114,6 +114,7 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"Layers", 0x6A481116, 8, 15},       {"Views", 0x6A481111, 8, 15},
       {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
       {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
+      {"IDrawing", 0x6A481107, 56, 63},    {"Drawings", 0x6A481108, 9, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,6 +173,13 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"IApplication", "_GDispatch", INVOKE_FUNC, 107, 0x60020064},
       {"IApplication", "_VDispatch", INVOKE_FUNC, 109, 0x60020066},
       {"IApplication", "DisconnectEvents", INVOKE_FUNC, 111, 0x60020068},
+      {"IDrawing", "Saved", INVOKE_PROPERTYPUT, 31, 0x60020017},
+      {"IDrawing", "_Handle", INVOKE_PROPERTYGET, 39, 0x60020020},
+      {"IDrawing", "SaveCopyAs", INVOKE_FUNC, 53, 0x6002002E},
+      {"IDrawing", "RelativeOrigin", INVOKE_PROPERTYPUT, 62, 0x60020036},
+      {"Drawings", "Item", INVOKE_PROPERTYGET, 9, 0},
+      {"Drawings", "_NewEnum", INVOKE_PROPERTYGET, 11, -4},
+      {"Drawings", "_FindIndex", INVOKE_FUNC, 15, 0x60020008},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.member);
@@ -222,7 +230,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 24);
+  EXPECT_EQ(interfaces, 26);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones

@@ -142,3 +142,8 @@ MODLX_API GraphicRecord* MODLX_CALL FacetGetOwner(const FacetRecord* facet);
 // The drawing's current undo record (the one undo would revert), as the
 // value UndoEngineStartRecord returned for it; 0 when none or for null.
 MODLX_API intptr_t MODLX_CALL DrawingGetUndoCurrent(const DrawingRecord* drawing);
+
+// --- Application: message bar -------------------------------------------------
+
+// The application's message-bar window (set with AppNewEx or AppSetMessageBar); null for null.
+MODLX_API HWND MODLX_CALL AppGetMessageBar(const AppRecord* app);
