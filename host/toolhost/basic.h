@@ -5,10 +5,13 @@
 // host interface that logs every call and answers refresh by redrawing the
 // view; the commands sent to the view's window (the zoom ids) are logged;
 // message boxes are printed and answered OK.  LoggingHost is that
-// interface.
+// interface.  It answers new, open, exit and the drawing objects (save as,
+// close, print) itself, over engine drawings of its own.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "modlx/host.h"
 #include "ole/bstr.h"
@@ -24,6 +27,18 @@ namespace qv::toolhost {
 class LoggingHost final : public IHostApplication {
  public:
   LoggingHost(ToolHost& host, std::string& out) : host_(host), out_(out) {}
+  // The drawings it made are disposed and the host's own drawing is the
+  // current one again.
+  ~LoggingHost();
+  LoggingHost(const LoggingHost&) = delete;
+  LoggingHost& operator=(const LoggingHost&) = delete;
+
+  // The test switch: every slot that answers refuses with E_FAIL (logged).
+  bool refuse = false;
+  // Set by exit.
+  bool exit_requested = false;
+  // Where print writes print<n>.pdf (empty: the working folder).
+  std::string print_folder;
 
   HRESULT QueryInterface(REFIID, void** out) override {
     if (out) *out = nullptr;
@@ -32,22 +47,20 @@ class LoggingHost final : public IHostApplication {
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override { return --refs_; }
 
-  HRESULT DrawingObject(DrawingRecord*, int32_t index, IHostDrawing** out, int32_t activate) override {
-    if (out) *out = nullptr;
-    return Log(3, "DrawingObject", std::to_string(index) + ", " + std::to_string(activate));
-  }
+  // 3: the host's object of a drawing: the one given, else the one at the
+  // index (counting from 0 in the application's order), else (-1) the
+  // current one; with the activate flag it becomes the current drawing.
+  HRESULT DrawingObject(DrawingRecord* drawing, int32_t index, IHostDrawing** out, int32_t activate) override;
   HRESULT Reserved4() override { return Log(4, "Reserved4", ""); }
   HRESULT Reserved5() override { return Log(5, "Reserved5", ""); }
   HRESULT Reserved6() override { return Log(6, "Reserved6", ""); }
-  HRESULT OpenDrawing(const char* file, IUnknown** out) override {
-    if (out) *out = nullptr;
-    return Log(7, "OpenDrawing", Quoted(file));
-  }
-  HRESULT NewDrawing(const char* templ, IUnknown** out) override {
-    if (out) *out = nullptr;
-    return Log(8, "NewDrawing", Quoted(templ));
-  }
-  HRESULT Exit() override { return Log(9, "Exit", ""); }
+  // 7, 8: a new engine drawing, read from the file through the engine's
+  // filters (open) or empty (new), becomes the current drawing.  Nothing
+  // aggregates it, so the out object stays null.
+  HRESULT OpenDrawing(const char* file, IUnknown** out) override;
+  HRESULT NewDrawing(const char* templ, IUnknown** out) override;
+  // 9: the host ends once the script returns (exit_requested).
+  HRESULT Exit() override;
   HRESULT Reserved10() override { return Log(10, "Reserved10", ""); }
   HRESULT Reserved11() override { return Log(11, "Reserved11", ""); }
   HRESULT Reserved12() override { return Log(12, "Reserved12", ""); }
@@ -143,9 +156,21 @@ class LoggingHost final : public IHostApplication {
     return answer;
   }
 
+  class Drawing;
+  friend class Drawing;
+  // The log's number of a drawing: 1 the host's own, then the ones made
+  // here in order; 0 for none.
+  int Number(DrawingRecord* d) const;
+  DrawingRecord* MakeDrawing();
+  void Forget(DrawingRecord* d);
+
   ToolHost& host_;
   std::string& out_;
   ULONG refs_ = 1;
+  std::vector<DrawingRecord*> made_;
+  std::vector<DrawingRecord*> numbered_;  // every drawing made, for the log
+  std::vector<std::unique_ptr<Drawing>> objects_;
+  int prints_ = 0;
 };
 
 // Runs the script on the host.  The transcript gets, in order, every call of
