@@ -277,7 +277,8 @@ CMDLIB_API int32_t CMDLIB_CALL QVWLayerPropertyGetX(int32_t layer, BSTR name) {
 namespace {
 
 // The setters' shared frame: the current drawing, then the name's setter
-// (category 10, message 6 for a name that is not listed).
+// (category 10, message 6 for a name that is not listed or a value the
+// engine refuses).
 template <typename Setter>
 HRESULT SetLayer(int32_t layer, BSTR name, Setter setter) {
   QVWClearError();
@@ -292,16 +293,17 @@ HRESULT SetLayer(int32_t layer, BSTR name, Setter setter) {
 CMDLIB_API HRESULT CMDLIB_CALL QVWLayerPropertySetInt(int32_t layer, BSTR name, int32_t value) {
   const int32_t on = static_cast<int16_t>(value & 0xFFFF);
   return SetLayer(layer, name, [on](DrawingRecord* d, uint16_t id, const std::string& n) {
-    if (n == "Visible") return LayerSetVisible(d, id, on), true;
-    if (n == "Readonly") return LayerSetReadOnly(d, id, on), true;
+    // The engine's refusal (no such layer) is a failure too.
+    if (n == "Visible") return LayerSetVisible(d, id, on) != 0;
+    if (n == "Readonly") return LayerSetReadOnly(d, id, on) != 0;
     return false;
   });
 }
 
 CMDLIB_API HRESULT CMDLIB_CALL QVWLayerPropertySetLong(int32_t layer, BSTR name, int32_t value) {
   return SetLayer(layer, name, [value](DrawingRecord* d, uint16_t id, const std::string& n) {
-    if (n == "Color") return LayerSetColor(d, id, value), true;
-    if (n == "linestyle") return LayerSetType(d, id, static_cast<uint16_t>(value)), true;
+    if (n == "Color") return LayerSetColor(d, id, value) != 0;
+    if (n == "linestyle") return LayerSetType(d, id, static_cast<uint16_t>(value)) != 0;
     return false;
   });
 }
@@ -309,7 +311,7 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWLayerPropertySetLong(int32_t layer, BSTR name,
 CMDLIB_API HRESULT CMDLIB_CALL QVWLayerPropertySetString(int32_t layer, BSTR name, BSTR value) {
   const std::string text = qv::ole::AnsiFromBstr(value);
   return SetLayer(layer, name, [&text](DrawingRecord* d, uint16_t id, const std::string& n) {
-    if (n == "Name") return LayerSetName(d, id, text.c_str()), true;
+    if (n == "Name") return LayerSetName(d, id, text.c_str()) != 0;
     return false;
   });
 }

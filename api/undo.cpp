@@ -168,8 +168,10 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWUndoRecordAddGraphic(uint32_t drawing, uint32_
 CMDLIB_API HRESULT CMDLIB_CALL QVWUndoRecordEnd(uint32_t drawing) {
   QVWClearError();
   DrawingRecord* d = DrawingFromHandle(drawing);
-  if (!d || !UndoEngineEndRecord(d)) return InvalidUndoArguments();
+  // Only a record that a script opened: a command's own record is the
+  // command's to end.
   auto it = cmdlib::g_script_records.find(drawing);
-  if (it != cmdlib::g_script_records.end() && --it->second <= 0) cmdlib::g_script_records.erase(it);
+  if (!d || it == cmdlib::g_script_records.end() || !UndoEngineEndRecord(d)) return InvalidUndoArguments();
+  if (--it->second <= 0) cmdlib::g_script_records.erase(it);
   return 0;
 }

@@ -113,6 +113,8 @@ class LoggingHost::Drawing final : public IHostDrawing {
   ULONG refs_ = 1;
 };
 
+LoggingHost::LoggingHost(ToolHost& host, std::string& out) : host_(host), out_(out) {}
+
 LoggingHost::~LoggingHost() {
   AppSetActiveDrawing(host_.app, host_.drawing);
   for (DrawingRecord* d : made_) DrawingDispose(&d);

@@ -26,7 +26,7 @@ namespace qv::toolhost {
 // references are only counted.
 class LoggingHost final : public IHostApplication {
  public:
-  LoggingHost(ToolHost& host, std::string& out) : host_(host), out_(out) {}
+  LoggingHost(ToolHost& host, std::string& out);
   // The drawings it made are disposed and the host's own drawing is the
   // current one again.
   ~LoggingHost();
