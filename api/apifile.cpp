@@ -223,11 +223,13 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWCloseInput(int32_t file) {
 CMDLIB_API int32_t CMDLIB_CALL QVWOpenOutput(BSTR file_path) {
   std::string path;
   if (!PathOf(file_path, &path)) return Failed(10, kMsgInvalidArguments, E_FAIL);
-  // Created or emptied, then held exclusively while the script writes.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Created, held exclusively while the script writes, then emptied (a
+  // file that someone else holds is left as it is).
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return Failed(10, kMsgOpenFile, E_FAIL);
   auto file = std::make_unique<OpenFile>(fd, true);
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !file->StartOutput(path)) return Failed(10, kMsgOpenFile, -1);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0 || !file->StartOutput(path))
+    return Failed(10, kMsgOpenFile, -1);
   return g_files.Add(std::move(file));
 }
 

@@ -162,6 +162,26 @@ TEST_F(TextFileTest, OutputsReplaceTheirFileWhenClosed) {
   EXPECT_EQ(std::system(("test $(ls '" + folder_ + "' | wc -l) -eq 1").c_str()), 0);
 }
 
+// The sharing modes as advisory locks: an input is shared, an output is
+// exclusive, and a file held by another is not emptied.
+TEST_F(TextFileTest, SharingModesAreLocks) {
+  const std::string path = Write("shared.txt", "kept\n");
+  const int32_t a = Open(path);
+  const int32_t b = Open(path);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(OpenOut(path), -1);
+  ExpectGlobal(10, 22);
+  EXPECT_EQ(Read(path), "kept\n");
+  EXPECT_EQ(QVWCloseInput(a), 0);
+  EXPECT_EQ(QVWCloseInput(b), 0);
+  const int32_t o = OpenOut(path);
+  ASSERT_GT(o, 0);
+  EXPECT_EQ(Open(path), -1);
+  EXPECT_EQ(OpenOut(path), -1);
+  EXPECT_EQ(QVWCloseOutput(o), 0);
+}
+
 TEST_F(TextFileTest, ValuesThatNameNoFileOfTheScriptFail) {
   const int32_t in = Open(Write("in.txt", "x\n"));
   const int32_t out = OpenOut(folder_ + "/out.txt");
