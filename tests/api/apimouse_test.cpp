@@ -167,9 +167,18 @@ TEST_F(PointInputTest, EndsWhenTheViewIsClosedMeanwhile) {
   HWND temporary = qv::gdi::NewWindow(200, 100);
   ViewportSetGDIStuff(host_->second_view, temporary, nullptr, MM_TEXT, 0);
   host_->SetActiveView(host_->second_view);
-  idle_.push_back([&] { qv::gdi::DisposeWindow(temporary); });
+  // Closed, then any message of the thread comes.
+  idle_.push_back([&] {
+    qv::gdi::DisposeWindow(temporary);
+    PostMessage(host_->main_frame, WM_NULL, 0, 0);
+  });
+  const int stalls = qv::win::LoopStalls();
   EXPECT_EQ(GetPoint(), E_FAIL);
   EXPECT_FALSE(IsWindow(temporary));
+  // It ended at once: it did not wait on until the loop stalled.
+  EXPECT_EQ(qv::win::LoopStalls(), stalls);
+  MSG m{};
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   ViewportSetGDIStuff(host_->second_view, host_->second_window, nullptr, MM_TEXT, 0);
   host_->SetActiveView(host_->view);
 }
