@@ -263,11 +263,8 @@ CMDLIB_API int32_t CMDLIB_CALL QVWLayerPropertyGetX(int32_t layer, BSTR name) {
     return kTypeLong;
   }
   if (n == "Name") {
-    const int32_t length = LayerGetName(d, id, nullptr, 0);
-    if (length <= 0) return kTypeNothing;
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int32_t copied = LayerGetName(d, id, text.data(), length + 1);
-    text.resize(copied > 0 && copied <= length ? static_cast<size_t>(copied) : 0);
+    const std::string text = WholeText([d, id](char* b, int32_t n) { return LayerGetName(d, id, b, n); });
+    if (text.empty()) return kTypeNothing;
     KeepStringResult(text);
     return kTypeString;
   }

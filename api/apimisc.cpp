@@ -52,16 +52,11 @@ IHostDrawing* HostDrawingOf(DrawingRecord* d) {
   return object;
 }
 
-// A text of the drawing read whole (the engine answers its length for a
-// null buffer).
-template <typename Getter>
-std::string WholeText(DrawingRecord* d, Getter get) {
-  const int32_t n = get(d, nullptr, 0);
-  if (n <= 0) return std::string();
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  const int32_t copied = get(d, text.data(), n + 1);
-  text.resize(copied > 0 && copied <= n ? static_cast<size_t>(copied) : 0);
-  return text;
+std::string PathOf(DrawingRecord* d) {
+  return WholeText([d](char* b, int32_t n) { return DrawingGetPathName(d, b, n); });
+}
+std::string TitleOf(DrawingRecord* d) {
+  return WholeText([d](char* b, int32_t n) { return DrawingGetTitle(d, b, n); });
 }
 
 uint32_t CurrentHandle() {
@@ -117,7 +112,7 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingSave() {
   QVWClearError();
   // The whole path: a cut one would save somewhere else.
   return OnHostDrawing(kMsgCouldNotSave, kMsgCouldNotSave, kMsgCouldNotSave, [](IHostDrawing* o, DrawingRecord* d) {
-    return o->SaveAs(WholeText(d, DrawingGetPathName).c_str(), 0);
+    return o->SaveAs(PathOf(d).c_str(), 0);
   });
 }
 
@@ -144,8 +139,8 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingName(BSTR* name) {
   QVWClearError();
   DrawingRecord* d = ActiveDrawing();
   if (!d) return Fail(1, kMsgNoActiveDrawing);
-  std::string text = WholeText(d, DrawingGetPathName);
-  if (text.empty()) text = WholeText(d, DrawingGetTitle);
+  std::string text = PathOf(d);
+  if (text.empty()) text = TitleOf(d);
   if (name) {
     SysFreeString(*name);
     *name = qv::ole::AnsiBstr(text.data(), text.size());

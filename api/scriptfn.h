@@ -31,6 +31,18 @@ inline uint32_t FailHandle(int32_t category, int32_t message) {
   return 0;
 }
 
+// A text read whole from an engine getter (buffer, size) that answers the
+// whole length for a null buffer and the copied length otherwise.
+template <typename Get>
+std::string WholeText(Get get) {
+  const int32_t n = get(nullptr, 0);
+  if (n <= 0) return std::string();
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  const int32_t copied = get(text.data(), n + 1);
+  text.resize(copied > 0 && copied <= n ? static_cast<size_t>(copied) : 0);
+  return text;
+}
+
 // A script's string as a path, kept as given (a relative path is taken
 // from the working folder).  False when it holds a NUL byte, which would
 // name another file than the script's text.

@@ -53,62 +53,6 @@ std::set<const Dispatch*>& Objects() {
   return objects;
 }
 
-// An automation object that says what it is: the IDispatch members answer
-// E_NOTIMPL; Kind() is what the probe reports.
-class Dispatch : public IDispatch {
- public:
-  explicit Dispatch(std::string kind) : kind_(std::move(kind)) {
-    ++g_live;
-    Objects().insert(this);
-  }
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!(iid == IID_IUnknown) && !(iid == IID_IDispatch)) return E_NOINTERFACE;
-    *object = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
-  const std::string& Kind() const { return kind_; }
-
- protected:
-  virtual ~Dispatch() {
-    Objects().erase(this);
-    --g_live;
-  }
-
- private:
-  std::string kind_;
-  ULONG refs_ = 1;
-};
-
-// ---- named properties ----
-
-VARIANT& Stored() {
-  static VARIANT v = [] {
-    VARIANT e;
-    VariantInit(&e);
-    return e;
-  }();
-  return v;
-}
-
 // The IDispatch members every object here answers the same way.
 #define FAKE_DISPATCH_MEMBERS                                                                          \
   HRESULT GetTypeInfoCount(UINT* count) override {                                                    \
@@ -128,7 +72,7 @@ VARIANT& Stored() {
 template <typename Interface>
 class Counted : public Interface {
  public:
-  Counted(const IID& iid) : iid_(iid) { ++g_live; }
+  explicit Counted(const IID& iid) : iid_(iid) { ++g_live; }
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -152,6 +96,31 @@ class Counted : public Interface {
   IID iid_;
   ULONG refs_ = 1;
 };
+
+// An automation object that says what it is: the IDispatch members answer
+// E_NOTIMPL; Kind() is what the probe reports.
+class Dispatch : public Counted<IDispatch> {
+ public:
+  explicit Dispatch(std::string kind) : Counted(IID_IDispatch), kind_(std::move(kind)) { Objects().insert(this); }
+  const std::string& Kind() const { return kind_; }
+
+ protected:
+  ~Dispatch() override { Objects().erase(this); }
+
+ private:
+  std::string kind_;
+};
+
+// ---- named properties ----
+
+VARIANT& Stored() {
+  static VARIANT v = [] {
+    VARIANT e;
+    VariantInit(&e);
+    return e;
+  }();
+  return v;
+}
 
 enum class Owner { kApplication, kDrawing, kGraphic };
 
