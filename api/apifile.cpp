@@ -235,7 +235,9 @@ CMDLIB_API int32_t CMDLIB_CALL QVWOpenOutput(BSTR file_path) {
 
 CMDLIB_API HRESULT CMDLIB_CALL QVWWriteOutput(int32_t file, BSTR text) {
   OpenFile* f = g_files.Find(file, true);
-  const std::string bytes = qv::ole::AnsiFromBstr(text) + "\r\n";
+  // Every byte of the text, NULs included, then the line end.
+  std::string bytes = text ? std::string(reinterpret_cast<const char*>(text), SysStringByteLen(text)) : std::string();
+  bytes += "\r\n";
   if (!f || !f->Write(bytes.data(), bytes.size())) return Failed(10, kMsgWriteFile, E_FAIL);
   return 0;
 }

@@ -21,9 +21,11 @@ namespace qv::toolhost {
 
 // The application's host interface during a run: every slot logs its call
 // ("host <slot> <name>(<arguments>) answered <HRESULT>") and answers
-// E_NOTIMPL, but refresh, which repaints the host's view and answers S_OK.
-// Out values are cleared.  The object lives on the run's stack; its
-// references are only counted.
+// E_NOTIMPL, but refresh, which repaints the host's view and answers S_OK,
+// and the drawing slots (3, 7, 8, 9 and the drawing objects' save as,
+// close and print, logged as "host drawing <n> <slot> ..."), which answer
+// over engine drawings.  Out values are cleared.  The object lives on the
+// run's stack; its references are only counted.
 class LoggingHost final : public IHostApplication {
  public:
   LoggingHost(ToolHost& host, std::string& out);

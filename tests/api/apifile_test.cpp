@@ -152,13 +152,13 @@ TEST_F(TextFileTest, OutputsReplaceTheirFileWhenClosed) {
   EXPECT_EQ(QVWWriteOutput(o, empty), 0);
   // Nothing half-written in its place before the close.
   EXPECT_EQ(Read(path), "");
+  BSTR with_nul = qv::ole::AnsiBstr("a\0b", 3);
+  EXPECT_EQ(QVWWriteOutput(o, with_nul), 0);
+  SysFreeString(with_nul);
   EXPECT_EQ(QVWCloseOutput(o), 0);
-  EXPECT_EQ(Read(path), "caf\xe9\r\n\r\n");
+  EXPECT_EQ(Read(path), std::string("caf\xe9\r\n\r\na\0b\r\n", 11));
   SysFreeString(line);
-  // The temporary file is gone.
-  int files = 0;
-  for (const char* name : {"out.txt"}) files += access((folder_ + "/" + name).c_str(), F_OK) == 0;
-  EXPECT_EQ(files, 1);
+  // The temporary file is gone: the folder holds the output alone.
   EXPECT_EQ(std::system(("test $(ls '" + folder_ + "' | wc -l) -eq 1").c_str()), 0);
 }
 
