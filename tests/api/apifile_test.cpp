@@ -156,7 +156,7 @@ TEST_F(TextFileTest, OutputsReplaceTheirFileWhenClosed) {
   EXPECT_EQ(QVWWriteOutput(o, with_nul), 0);
   SysFreeString(with_nul);
   EXPECT_EQ(QVWCloseOutput(o), 0);
-  EXPECT_EQ(Read(path), std::string("caf\xe9\r\n\r\na\0b\r\n", 11));
+  EXPECT_EQ(Read(path), std::string("caf\xe9\r\n\r\na\0b\r\n", 13));
   SysFreeString(line);
   // The temporary file is gone: the folder holds the output alone.
   EXPECT_EQ(std::system(("test $(ls '" + folder_ + "' | wc -l) -eq 1").c_str()), 0);
