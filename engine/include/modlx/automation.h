@@ -208,6 +208,8 @@ struct IProperties : IDispatch {
   virtual HRESULT Add(BSTR name, VARIANT value, VARIANT read_only, VARIANT id, IDispatch** added) = 0;  // 12
   virtual HRESULT Edit() = 0;  // 13
   virtual HRESULT Enumerate(VARIANT* ids, VARIANT* names, VARIANT* types) = 0;  // 14
+  virtual HRESULT _FindIndex(LONG entry_id, LONG* index) = 0;  // 15
+  virtual HRESULT _ObjectFromID(LONG entry_id, IDispatch** item) = 0;  // 16
 
  protected:
   ~IProperties() = default;
@@ -223,7 +225,7 @@ struct IProperty : IDispatch {
   virtual HRESULT get_Parent(IDispatch** out) = 0;  // 13
   virtual HRESULT get_ReadOnly(NORV_BOOL* out) = 0;  // 14
   virtual HRESULT put_ReadOnly(NORV_BOOL value) = 0;  // 15
-  virtual HRESULT get_Type(VARTYPE* out) = 0;  // 16
+  virtual HRESULT get_Type(int16_t* out) = 0;  // 16
   virtual HRESULT get_Value(LONG locale, VARIANT* out) = 0;  // 17
   virtual HRESULT put_Value(LONG locale, VARIANT value) = 0;  // 18
   virtual HRESULT Delete() = 0;  // 19

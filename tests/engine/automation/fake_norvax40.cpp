@@ -267,7 +267,7 @@ class PropertyObject final : public Counted<IProperty> {
   HRESULT get_Parent(IDispatch**) override { return E_NOTIMPL; }
   HRESULT get_ReadOnly(NORV_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_ReadOnly(NORV_BOOL) override { return E_FAIL; }
-  HRESULT get_Type(VARTYPE*) override { return E_NOTIMPL; }
+  HRESULT get_Type(int16_t*) override { return E_NOTIMPL; }
   HRESULT Delete() override { return E_NOTIMPL; }
   HRESULT Duplicate(BSTR, IDispatch**) override { return E_NOTIMPL; }
 
@@ -306,6 +306,8 @@ class PropertiesObject final : public Counted<IProperties> {
   }
   HRESULT Edit() override { return E_NOTIMPL; }
   HRESULT Enumerate(VARIANT*, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT _FindIndex(LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT _ObjectFromID(LONG, IDispatch**) override { return E_NOTIMPL; }
 
  private:
   PropertyPlace place_;
