@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "apidraw.h"
+#include "undo.h"
 #include "modlx/script.h"
 #include "ole/bstr.h"
 #include "win/module.h"
@@ -21,6 +22,17 @@ namespace {
 constexpr int kCaptionSize = 64;  // 63 characters and the terminator
 
 ScriptEngineLoader g_loader = &ENABLE::Load;
+
+// Script runs nest (a script may run another); when the outermost one
+// returns, the undo records its scripts left open are ended, else every
+// later change of the drawing would join them.
+int g_run_depth = 0;
+struct RunDepth {
+  RunDepth() { ++g_run_depth; }
+  ~RunDepth() {
+    if (--g_run_depth == 0) EndScriptUndoRecords();
+  }
+};
 
 int32_t ShowMessage(void*, int32_t, intptr_t, intptr_t text) {
   const char* t = reinterpret_cast<const char*>(text);
@@ -75,6 +87,7 @@ ScriptEngineLoader SetScriptEngineLoader(ScriptEngineLoader loader) {
 CMDLIB_API HRESULT CMDLIB_CALL QVWBasicRun(BSTR script) {
   using namespace cmdlib;
   QVWClearError();
+  RunDepth depth;
   AppRecord* app = AppGetCurrentApp();
   if (!g_loader()) return RunFailed();
   const std::string name = ApplicationName();

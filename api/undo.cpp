@@ -1,7 +1,11 @@
-// The command skeleton and its failure rule.
+// The command skeleton and its failure rule; the undo-record script
+// functions, which group a script's own changes into one step.
 #include "undo.h"
 
 #include <cmath>
+#include <map>
+
+#include "ole/bstr.h"
 
 #include "apidraw.h"
 #include "graphic.h"
@@ -114,3 +118,60 @@ HRESULT CommandRun::Fail(int32_t category, int32_t message) {
 }
 
 }  // namespace cmdlib
+
+namespace cmdlib {
+namespace {
+
+// The records each drawing has open from QVWUndoRecordStart, by the
+// drawing's handle value (a closed drawing's value names nothing).
+std::map<uint32_t, int32_t> g_script_records;
+
+}  // namespace
+
+void EndScriptUndoRecords() {
+  for (auto& [handle, open] : g_script_records)
+    if (DrawingRecord* d = DrawingFromHandle(handle))
+      for (; open > 0; --open) UndoEngineEndRecord(d);
+  g_script_records.clear();
+}
+
+}  // namespace cmdlib
+
+namespace {
+
+HRESULT InvalidUndoArguments() { return cmdlib::ReportFailure(&cmdlib::GlobalError(), 10, cmdlib::kMsgInvalidArguments); }
+
+}  // namespace
+
+CMDLIB_API HRESULT CMDLIB_CALL QVWUndoRecordStart(uint32_t drawing, BSTR name) {
+  QVWClearError();
+  DrawingRecord* d = DrawingFromHandle(drawing);
+  if (!d) return InvalidUndoArguments();
+  // The engine keeps as much of the name as it allows.
+  const std::string text = qv::ole::AnsiFromBstr(name);
+  if (!UndoEngineStartRecord(d, text.c_str()))
+    return cmdlib::ReportFailure(&cmdlib::GlobalError(), 1, cmdlib::kMsgOutOfMemory);
+  ++cmdlib::g_script_records[drawing];
+  return 0;
+}
+
+CMDLIB_API HRESULT CMDLIB_CALL QVWUndoRecordAddGraphic(uint32_t drawing, uint32_t graphic) {
+  QVWClearError();
+  DrawingRecord* d = DrawingFromHandle(drawing);
+  GraphicRecord* g = GraphicFromHandle(graphic);
+  // A graphic of another drawing would stay in this drawing's record after
+  // its own drawing freed it.
+  if (!d || !g || GraphicGetDrawing(g) != d || !UndoEngineAddGraphic(d, g)) return InvalidUndoArguments();
+  return 0;
+}
+
+CMDLIB_API HRESULT CMDLIB_CALL QVWUndoRecordEnd(uint32_t drawing) {
+  QVWClearError();
+  DrawingRecord* d = DrawingFromHandle(drawing);
+  // Only a record that a script opened: a command's own record is the
+  // command's to end.
+  auto it = cmdlib::g_script_records.find(drawing);
+  if (!d || it == cmdlib::g_script_records.end() || !UndoEngineEndRecord(d)) return InvalidUndoArguments();
+  if (--it->second <= 0) cmdlib::g_script_records.erase(it);
+  return 0;
+}

@@ -71,4 +71,8 @@ class CommandRun {
   VertexRecord* scratch_ = nullptr;
 };
 
+// Ends the undo records that scripts opened with QVWUndoRecordStart and
+// left open (the outermost script run calls it when it returns).
+void EndScriptUndoRecords();
+
 }  // namespace cmdlib

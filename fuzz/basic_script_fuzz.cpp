@@ -6,7 +6,9 @@
 // engine and sanitizer symbols are the program's).  The declarations come
 // from the table (qvwapi40.h beside the program); inputs with a Declare of
 // their own are skipped, and so are inputs naming a .bas file (the run would
-// read that file).  Small limits keep every run short.  Leak checks are off:
+// read that file) and inputs calling the functions that reach files, the
+// host's drawings or the user (the text-file and QVWDrawing... functions but
+// the property ones, QVWAppExit, QVWGetPoint).  Small limits keep every run short.  Leak checks are off:
 // disposing made vertices and copies is left to the script.
 // Seeds: fuzz/seeds/basic_script (the shapes example and scripts of each family).
 #include <cctype>
@@ -40,6 +42,12 @@ bool Skipped(const std::string& text) {
   std::string lower;
   for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower.find("declare") != std::string::npos) return true;
+  static const char* const kUnfuzzed[] = {
+      "qvwdrawingnew", "qvwdrawingopen", "qvwdrawingclose", "qvwdrawingsave", "qvwdrawingname", "qvwdrawingat",
+      "qvwdrawingcount", "qvwdrawingprint", "qvwdrawingactive", "qvwappexit", "qvwgetpoint", "qvwopeninput",
+      "qvwreadinput", "qvwcloseinput", "qvwopenoutput", "qvwwriteoutput", "qvwcloseoutput"};
+  for (const char* name : kUnfuzzed)
+    if (lower.find(name) != std::string::npos) return true;
   size_t end = lower.size();
   while (end > 0 && (lower[end - 1] == ' ' || lower[end - 1] == '\t')) --end;
   return end >= 4 && lower.compare(end - 4, 4, ".bas") == 0;

@@ -6,10 +6,13 @@
 // view; the commands sent to the view's window (the zoom ids) are logged;
 // message boxes are printed and answered OK (a box whose text begins with
 // "step " is followed by the drawing's dump).  LoggingHost is that
-// interface.
+// interface.  It answers new, open, exit and the drawing objects (save as,
+// close, print) itself, over engine drawings of its own.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "modlx/host.h"
 #include "ole/bstr.h"
@@ -19,12 +22,26 @@ namespace qv::toolhost {
 
 // The application's host interface during a run: every slot logs its call
 // ("host <slot> <name>(<arguments>) answered <HRESULT>") and answers
-// E_NOTIMPL, but refresh, which repaints the host's view and answers S_OK.
-// Out values are cleared.  The object lives on the run's stack; its
-// references are only counted.
+// E_NOTIMPL, but refresh, which repaints the host's view and answers S_OK,
+// and the drawing slots (3, 7, 8, 9 and the drawing objects' save as,
+// close and print, logged as "host drawing <n> <slot> ..."), which answer
+// over engine drawings.  Out values are cleared.  The object lives on the
+// run's stack; its references are only counted.
 class LoggingHost final : public IHostApplication {
  public:
-  LoggingHost(ToolHost& host, std::string& out) : host_(host), out_(out) {}
+  LoggingHost(ToolHost& host, std::string& out);
+  // The drawings it made are disposed and the host's own drawing is the
+  // current one again.
+  ~LoggingHost();
+  LoggingHost(const LoggingHost&) = delete;
+  LoggingHost& operator=(const LoggingHost&) = delete;
+
+  // The test switch: every slot that answers refuses with E_FAIL (logged).
+  bool refuse = false;
+  // Set by exit.
+  bool exit_requested = false;
+  // Where print writes print<n>.pdf (empty: the working folder).
+  std::string print_folder;
 
   HRESULT QueryInterface(REFIID, void** out) override {
     if (out) *out = nullptr;
@@ -33,22 +50,20 @@ class LoggingHost final : public IHostApplication {
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override { return --refs_; }
 
-  HRESULT DrawingObject(DrawingRecord*, int32_t index, IHostDrawing** out, int32_t activate) override {
-    if (out) *out = nullptr;
-    return Log(3, "DrawingObject", std::to_string(index) + ", " + std::to_string(activate));
-  }
+  // 3: the host's object of a drawing: the one given, else the one at the
+  // index (counting from 0 in the application's order), else (-1) the
+  // current one; with the activate flag it becomes the current drawing.
+  HRESULT DrawingObject(DrawingRecord* drawing, int32_t index, IHostDrawing** out, int32_t activate) override;
   HRESULT Reserved4() override { return Log(4, "Reserved4", ""); }
   HRESULT Reserved5() override { return Log(5, "Reserved5", ""); }
   HRESULT Reserved6() override { return Log(6, "Reserved6", ""); }
-  HRESULT OpenDrawing(const char* file, IUnknown** out) override {
-    if (out) *out = nullptr;
-    return Log(7, "OpenDrawing", Quoted(file));
-  }
-  HRESULT NewDrawing(const char* templ, IUnknown** out) override {
-    if (out) *out = nullptr;
-    return Log(8, "NewDrawing", Quoted(templ));
-  }
-  HRESULT Exit() override { return Log(9, "Exit", ""); }
+  // 7, 8: a new engine drawing, read from the file through the engine's
+  // filters (open) or empty (new), becomes the current drawing.  Nothing
+  // aggregates it, so the out object stays null.
+  HRESULT OpenDrawing(const char* file, IUnknown** out) override;
+  HRESULT NewDrawing(const char* templ, IUnknown** out) override;
+  // 9: the host ends once the script returns (exit_requested).
+  HRESULT Exit() override;
   HRESULT Reserved10() override { return Log(10, "Reserved10", ""); }
   HRESULT Reserved11() override { return Log(11, "Reserved11", ""); }
   HRESULT Reserved12() override { return Log(12, "Reserved12", ""); }
@@ -144,9 +159,21 @@ class LoggingHost final : public IHostApplication {
     return answer;
   }
 
+  class Drawing;
+  friend class Drawing;
+  // The log's number of a drawing: 1 the host's own, then the ones made
+  // here in order; 0 for none.
+  int Number(DrawingRecord* d) const;
+  DrawingRecord* MakeDrawing();
+  void Forget(DrawingRecord* d);
+
   ToolHost& host_;
   std::string& out_;
   ULONG refs_ = 1;
+  std::vector<DrawingRecord*> made_;
+  std::vector<DrawingRecord*> numbered_;  // every drawing made, for the log
+  std::vector<std::unique_ptr<Drawing>> objects_;
+  int prints_ = 0;
 };
 
 // Runs the script on the host.  The transcript gets, in order, every call of

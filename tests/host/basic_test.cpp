@@ -3,6 +3,10 @@
 // failing script reported with the engine's text.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "ole/bstr.h"
@@ -54,8 +58,49 @@ TEST(BasicHostTest, AFailingScriptGivesTheEnginesTextAndFails) {
   EXPECT_FALSE(qv::toolhost::RunBasicScript(host, "/nonexistent/none.bas", &transcript, &error));
 }
 
+// The drawing slots over engine drawings: a new drawing saved as a file,
+// printed into a PDF and closed, then exit, which ends the host once the
+// script has returned.
+TEST(BasicHostTest, DrawingSlotsMakeSaveCloseAndPrintDrawings) {
+  char folder[] = "/tmp/qvbasicdwg.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  char was[4096] = "";
+  ASSERT_NE(getcwd(was, sizeof was), nullptr);
+  ASSERT_EQ(chdir(folder), 0);
+  std::string transcript, error;
+  {
+    qv::toolhost::ToolHost host;
+    const std::string script =
+        "Dim d As Long\nd = QVWDrawingNew()\nQVWLineSingle 0, 0, 0, 5, 5, 0\n"
+        "If QVWDrawingSaveAs(\"made.qvw\", 0) <> 0 Then MsgBox \"not saved\"\n"
+        "QVWDrawingPrint 0\nQVWDrawingClose 0\nMsgBox QVWDrawingCount() & \" \" & (QVWDrawingActive() = d)\n"
+        "QVWAppExit\nMsgBox \"after exit\"";
+    EXPECT_TRUE(qv::toolhost::RunBasicScript(host, script, &transcript, &error)) << error << transcript;
+    EXPECT_EQ(AppDrawingCount(host.app), 1);
+    EXPECT_EQ(AppGetActiveDrawing(host.app), host.drawing);
+  }
+  EXPECT_EQ(CallsOf(transcript),
+            "host 8 NewDrawing(null as drawing 2) answered 0x0\n"
+            "host 3 DrawingObject(2, -1, 0) answered 0x0\n"
+            "host drawing 2 3 SaveAs(\"made.qvw\", 0) answered 0x0\n"
+            "host 3 DrawingObject(2, -1, 0) answered 0x0\n"
+            "host drawing 2 5 Print(0 to \"print1.pdf\") answered 0x0\n"
+            "host 3 DrawingObject(2, -1, 0) answered 0x0\n"
+            "host drawing 2 4 Close(0) answered 0x0\n"
+            "box \"Quovalen\" \"1 False\" type 0x0 answered OK\n"
+            "host 9 Exit() answered 0x0\n"
+            "box \"Quovalen\" \"after exit\" type 0x0 answered OK\n");
+  EXPECT_NE(transcript.find("result 0x0\nhost exits\n"), std::string::npos) << transcript;
+  struct stat st{};
+  EXPECT_EQ(stat("made.qvw", &st), 0);
+  EXPECT_EQ(stat("print1.pdf", &st), 0);
+  ASSERT_EQ(chdir(was), 0);
+  std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+}
+
 // Every slot of the host interface logs its call with its arguments and
-// answer; out values are cleared; only refresh answers S_OK.
+// answer; out values are cleared; only refresh and the drawing slots (new,
+// open, exit, the drawing object) answer.
 TEST(BasicHostTest, EverySlotIsLogged) {
   qv::toolhost::ToolHost host;
   std::string out;
@@ -65,7 +110,8 @@ TEST(BasicHostTest, EverySlotIsLogged) {
   IHostDrawing* drawing = reinterpret_cast<IHostDrawing*>(&out);
   int32_t value = 7;
   BSTR text = SysAllocStringByteLen("caption", 7);
-  EXPECT_EQ(h.DrawingObject(nullptr, 2, &drawing, 1), E_NOTIMPL);
+  // No drawing at index 2: refused, the out value cleared.
+  EXPECT_EQ(h.DrawingObject(nullptr, 2, &drawing, 1), E_INVALIDARG);
   EXPECT_EQ(drawing, nullptr);
   h.OpenDrawing("a.qvw", nullptr);
   h.NewDrawing(nullptr, nullptr);
@@ -82,10 +128,10 @@ TEST(BasicHostTest, EverySlotIsLogged) {
   EXPECT_EQ(h.Refresh(0), S_OK);
   SysFreeString(text);
   EXPECT_EQ(out,
-            "host 3 DrawingObject(2, 1) answered 0x80004001\n"
-            "host 7 OpenDrawing(\"a.qvw\") answered 0x80004001\n"
-            "host 8 NewDrawing(null) answered 0x80004001\n"
-            "host 9 Exit() answered 0x80004001\n"
+            "host 3 DrawingObject(0, 2, 1) answered 0x80070057\n"
+            "host 7 OpenDrawing(\"a.qvw\") answered 0x80004005\n"
+            "host 8 NewDrawing(null as drawing 2) answered 0x0\n"
+            "host 9 Exit() answered 0x0\n"
             "host 17 Reserved17() answered 0x80004001\n"
             "host 25 SetStateWord(0x1234) answered 0x80004001\n"
             "host 26 GetStateWord() answered 0x80004001\n"

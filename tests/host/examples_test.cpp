@@ -4,6 +4,7 @@
 // both afresh (look at them once).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,53 @@ TEST_P(BasicExampleTest, TranscriptAndPictureAsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, BasicExampleTest, testing::Values("shapes", "arrange"));
+
+// points.bas end to end: it reads points.txt from the working folder,
+// draws and saves there; the saved file, opened again into a new host's
+// drawing, gives the kept picture, and the layer keeps its colour.  The
+// graphic's layer is set through the automation objects: the test
+// automation library is bound to the host's application for the run.
+TEST(PointsExampleTest, TheSavedDrawingOpensToTheKeptPicture) {
+  const std::string base = std::string(QV_EXAMPLES_DIR) + "/points";
+  char folder[] = "/tmp/qvpoints.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  char was[4096] = "";
+  ASSERT_NE(getcwd(was, sizeof was), nullptr);
+  std::ofstream(std::string(folder) + "/points.txt", std::ios::binary) << ReadFile(base + ".txt");
+  ASSERT_EQ(chdir(folder), 0);
+  void* server = dlopen(QV_FAKE_NORVAX40, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(server, nullptr) << dlerror();
+  auto hook = reinterpret_cast<HRESULT (*)(AppRecord*, IUnknown*, IUnknown**)>(dlsym(server, "AppHook"));
+  IUnknown* inner = nullptr;
+  std::string transcript, error;
+  {
+    qv::toolhost::ToolHost host;
+    int outer = 0;
+    ASSERT_EQ(hook(host.app, reinterpret_cast<IUnknown*>(&outer), &inner), S_OK);
+    ASSERT_TRUE(qv::toolhost::RunBasicScript(host, base + ".bas", &transcript, &error)) << error << "\n" << transcript;
+  }
+  if (inner) inner->Release();
+  dlclose(server);
+
+  qv::toolhost::ToolHost reopened;
+  char message[512] = "";
+  ASSERT_EQ(GraphicFileOpenEx(reopened.root, reopened.drawing, reopened.app, "points-saved.qvw", nullptr, message,
+                              sizeof message, FILTER_SELECT_BY_EXTENSION, 0, 0),
+            1)
+      << message;
+  const uint16_t layer = LayerGetID(reopened.drawing, "Points");
+  EXPECT_NE(layer, 0);
+  EXPECT_EQ(LayerGetColor(reopened.drawing, layer), 0xFF0000);
+  uintptr_t it = 0;
+  GraphicRecord* g = GraphicFirst(reopened.root, &it, 0, 1);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(GraphicGetLayer(g), layer);
+  EXPECT_EQ(GraphicVertexCount(g, 0, -1), 6);
+  reopened.UpdateWindow();
+  ExpectAsKept(base, transcript, reopened.view_window);
+  ASSERT_EQ(chdir(was), 0);
+  std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+}
 INSTANTIATE_TEST_SUITE_P(NodeEdit, ExampleTest, testing::Values("nodeedit"));
 
 }  // namespace

@@ -406,3 +406,67 @@ CMDLIB_API HRESULT CMDLIB_CALL QVWSelectionRotate(BSTR axis, double angle, doubl
 CMDLIB_API HRESULT CMDLIB_CALL QVWSelectionMove(double ox, double oy, double oz);
 CMDLIB_API HRESULT CMDLIB_CALL QVWSendtoBack();
 CMDLIB_API HRESULT CMDLIB_CALL QVWBringtoFront();
+// ---- drawings, the application and undo records (script functions) ----
+// Drawings are handle-table values; new, open and at answer the drawing
+// the host made current (0 on failure).  The host counts drawings for
+// QVWDrawingAt from 0.
+CMDLIB_API uint32_t CMDLIB_CALL QVWDrawingNew();
+CMDLIB_API uint32_t CMDLIB_CALL QVWDrawingOpen(BSTR file_name);
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingClose(int32_t flag);
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingSave();
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingSaveAs(BSTR file_name, int32_t flag);
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingName(BSTR* name);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDrawingAt(int32_t index);
+CMDLIB_API int32_t CMDLIB_CALL QVWDrawingCount();
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingPrint(int32_t flag);
+CMDLIB_API uint32_t CMDLIB_CALL QVWDrawingActive();
+CMDLIB_API HRESULT CMDLIB_CALL QVWAppExit();
+CMDLIB_API int32_t CMDLIB_CALL QVWActiveWindow();
+CMDLIB_API HRESULT CMDLIB_CALL QVWUndoRecordStart(uint32_t drawing, BSTR name);
+CMDLIB_API HRESULT CMDLIB_CALL QVWUndoRecordAddGraphic(uint32_t drawing, uint32_t graphic);
+CMDLIB_API HRESULT CMDLIB_CALL QVWUndoRecordEnd(uint32_t drawing);
+
+// ---- text files (script functions; they leave the record as it was on success) ----
+CMDLIB_API int32_t CMDLIB_CALL QVWOpenInput(BSTR file_path);
+CMDLIB_API int32_t CMDLIB_CALL QVWReadInputToken(int32_t file, BSTR* result);
+CMDLIB_API int32_t CMDLIB_CALL QVWReadInput(int32_t file, BSTR* result);
+CMDLIB_API HRESULT CMDLIB_CALL QVWCloseInput(int32_t file);
+CMDLIB_API int32_t CMDLIB_CALL QVWOpenOutput(BSTR file_path);
+CMDLIB_API HRESULT CMDLIB_CALL QVWWriteOutput(int32_t file, BSTR text);
+CMDLIB_API HRESULT CMDLIB_CALL QVWCloseOutput(int32_t file);
+
+// ---- named properties and layers (script functions) ----
+// The readers answer a type code (2, 3, 5, 8, 11, or 0) and keep the value
+// for QVWGet...Result.
+CMDLIB_API int32_t CMDLIB_CALL QVWAppPropertyGetX(BSTR name);
+CMDLIB_API int32_t CMDLIB_CALL QVWDrawingPropertyGetX(BSTR name);
+CMDLIB_API int32_t CMDLIB_CALL QVWGraphicPropertyGetX(uint32_t graphic, BSTR name);
+CMDLIB_API HRESULT CMDLIB_CALL QVWAppPropertySetInt(BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWAppPropertySetLong(BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWAppPropertySetDbl(BSTR name, double value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWAppPropertySetString(BSTR name, BSTR value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingPropertySetInt(BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingPropertySetLong(BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingPropertySetDbl(BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWDrawingPropertySetString(BSTR name, BSTR value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicPropertySetInt(uint32_t graphic, BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicPropertySetLong(uint32_t graphic, BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicPropertySetDbl(uint32_t graphic, BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWGraphicPropertySetString(uint32_t graphic, BSTR name, BSTR value);
+CMDLIB_API int32_t CMDLIB_CALL QVWLayerPropertyGetX(int32_t layer, BSTR name);
+CMDLIB_API HRESULT CMDLIB_CALL QVWLayerPropertySetInt(int32_t layer, BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWLayerPropertySetLong(int32_t layer, BSTR name, int32_t value);
+CMDLIB_API HRESULT CMDLIB_CALL QVWLayerPropertySetString(int32_t layer, BSTR name, BSTR value);
+CMDLIB_API int32_t CMDLIB_CALL QVWLayersCount();
+CMDLIB_API int32_t CMDLIB_CALL QVWLayersAt(int32_t position);
+CMDLIB_API int32_t CMDLIB_CALL QVWLayerCreate(BSTR name, int32_t visible, int32_t frozen, int32_t read_only,
+                                             int32_t colour, int32_t line_style);
+CMDLIB_API HRESULT CMDLIB_CALL QVWLayerDispose(int32_t layer);
+
+// ---- point input and snapping (script functions) ----
+// Snap flags: 0x08 nearest, 0x20 midpoint, 0x40 centre, 0x80 quadrant,
+// 0x100 entity; cursor types 2 cross, 3 I-beam, else the arrow.
+CMDLIB_API HRESULT CMDLIB_CALL QVWGetPoint(uint32_t result, BSTR prompt, uint32_t rubber_band, uint32_t moving_vertex,
+                                          int32_t snap_flags, int32_t cursor_type);
+CMDLIB_API HRESULT CMDLIB_CALL QVWVertexFindVertex(uint32_t vertex, int32_t snap_flags);
+CMDLIB_API uint32_t CMDLIB_CALL QVWVertexFindGraphic(uint32_t vertex);

@@ -183,6 +183,119 @@ struct IApplication : IDispatch {
   ~IApplication() = default;
 };
 
+// The named-property interfaces of the automation objects, as far as the
+// command library reads and writes properties through them: the Properties
+// collection and its Property items, and the drawing and graphic objects'
+// interfaces up to their Properties member.  Slots after the seven of
+// IDispatch are written beside each member; the members after the last
+// one declared here follow the automation library's type library.
+// {6A48110F-E531-11CF-A115-00A024158DAF}
+inline constexpr IID IID_IProperties = {0x6A48110F, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
+// {6A48110E-E531-11CF-A115-00A024158DAF}
+inline constexpr IID IID_IProperty = {0x6A48110E, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
+// {6A481107-E531-11CF-A115-00A024158DAF}
+inline constexpr IID IID_IDrawing = {0x6A481107, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
+// {6A481109-E531-11CF-A115-00A024158DAF}
+inline constexpr IID IID_IGraphic = {0x6A481109, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
+
+struct IProperties : IDispatch {
+  virtual HRESULT get_Application(IDispatch** out) = 0;  // 7
+  virtual HRESULT get_Count(LONG* out) = 0;  // 8
+  // By name (a string) or by 0-based position.
+  virtual HRESULT Item(VARIANT index, IDispatch** item) = 0;  // 9
+  virtual HRESULT get_Parent(IDispatch** out) = 0;  // 10
+  virtual HRESULT get__NewEnum(IUnknown** out) = 0;  // 11
+  virtual HRESULT Add(BSTR name, VARIANT value, VARIANT read_only, VARIANT id, IDispatch** added) = 0;  // 12
+  virtual HRESULT Edit() = 0;  // 13
+  virtual HRESULT Enumerate(VARIANT* ids, VARIANT* names, VARIANT* types) = 0;  // 14
+  virtual HRESULT _FindIndex(LONG entry_id, LONG* index) = 0;  // 15
+  virtual HRESULT _ObjectFromID(LONG entry_id, IDispatch** item) = 0;  // 16
+
+ protected:
+  ~IProperties() = default;
+};
+
+struct IProperty : IDispatch {
+  virtual HRESULT get_Application(IDispatch** out) = 0;  // 7
+  virtual HRESULT get_Builtin(NORV_BOOL* out) = 0;  // 8
+  virtual HRESULT get_Domain(LONG* out) = 0;  // 9
+  virtual HRESULT get_ID(LONG* out) = 0;  // 10
+  virtual HRESULT get_Index(LONG* out) = 0;  // 11
+  virtual HRESULT get_Name(BSTR* out) = 0;  // 12
+  virtual HRESULT get_Parent(IDispatch** out) = 0;  // 13
+  virtual HRESULT get_ReadOnly(NORV_BOOL* out) = 0;  // 14
+  virtual HRESULT put_ReadOnly(NORV_BOOL value) = 0;  // 15
+  virtual HRESULT get_Type(int16_t* out) = 0;  // 16
+  virtual HRESULT get_Value(LONG locale, VARIANT* out) = 0;  // 17
+  virtual HRESULT put_Value(LONG locale, VARIANT value) = 0;  // 18
+  virtual HRESULT Delete() = 0;  // 19
+  virtual HRESULT Duplicate(BSTR name, IDispatch** out) = 0;  // 20
+
+ protected:
+  ~IProperty() = default;
+};
+
+struct IDrawing : IDispatch {
+  virtual HRESULT get_ActiveWindow(IDispatch** out) = 0;  // 7
+  virtual HRESULT get_Application(IDispatch** out) = 0;  // 8
+  virtual HRESULT get_Blocks(IDispatch** out) = 0;  // 9
+  virtual HRESULT get_BrushStyles(IDispatch** out) = 0;  // 10
+  virtual HRESULT get_BuiltinDocumentProperties(IDispatch** out) = 0;  // 11
+  virtual HRESULT get_CustomDocumentProperties(IDispatch** out) = 0;  // 12
+  virtual HRESULT get_Embedded(NORV_BOOL* out) = 0;  // 13
+  virtual HRESULT get_FullName(BSTR* out) = 0;  // 14
+  virtual HRESULT get_Graphics(IDispatch** out) = 0;  // 15
+  virtual HRESULT get_GraphicSets(IDispatch** out) = 0;  // 16
+  virtual HRESULT get_Grid(NORV_BOOL* out) = 0;  // 17
+  virtual HRESULT put_Grid(NORV_BOOL value) = 0;  // 18
+  virtual HRESULT get_Index(LONG* out) = 0;  // 19
+  virtual HRESULT get_Layers(IDispatch** out) = 0;  // 20
+  virtual HRESULT get_LineStyles(IDispatch** out) = 0;  // 21
+  virtual HRESULT get_Name(BSTR* out) = 0;  // 22
+  virtual HRESULT get_NamedViews(IDispatch** out) = 0;  // 23
+  virtual HRESULT get_Options(IDispatch** out) = 0;  // 24
+  virtual HRESULT get_PageSetup(IDispatch** out) = 0;  // 25
+  virtual HRESULT get_Parent(IDispatch** out) = 0;  // 26
+  virtual HRESULT get_Path(BSTR* out) = 0;  // 27
+  virtual HRESULT get_Properties(IDispatch** out) = 0;  // 28
+
+ protected:
+  ~IDrawing() = default;
+};
+
+struct IGraphic : IDispatch {
+  virtual HRESULT get_Application(IDispatch** out) = 0;  // 7
+  virtual HRESULT get_BrushStyle(VARIANT* out) = 0;  // 8
+  virtual HRESULT put_BrushStyle(VARIANT value) = 0;  // 9
+  virtual HRESULT get_Builtin(NORV_BOOL* out) = 0;  // 10
+  virtual HRESULT get_Callbacks(IDispatch** out) = 0;  // 11
+  virtual HRESULT get_Closed(NORV_BOOL* out) = 0;  // 12
+  virtual HRESULT put_Closed(NORV_BOOL value) = 0;  // 13
+  virtual HRESULT get_Cosmetic(NORV_BOOL* out) = 0;  // 14
+  virtual HRESULT put_Cosmetic(NORV_BOOL value) = 0;  // 15
+  virtual HRESULT get_Deleted(NORV_BOOL* out) = 0;  // 16
+  virtual HRESULT put_Deleted(NORV_BOOL value) = 0;  // 17
+  virtual HRESULT get_Drawing(IDispatch** out) = 0;  // 18
+  virtual HRESULT get_Editable(NORV_BOOL* out) = 0;  // 19
+  virtual HRESULT put_Editable(NORV_BOOL value) = 0;  // 20
+  virtual HRESULT get_Graphics(IDispatch** out) = 0;  // 21
+  virtual HRESULT get_ID(LONG* out) = 0;  // 22
+  virtual HRESULT put_ID(LONG value) = 0;  // 23
+  virtual HRESULT get_Index(LONG* out) = 0;  // 24
+  virtual HRESULT get_Layer(VARIANT* out) = 0;  // 25
+  virtual HRESULT put_Layer(VARIANT value) = 0;  // 26
+  virtual HRESULT get_LineStyle(VARIANT* out) = 0;  // 27
+  virtual HRESULT put_LineStyle(VARIANT value) = 0;  // 28
+  virtual HRESULT get_Name(BSTR* out) = 0;  // 29
+  virtual HRESULT put_Name(BSTR value) = 0;  // 30
+  virtual HRESULT get_Nodes(IDispatch** out) = 0;  // 31
+  virtual HRESULT get_Parent(IDispatch** out) = 0;  // 32
+  virtual HRESULT get_Properties(IDispatch** out) = 0;  // 33
+
+ protected:
+  ~IGraphic() = default;
+};
+
 // The graphic's automation object (IDispatch, with a reference for the
 // caller) from the current application's IApplication::_GDispatch; its
 // Graphics collection goes to *graphics when given (else it is released).

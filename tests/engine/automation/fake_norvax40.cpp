@@ -9,6 +9,17 @@
 // FAKE_NORVAX_APPHOOK, FAKE_NORVAX_DWGHOOK and FAKE_NORVAX_GRAPHICS set to
 // "fail" make the hooks, or the Graphics answer of _GDispatch, fail.
 // Probes tell a test what happened and what an object is.
+//
+// Named properties: IApplication.Properties (the application's
+// _SystemDefaults_ variables), IApplication.ActiveDrawing's IDrawing
+// .Properties (the active drawing's _DrawingDefaults_ variables) and a
+// graphic object's IGraphic.Properties (the graphic's properties by name)
+// give Property objects whose Value reads and writes the value in its
+// declared type (variables hold text; a vector variable reads as an
+// array).  Besides, every collection knows "FakeStored", which keeps any
+// value put into it (fakeSetStoredValue sets it), and "FakeFailing",
+// whose Value fails.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,6 +27,10 @@
 #include <string>
 
 #include "modlx40.h"
+#include "modlx/automation.h"
+#include "ole/bstr.h"
+#include "ole/safearray.h"
+#include "ole/variant.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -38,20 +53,32 @@ std::set<const Dispatch*>& Objects() {
   return objects;
 }
 
-// An automation object that says what it is: the IDispatch members answer
-// E_NOTIMPL; Kind() is what the probe reports.
-class Dispatch : public IDispatch {
- public:
-  explicit Dispatch(std::string kind) : kind_(std::move(kind)) {
-    ++g_live;
-    Objects().insert(this);
+// The IDispatch members every object here answers the same way.
+#define FAKE_DISPATCH_MEMBERS                                                                          \
+  HRESULT GetTypeInfoCount(UINT* count) override {                                                    \
+    if (count) *count = 0;                                                                             \
+    return S_OK;                                                                                       \
+  }                                                                                                    \
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {                                        \
+    if (info) *info = nullptr;                                                                         \
+    return E_NOTIMPL;                                                                                  \
+  }                                                                                                    \
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }        \
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {     \
+    return E_NOTIMPL;                                                                                  \
   }
+
+// A reference-counted object of one interface.
+template <typename Interface>
+class Counted : public Interface {
+ public:
+  explicit Counted(const IID& iid) : iid_(iid) { ++g_live; }
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (!(iid == IID_IUnknown) && !(iid == IID_IDispatch)) return E_NOINTERFACE;
-    *object = static_cast<IDispatch*>(this);
-    AddRef();
+    if (!(iid == IID_IUnknown) && !(iid == IID_IDispatch) && !(iid == iid_)) return E_NOINTERFACE;
+    *object = static_cast<Interface*>(this);
+    this->AddRef();
     return S_OK;
   }
   ULONG AddRef() override { return ++refs_; }
@@ -60,27 +87,286 @@ class Dispatch : public IDispatch {
     if (n == 0) delete this;
     return n;
   }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  FAKE_DISPATCH_MEMBERS
+
+ protected:
+  virtual ~Counted() { --g_live; }
+
+ private:
+  IID iid_;
+  ULONG refs_ = 1;
+};
+
+// An automation object that says what it is: the IDispatch members answer
+// E_NOTIMPL; Kind() is what the probe reports.
+class Dispatch : public Counted<IDispatch> {
+ public:
+  explicit Dispatch(std::string kind) : Counted(IID_IDispatch), kind_(std::move(kind)) { Objects().insert(this); }
   const std::string& Kind() const { return kind_; }
 
  protected:
-  virtual ~Dispatch() {
-    Objects().erase(this);
-    --g_live;
-  }
+  ~Dispatch() override { Objects().erase(this); }
 
  private:
   std::string kind_;
-  ULONG refs_ = 1;
+};
+
+// ---- named properties ----
+
+VARIANT& Stored() {
+  static VARIANT v = [] {
+    VARIANT e;
+    VariantInit(&e);
+    return e;
+  }();
+  return v;
+}
+
+enum class Owner { kApplication, kDrawing, kGraphic };
+
+struct PropertyPlace {
+  Owner owner;
+  AppRecord* app;     // the application (variables)
+  uint32_t record;    // the drawing's or the graphic's handle value
+  std::string name;   // the engine name
+};
+
+TableRecord* TableOf(const PropertyPlace& p) {
+  if (p.owner == Owner::kApplication) return p.app ? AppGetTable(p.app, "_SystemDefaults_") : nullptr;
+  DrawingRecord* d = DrawingFromHandle(p.record);
+  return d ? DrawingGetTable(d, "_DrawingDefaults_") : nullptr;
+}
+
+// A variable's text in its declared type.
+HRESULT ReadVariable(const PropertyPlace& p, VARIANT* out) {
+  TableRecord* t = TableOf(p);
+  int32_t size = 0, type = 0, count = 0;
+  if (!t || !TableGetProperty(p.name.c_str(), &size, &type, &count)) return E_UNEXPECTED;
+  char text[256] = "";
+  TableGetStringVarEx(t, p.name.c_str(), text, sizeof text);
+  if (count > 1) {
+    SAFEARRAY* a = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(count));
+    if (!a) return E_OUTOFMEMORY;
+    const char* s = text;
+    for (LONG i = 0; i < count; ++i) {
+      double v = *s ? std::strtod(s, nullptr) : 0;
+      SafeArrayPutElement(a, &i, &v);
+      const char* comma = std::strchr(s, ',');
+      s = comma ? comma + 1 : s + std::strlen(s);
+    }
+    out->vt = VT_ARRAY | VT_R8;
+    out->parray = a;
+    return S_OK;
+  }
+  switch (type) {
+    case VT_I2: case VT_UI2: out->vt = VT_I2; out->iVal = static_cast<int16_t>(std::strtol(text, nullptr, 10)); break;
+    case VT_I4: case VT_UI4: case VT_I1: case VT_UI1:
+      out->vt = VT_I4; out->lVal = static_cast<int32_t>(std::strtoll(text, nullptr, 10)); break;
+    case VT_R4: out->vt = VT_R4; out->fltVal = std::strtof(text, nullptr); break;
+    case VT_R8: out->vt = VT_R8; out->dblVal = std::strtod(text, nullptr); break;
+    case VT_BOOL: out->vt = VT_BOOL; out->boolVal = std::strtoul(text, nullptr, 10) ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case VT_BSTR: case VT_LPSTR: out->vt = VT_BSTR; out->bstrVal = qv::ole::WideBstrFromAnsi(text); break;
+    default: return E_UNEXPECTED;
+  }
+  return S_OK;
+}
+
+HRESULT WriteVariable(const PropertyPlace& p, const VARIANT& v) {
+  TableRecord* t = TableOf(p);
+  if (!t) return OLE_E_BLANK;
+  char text[256] = "";
+  switch (v.vt) {
+    case VT_I2: case VT_I4: {
+      const long n = v.vt == VT_I2 ? v.iVal : v.lVal;
+      if (n < 0) return E_FAIL;  // written as an unsigned number
+      std::snprintf(text, sizeof text, "%ld", n);
+      break;
+    }
+    case VT_R4: case VT_R8: std::snprintf(text, sizeof text, "%.10g", v.vt == VT_R4 ? v.fltVal : v.dblVal); break;
+    case VT_BOOL: std::snprintf(text, sizeof text, "%s", v.boolVal ? "4294967295" : "0"); break;
+    case VT_BSTR: std::snprintf(text, sizeof text, "%s", qv::ole::AnsiFromWideBstr(v.bstrVal).c_str()); break;
+    default: return E_UNEXPECTED;
+  }
+  return TableSetStringVarEx(t, p.name.c_str(), text) ? S_OK : E_FAIL;
+}
+
+int32_t GraphicPropertyId(GraphicRecord* g, const std::string& name) {
+  char* names[1] = {const_cast<char*>(name.c_str())};
+  int32_t id = -1;
+  return g && GraphicGetIDsOfNames(g, names, 1, 0, &id) ? id : -1;
+}
+
+HRESULT ReadGraphic(const PropertyPlace& p, VARIANT* out) {
+  GraphicRecord* g = GraphicFromHandle(p.record);
+  const int32_t id = GraphicPropertyId(g, p.name);
+  if (id < 0) return OLE_E_BLANK;
+  VARIANT v;
+  VariantInit(&v);
+  if (!GraphicGetPropertyEx(g, id, 0, VT_VARIANT, &v)) return E_FAIL;
+  HRESULT hr = S_OK;
+  if (v.vt == VT_BSTR) {  // the engine's strings hold ANSI bytes
+    out->vt = VT_BSTR;
+    out->bstrVal = qv::ole::WideBstrFromAnsi(qv::ole::AnsiFromBstr(v.bstrVal).c_str());
+  } else if (v.vt == VT_UI2 || v.vt == VT_UI1 || v.vt == VT_I1) {
+    hr = VariantChangeType(out, &v, 0, VT_I2);
+  } else if (v.vt == VT_UI4) {
+    hr = VariantChangeType(out, &v, 0, VT_I4);
+  } else {
+    hr = VariantCopy(out, &v);
+  }
+  VariantClear(&v);
+  return hr;
+}
+
+HRESULT WriteGraphic(const PropertyPlace& p, const VARIANT& value) {
+  GraphicRecord* g = GraphicFromHandle(p.record);
+  const int32_t id = GraphicPropertyId(g, p.name);
+  if (id < 0) return OLE_E_BLANK;
+  VARIANT v;
+  VariantInit(&v);
+  if (value.vt == VT_BSTR) {
+    v.vt = VT_BSTR;
+    const std::string text = qv::ole::AnsiFromWideBstr(value.bstrVal);
+    v.bstrVal = qv::ole::AnsiBstr(text.c_str());
+  } else {
+    VariantCopy(&v, &value);
+  }
+  const int32_t ok = GraphicSetProperty(g, id, VT_VARIANT, &v);
+  VariantClear(&v);
+  return ok ? S_OK : E_FAIL;
+}
+
+class PropertyObject final : public Counted<IProperty> {
+ public:
+  explicit PropertyObject(PropertyPlace place) : Counted(IID_IProperty), place_(std::move(place)) {}
+  HRESULT get_Value(LONG, VARIANT* out) override {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    if (place_.name == "FakeStored") return VariantCopy(out, &Stored());
+    if (place_.name == "FakeFailing") return E_FAIL;
+    return place_.owner == Owner::kGraphic ? ReadGraphic(place_, out) : ReadVariable(place_, out);
+  }
+  HRESULT put_Value(LONG, VARIANT value) override {
+    if (place_.name == "FakeStored") {
+      VariantClear(&Stored());
+      return VariantCopy(&Stored(), &value);
+    }
+    if (place_.name == "FakeFailing") return E_FAIL;
+    return place_.owner == Owner::kGraphic ? WriteGraphic(place_, value) : WriteVariable(place_, value);
+  }
+  HRESULT get_Application(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT get_Builtin(NORV_BOOL*) override { return E_NOTIMPL; }
+  HRESULT get_Domain(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_ID(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_Index(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_Name(BSTR* out) override {
+    if (!out) return E_POINTER;
+    *out = qv::ole::WideBstrFromAnsi(place_.name.c_str());
+    return S_OK;
+  }
+  HRESULT get_Parent(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT get_ReadOnly(NORV_BOOL*) override { return E_NOTIMPL; }
+  HRESULT put_ReadOnly(NORV_BOOL) override { return E_FAIL; }
+  HRESULT get_Type(int16_t*) override { return E_NOTIMPL; }
+  HRESULT Delete() override { return E_NOTIMPL; }
+  HRESULT Duplicate(BSTR, IDispatch**) override { return E_NOTIMPL; }
+
+ private:
+  PropertyPlace place_;
+};
+
+class PropertiesObject final : public Counted<IProperties> {
+ public:
+  explicit PropertiesObject(PropertyPlace place) : Counted(IID_IProperties), place_(std::move(place)) {}
+  HRESULT Item(VARIANT index, IDispatch** item) override {
+    if (!item) return E_POINTER;
+    *item = nullptr;
+    if (index.vt != VT_BSTR) return DISP_E_TYPEMISMATCH;
+    PropertyPlace p = place_;
+    p.name = qv::ole::AnsiFromWideBstr(index.bstrVal);
+    const bool fake = p.name == "FakeStored" || p.name == "FakeFailing";
+    if (!fake) {
+      if (p.owner == Owner::kGraphic) {
+        if (GraphicPropertyId(GraphicFromHandle(p.record), p.name) < 0) return DISP_E_BADINDEX;
+      } else {
+        int32_t size = 0, type = 0, count = 0;
+        if (!TableOf(p) || !TableGetProperty(p.name.c_str(), &size, &type, &count)) return DISP_E_BADINDEX;
+      }
+    }
+    *item = new PropertyObject(std::move(p));
+    return S_OK;
+  }
+  HRESULT get_Application(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT get_Count(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_Parent(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT Add(BSTR, VARIANT, VARIANT, VARIANT, IDispatch** out) override {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT Edit() override { return E_NOTIMPL; }
+  HRESULT Enumerate(VARIANT*, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT _FindIndex(LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT _ObjectFromID(LONG, IDispatch**) override { return E_NOTIMPL; }
+
+ private:
+  PropertyPlace place_;
+};
+
+HRESULT NewProperties(PropertyPlace place, IDispatch** out) {
+  if (!out) return E_POINTER;
+  *out = new PropertiesObject(std::move(place));
+  return S_OK;
+}
+
+// IDrawing over the application's active drawing: only Properties answers.
+class DrawingFace final : public Counted<IDrawing> {
+ public:
+  DrawingFace(AppRecord* app, uint32_t drawing) : Counted(IID_IDrawing), app_(app), drawing_(drawing) {}
+  HRESULT get_Properties(IDispatch** out) override {
+    return NewProperties({Owner::kDrawing, app_, drawing_, ""}, out);
+  }
+#define FAKE_NOT(name, type) \
+  HRESULT name(type) override { return E_NOTIMPL; }
+  FAKE_NOT(get_ActiveWindow, IDispatch**) FAKE_NOT(get_Application, IDispatch**) FAKE_NOT(get_Blocks, IDispatch**)
+  FAKE_NOT(get_BrushStyles, IDispatch**) FAKE_NOT(get_BuiltinDocumentProperties, IDispatch**)
+  FAKE_NOT(get_CustomDocumentProperties, IDispatch**) FAKE_NOT(get_Embedded, NORV_BOOL*)
+  FAKE_NOT(get_FullName, BSTR*) FAKE_NOT(get_Graphics, IDispatch**) FAKE_NOT(get_GraphicSets, IDispatch**)
+  FAKE_NOT(get_Grid, NORV_BOOL*) FAKE_NOT(put_Grid, NORV_BOOL) FAKE_NOT(get_Index, LONG*)
+  FAKE_NOT(get_Layers, IDispatch**) FAKE_NOT(get_LineStyles, IDispatch**) FAKE_NOT(get_Name, BSTR*)
+  FAKE_NOT(get_NamedViews, IDispatch**) FAKE_NOT(get_Options, IDispatch**) FAKE_NOT(get_PageSetup, IDispatch**)
+  FAKE_NOT(get_Parent, IDispatch**) FAKE_NOT(get_Path, BSTR*)
+
+ private:
+  AppRecord* app_;
+  uint32_t drawing_;
+};
+
+// IGraphic of a graphic object (a tear-off holding the object): only
+// Properties answers.
+class GraphicFace final : public Counted<IGraphic> {
+ public:
+  GraphicFace(IUnknown* owner, uint32_t graphic) : Counted(IID_IGraphic), owner_(owner), graphic_(graphic) {
+    owner_->AddRef();
+  }
+  HRESULT get_Properties(IDispatch** out) override {
+    return NewProperties({Owner::kGraphic, nullptr, graphic_, ""}, out);
+  }
+  FAKE_NOT(get_Application, IDispatch**) FAKE_NOT(get_BrushStyle, VARIANT*) FAKE_NOT(put_BrushStyle, VARIANT)
+  FAKE_NOT(get_Builtin, NORV_BOOL*) FAKE_NOT(get_Callbacks, IDispatch**) FAKE_NOT(get_Closed, NORV_BOOL*)
+  FAKE_NOT(put_Closed, NORV_BOOL) FAKE_NOT(get_Cosmetic, NORV_BOOL*) FAKE_NOT(put_Cosmetic, NORV_BOOL)
+  FAKE_NOT(get_Deleted, NORV_BOOL*) FAKE_NOT(put_Deleted, NORV_BOOL) FAKE_NOT(get_Drawing, IDispatch**)
+  FAKE_NOT(get_Editable, NORV_BOOL*) FAKE_NOT(put_Editable, NORV_BOOL) FAKE_NOT(get_Graphics, IDispatch**)
+  FAKE_NOT(get_ID, LONG*) FAKE_NOT(put_ID, LONG) FAKE_NOT(get_Index, LONG*) FAKE_NOT(get_Layer, VARIANT*)
+  FAKE_NOT(put_Layer, VARIANT) FAKE_NOT(get_LineStyle, VARIANT*) FAKE_NOT(put_LineStyle, VARIANT)
+  FAKE_NOT(get_Name, BSTR*) FAKE_NOT(put_Name, BSTR) FAKE_NOT(get_Nodes, IDispatch**)
+  FAKE_NOT(get_Parent, IDispatch**)
+#undef FAKE_NOT
+
+ private:
+  ~GraphicFace() override { owner_->Release(); }
+  IUnknown* owner_;
+  uint32_t graphic_;
 };
 
 // A graphic's object, bound to the graphic as its wrapper.
@@ -90,7 +376,13 @@ class GraphicObject final : public Dispatch, public IWrapperLink {
     GraphicSetWrapper(graphic, this);
     All().insert(this);
   }
-  HRESULT QueryInterface(REFIID iid, void** object) override { return Dispatch::QueryInterface(iid, object); }
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (object && iid == IID_IGraphic && graphic_) {
+      *object = static_cast<IGraphic*>(new GraphicFace(static_cast<Dispatch*>(this), HandleFromGraphic(graphic_)));
+      return S_OK;
+    }
+    return Dispatch::QueryInterface(iid, object);
+  }
   ULONG AddRef() override { return Dispatch::AddRef(); }
   ULONG Release() override { return Dispatch::Release(); }
   HRESULT Notify(int32_t, intptr_t) override {
@@ -297,7 +589,14 @@ class AppObject final : public IWrapperLink, public IApplication {
     return S_OK;
   }
 
-  HRESULT get_ActiveDrawing(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT get_ActiveDrawing(IDispatch** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    DrawingRecord* d = app_ ? AppGetActiveDrawing(app_) : nullptr;
+    if (!d) return OLE_E_BLANK;
+    *out = new DrawingFace(app_, HandleFromDrawing(d));
+    return S_OK;
+  }
   HRESULT get_ActivePrinter(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_ActivePrinter(BSTR) override { return E_NOTIMPL; }
   HRESULT get_ActiveWindow(IDispatch**) override { return E_NOTIMPL; }
@@ -344,7 +643,10 @@ class AppObject final : public IWrapperLink, public IApplication {
   HRESULT put_ProfileName(BSTR) override { return E_NOTIMPL; }
   HRESULT MessageBox(BSTR, VARIANT, LONG*) override { return E_NOTIMPL; }
   HRESULT put_Dummy(LONG) override { return E_NOTIMPL; }
-  HRESULT get_Properties(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT get_Properties(IDispatch** out) override {
+    if (!app_) return OLE_E_BLANK;
+    return NewProperties({Owner::kApplication, app_, 0, ""}, out);
+  }
   HRESULT get_ScaleSystems(IDispatch**) override { return E_NOTIMPL; }
   HRESULT get_ScreenUpdating(NORV_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_ScreenUpdating(NORV_BOOL) override { return E_NOTIMPL; }
@@ -495,4 +797,9 @@ FAKE_EXPORT const char* fakeObjectKind(IDispatch* object) {
   for (const Dispatch* d : Objects())
     if (static_cast<const IDispatch*>(d) == object) return d->Kind().c_str();
   return "";
+}
+// The value "FakeStored" holds until the next write.
+FAKE_EXPORT void fakeSetStoredValue(const VARIANT* value) {
+  VariantClear(&Stored());
+  if (value) VariantCopy(&Stored(), value);
 }
