@@ -10,8 +10,10 @@
 
 namespace norvax {
 
-// {6A481107-E531-11CF-A115-00A024158DAF}
-inline constexpr IID IID_IDrawing = {0x6A481107, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
+// The engine's header declares the leading slots of IDrawing (up to
+// Properties, what the engine and the command library call) under the same
+// id; the declaration below is the whole interface.
+using ::IID_IDrawing;
 // {6A481108-E531-11CF-A115-00A024158DAF}
 inline constexpr IID IID_IDrawings = {0x6A481108, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
 // {6A4811F0-E531-11CF-A115-00A024158DAF}: the engine's back-link.

@@ -246,8 +246,8 @@ struct IDrawing : IDispatch {
   virtual HRESULT get_FullName(BSTR* out) = 0;  // 14
   virtual HRESULT get_Graphics(IDispatch** out) = 0;  // 15
   virtual HRESULT get_GraphicSets(IDispatch** out) = 0;  // 16
-  virtual HRESULT get_Grid(NORV_BOOL* out) = 0;  // 17
-  virtual HRESULT put_Grid(NORV_BOOL value) = 0;  // 18
+  virtual HRESULT get_Grid(IDispatch** out) = 0;  // 17
+  virtual HRESULT put_Grid(IDispatch* value) = 0;  // 18
   virtual HRESULT get_Index(LONG* out) = 0;  // 19
   virtual HRESULT get_Layers(IDispatch** out) = 0;  // 20
   virtual HRESULT get_LineStyles(IDispatch** out) = 0;  // 21

@@ -332,7 +332,7 @@ class DrawingFace final : public Counted<IDrawing> {
   FAKE_NOT(get_BrushStyles, IDispatch**) FAKE_NOT(get_BuiltinDocumentProperties, IDispatch**)
   FAKE_NOT(get_CustomDocumentProperties, IDispatch**) FAKE_NOT(get_Embedded, NORV_BOOL*)
   FAKE_NOT(get_FullName, BSTR*) FAKE_NOT(get_Graphics, IDispatch**) FAKE_NOT(get_GraphicSets, IDispatch**)
-  FAKE_NOT(get_Grid, NORV_BOOL*) FAKE_NOT(put_Grid, NORV_BOOL) FAKE_NOT(get_Index, LONG*)
+  FAKE_NOT(get_Grid, IDispatch**) FAKE_NOT(put_Grid, IDispatch*) FAKE_NOT(get_Index, LONG*)
   FAKE_NOT(get_Layers, IDispatch**) FAKE_NOT(get_LineStyles, IDispatch**) FAKE_NOT(get_Name, BSTR*)
   FAKE_NOT(get_NamedViews, IDispatch**) FAKE_NOT(get_Options, IDispatch**) FAKE_NOT(get_PageSetup, IDispatch**)
   FAKE_NOT(get_Parent, IDispatch**) FAKE_NOT(get_Path, BSTR*)
