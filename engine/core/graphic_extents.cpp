@@ -6,8 +6,10 @@
 // its children's boxes are taken through the graphic's own matrix.  A clean
 // box that does not depend on the view is returned without visiting the
 // children.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "core/block.h"
 #include "core/extents.h"
@@ -74,6 +76,29 @@ double HalfPenWidth(GraphicRecord* g, void* viewport) {
   return std::fabs(half) > kGeometryEpsilon ? half : 0;
 }
 
+// The bounds of a run of points, each narrowed as a box bound is: growing
+// a box by the two corners gives what growing it by every point would.
+struct PointBox {
+  static constexpr float kNone = std::numeric_limits<float>::infinity();
+  float x1 = kNone, y1 = kNone, z1 = kNone;
+  float x2 = -kNone, y2 = -kNone, z2 = -kNone;
+  void Add(double x, double y, double z) {
+    const float fx = NarrowBound(x), fy = NarrowBound(y), fz = NarrowBound(z);
+    x1 = std::min(x1, fx);
+    y1 = std::min(y1, fy);
+    z1 = std::min(z1, fz);
+    x2 = std::max(x2, fx);
+    y2 = std::max(y2, fy);
+    z2 = std::max(z2, fz);
+  }
+  // No narrowed bound is infinite: an infinite one means no point was added.
+  void GrowInto(RecordHeader* h) const {
+    if (x2 == -kNone) return;
+    GrowByPoint(h, x1, y1, z1);
+    GrowByPoint(h, x2, y2, z2);
+  }
+};
+
 bool IsVertexKind(uint8_t kind) {
   switch (kind) {
     case GRAPHIC_KIND_MESH:
@@ -133,19 +158,32 @@ void RegenSelEx(GraphicRecord* g, bool force, bool selected_only, void* viewport
     } else if (g->kind == GRAPHIC_KIND_INSERT) {
       if (kinds.insert_box) kinds.insert_box(g, AsExtents(g));
     } else if (IsVertexKind(g->kind)) {
+      // The vertices are gathered into local boxes and each box is grown
+      // once by their corners: the same bounds as growing by every point.
+      PointBox to_result, to_own;
       RingForEach(g->first_vertex, [&](VertexRecord* v) {
         if (v->flags & VERTEX_NO_EXTENTS) return;
         measured = true;
         if (selected_only && !(v->flags & VERTEX_HANDLE)) return;
         if (result) {
-          Point3 pc = TransformPoint(c, v->x, v->y, v->z);
-          GrowByPoint(e.h(), pc.x, pc.y, pc.z);
+          if (c) {
+            Point3 pc = TransformPoint(c, v->x, v->y, v->z);
+            to_result.Add(pc.x, pc.y, pc.z);
+          } else {
+            to_result.Add(v->x, v->y, v->z);
+          }
         }
         if (rebuild) {
-          Point3 pm = TransformPoint(m, v->x, v->y, v->z);
-          GrowByPoint(gh, pm.x, pm.y, pm.z);
+          if (m) {
+            Point3 pm = TransformPoint(m, v->x, v->y, v->z);
+            to_own.Add(pm.x, pm.y, pm.z);
+          } else {
+            to_own.Add(v->x, v->y, v->z);
+          }
         }
       });
+      to_result.GrowInto(e.h());
+      to_own.GrowInto(gh);
     }
   }
   if (boxed_kind) {

@@ -81,19 +81,21 @@ void InvalidateCut(Viewport* v, const Extents* by, const Extents* box, bool unli
 }
 
 // The graphic's extents under the matrix into out, or its own brought up
-// to date.
-void GraphicBox(GraphicRecord* g, const Matrix* matrix, Viewport* v, Extents* out) {
+// to date.  True when its own box and its children's were measured afresh
+// for the view (a pen width in view units).
+bool GraphicBox(GraphicRecord* g, const Matrix* matrix, Viewport* v, Extents* out) {
   if (matrix) {
     out->header = RecordHeader{kTagExtents, nullptr, kFlagExtentsDirty, kUnsetBound, kUnsetBound,
                                kUnsetBound, kUnsetBound, kUnsetBound, kUnsetBound};
     GraphicGetExtentsExSel(g, matrix, -1, out, 0);
-    return;
+    return false;
   }
   const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
   const bool view_dependent = pen && pen->scale_system != 0 && pen->width > kTiny;
   if (HasFlag(g, kFlagExtentsDirty) || view_dependent) ExtentsRegenSel(g, view_dependent, false, v);
   out->header = g->header;
   out->header.tag = kTagExtents;
+  return view_dependent;
 }
 
 Matrix* Product(const Matrix* applied_first, const Matrix* then, bool* owned) {
@@ -105,6 +107,12 @@ Matrix* Product(const Matrix* applied_first, const Matrix* then, bool* owned) {
   return const_cast<Matrix*>(applied_first ? applied_first : then);
 }
 
+// Whether the graphic's regeneration may change its shape (a plain vertex
+// graphic's only clears the flag).
+bool Reshaping(const GraphicRecord* g) {
+  return HasFlag(g, GRAPHIC_NEEDS_REGEN) && (g->kind != GRAPHIC_KIND_VERTEX || g->regen_id != 0);
+}
+
 bool LayerVisible(DrawContext* ctx, GraphicRecord* g) {
   if (ctx->viewport->pen.all_layers_visible || HasFlag(g, GRAPHIC_ALWAYS_VISIBLE)) return true;
   uint16_t id = g->layer == 0xFFFF ? ctx->layer0 : g->layer;
@@ -113,8 +121,10 @@ bool LayerVisible(DrawContext* ctx, GraphicRecord* g) {
   return ctx->layer_visible;
 }
 
+// measured: the parent's box and its children's were just measured for
+// the view (GraphicBox's answer).
 void DrawChildren(DrawContext* ctx, GraphicRecord* parent, const Matrix* matrix, Viewport* v,
-                  bool generated_allowed) {
+                  bool generated_allowed, bool measured) {
   // Most graphics have no children: nothing to set up for them.
   if (!parent->first_child) return;
   Viewport* saved_viewport = ctx->viewport;
@@ -126,6 +136,7 @@ void DrawChildren(DrawContext* ctx, GraphicRecord* parent, const Matrix* matrix,
   for (GraphicRecord* c = GraphicFirst(parent, &it, 0, 1); c; c = GraphicNext(parent, &it, 0, 1)) {
     if (HasFlag(c, GRAPHIC_GENERATED) && !generated_allowed) continue;
     *copy = *v;
+    ctx->box_fresh = measured;
     DrawGraphic(ctx, c, matrix, copy.get(), v->pen.draw_mode);
   }
   ctx->viewport = saved_viewport;
@@ -499,6 +510,8 @@ void DrawContextRelease(DrawContext* ctx) {
 
 void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v,
                  int32_t mode) {
+  const bool parent_measured = ctx->box_fresh;
+  ctx->box_fresh = false;
   // 1. What is never drawn here.
   if (g->kind == GRAPHIC_KIND_DATA || g->kind == GRAPHIC_KIND_EED) return;
   if (!HasFlag(g, kDrawnFlag)) return;
@@ -513,10 +526,18 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
     else mode = kDrawNormal;
   }
   // 3. Regeneration.
+  const bool regenerated = Reshaping(g);
   if (HasFlag(g, GRAPHIC_NEEDS_REGEN)) GraphicRegen(g);
-  // 4, 5. Extents.
+  // 4, 5. Extents.  The parent's measure for this view measured the child
+  // too: its clean box is taken as it stands.
   Extents box{};
-  GraphicBox(g, matrix, v, &box);
+  bool measured = true;
+  if (parent_measured && !matrix && !regenerated && !HasFlag(g, kFlagExtentsDirty)) {
+    box.header = g->header;
+    box.header.tag = kTagExtents;
+  } else {
+    measured = GraphicBox(g, matrix, v, &box);
+  }
   v->pen.all_inside = ctx->top->pen.all_inside;
   const bool valid = BoxValid(&box);
   const bool unlimited = HasFlag(g, GRAPHIC_UNLIMITED);
@@ -558,14 +579,14 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
       bool allowed = ViewportDrawVertexGraphic(ctx, g, m, v, clip, 0) != 0;
       if (ctx->brush_kind && g->regen_id == ctx->brush_kind && (ctx->detail & kDetailSimpleHatch))
         allowed = false;
-      DrawChildren(ctx, g, m, v, allowed);
+      DrawChildren(ctx, g, m, v, allowed, measured);
       break;
     }
     case GRAPHIC_KIND_ARC: {
       if (s.draw_arc) s.draw_arc(ctx, g, m, v);
       const bool hatch = ctx->brush_kind && g->regen_id == ctx->brush_kind &&
                          (ctx->detail & kDetailSimpleHatch);
-      if (!hatch) DrawChildren(ctx, g, m, v, true);
+      if (!hatch) DrawChildren(ctx, g, m, v, true, measured);
       break;
     }
     case GRAPHIC_KIND_MESH: ViewportDrawMesh(ctx, g, m, v, clip); break;
@@ -583,7 +604,7 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
       } else {
         SetTextColor(v->dc, mode == kDrawDrag2 ? GetBkColor(v->dc) : EngineGdiCache().text_colour);
         if (s.draw_text) s.draw_text(ctx, g, m, v);
-        DrawChildren(ctx, g, m, v, true);
+        DrawChildren(ctx, g, m, v, true, measured);
       }
       break;
     case GRAPHIC_KIND_OLE: {
@@ -607,6 +628,23 @@ using namespace qv::engine;
 
 namespace {
 
+// A graphic outside the drawing tree whose pen width is in view units,
+// drawn without a matrix into its drawing's active view, is measured here
+// for that view with its children: the box the all-inside test would
+// measure again (for the active view) is that one.
+bool MeasuredForView(GraphicRecord* g, const Matrix* matrix, Viewport* v, DrawingRecord* d) {
+  if (matrix || g->region_mask != kRegionMaskNoDrawing || !v->world) return false;
+  const bool drawing_root = HasFlag(g, GRAPHIC_ROOT) && !HasFlag(g, GRAPHIC_SIDE_TREE);
+  if (drawing_root || HasFlag(g, GRAPHIC_UNLIMITED) || Reshaping(g)) return false;
+  const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
+  if (!pen || pen->scale_system == 0 || !(pen->width > kTiny)) return false;
+  DrawingRecord* own = GraphicGetDrawing(g);
+  const auto& seams = DrawingSeams();
+  if (!own || own != d || !seams.active_viewport || seams.active_viewport(own) != v) return false;
+  Extents box{};
+  return GraphicBox(g, nullptr, v, &box);
+}
+
 void SingleDraw(GraphicRecord* g, const Matrix* matrix, Viewport* v, int32_t mode, int32_t mask) {
   if ((mode & 0xFF) == kDrawInvalidate) {
     if (!v->window) return;
@@ -629,7 +667,17 @@ void SingleDraw(GraphicRecord* g, const Matrix* matrix, Viewport* v, int32_t mod
   DrawContextBuild(&ctx, d, v, nullptr, nullptr);
   if (mode & kDrawMonochrome) ctx.monochrome = true;
   mode &= ~kDrawMonochrome;
-  v->pen.all_inside = GraphicInExtents(g, matrix, v->world, 1) == 0 ? 1 : 0;
+  if (MeasuredForView(g, matrix, v, d)) {
+    // Measured once: the box it is drawn by also says whether it lies all
+    // inside the view, and the draw takes it as it stands.
+    const RecordHeader& b = g->header;
+    const RecordHeader& w = v->world->header;
+    const bool outside_some_side = b.x1 < w.x1 || b.x2 > w.x2 || b.y1 < w.y1 || b.y2 > w.y2;
+    v->pen.all_inside = ExtentsValid(reinterpret_cast<Extents*>(g)) && outside_some_side ? 0 : 1;
+    ctx.box_fresh = true;
+  } else {
+    v->pen.all_inside = GraphicInExtents(g, matrix, v->world, 1) == 0 ? 1 : 0;
+  }
   if (!(ctx.detail & kDetailSingleDraws)) ctx.detail = 0;
   DrawGraphic(&ctx, g, matrix, v, mode);
   DrawContextRelease(&ctx);
