@@ -308,6 +308,13 @@ void MarkExtentsDirtyUp(GraphicRecord* g) {
   }
 }
 
+void DropViewBoxesUp(GraphicRecord* g) {
+  for (GraphicRecord* a = g; a; a = ParentGraphic(a)) {
+    a->view_box_kept = false;
+    if (HasFlag(a, GRAPHIC_ROOT)) break;
+  }
+}
+
 void SetSideTree(GraphicRecord* g, bool on) {
   if (on)
     g->header.flags |= GRAPHIC_SIDE_TREE;
@@ -523,6 +530,7 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicInsert(GraphicRecord* parent, Graphic
   }
 
   if (IsNormal(child)) {
+    DropViewBoxesUp(parent);
     ++parent->child_count;
     if (HasFlag(child, GRAPHIC_UNLIMITED)) ++parent->unlimited_children;
     if (KeepsCounts(parent)) {

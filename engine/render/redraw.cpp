@@ -81,8 +81,8 @@ void InvalidateCut(Viewport* v, const Extents* by, const Extents* box, bool unli
 }
 
 // The graphic's extents under the matrix into out, or its own brought up
-// to date.  True when its own box and its children's were measured afresh
-// for the view (a pen width in view units).
+// to date.  True when that box holds for this view (a pen width in view
+// units), false when it does not depend on the view or is under a matrix.
 bool GraphicBox(GraphicRecord* g, const Matrix* matrix, Viewport* v, Extents* out) {
   if (matrix) {
     out->header = RecordHeader{kTagExtents, nullptr, kFlagExtentsDirty, kUnsetBound, kUnsetBound,
@@ -92,7 +92,7 @@ bool GraphicBox(GraphicRecord* g, const Matrix* matrix, Viewport* v, Extents* ou
   }
   const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
   const bool view_dependent = pen && pen->scale_system != 0 && pen->width > kTiny;
-  if (HasFlag(g, kFlagExtentsDirty) || view_dependent) ExtentsRegenSel(g, view_dependent, false, v);
+  if (HasFlag(g, kFlagExtentsDirty) || view_dependent) ExtentsRegenSel(g, false, false, v);
   out->header = g->header;
   out->header.tag = kTagExtents;
   return view_dependent;
@@ -121,10 +121,8 @@ bool LayerVisible(DrawContext* ctx, GraphicRecord* g) {
   return ctx->layer_visible;
 }
 
-// measured: the parent's box and its children's were just measured for
-// the view (GraphicBox's answer).
 void DrawChildren(DrawContext* ctx, GraphicRecord* parent, const Matrix* matrix, Viewport* v,
-                  bool generated_allowed, bool measured) {
+                  bool generated_allowed) {
   // Most graphics have no children: nothing to set up for them.
   if (!parent->first_child) return;
   Viewport* saved_viewport = ctx->viewport;
@@ -136,7 +134,6 @@ void DrawChildren(DrawContext* ctx, GraphicRecord* parent, const Matrix* matrix,
   for (GraphicRecord* c = GraphicFirst(parent, &it, 0, 1); c; c = GraphicNext(parent, &it, 0, 1)) {
     if (HasFlag(c, GRAPHIC_GENERATED) && !generated_allowed) continue;
     *copy = *v;
-    ctx->box_fresh = measured;
     DrawGraphic(ctx, c, matrix, copy.get(), v->pen.draw_mode);
   }
   ctx->viewport = saved_viewport;
@@ -510,7 +507,7 @@ void DrawContextRelease(DrawContext* ctx) {
 
 void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v,
                  int32_t mode) {
-  const bool parent_measured = ctx->box_fresh;
+  const bool measured = ctx->box_fresh;
   ctx->box_fresh = false;
   // 1. What is never drawn here.
   if (g->kind == GRAPHIC_KIND_DATA || g->kind == GRAPHIC_KIND_EED) return;
@@ -528,15 +525,14 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
   // 3. Regeneration.
   const bool regenerated = Reshaping(g);
   if (HasFlag(g, GRAPHIC_NEEDS_REGEN)) GraphicRegen(g);
-  // 4, 5. Extents.  The parent's measure for this view measured the child
-  // too: its clean box is taken as it stands.
+  // 4, 5. Extents (measured for this view by the single draw already, when
+  // it says so and nothing has changed since).
   Extents box{};
-  bool measured = true;
-  if (parent_measured && !matrix && !regenerated && !HasFlag(g, kFlagExtentsDirty)) {
+  if (measured && !matrix && !regenerated && !HasFlag(g, kFlagExtentsDirty)) {
     box.header = g->header;
     box.header.tag = kTagExtents;
   } else {
-    measured = GraphicBox(g, matrix, v, &box);
+    GraphicBox(g, matrix, v, &box);
   }
   v->pen.all_inside = ctx->top->pen.all_inside;
   const bool valid = BoxValid(&box);
@@ -579,14 +575,14 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
       bool allowed = ViewportDrawVertexGraphic(ctx, g, m, v, clip, 0) != 0;
       if (ctx->brush_kind && g->regen_id == ctx->brush_kind && (ctx->detail & kDetailSimpleHatch))
         allowed = false;
-      DrawChildren(ctx, g, m, v, allowed, measured);
+      DrawChildren(ctx, g, m, v, allowed);
       break;
     }
     case GRAPHIC_KIND_ARC: {
       if (s.draw_arc) s.draw_arc(ctx, g, m, v);
       const bool hatch = ctx->brush_kind && g->regen_id == ctx->brush_kind &&
                          (ctx->detail & kDetailSimpleHatch);
-      if (!hatch) DrawChildren(ctx, g, m, v, true, measured);
+      if (!hatch) DrawChildren(ctx, g, m, v, true);
       break;
     }
     case GRAPHIC_KIND_MESH: ViewportDrawMesh(ctx, g, m, v, clip); break;
@@ -604,7 +600,7 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
       } else {
         SetTextColor(v->dc, mode == kDrawDrag2 ? GetBkColor(v->dc) : EngineGdiCache().text_colour);
         if (s.draw_text) s.draw_text(ctx, g, m, v);
-        DrawChildren(ctx, g, m, v, true, measured);
+        DrawChildren(ctx, g, m, v, true);
       }
       break;
     case GRAPHIC_KIND_OLE: {
@@ -630,8 +626,8 @@ namespace {
 
 // A graphic outside the drawing tree whose pen width is in view units,
 // drawn without a matrix into its drawing's active view, is measured here
-// for that view with its children: the box the all-inside test would
-// measure again (for the active view) is that one.
+// for that view: the box the all-inside test would ask for (for the active
+// view) is that one, and the draw need not ask again.
 bool MeasuredForView(GraphicRecord* g, const Matrix* matrix, Viewport* v, DrawingRecord* d) {
   if (matrix || g->region_mask != kRegionMaskNoDrawing || !v->world) return false;
   const bool drawing_root = HasFlag(g, GRAPHIC_ROOT) && !HasFlag(g, GRAPHIC_SIDE_TREE);
