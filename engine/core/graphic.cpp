@@ -308,13 +308,6 @@ void MarkExtentsDirtyUp(GraphicRecord* g) {
   }
 }
 
-void DropViewBoxesUp(GraphicRecord* g) {
-  for (GraphicRecord* a = g; a; a = ParentGraphic(a)) {
-    a->view_box_kept = false;
-    if (HasFlag(a, GRAPHIC_ROOT)) break;
-  }
-}
-
 void SetSideTree(GraphicRecord* g, bool on) {
   if (on)
     g->header.flags |= GRAPHIC_SIDE_TREE;

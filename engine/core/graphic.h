@@ -99,7 +99,12 @@ void MarkExtentsDirtyUp(GraphicRecord* g);
 // A change of g's shape or of what lies below it: the boxes that depend on
 // the view, from g up to its root, are no longer kept (they are measured
 // again, not grown).
-void DropViewBoxesUp(GraphicRecord* g);
+inline void DropViewBoxesUp(GraphicRecord* g) {
+  for (GraphicRecord* a = g; a; a = ParentGraphic(a)) {
+    a->view_box_kept = false;
+    if (HasFlag(a, GRAPHIC_ROOT)) break;
+  }
+}
 // Sets 0x2000 on, or clears it from, the graphic and all its normal
 // descendants.
 void SetSideTree(GraphicRecord* g, bool on);

@@ -99,9 +99,6 @@ struct DrawContext {
   int32_t pen_kind;  // 1 geometric pen, 0 CreatePen pen
   bool stopped;      // a progress step asked to stop
   uint32_t pen_selections;  // pens selected so far (SelectGraphicPen's successes)
-  // Set by a single draw that has just measured its graphic for the view:
-  // the graphic's box is not measured again (read and cleared on entry).
-  bool box_fresh = false;
 };
 
 // Makes the context (drawing, viewport, device rectangle or none, drawing

@@ -81,21 +81,20 @@ void InvalidateCut(Viewport* v, const Extents* by, const Extents* box, bool unli
 }
 
 // The graphic's extents under the matrix into out, or its own brought up
-// to date.  True when that box holds for this view (a pen width in view
-// units), false when it does not depend on the view or is under a matrix.
-bool GraphicBox(GraphicRecord* g, const Matrix* matrix, Viewport* v, Extents* out) {
+// to date (a box that depends on the view is measured again only when it
+// was not kept for this one).
+void GraphicBox(GraphicRecord* g, const Matrix* matrix, Viewport* v, Extents* out) {
   if (matrix) {
     out->header = RecordHeader{kTagExtents, nullptr, kFlagExtentsDirty, kUnsetBound, kUnsetBound,
                                kUnsetBound, kUnsetBound, kUnsetBound, kUnsetBound};
     GraphicGetExtentsExSel(g, matrix, -1, out, 0);
-    return false;
+    return;
   }
   const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
   const bool view_dependent = pen && pen->scale_system != 0 && pen->width > kTiny;
   if (HasFlag(g, kFlagExtentsDirty) || view_dependent) ExtentsRegenSel(g, false, false, v);
   out->header = g->header;
   out->header.tag = kTagExtents;
-  return view_dependent;
 }
 
 Matrix* Product(const Matrix* applied_first, const Matrix* then, bool* owned) {
@@ -105,12 +104,6 @@ Matrix* Product(const Matrix* applied_first, const Matrix* then, bool* owned) {
     return MatrixMatrixMultiplyEx(then, applied_first);
   }
   return const_cast<Matrix*>(applied_first ? applied_first : then);
-}
-
-// Whether the graphic's regeneration may change its shape (a plain vertex
-// graphic's only clears the flag).
-bool Reshaping(const GraphicRecord* g) {
-  return HasFlag(g, GRAPHIC_NEEDS_REGEN) && (g->kind != GRAPHIC_KIND_VERTEX || g->regen_id != 0);
 }
 
 bool LayerVisible(DrawContext* ctx, GraphicRecord* g) {
@@ -507,8 +500,6 @@ void DrawContextRelease(DrawContext* ctx) {
 
 void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewport* v,
                  int32_t mode) {
-  const bool measured = ctx->box_fresh;
-  ctx->box_fresh = false;
   // 1. What is never drawn here.
   if (g->kind == GRAPHIC_KIND_DATA || g->kind == GRAPHIC_KIND_EED) return;
   if (!HasFlag(g, kDrawnFlag)) return;
@@ -523,17 +514,10 @@ void DrawGraphic(DrawContext* ctx, GraphicRecord* g, const Matrix* matrix, Viewp
     else mode = kDrawNormal;
   }
   // 3. Regeneration.
-  const bool regenerated = Reshaping(g);
   if (HasFlag(g, GRAPHIC_NEEDS_REGEN)) GraphicRegen(g);
-  // 4, 5. Extents (measured for this view by the single draw already, when
-  // it says so and nothing has changed since).
+  // 4, 5. Extents.
   Extents box{};
-  if (measured && !matrix && !regenerated && !HasFlag(g, kFlagExtentsDirty)) {
-    box.header = g->header;
-    box.header.tag = kTagExtents;
-  } else {
-    GraphicBox(g, matrix, v, &box);
-  }
+  GraphicBox(g, matrix, v, &box);
   v->pen.all_inside = ctx->top->pen.all_inside;
   const bool valid = BoxValid(&box);
   const bool unlimited = HasFlag(g, GRAPHIC_UNLIMITED);
@@ -624,23 +608,6 @@ using namespace qv::engine;
 
 namespace {
 
-// A graphic outside the drawing tree whose pen width is in view units,
-// drawn without a matrix into its drawing's active view, is measured here
-// for that view: the box the all-inside test would ask for (for the active
-// view) is that one, and the draw need not ask again.
-bool MeasuredForView(GraphicRecord* g, const Matrix* matrix, Viewport* v, DrawingRecord* d) {
-  if (matrix || g->region_mask != kRegionMaskNoDrawing || !v->world) return false;
-  const bool drawing_root = HasFlag(g, GRAPHIC_ROOT) && !HasFlag(g, GRAPHIC_SIDE_TREE);
-  if (drawing_root || HasFlag(g, GRAPHIC_UNLIMITED) || Reshaping(g)) return false;
-  const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
-  if (!pen || pen->scale_system == 0 || !(pen->width > kTiny)) return false;
-  DrawingRecord* own = GraphicGetDrawing(g);
-  const auto& seams = DrawingSeams();
-  if (!own || own != d || !seams.active_viewport || seams.active_viewport(own) != v) return false;
-  Extents box{};
-  return GraphicBox(g, nullptr, v, &box);
-}
-
 void SingleDraw(GraphicRecord* g, const Matrix* matrix, Viewport* v, int32_t mode, int32_t mask) {
   if ((mode & 0xFF) == kDrawInvalidate) {
     if (!v->window) return;
@@ -663,17 +630,7 @@ void SingleDraw(GraphicRecord* g, const Matrix* matrix, Viewport* v, int32_t mod
   DrawContextBuild(&ctx, d, v, nullptr, nullptr);
   if (mode & kDrawMonochrome) ctx.monochrome = true;
   mode &= ~kDrawMonochrome;
-  if (MeasuredForView(g, matrix, v, d)) {
-    // Measured once: the box it is drawn by also says whether it lies all
-    // inside the view, and the draw takes it as it stands.
-    const RecordHeader& b = g->header;
-    const RecordHeader& w = v->world->header;
-    const bool outside_some_side = b.x1 < w.x1 || b.x2 > w.x2 || b.y1 < w.y1 || b.y2 > w.y2;
-    v->pen.all_inside = ExtentsValid(reinterpret_cast<Extents*>(g)) && outside_some_side ? 0 : 1;
-    ctx.box_fresh = true;
-  } else {
-    v->pen.all_inside = GraphicInExtents(g, matrix, v->world, 1) == 0 ? 1 : 0;
-  }
+  v->pen.all_inside = GraphicInExtents(g, matrix, v->world, 1) == 0 ? 1 : 0;
   if (!(ctx.detail & kDetailSingleDraws)) ctx.detail = 0;
   DrawGraphic(&ctx, g, matrix, v, mode);
   DrawContextRelease(&ctx);
