@@ -53,7 +53,7 @@ struct Batch {
   }
   // Inlined into the vertex loops: a point repeating the last one costs a
   // comparison; a full batch is drawn and restarted from its last point.
-  void Add(POINT p) {
+  [[gnu::always_inline]] void Add(POINT p) {
     if (!points.empty() && points.back().x == p.x && points.back().y == p.y) return;
     points.push_back(p);
     if (static_cast<int32_t>(points.size()) == kPointBatch) Spill();
