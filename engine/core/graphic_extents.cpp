@@ -4,8 +4,8 @@
 //
 // A graphic's own box is expressed in its parent's frame: its vertices and
 // its children's boxes are taken through the graphic's own matrix.  A clean
-// box that does not depend on the view is returned without visiting the
-// children.
+// box that does not depend on the view, or one kept for a view of the scale
+// asked for, is returned without visiting the children.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
