@@ -52,11 +52,6 @@ double Bound(const Extents* e, float RecordHeader::*field) {
 
 namespace qv::engine {
 
-float NarrowBound(double v) {
-  if (!(std::fabs(v) <= static_cast<double>(FLT_MAX))) return kUnsetBound;
-  return static_cast<float>(v);
-}
-
 void SetExtentsHooks(const ExtentsHooks& hooks) { g_hooks = hooks; }
 const ExtentsHooks& GetExtentsHooks() { return g_hooks; }
 

@@ -19,7 +19,10 @@ inline const RecordHeader* HeaderOf(const GraphicRecord* g) {
 
 // A double narrowed to a float bound.  Values beyond the float range and
 // NaNs become the unset bound, so that such a box is never valid.
-float NarrowBound(double v);
+inline float NarrowBound(double v) {
+  if (!(v <= static_cast<double>(FLT_MAX) && v >= -static_cast<double>(FLT_MAX))) return kUnsetBound;
+  return static_cast<float>(v);
+}
 
 // The drawing record installs this: a change to its root graphic's box
 // marks the drawing's region grid for rebuilding.

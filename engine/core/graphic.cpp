@@ -424,7 +424,27 @@ MODLX_API void MODLX_CALL GraphicDispose(GraphicRecord** graphic) {
     GraphicDelete(g, c);
     GraphicDispose(&c);
   }
-  while (VertexRecord* v = g->first_vertex) VertexDispose(&v);
+  // A vertex nobody wraps is unlinked and freed here, without the
+  // bookkeeping of a removal, done once for the whole ring: the graphic's
+  // box and regeneration flag are what a removal leaves behind.
+  bool freed = false;
+  while (VertexRecord* v = g->first_vertex) {
+    if (v->wrapper) {
+      VertexDispose(&v);
+      continue;
+    }
+    g->first_vertex = v->next == v ? nullptr : v->next;
+    v->prev->next = v->next;
+    v->next->prev = v->prev;
+    --g->vertex_count;
+    HandleDrop(v);
+    MODLXDisposeEx(v);
+    freed = true;
+  }
+  if (freed) {
+    GraphicSetExtentsDirty(g, 1);
+    g->header.flags |= GRAPHIC_NEEDS_REGEN;
+  }
   MODLXDisposeEx(g);
   *graphic = nullptr;
 }
@@ -503,6 +523,7 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicInsert(GraphicRecord* parent, Graphic
   }
 
   if (IsNormal(child)) {
+    DropViewBoxesUp(parent);
     ++parent->child_count;
     if (HasFlag(child, GRAPHIC_UNLIMITED)) ++parent->unlimited_children;
     if (KeepsCounts(parent)) {

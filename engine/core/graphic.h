@@ -64,6 +64,13 @@ struct GraphicRecord {
   // Normal children with 0x200, kept by every graphic (the root count in
   // the kind words is the one GraphicCount answers for kind 1).
   int32_t unlimited_children;
+  // A box that depends on the view (a pen width in view units) is kept
+  // while the graphic stays clean and these still hold: the pen width and
+  // scale system and the view's scale it was measured with.
+  bool view_box_kept;
+  uint8_t view_box_system;
+  float view_box_width;
+  double view_box_scale;
 };
 
 namespace qv::engine {
@@ -89,6 +96,15 @@ inline GraphicRecord* ParentGraphic(const GraphicRecord* g) {
 // Marks the extents of the graphic and of each ancestor dirty, up to and
 // including the first root.
 void MarkExtentsDirtyUp(GraphicRecord* g);
+// A change of g's shape or of what lies below it: the boxes that depend on
+// the view, from g up to its root, are no longer kept (they are measured
+// again, not grown).
+inline void DropViewBoxesUp(GraphicRecord* g) {
+  for (GraphicRecord* a = g; a; a = ParentGraphic(a)) {
+    a->view_box_kept = false;
+    if (HasFlag(a, GRAPHIC_ROOT)) break;
+  }
+}
 // Sets 0x2000 on, or clears it from, the graphic and all its normal
 // descendants.
 void SetSideTree(GraphicRecord* g, bool on);

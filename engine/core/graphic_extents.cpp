@@ -4,10 +4,12 @@
 //
 // A graphic's own box is expressed in its parent's frame: its vertices and
 // its children's boxes are taken through the graphic's own matrix.  A clean
-// box that does not depend on the view is returned without visiting the
-// children.
+// box that does not depend on the view, or one kept for a view of the scale
+// asked for, is returned without visiting the children.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "core/block.h"
 #include "core/extents.h"
@@ -57,6 +59,14 @@ void Widen(RecordHeader* h, double d) {
   NoteBoxChanged(h);
 }
 
+// The view a graphic is measured for: the one given, else its drawing's
+// active view.
+void* ViewFor(GraphicRecord* g, void* viewport) {
+  if (viewport) return viewport;
+  DrawingRecord* d = GraphicGetDrawing(g);
+  return d && DrawingSeams().active_viewport ? DrawingSeams().active_viewport(d) : nullptr;
+}
+
 // Half the pen width in drawing units (0 when there is nothing to widen
 // by).  Scale system 2 is converted through the viewport.
 double HalfPenWidth(GraphicRecord* g, void* viewport) {
@@ -64,15 +74,62 @@ double HalfPenWidth(GraphicRecord* g, void* viewport) {
   if (!pen) return 0;
   double half = pen->width / 2.0;
   if (pen->scale_system == 2) {
-    if (!viewport) {
-      DrawingRecord* d = GraphicGetDrawing(g);
-      if (d && DrawingSeams().active_viewport) viewport = DrawingSeams().active_viewport(d);
-    }
+    viewport = ViewFor(g, viewport);
     const auto& kinds = KindSeams();
     half = viewport && kinds.scale_system_distance ? kinds.scale_system_distance(viewport, half) : 0;
   }
   return std::fabs(half) > kGeometryEpsilon ? half : 0;
 }
+
+// What one drawing unit of a pen in view units measures in the view, 0
+// without a view.
+double ViewScale(GraphicRecord* g, void* viewport) {
+  viewport = ViewFor(g, viewport);
+  const auto& kinds = KindSeams();
+  return viewport && kinds.scale_system_distance ? kinds.scale_system_distance(viewport, 1.0) : 0;
+}
+
+// A box that depends on the view is measured again unless it was kept:
+// measured with the graphic's pen as it stands, for a view of the same
+// scale, and clean since (every change below it drops the keep).
+bool ViewBoxHolds(GraphicRecord* g, void* viewport) {
+  if (!g->view_box_kept || Dirty(&g->header)) return false;
+  const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
+  return pen && pen->width == g->view_box_width && pen->scale_system == g->view_box_system &&
+         ViewScale(g, viewport) == g->view_box_scale;
+}
+
+void KeepViewBox(GraphicRecord* g, void* viewport) {
+  const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
+  g->view_box_kept = pen != nullptr;
+  if (!pen) return;
+  g->view_box_width = pen->width;
+  g->view_box_system = pen->scale_system;
+  g->view_box_scale = ViewScale(g, viewport);
+}
+
+// The bounds of a run of points, each narrowed as a box bound is: growing
+// a box by the two corners gives what growing it by every point would.
+struct PointBox {
+  static constexpr float kNone = std::numeric_limits<float>::infinity();
+  float x1 = kNone, y1 = kNone, z1 = kNone;
+  float x2 = -kNone, y2 = -kNone, z2 = -kNone;
+  void Add(double x, double y, double z) {
+    const float fx = NarrowBound(x), fy = NarrowBound(y), fz = NarrowBound(z);
+    x1 = std::min(x1, fx);
+    y1 = std::min(y1, fy);
+    z1 = std::min(z1, fz);
+    x2 = std::max(x2, fx);
+    y2 = std::max(y2, fy);
+    z2 = std::max(z2, fz);
+  }
+  // No narrowed bound is infinite: an infinite one means no point was added.
+  void GrowInto(RecordHeader* h) const {
+    if (x2 == -kNone) return;
+    GrowByPoint(h, x1, y1, z1);
+    GrowByPoint(h, x2, y2, z2);
+  }
+};
 
 bool IsVertexKind(uint8_t kind) {
   switch (kind) {
@@ -92,7 +149,10 @@ void RegenSelEx(GraphicRecord* g, bool force, bool selected_only, void* viewport
                 Extents* result) {
   RecordHeader* gh = &g->header;
   const Matrix* m = g->matrix;
-  bool flexi = GraphicIsFlexiExtents(g) != 0;
+  const bool view_box = GraphicIsFlexiExtents(g) != 0;
+  // Under a matrix the pen widens the box asked for only when measured: a
+  // kept box serves only the graphic's own frame.
+  bool flexi = view_box && (force || selected_only || m0 || !ViewBoxHolds(g, viewport));
   if (!force && !selected_only && !m0 && !Dirty(gh) && !flexi) {
     if (result) ExtentsMerge(result, AsExtents(g));
     return;
@@ -133,19 +193,25 @@ void RegenSelEx(GraphicRecord* g, bool force, bool selected_only, void* viewport
     } else if (g->kind == GRAPHIC_KIND_INSERT) {
       if (kinds.insert_box) kinds.insert_box(g, AsExtents(g));
     } else if (IsVertexKind(g->kind)) {
+      // The vertices are gathered into local boxes and each box is grown
+      // once by their corners: the same bounds as growing by every point.
+      PointBox to_result, to_own;
+      // Under one matrix both boxes grow by the same points: one is gathered.
+      const bool one = result && rebuild && c == m;
+      auto gather = [](PointBox& box, const Matrix* by, const VertexRecord* v) {
+        if (!by) return box.Add(v->x, v->y, v->z);
+        const Point3 p = TransformPoint(by, v->x, v->y, v->z);
+        box.Add(p.x, p.y, p.z);
+      };
       RingForEach(g->first_vertex, [&](VertexRecord* v) {
         if (v->flags & VERTEX_NO_EXTENTS) return;
         measured = true;
         if (selected_only && !(v->flags & VERTEX_HANDLE)) return;
-        if (result) {
-          Point3 pc = TransformPoint(c, v->x, v->y, v->z);
-          GrowByPoint(e.h(), pc.x, pc.y, pc.z);
-        }
-        if (rebuild) {
-          Point3 pm = TransformPoint(m, v->x, v->y, v->z);
-          GrowByPoint(gh, pm.x, pm.y, pm.z);
-        }
+        if (rebuild) gather(to_own, m, v);
+        if (result && !one) gather(to_result, c, v);
       });
+      (one ? to_own : to_result).GrowInto(e.h());
+      to_own.GrowInto(gh);
     }
   }
   if (boxed_kind) {
@@ -169,6 +235,11 @@ void RegenSelEx(GraphicRecord* g, bool force, bool selected_only, void* viewport
     }
   }
   if (result && !Dirty(e.h())) ExtentsMerge(result, e.p());
+  // A box measured whole, with the pen widths, is kept for the view.
+  if (view_box && rebuild) {
+    if (!selected_only && g_pen_width_switch) KeepViewBox(g, viewport);
+    else g->view_box_kept = false;
+  }
   if (product) MatrixDispose(&product);
 }
 
@@ -273,6 +344,7 @@ MODLX_API Extents* MODLX_CALL GraphicGet2DExtentsSel(GraphicRecord* graphic,
   GraphicSetExtentsDirty(graphic, 1);
   GraphicGetExtentsSel(graphic, selected_only);
   graphic->matrix = own;
+  graphic->view_box_kept = false;
   return AsExtents(graphic);
 }
 

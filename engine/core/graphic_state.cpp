@@ -146,6 +146,7 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicSetDirty(GraphicRecord* graphic, int3
 MODLX_API void MODLX_CALL GraphicSetExtentsDirty(GraphicRecord* graphic, int32_t on) {
   if (!graphic) return;
   ExtentsSetDirty(reinterpret_cast<Extents*>(graphic), on);
+  if (on) DropViewBoxesUp(graphic);
   if (on && graphic->region_mask != kRegionMaskNoDrawing) graphic->region_mask = kRegionMaskRecompute;
 }
 

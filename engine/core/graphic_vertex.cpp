@@ -59,6 +59,7 @@ MODLX_API VertexRecord* MODLX_CALL GraphicVertexAdd(GraphicRecord* graphic,
   if (!v) return nullptr;
   Link(graphic, nullptr, v, false);
   WrapperNotify(graphic->header.wrapper, kWrapperVertexListChanged, 0);
+  DropViewBoxesUp(graphic);
   if (graphic->kind == GRAPHIC_KIND_ARC) {
     GraphicSetExtentsDirty(graphic, 1);
   } else if (!(vertex->flags & VERTEX_NO_EXTENTS)) {
@@ -82,6 +83,7 @@ MODLX_API VertexRecord* MODLX_CALL GraphicVertexInsert(GraphicRecord* graphic, V
   Link(graphic, after, v, after == nullptr);
   // Insertion tells the wrapper as adding does.
   WrapperNotify(graphic->header.wrapper, kWrapperVertexListChanged, 0);
+  DropViewBoxesUp(graphic);
   if (graphic->kind == GRAPHIC_KIND_ARC) GraphicSetExtentsDirty(graphic, 1);
   if (v->flags & VERTEX_HANDLE) GrowAncestors(graphic, v);
   return v;

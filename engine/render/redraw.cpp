@@ -81,7 +81,8 @@ void InvalidateCut(Viewport* v, const Extents* by, const Extents* box, bool unli
 }
 
 // The graphic's extents under the matrix into out, or its own brought up
-// to date.
+// to date (a box that depends on the view is measured again only when it
+// was not kept for this one).
 void GraphicBox(GraphicRecord* g, const Matrix* matrix, Viewport* v, Extents* out) {
   if (matrix) {
     out->header = RecordHeader{kTagExtents, nullptr, kFlagExtentsDirty, kUnsetBound, kUnsetBound,
@@ -91,7 +92,7 @@ void GraphicBox(GraphicRecord* g, const Matrix* matrix, Viewport* v, Extents* ou
   }
   const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
   const bool view_dependent = pen && pen->scale_system != 0 && pen->width > kTiny;
-  if (HasFlag(g, kFlagExtentsDirty) || view_dependent) ExtentsRegenSel(g, view_dependent, false, v);
+  if (HasFlag(g, kFlagExtentsDirty) || view_dependent) ExtentsRegenSel(g, false, false, v);
   out->header = g->header;
   out->header.tag = kTagExtents;
 }

@@ -51,13 +51,16 @@ struct Batch {
   void Flush() {
     if (points.size() > 1) Polyline(dc, points.data(), static_cast<int>(points.size()));
   }
-  void Add(POINT p) {
+  // Inlined into the vertex loops: a point repeating the last one costs a
+  // comparison; a full batch is drawn and restarted from its last point.
+  [[gnu::always_inline]] void Add(POINT p) {
     if (!points.empty() && points.back().x == p.x && points.back().y == p.y) return;
     points.push_back(p);
-    if (static_cast<int32_t>(points.size()) == kPointBatch) {
-      Flush();
-      points.erase(points.begin(), points.end() - 1);
-    }
+    if (static_cast<int32_t>(points.size()) == kPointBatch) Spill();
+  }
+  [[gnu::noinline]] void Spill() {
+    Flush();
+    points.erase(points.begin(), points.end() - 1);
   }
   void Restart(POINT p) {
     Flush();

@@ -54,9 +54,9 @@ bool WritePathPoints(GraphicRecord* g, const PathPoint* first, size_t count) {
   VertexRecord* v = VertexNewEx(0, 0, 0);
   if (!v) return false;
   bool ok = true;
+  prVertexSetSomeFlags(v, 0x1, 0x1);
   for (size_t i = 0; i < count; ++i) {
     VertexSet(v, first[i].x, first[i].y, first[i].z);
-    prVertexSetSomeFlags(v, 0x1, 0x1);
     if (!GraphicVertexAdd(g, v)) ok = false;
   }
   VertexDispose(&v);
@@ -81,11 +81,11 @@ GraphicRecord* ClonePiece(GraphicRecord* g) {
     // Vertex by vertex: a long piece is not staged through a point list.
     VertexRecord* v = VertexNewEx(0, 0, 0);
     ok = v != nullptr;
+    if (v) prVertexSetSomeFlags(v, 0x1, 0x1);
     uintptr_t it = 0;
     for (VertexRecord* s = ok ? GraphicVertexFirst(g, &it, 0, 0xFFFF) : nullptr; s;
          s = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
       VertexSet(v, VertexGetX(s), VertexGetY(s), VertexGetZ(s));
-      prVertexSetSomeFlags(v, 0x1, 0x1);
       if (!GraphicVertexAdd(copy, v)) ok = false;
     }
     if (v) VertexDispose(&v);

@@ -1,6 +1,7 @@
 // Extents over graphics, area and perimeter, the preview count, region
 // masks, the vertex ring of a graphic, shared styles and the work plane.
 #include <cmath>
+#include <functional>
 
 #include "graphic_fixture.h"
 
@@ -292,6 +293,61 @@ TEST_F(GraphicStylesTest, PenWidthWidensTheBoxAndMakesItFlexibleInDeviceUnits) {
   EXPECT_BOUNDS(reinterpret_cast<Extents*>(line), -1, -1, 3, 2);
   GraphicDispose(&line);
   EXPECT_EQ(PenUses(device), 0);
+}
+
+// A box in view units is kept while its graphic is clean, the pen and the
+// view's scale unchanged; each change below measures it again.
+TEST_F(GraphicStylesTest, ABoxInViewUnitsIsKeptUntilItsGraphicPenOrViewChanges) {
+  static double scale;
+  scale = 10;
+  GraphicKindSeams kinds;
+  kinds.scale_system_distance = [](void*, double d) { return d * scale; };
+  SetGraphicKindSeams(kinds);
+  float width = 0.2f;
+  uint8_t device = 2;
+  const uint16_t pen = PenSetAttributes(0, nullptr, &width, nullptr, nullptr, &device);
+  GraphicRecord* group = NewGroup();
+  GraphicRecord* line = GraphicAdd(group, NewLine(0, 0, 2, 1));
+  GraphicSetPen(group, pen);
+  GraphicSetPen(line, pen);
+  PenRelease(pen, false);
+  int view = 0;
+  auto box = [&](GraphicRecord* g) {
+    ExtentsRegenSelEx(g, 0, 0, &view, nullptr, nullptr);
+    return reinterpret_cast<Extents*>(g);
+  };
+  EXPECT_BOUNDS(box(group), -1, -1, 3, 2);
+  // Kept: a vertex written behind the engine's back is not seen.
+  line->first_vertex->x = -7;
+  EXPECT_BOUNDS(box(group), -1, -1, 3, 2);
+  line->first_vertex->x = 0;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Bounds expected;
+  };
+  const Step steps[] = {
+      {"the view's scale", [] { scale = 20; }, {-2, -2, 4, 3}},
+      {"a vertex added below", [&] { AddPoint(line, 5, 0); }, {-2, -2, 7, 3}},
+      {"a vertex moved below", [&] { VertexSet(line->first_vertex, 0, -3, 0); }, {-2, -5, 7, 3}},
+      {"a child added", [&] { GraphicAdd(group, NewLine(10, 10, 11, 11)); }, {-2, -5, 11, 11}},
+      {"a vertex removed below", [&] {
+         VertexRecord* v = line->first_vertex;
+         VertexDispose(&v);
+       }, {0, -2, 11, 11}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    EXPECT_BOUNDS(box(group), s.expected.x1, s.expected.y1, s.expected.x2, s.expected.y2);
+  }
+  // The graphic's own pen: a wider one widens its box.
+  width = 0.4f;
+  const uint16_t wider = PenSetAttributes(0, nullptr, &width, nullptr, nullptr, &device);
+  GraphicSetPen(line, wider);
+  PenRelease(wider, false);
+  EXPECT_BOUNDS(box(line), -2, -4, 9, 5);
+  GraphicDispose(&group);
 }
 
 TEST_F(GraphicStylesTest, SelectionFramesHonourThePenWidthSwitch) {
