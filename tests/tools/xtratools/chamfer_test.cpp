@@ -621,6 +621,22 @@ TEST_F(ChamferDLineTest, TheEndsOfAnOpenDoubleLineAreClosedByTheChamfer) {
   }
 }
 
+// A four-vertex double line whose end segments cross is closed the same
+// way: with both distances 0 into the triangle below the crossing.
+TEST_F(ChamferDLineTest, AFourVertexDoubleLineIsClosedWhereItsEndSegmentsCross) {
+  DLine({{10, 10}, {2, 0}, {8, 0}, {0, 10}}, 2);
+  Start(0, "0", "0");
+  const std::string before = Canon();
+  Click(9.3, 8.75);
+  Click(1.3, 8.75);
+  EXPECT_TRUE(Boxes().empty());
+  const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(GraphicGetClosed(g[0]), 1);
+  ExpectNear(VerticesOf(g[0]), Points{{5, 3.75}, {2, 0}, {8, 0}, {5, 3.75}});
+  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+}
+
 // The chamfer that does not fit on the middle of the walls is refused and
 // leaves the double line as it was.
 TEST_F(ChamferDLineTest, AChamferOfAnOpenDoubleLinesEndsThatDoesNotFitIsRefused) {
