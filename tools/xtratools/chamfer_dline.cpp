@@ -176,6 +176,7 @@ int32_t CChamferDragger::CloseDoubleLine(const Pt kept[2], const Pt moving[2], c
   if (std::fabs(o) > 1e-12 && !sharp) {
     // The closing segment runs finish -> start along the path.
     const double cl = std::sqrt(Dist2(start, finish));
+    if (!(cl > 0)) return NotPossible();
     const Pt cn{-(start.y - finish.y) / cl, (start.x - finish.x) / cl};
     const Pt cs{finish.x - o * cn.x, finish.y - o * cn.y}, ce{start.x - o * cn.x, start.y - o * cn.y};
     const Pt& q0 = moving[1 - f];
