@@ -567,33 +567,44 @@ namespace {
 // the double line is closed and keeps no cut line at its old ends; the
 // distances are measured along the middle of the walls, so a double line
 // aligned on one wall has its path beside the chamfer; the first distance
-// is on the polyline's first segment whichever end is picked first.
+// is on the polyline's first segment whichever end is picked first.  A
+// four-vertex one whose end segments cross closes below the crossing.
 TEST_F(ChamferDLineTest, TheEndsOfAnOpenDoubleLineAreClosedByTheChamfer) {
-  const double s = 4 - std::sqrt(2.0);  // the aligned path beside a chamfer of 2 on the middle at 1
+  const Points u{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 5}};
+  const double s = 4 - std::sqrt(2.0);   // the aligned path beside a chamfer of 2 on the middle at 1
+  const double r = 11 - std::sqrt(13.0);  // 3x + 2y = r: the aligned path beside a chamfer of 2 and 3
   struct Case {
     const char* what;
     const char *a, *b;
     int32_t alignment;
     bool end_cuts;
+    Points picks;  // in the order clicked
     Points want;
-    bool last_first = false;  // the last segment picked first: A still on the first segment
+    Points path;  // u when empty
   };
-  const double r = 11 - std::sqrt(13.0);  // 3x + 2y = r: the aligned path beside a chamfer of 2 and 3
+  const Points first{{15, 0.5}, {0.5, 20}}, last_first{{0.5, 20}, {15, 0.5}};
+  const Points aligned{{15, 1.5}, {1.5, 20}}, aligned_last_first{{1.5, 20}, {15, 1.5}};
   const Case cases[] = {
-      {"a chamfer", "2", "3", 0, false, {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 3}, {2, 0}}},
-      {"both distances 0", "0", "0", 0, false, {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}},
-      {"ends with cut lines", "2", "2", 0, true, {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 2}, {2, 0}}},
-      {"aligned on its right wall", "2", "2", 1, false, {{s, 0}, {30, 0}, {30, 30}, {0, 30}, {0, s}, {s, 0}}},
-      {"aligned, both distances 0", "0", "0", 1, false, {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}},
-      {"the last segment first", "2", "3", 0, false, {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 3}, {2, 0}}, true},
-      {"aligned, the last segment first", "2", "3", 1, false,
-       {{r / 3, 0}, {30, 0}, {30, 30}, {0, 30}, {0, r / 2}, {r / 3, 0}}, true},
+      {"a chamfer", "2", "3", 0, false, first, {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 3}, {2, 0}}, {}},
+      {"both distances 0", "0", "0", 0, false, first, {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}, {}},
+      {"ends with cut lines", "2", "2", 0, true, first, {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 2}, {2, 0}}, {}},
+      {"aligned on its right wall", "2", "2", 1, false, aligned,
+       {{s, 0}, {30, 0}, {30, 30}, {0, 30}, {0, s}, {s, 0}}, {}},
+      {"aligned, both distances 0", "0", "0", 1, false, aligned, {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}, {}},
+      // The first distance stays on the polyline's first segment.
+      {"the last segment first", "2", "3", 0, false, last_first,
+       {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 3}, {2, 0}}, {}},
+      {"aligned, the last segment first", "2", "3", 1, false, aligned_last_first,
+       {{r / 3, 0}, {30, 0}, {30, 30}, {0, 30}, {0, r / 2}, {r / 3, 0}}, {}},
+      // Four vertices whose end segments cross: the triangle below the crossing.
+      {"four vertices crossing", "0", "0", 0, false, {{9.3, 8.75}, {1.3, 8.75}},
+       {{5, 3.75}, {2, 0}, {8, 0}, {5, 3.75}}, {{10, 10}, {2, 0}, {8, 0}, {0, 10}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    GraphicRecord* d = DLine({{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 5}}, 2, c.alignment);
+    GraphicRecord* d = DLine(c.path.empty() ? u : c.path, 2, c.alignment);
     if (c.end_cuts) {
       qv::tools::CutPair at0({0, -1}, {0, 1}), at4({-1, 5}, {1, 5});
       ASSERT_TRUE(DoubleLineSetCutLine(d, GraphicVertexAt(d, 0), at0.v[0], at0.v[1]));
@@ -603,10 +614,7 @@ TEST_F(ChamferDLineTest, TheEndsOfAnOpenDoubleLineAreClosedByTheChamfer) {
     }
     Start(0, c.a, c.b);
     const std::string before = Canon();
-    const double off = c.alignment == 1 ? 1 : 0;
-    const std::pair<double, double> first{15, off + 0.5}, last{off + 0.5, 20};
-    Click(c.last_first ? last.first : first.first, c.last_first ? last.second : first.second);
-    Click(c.last_first ? first.first : last.first, c.last_first ? first.second : last.second);
+    for (const auto& p : c.picks) Click(p.first, p.second);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Beeps().empty());
     const auto g = OfKind(GRAPHIC_KIND_VERTEX);
@@ -619,22 +627,6 @@ TEST_F(ChamferDLineTest, TheEndsOfAnOpenDoubleLineAreClosedByTheChamfer) {
     EXPECT_FALSE(CutAt(g[0], n - 1));
     ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
   }
-}
-
-// A four-vertex double line whose end segments cross is closed the same
-// way: with both distances 0 into the triangle below the crossing.
-TEST_F(ChamferDLineTest, AFourVertexDoubleLineIsClosedWhereItsEndSegmentsCross) {
-  DLine({{10, 10}, {2, 0}, {8, 0}, {0, 10}}, 2);
-  Start(0, "0", "0");
-  const std::string before = Canon();
-  Click(9.3, 8.75);
-  Click(1.3, 8.75);
-  EXPECT_TRUE(Boxes().empty());
-  const auto g = OfKind(GRAPHIC_KIND_VERTEX);
-  ASSERT_EQ(g.size(), 1u);
-  EXPECT_EQ(GraphicGetClosed(g[0]), 1);
-  ExpectNear(VerticesOf(g[0]), Points{{5, 3.75}, {2, 0}, {8, 0}, {5, 3.75}});
-  ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
 }
 
 // The chamfer that does not fit on the middle of the walls is refused and
