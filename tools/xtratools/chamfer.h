@@ -64,6 +64,9 @@ class CChamferDragger : public CCornerDragger {
   // The two double lines' corner; with `parallel` the piece closing their
   // squared-off ends.
   int32_t DoubleLineTwoEnds(const ParallelEnds* parallel = nullptr);
+  // One open double line's first and last segments (each kept -> moving,
+  // and their walls' middles) closed by the chamfer as its closing segment.
+  int32_t CloseDoubleLine(const Pt kept[2], const Pt moving[2], const Pt mid_kept[2], const Pt mid_moving[2]);
   GraphicRecord* NewPiece(GraphicRecord* like, const Pt& from, const Pt& to, double z);
 
   ChamferSize size_;

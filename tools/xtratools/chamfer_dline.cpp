@@ -3,7 +3,8 @@
 // sharply with cut lines, otherwise a double-line piece as wide as both
 // together joins them, with cut lines at both of its ends.  Parallel double
 // lines, or the two parallel end segments of one four-vertex double line,
-// are closed the same way by a piece across their squared-off ends.
+// are closed the same way by a piece across their squared-off ends; the
+// other end segments of one double line are closed by the chamfer itself.
 #include <cmath>
 
 #include "chamfer.h"
@@ -31,10 +32,9 @@ double Along(const Pt& a, const Pt& b, const Pt& p) {
 int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
   GraphicRecord* g1 = first_.graphic;
   GraphicRecord* g2 = second_.graphic;
-  // One double line is chamfered here only across its two parallel end
-  // segments: its one copy gets both end cut lines.
+  // One double line's parallel end segments: its one copy gets both end
+  // cut lines; its other end segments are closed by the chamfer.
   const bool one = g1 == g2;
-  if (one && !parallel) return NotPossible();
   GraphicRecord* graphics[2] = {g1, g2};
   const int32_t* segs[2] = {parallel ? parallel->s1 : first_seg_, parallel ? parallel->s2 : second_seg_};
   const CornerPick* picks[2] = {&first_, &second_};
@@ -49,6 +49,7 @@ int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
     mid_kept[i] = Mid(left[i].kept, right[i].kept);
     mid_moving[i] = Mid(left[i].moving, right[i].moving);
   }
+  if (one && !parallel) return CloseDoubleLine(kept, moving, mid_kept, mid_moving);
   // Parallel segments are closed by a piece across their levelled ends.
   Pt pa = mid_moving[0], pb = mid_moving[1], x;
   if (!parallel && (!CrossLines(mid_kept[0], mid_moving[0], mid_kept[1], mid_moving[1], &x) ||
@@ -150,6 +151,66 @@ int32_t CChamferDragger::DoubleLineTwoEnds(const ParallelEnds* parallel) {
     DrawGraphic(piece, 1);
   }
   for (int i = 0; i < copied; ++i) RelinkReplacedGraphic(graphics[i], copies[i]);
+  return 1;
+}
+
+int32_t CChamferDragger::CloseDoubleLine(const Pt kept[2], const Pt moving[2], const Pt mid_kept[2],
+                                         const Pt mid_moving[2]) {
+  GraphicRecord* g = first_.graphic;
+  Pt x, pa, pb;
+  if (!CrossLines(mid_kept[0], mid_moving[0], mid_kept[1], mid_moving[1], &x) ||
+      !ChamferPoints(size_, mid_kept[0], mid_moving[0], mid_kept[1], mid_moving[1], &pa, &pb))
+    return NotPossible();
+  const bool sharp = ChamferIsSharp(x, pa, pb);
+  if (sharp) pa = pb = x;
+  // The chamfer points lie on the walls' middle; the path runs beside it
+  // by the alignment's offset, the same on every segment of the path.
+  const int32_t last = VertexCount(g) - 1;
+  const int f = first_seg_[1] == 0 ? 0 : 1;  // the segment at vertex 0
+  const Pt& p0 = moving[f];
+  const Pt& p1 = kept[f];
+  const double len = std::sqrt(Dist2(p0, p1));
+  const Pt n{-(p1.y - p0.y) / len, (p1.x - p0.x) / len};  // the left normal along the path
+  const double o = (mid_moving[f].x - p0.x) * n.x + (mid_moving[f].y - p0.y) * n.y;
+  Pt start = f == 0 ? pa : pb, finish = f == 0 ? pb : pa;
+  if (std::fabs(o) > 1e-12 && !sharp) {
+    // The closing segment runs finish -> start along the path.
+    const double cl = std::sqrt(Dist2(start, finish));
+    if (!(cl > 0)) return NotPossible();
+    const Pt cn{-(start.y - finish.y) / cl, (start.x - finish.x) / cl};
+    const Pt cs{finish.x - o * cn.x, finish.y - o * cn.y}, ce{start.x - o * cn.x, start.y - o * cn.y};
+    const Pt& q0 = moving[1 - f];
+    const Pt& q1 = kept[1 - f];
+    if (!CrossLines(p1, p0, cs, ce, &start) || !CrossLines(q1, q0, cs, ce, &finish)) return NotPossible();
+  } else if (std::fabs(o) > 1e-12) {
+    const Pt& q0 = moving[1 - f];
+    const Pt& q1 = kept[1 - f];
+    if (!CrossLines(p1, p0, q1, q0, &start)) return NotPossible();
+    finish = start;
+  }
+  StartUndo();
+  UndoRecordScope scope(drawing_);
+  GraphicRecord* c = ReplaceByCopy(g);
+  if (!c) return 0;
+  // Closed, the double line has no ends to cut.
+  SetDoubleLineCut(c, GraphicVertexAt(c, 0), nullptr, nullptr, cleanup_);
+  SetDoubleLineCut(c, GraphicVertexAt(c, last), nullptr, nullptr, cleanup_);
+  VertexRecord* v0 = GraphicVertexAt(c, 0);
+  VertexSet(v0, start.x, start.y, VertexGetZ(v0));
+  VertexRecord* vn = GraphicVertexAt(c, last);
+  VertexSet(vn, finish.x, finish.y, VertexGetZ(vn));
+  // The chamfer becomes the closing segment.
+  prVertexSetSomeFlags(v0, VERTEX_PEN_DOWN, VERTEX_PEN_DOWN);
+  if (!sharp && !GraphicVertexAdd(c, v0)) {
+    MODLXSetResult(1);
+    return 0;
+  }
+  GraphicSetClosed(c, 1);
+  GraphicSetDirty(c, 1);
+  GraphicRegen(c);
+  MODLXResult(1);
+  RecordReplacement(g, c);
+  RelinkReplacedGraphic(g, c);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "chamfer.h"
+#include "fillet.h"
 #include "xtra_fixture.h"
 
 namespace xtratest {
@@ -552,6 +553,94 @@ TEST_F(ChamferDLineTest, AFourVertexDoubleLineIsClosedByAPieceAcrossItsParallelE
     ExpectNear(ends, Points{{0, c.level}, {10, c.level}});
     ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
   }
+}
+
+}  // namespace
+}  // namespace xtratest
+
+namespace xtratest {
+namespace {
+
+// The first and last segments of one open double line, not parallel: the
+// chamfer (or, with both distances 0, the corner where the walls' middles
+// meet) becomes its closing segment, as for a polyline.  No piece is added,
+// the double line is closed and keeps no cut line at its old ends; the
+// distances are measured along the middle of the walls, so a double line
+// aligned on one wall has its path beside the chamfer; the first distance
+// is on the polyline's first segment whichever end is picked first.  A
+// four-vertex one whose end segments cross closes below the crossing.
+TEST_F(ChamferDLineTest, TheEndsOfAnOpenDoubleLineAreClosedByTheChamfer) {
+  const Points u{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 5}};
+  const double s = 4 - std::sqrt(2.0);   // the aligned path beside a chamfer of 2 on the middle at 1
+  const double r = 11 - std::sqrt(13.0);  // 3x + 2y = r: the aligned path beside a chamfer of 2 and 3
+  struct Case {
+    const char* what;
+    const char *a, *b;
+    int32_t alignment;
+    bool end_cuts;
+    Points picks;  // in the order clicked
+    Points want;
+    Points path;  // u when empty
+  };
+  const Points first{{15, 0.5}, {0.5, 20}}, last_first{{0.5, 20}, {15, 0.5}};
+  const Points aligned{{15, 1.5}, {1.5, 20}}, aligned_last_first{{1.5, 20}, {15, 1.5}};
+  const Case cases[] = {
+      {"a chamfer", "2", "3", 0, false, first, {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 3}, {2, 0}}, {}},
+      {"both distances 0", "0", "0", 0, false, first, {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}, {}},
+      {"ends with cut lines", "2", "2", 0, true, first, {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 2}, {2, 0}}, {}},
+      {"aligned on its right wall", "2", "2", 1, false, aligned,
+       {{s, 0}, {30, 0}, {30, 30}, {0, 30}, {0, s}, {s, 0}}, {}},
+      {"aligned, both distances 0", "0", "0", 1, false, aligned, {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}, {}},
+      // The first distance stays on the polyline's first segment.
+      {"the last segment first", "2", "3", 0, false, last_first,
+       {{2, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 3}, {2, 0}}, {}},
+      {"aligned, the last segment first", "2", "3", 1, false, aligned_last_first,
+       {{r / 3, 0}, {30, 0}, {30, 30}, {0, 30}, {0, r / 2}, {r / 3, 0}}, {}},
+      // Four vertices whose end segments cross: the triangle below the crossing.
+      {"four vertices crossing", "0", "0", 0, false, {{9.3, 8.75}, {1.3, 8.75}},
+       {{5, 3.75}, {2, 0}, {8, 0}, {5, 3.75}}, {{10, 10}, {2, 0}, {8, 0}, {0, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    GraphicRecord* d = DLine(c.path.empty() ? u : c.path, 2, c.alignment);
+    if (c.end_cuts) {
+      qv::tools::CutPair at0({0, -1}, {0, 1}), at4({-1, 5}, {1, 5});
+      ASSERT_TRUE(DoubleLineSetCutLine(d, GraphicVertexAt(d, 0), at0.v[0], at0.v[1]));
+      ASSERT_TRUE(DoubleLineSetCutLine(d, GraphicVertexAt(d, 4), at4.v[0], at4.v[1]));
+      GraphicRegen(d);
+      ASSERT_TRUE(CutAt(d, 0));
+    }
+    Start(0, c.a, c.b);
+    const std::string before = Canon();
+    for (const auto& p : c.picks) Click(p.first, p.second);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Beeps().empty());
+    const auto g = OfKind(GRAPHIC_KIND_VERTEX);
+    ASSERT_EQ(g.size(), 1u);  // no piece
+    EXPECT_EQ(GraphicGetRegenMethod(g[0]), DLineKind());
+    EXPECT_EQ(GraphicGetClosed(g[0]), 1);
+    ExpectNear(VerticesOf(g[0]), c.want);
+    const int32_t n = static_cast<int32_t>(c.want.size());
+    EXPECT_FALSE(CutAt(g[0], 0));
+    EXPECT_FALSE(CutAt(g[0], n - 1));
+    ExpectUndoRedo(before, "Chamfer (Distance and Distance)");
+  }
+}
+
+// The chamfer that does not fit on the middle of the walls is refused and
+// leaves the double line as it was.
+TEST_F(ChamferDLineTest, AChamferOfAnOpenDoubleLinesEndsThatDoesNotFitIsRefused) {
+  DLine({{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 5}}, 2);
+  Start(0, "2", "31");
+  const std::string before = host->Dump();
+  host->answers().Push(IDOK);
+  Click(15, 0.5);
+  Click(0.5, 20);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, kNotPossible);
+  EXPECT_EQ(host->Dump(), before);
 }
 
 }  // namespace
