@@ -17,6 +17,12 @@ set(QV_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(qv_collect_exports out_var)
   set(files)
   foreach(dir ${ARGN})
+    # A file named itself is taken alone (a library whose folder holds
+    # another library's lists in a subfolder).
+    if(NOT IS_DIRECTORY ${dir} AND EXISTS ${dir})
+      list(APPEND files ${dir})
+      continue()
+    endif()
     # `*.cxxexports` hold only demangled C++ names; `*.exports` may hold both.
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.exports ${dir}/*.cxxexports)
     list(APPEND files ${found})

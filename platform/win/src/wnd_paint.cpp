@@ -121,13 +121,13 @@ void InvalidateOne(Wnd& w, const RECT* rect, bool erase) {
   if (IsRectEmpty(&area)) return;
   // An area the region already covers changes nothing but the erase flag
   // (the common case: graphic after graphic inside a region that has become
-  // one rectangle), so it costs no new region.
+  // one rectangle), so it costs no new region.  The peer is still told: a
+  // control invalidates itself when its state changes, and peers mirror
+  // the state then.
   for (const RECT& e : w.update) {
     if (area.left >= e.left && area.top >= e.top && area.right <= e.right && area.bottom <= e.bottom) {
-      if (erase && !w.erase) {
-        w.erase = true;
-        Tell(w.handle, PeerChange::Invalidated);
-      }
+      if (erase) w.erase = true;
+      Tell(w.handle, PeerChange::Invalidated);
       return;
     }
   }
