@@ -10,9 +10,7 @@
 
 namespace norvax {
 
-// The engine's header declares the leading slots of IDrawing (up to
-// Properties, what the engine and the command library call) under the same
-// id; the declaration below is the whole interface.
+// IDrawing's id is the engine header's, as are its leading slots.
 using ::IID_IDrawing;
 // {6A481108-E531-11CF-A115-00A024158DAF}
 inline constexpr IID IID_IDrawings = {0x6A481108, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
@@ -20,29 +18,9 @@ inline constexpr IID IID_IDrawings = {0x6A481108, 0xE531, 0x11CF, {0xA1, 0x15, 0
 inline constexpr IID IID_IWrapperLink = {0x6A4811F0, 0xE531, 0x11CF,
                                          {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
 
-struct IDrawing : IDispatch {
-  virtual HRESULT get_ActiveWindow(IDispatch** out) = 0;  // 7
-  virtual HRESULT get_Application(IDispatch** out) = 0;  // 8
-  virtual HRESULT get_Blocks(IDispatch** out) = 0;  // 9
-  virtual HRESULT get_BrushStyles(IDispatch** out) = 0;  // 10
-  virtual HRESULT get_BuiltinDocumentProperties(IDispatch** out) = 0;  // 11
-  virtual HRESULT get_CustomDocumentProperties(IDispatch** out) = 0;  // 12
-  virtual HRESULT get_Embedded(NORV_BOOL* out) = 0;  // 13
-  virtual HRESULT get_FullName(BSTR* out) = 0;  // 14
-  virtual HRESULT get_Graphics(IDispatch** out) = 0;  // 15
-  virtual HRESULT get_GraphicSets(IDispatch** out) = 0;  // 16
-  virtual HRESULT get_Grid(IDispatch** out) = 0;  // 17
-  virtual HRESULT put_Grid(IDispatch* value) = 0;  // 18
-  virtual HRESULT get_Index(LONG* out) = 0;  // 19
-  virtual HRESULT get_Layers(IDispatch** out) = 0;  // 20
-  virtual HRESULT get_LineStyles(IDispatch** out) = 0;  // 21
-  virtual HRESULT get_Name(BSTR* out) = 0;  // 22
-  virtual HRESULT get_NamedViews(IDispatch** out) = 0;  // 23
-  virtual HRESULT get_Options(IDispatch** out) = 0;  // 24
-  virtual HRESULT get_PageSetup(IDispatch** out) = 0;  // 25
-  virtual HRESULT get_Parent(IDispatch** out) = 0;  // 26
-  virtual HRESULT get_Path(BSTR* out) = 0;  // 27
-  virtual HRESULT get_Properties(IDispatch** out) = 0;  // 28
+// Slots 7 to 28 (ActiveWindow ... Properties) are the engine header's
+// IDrawing; the server's interface goes on from there.
+struct IDrawing : ::IDrawing {
   virtual HRESULT get_ReadOnly(NORV_BOOL* out) = 0;  // 29
   virtual HRESULT get_Saved(NORV_BOOL* out) = 0;  // 30
   virtual HRESULT put_Saved(NORV_BOOL value) = 0;  // 31
