@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -449,10 +450,14 @@ int AutomationMain(int argc, char** argv) {
     std::fprintf(stderr, "qvhost: cannot read %s\n", script.c_str());
     return 1;
   }
+  // A name without a folder lies in the working folder, named in full: the
+  // transcript shows the folders by name, and "." would stand for every dot.
+  std::error_code no_cwd;
+  const std::string here = std::filesystem::current_path(no_cwd).string();
   const size_t slash = script.find_last_of('/');
-  const std::string script_folder = slash == std::string::npos ? "." : script.substr(0, slash);
+  const std::string script_folder = slash == std::string::npos ? here : script.substr(0, slash);
   const size_t png_slash = png.find_last_of('/');
-  const std::string folder = png_slash == std::string::npos ? "." : png.substr(0, png_slash);
+  const std::string folder = png_slash == std::string::npos ? here : png.substr(0, png_slash);
   AutomationRun run = RunAutomationScript(text, host_mode, folder, script_folder, png);
   std::fwrite(run.transcript.data(), 1, run.transcript.size(), stdout);
   if (!run.ok) {
