@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -143,8 +144,21 @@ HMODULE ModuleFromAddress(const void* address) {
   Dl_info info{};
   if (!dladdr(address, &info) || !info.dli_fbase) return nullptr;
   std::string path = info.dli_fname ? info.dli_fname : "";
-  // The main program reports its name as given on the command line.
-  if (path.empty() || path.find('/') == std::string::npos) path = ExePath();
+  // The main program reports its name as given on the command line, which
+  // may be relative ("./program"): a module's file name is always whole.
+  if (path.empty() || path[0] != '/') {
+    void* self = dlopen(nullptr, RTLD_NOW);
+    link_map* lm = nullptr;
+    const bool main_program = self && dlinfo(self, RTLD_DI_LINKMAP, &lm) == 0 && lm &&
+                              BaseOf(lm) == reinterpret_cast<uintptr_t>(info.dli_fbase);
+    if (self) dlclose(self);
+    if (main_program || path.find('/') == std::string::npos) {
+      path = ExePath();
+    } else if (char* whole = realpath(path.c_str(), nullptr)) {
+      path = whole;
+      std::free(whole);
+    }
+  }
   std::lock_guard<std::mutex> g(Lock());
   return RecordFor(reinterpret_cast<uintptr_t>(info.dli_fbase), path);
 }
