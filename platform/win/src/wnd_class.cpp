@@ -52,7 +52,7 @@ std::map<uintptr_t, std::unique_ptr<Wnd>>& Table() {
   return *m;
 }
 
-Wnd* Desktop() {
+Wnd* DesktopRecord() {
   static Wnd* d = [] {
     auto w = std::make_unique<Wnd>();
     w->handle = reinterpret_cast<HWND>(NewHandleValue());
@@ -61,6 +61,11 @@ Wnd* Desktop() {
     Table()[reinterpret_cast<uintptr_t>(raw->handle)] = std::move(w);
     return raw;
   }();
+  return d;
+}
+
+Wnd* Desktop() {
+  Wnd* d = DesktopRecord();
   // The screen may have been resized by a test.
   d->window = d->client = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   return d;
@@ -68,7 +73,8 @@ Wnd* Desktop() {
 
 Wnd* Find(HWND h) {
   if (!h) return nullptr;
-  Desktop();
+  // The desktop is made on first use, and measured when it is the one asked for.
+  if (h == DesktopRecord()->handle) return Desktop();
   auto& t = Table();
   auto it = t.find(reinterpret_cast<uintptr_t>(h));
   return it == t.end() ? nullptr : it->second.get();

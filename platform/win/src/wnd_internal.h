@@ -62,7 +62,8 @@ struct Wnd {
 // until no message is being handled, so that a procedure that destroys its
 // own window returns safely.
 Wnd* Find(HWND h);  // live windows and the desktop
-Wnd* Desktop();
+Wnd* Desktop();        // the desktop, measured to the screen
+Wnd* DesktopRecord();  // the desktop as it stands (enough to compare with)
 std::map<uintptr_t, std::unique_ptr<Wnd>>& Table();
 void Bury(HWND h);  // removes a window from the table
 void EnterSend();

@@ -127,7 +127,7 @@ void InvalidateOne(Wnd& w, const RECT* rect, bool erase) {
   for (const RECT& e : w.update) {
     if (area.left >= e.left && area.top >= e.top && area.right <= e.right && area.bottom <= e.bottom) {
       if (erase) w.erase = true;
-      Tell(w.handle, PeerChange::Invalidated);
+      if (w.peer) w.peer->Changed(w.handle, PeerChange::Invalidated);
       return;
     }
   }
@@ -137,7 +137,7 @@ void InvalidateOne(Wnd& w, const RECT* rect, bool erase) {
   // painting a little more is cheap, a union over every piece is not.
   if (w.update.size() > kMaxUpdatePieces) w.update = {RectBounds(w.update)};
   if (erase) w.erase = true;
-  Tell(w.handle, PeerChange::Invalidated);
+  if (w.peer) w.peer->Changed(w.handle, PeerChange::Invalidated);
 }
 
 }  // namespace qv::win::detail
@@ -175,7 +175,7 @@ BOOL InvalidateRect(HWND h, const RECT* rect, BOOL erase) {
     return TRUE;
   }
   Wnd* w = Find(h);
-  if (!w || w == Desktop()) return FALSE;
+  if (!w || w == DesktopRecord()) return FALSE;
   if (Recording(h)) Note(h, "InvalidateRect " + RectText(rect) + " " + (erase ? "1" : "0"));
   InvalidateOne(*w, rect, erase != 0);
   return TRUE;
