@@ -115,10 +115,13 @@ constexpr size_t kMaxUpdatePieces = 64;
 void InvalidateOne(Wnd& w, const RECT* rect, bool erase) {
   RECT area = ClientArea(w);
   if (rect) {
-    RECT r = Normal(*rect);
-    if (!IntersectRect(&area, &r, &area)) return;
+    // The part inside the client area (computed here: this runs once per
+    // graphic when thousands move).
+    const RECT r = Normal(*rect);
+    area = RECT{std::max(area.left, r.left), std::max(area.top, r.top), std::min(area.right, r.right),
+                std::min(area.bottom, r.bottom)};
   }
-  if (IsRectEmpty(&area)) return;
+  if (area.right <= area.left || area.bottom <= area.top) return;
   // An area the region already covers changes nothing but the erase flag
   // (the common case: graphic after graphic inside a region that has become
   // one rectangle), so it costs no new region.  The peer is still told: a
