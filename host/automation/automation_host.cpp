@@ -453,7 +453,8 @@ int AutomationMain(int argc, char** argv) {
   // A name without a folder lies in the working folder, named in full: the
   // transcript shows the folders by name, and "." would stand for every dot.
   std::error_code no_cwd;
-  const std::string here = std::filesystem::current_path(no_cwd).string();
+  std::string here = std::filesystem::current_path(no_cwd).string();
+  if (no_cwd || here.empty()) here = ".";  // a working folder gone: as before
   const size_t slash = script.find_last_of('/');
   const std::string script_folder = slash == std::string::npos ? here : script.substr(0, slash);
   const size_t png_slash = png.find_last_of('/');
