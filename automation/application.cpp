@@ -17,6 +17,7 @@
 #include "module.h"
 #include "modlx40.h"
 #include "modlx/records.h"
+#include "styles.h"
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/resource.h"
@@ -278,6 +279,8 @@ void InstallObjectMakers() {
   });
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
+  // The drawing's styles, layers, line styles and brush styles.
+  SetDrawingChildMaker(DrawingChild::kStyles, StylesCollection::Make);
 }
 
 }  // namespace norvax
