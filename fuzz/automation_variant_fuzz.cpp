@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "convert.h"
+#include "dash_array.h"
 #include "ole/ole.h"
 
 // {5C1D0202-7A11-4E2B-9D00-00A0241580F1}
@@ -80,6 +81,9 @@ void ConvertAll(const VARIANT& v) {
     norvax::CopyVariantNormalized(&out, &v);
     VariantClear(&out);
   }
+  // A new line style's dashes.
+  norvax::DashList dashes;
+  norvax::ReadDashes(v, &dashes);
 }
 
 class Target final : public qv::ole::ComObject, public IFuzzTarget {
