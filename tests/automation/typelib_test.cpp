@@ -115,6 +115,8 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
       {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
       {"IDrawing", 0x6A481107, 56, 63},    {"Drawings", 0x6A481108, 9, 16},
+      // Brush styles.
+      {"BrushStyle", 0x6A481119, 17, 24},  {"BrushStyles", 0x6A48111A, 6, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +182,10 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"Drawings", "Item", INVOKE_PROPERTYGET, 9, 0},
       {"Drawings", "_NewEnum", INVOKE_PROPERTYGET, 11, -4},
       {"Drawings", "_FindIndex", INVOKE_FUNC, 15, 0x60020008},
+      // Brush styles.
+      {"BrushStyle", "Type", INVOKE_PROPERTYGET, 21, 0x6002000E},
+      {"BrushStyle", "Delete", INVOKE_FUNC, 23, 0x60020010},
+      {"BrushStyles", "Add", INVOKE_FUNC, 12, 0x60020005},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.member);
@@ -230,7 +236,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 26);
+  EXPECT_EQ(interfaces, 28);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones
