@@ -23,7 +23,7 @@ inline constexpr IID IID_IBrushStyles = {0x6A48111A, 0xE531, 0x11CF, {0xA1, 0x15
 struct ILayers : IDispatch {
   virtual HRESULT get_Application(IDispatch** out) = 0;  // 7
   virtual HRESULT get_Count(LONG* out) = 0;  // 8
-  virtual HRESULT get_Item(VARIANT index, IDispatch** out) = 0;  // 9 (dispatch id 0)
+  virtual HRESULT Item(VARIANT index, IDispatch** out) = 0;  // 9 (dispatch id 0)
   virtual HRESULT get_Parent(IDispatch** out) = 0;  // 10
   virtual HRESULT get__NewEnum(IUnknown** out) = 0;  // 11 (dispatch id -4)
   virtual HRESULT Add(BSTR name, VARIANT visible, VARIANT editable, VARIANT frozen, VARIANT color,
@@ -58,7 +58,7 @@ struct ILineStyle : IDispatch {
 struct ILineStyles : IDispatch {
   virtual HRESULT get_Application(IDispatch** out) = 0;  // 7
   virtual HRESULT get_Count(LONG* out) = 0;  // 8
-  virtual HRESULT get_Item(VARIANT index, IDispatch** out) = 0;  // 9 (dispatch id 0)
+  virtual HRESULT Item(VARIANT index, IDispatch** out) = 0;  // 9 (dispatch id 0)
   virtual HRESULT get_Parent(IDispatch** out) = 0;  // 10
   virtual HRESULT get__NewEnum(IUnknown** out) = 0;  // 11 (dispatch id -4)
   virtual HRESULT Add(BSTR name, VARIANT dashes, VARIANT description, IDispatch** out) = 0;  // 12
@@ -96,11 +96,14 @@ struct IBrushStyle : IDispatch {
 struct IBrushStyles : IDispatch {
   virtual HRESULT get_Application(IDispatch** out) = 0;  // 7
   virtual HRESULT get_Count(LONG* out) = 0;  // 8
-  virtual HRESULT get_Item(VARIANT index, IDispatch** out) = 0;  // 9 (dispatch id 0)
+  virtual HRESULT Item(VARIANT index, IDispatch** out) = 0;  // 9 (dispatch id 0)
   virtual HRESULT get_Parent(IDispatch** out) = 0;  // 10
   virtual HRESULT get__NewEnum(IUnknown** out) = 0;  // 11 (dispatch id -4)
   virtual HRESULT Add(BSTR name, VARIANT hatch_style, VARIANT bitmap_file_name, VARIANT patterns,
                       VARIANT description, IDispatch** out) = 0;  // 12
+  // In the table of operations, not in the type library.
+  virtual HRESULT _FindIndex(LONG entry_id, LONG* out) = 0;  // 13
+  virtual HRESULT _ObjectFromID(LONG entry_id, IDispatch** out) = 0;  // 14
 
  protected:
   ~IBrushStyles() = default;
