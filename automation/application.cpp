@@ -13,6 +13,7 @@
 #include "drawing.h"
 #include "drawings.h"
 #include "errors.h"
+#include "table_collections.h"
 #include "hooks.h"
 #include "module.h"
 #include "modlx40.h"
@@ -279,6 +280,7 @@ void InstallObjectMakers() {
   });
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
+  InstallTableCollections();
   // The drawing's styles, layers, line styles and brush styles.
   SetDrawingChildMaker(DrawingChild::kStyles, StylesCollection::Make);
 }
