@@ -18,7 +18,7 @@
 #include "module.h"
 #include "modlx40.h"
 #include "modlx/records.h"
-#include "styles.h"
+#include "style_collections.h"
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/resource.h"
@@ -282,7 +282,7 @@ void InstallObjectMakers() {
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
   InstallTableCollections();
   // The drawing's styles, layers, line styles and brush styles.
-  SetDrawingChildMaker(DrawingChild::kStyles, StylesCollection::Make);
+  InstallStyleCollections();
 }
 
 }  // namespace norvax
