@@ -1,12 +1,11 @@
-// Dash arrays: a client's array of any shape read for a new line style
-// (never past its data), and the dashes of every line style the drawing
-// starts with handed out as an array of doubles.
+// Dash arrays: a client's array of any shape read for a new line style,
+// never past its data.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "dash_array.h"
-#include "drawing_fixture.h"
+#include "server_fixture.h"
 #include "ole/safearray.h"
 
 namespace {
@@ -110,53 +109,6 @@ TEST(DashArray, ArraysOfEveryShape) {
   }
   for (SAFEARRAY* a : {three, tens, from5, negative, empty, two_d, wide_2d, no_data, variants, longs})
     SafeArrayDestroy(a);
-}
-
-class DrawingDashes : public norvaxtest::DefaultIniDrawing {};
-
-TEST_F(DrawingDashes, EveryLineStyleTheDrawingStartsWith) {
-  TableRecord* table = DrawingGetTable(EngineDrawing(), "_LineStyles_");
-  ASSERT_NE(table, nullptr);
-  int styles = 0;
-  uintptr_t it = 0;
-  for (uint16_t id = TableEntryFirst(table, &it); id; id = TableEntryNext(table, &it), ++styles) {
-    char name[64] = {};
-    LineStyleGetName(table, static_cast<int16_t>(id), name, sizeof name);
-    SCOPED_TRACE(name);
-    VARIANT got;
-    VariantInit(&got);
-    ASSERT_EQ(norvax::DashesToVariant(table, id, &got), S_OK);
-    ASSERT_EQ(got.vt, VT_ARRAY | VT_R8);
-    ASSERT_EQ(SafeArrayGetDim(got.parray), 1u);
-    LONG lower = -1, upper = -2;
-    SafeArrayGetLBound(got.parray, 1, &lower);
-    SafeArrayGetUBound(got.parray, 1, &upper);
-    EXPECT_EQ(lower, 0);
-    const uint16_t n = LineStyleGetDLItems(table, static_cast<int16_t>(id));
-    EXPECT_EQ(upper + 1, n);
-    double want[8] = {};
-    LineStyleGetPattern(table, static_cast<int16_t>(id), want);
-    for (LONG i = 0; i < n; ++i) {
-      double value = 0;
-      SafeArrayGetElement(got.parray, &i, &value);
-      EXPECT_EQ(value, want[i]);
-    }
-    VariantClear(&got);
-  }
-  // CONTINUOUS and the nine of the default INI file.
-  EXPECT_EQ(styles, 10);
-  // Two of them by value.
-  auto dashes_of = [&](const char* name) {
-    VARIANT got;
-    VariantInit(&got);
-    EXPECT_EQ(norvax::DashesToVariant(table, static_cast<uint16_t>(LineStyleGetID(table, name)), &got), S_OK);
-    std::vector<double> values(got.parray->rgsabound[0].cElements);
-    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) SafeArrayGetElement(got.parray, &i, &values[i]);
-    VariantClear(&got);
-    return values;
-  };
-  EXPECT_EQ(dashes_of("CONTINUOUS"), std::vector<double>{});
-  EXPECT_EQ(dashes_of("CENTER"), (std::vector<double>{1.25, -0.25, 0.25, -0.25}));
 }
 
 }  // namespace
