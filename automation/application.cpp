@@ -12,6 +12,8 @@
 
 #include "drawing.h"
 #include "drawings.h"
+#include "graphic_object.h"
+#include "vertex_object.h"
 #include "errors.h"
 #include "hooks.h"
 #include "module.h"
@@ -278,6 +280,9 @@ void InstallObjectMakers() {
   });
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
+  // Graphic and Vertex objects.
+  SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
+  SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
 }
 
 }  // namespace norvax
