@@ -12,6 +12,8 @@
 
 #include "drawing.h"
 #include "drawings.h"
+#include "graphic_object.h"
+#include "vertex_object.h"
 #include "errors.h"
 #include "table_collections.h"
 #include "hooks.h"
@@ -280,6 +282,9 @@ void InstallObjectMakers() {
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
   InstallTableCollections();
+  // Graphic and Vertex objects.
+  SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
+  SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
 }
 
 }  // namespace norvax
