@@ -12,6 +12,8 @@
 
 #include "drawing.h"
 #include "drawings.h"
+#include "graphic_object.h"
+#include "vertex_object.h"
 #include "errors.h"
 #include "table_collections.h"
 #include "hooks.h"
@@ -283,6 +285,9 @@ void InstallObjectMakers() {
   InstallTableCollections();
   // The drawing's styles, layers, line styles and brush styles.
   InstallStyleCollections();
+  // Graphic and Vertex objects.
+  SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
+  SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
 }
 
 }  // namespace norvax
