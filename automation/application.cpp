@@ -2,6 +2,7 @@
 // instance, the INI path and application name, the engine application of
 // client mode, the default INI file, the link to the engine record.
 #include "application.h"
+#include "app_ui.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -278,6 +279,7 @@ void InstallObjectMakers() {
   });
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
+  InstallApplicationUiMakers();
 }
 
 }  // namespace norvax

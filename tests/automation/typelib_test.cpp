@@ -115,6 +115,9 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
       {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
       {"IDrawing", 0x6A481107, 56, 63},    {"Drawings", 0x6A481108, 9, 16},
+      {"ApplicationOptions", 0x6A481102, 20, 27}, {"CommandBars", 0x6A48112B, 12, 19},
+      {"CommandBar", 0x6A48112A, 35, 42},         {"CommandBarControls", 0x6A481140, 6, 13},
+      {"CommandBarControl", 0x6A48113F, 43, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +183,13 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"Drawings", "Item", INVOKE_PROPERTYGET, 9, 0},
       {"Drawings", "_NewEnum", INVOKE_PROPERTYGET, 11, -4},
       {"Drawings", "_FindIndex", INVOKE_FUNC, 15, 0x60020008},
+      {"ApplicationOptions", "CoordinateStyle", INVOKE_PROPERTYPUT, 10, 0x60020002},
+      {"CommandBars", "Save", INVOKE_FUNC, 18, 0x6002000B},
+      {"CommandBar", "_Info", INVOKE_PROPERTYGET, 38, 0x6002001F},
+      {"CommandBar", "Reset", INVOKE_FUNC, 41, 0x60020022},
+      {"CommandBarControls", "Add", INVOKE_FUNC, 12, 0x60020005},
+      {"CommandBarControl", "TooltipText", INVOKE_PROPERTYPUT, 36, 0x6002001C},
+      {"CommandBarControl", "SetFocus", INVOKE_FUNC, 49, 0x6002002A},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.member);
@@ -230,7 +240,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 26);
+  EXPECT_EQ(interfaces, 31);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones
