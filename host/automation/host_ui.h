@@ -27,6 +27,7 @@ class HostCommandBars {
   HostCommandBars& operator=(const HostCommandBars&) = delete;
 
   CommandBarNode* Root() const { return root_; }
+  size_t Nodes() const { return nodes_.size(); }
   // Slot 41: the root into *node, *set = 1.
   HRESULT RootInto(void** node, int32_t* set, std::string* args);
   // Slot 45: a copy of the prototype under the parent in *node (in: the
