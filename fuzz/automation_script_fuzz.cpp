@@ -18,7 +18,9 @@
 #include "host_ui.h"
 #include "modlx40.h"
 #include "norvax_api.h"
+#include "win/commdlg.h"
 #include "win/registry.h"
+#include "win/ui.h"
 
 namespace {
 
@@ -166,5 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       drawings.vt == VT_DISPATCH && drawings.pdispVal)
     qv::ole::InvokeByName(drawings.pdispVal, "Close", DISPATCH_METHOD, nullptr);
   VariantClear(&drawings);
+  // Message boxes and file dialogs are recorded; the record starts over.
+  qv::win::ClearRecorded();
+  qv::win::ClearRecordedFileDialogs();
   return 0;
 }
