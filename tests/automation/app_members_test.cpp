@@ -165,10 +165,14 @@ TEST_F(ClientApp, NotImplementedMembersFromTheTypeLibraryMakeTheirChecksInOrder)
     }
     AppRecord* engine = Engine();
     object_->Attach(nullptr);
+    // The pointer is checked before the attachment.
+    const HRESULT detached_without_out =
+        checks == Checks::kPointerThenAttachment || checks == Checks::kPointer ? CallSlot(app_, d, nullptr) : E_POINTER;
     std::memset(&out, 0xAB, sizeof out);
     const HRESULT detached = CallSlot(app_, d, vt == VT_EMPTY ? nullptr : &out);
     const std::string detached_text = ErrorText();
     object_->Attach(engine);
+    EXPECT_EQ(detached_without_out, E_POINTER);
     if (checks == Checks::kPointerThenAttachment || checks == Checks::kAttachment) {
       EXPECT_EQ(detached, OLE_E_BLANK);
       EXPECT_EQ(detached_text, "Object no longer exists.");
