@@ -19,6 +19,31 @@ void InstallApplicationUiMakers();
 // reference for the caller): S_OK, or the failed query's code (E_FAIL
 // without an Application object).
 HRESULT AskHost(ApplicationObject* app, IHostApplication** out);
+// One call of the host's application interface through the Application
+// object: the call's HRESULT, or the failed query's code.
+template <class Call>
+HRESULT CallHost(ApplicationObject* app, Call call) {
+  IHostApplication* host = nullptr;
+  HRESULT hr = AskHost(app, &host);
+  if (FAILED(hr)) return hr;
+  hr = call(host);
+  host->Release();
+  return hr;
+}
+// Bits of the host's state word: reads it and, when that succeeds, writes
+// back its bits outside `mask` with those of `value` inside it.
+HRESULT ReplaceStateBits(ApplicationObject* app, int32_t mask, int32_t value);
+// A host flag (out value 0 before the call) as NORV_BOOL, stored even when
+// the host fails.
+template <class Get>
+HRESULT HostFlag(ApplicationObject* app, NORV_BOOL* out, Get get) {
+  return CallHost(app, [&](IHostApplication* h) {
+    int32_t value = 0;
+    HRESULT hr = get(h, &value);
+    *out = value ? 0xFF : 0;
+    return hr;
+  });
+}
 // The Application object behind a link, or the process's one (made when
 // there is none); null when none can be had.
 ApplicationObject* LinkedOrProcessApplication(const AppLink& link);

@@ -109,75 +109,48 @@ HRESULT ApplicationObject::GetSaveAsFilename(VARIANT initial_filename, VARIANT, 
   return RunFileDialog(app_, false, &initial_filename, title, nullptr, out);
 }
 
+HRESULT ReplaceStateBits(ApplicationObject* app, int32_t mask, int32_t value) {
+  return CallHost(app, [&](IHostApplication* h) {
+    int32_t state = 0;
+    HRESULT hr = h->GetStateWord(&state);
+    return SUCCEEDED(hr) ? h->SetStateWord((state & ~mask) | (value & mask)) : hr;
+  });
+}
+
 HRESULT ApplicationObject::get_SnapModes(LONG* out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   *out = 1;  // norvSnapOff
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(this, &host);
-  if (FAILED(hr)) return hr;
-  int32_t state = 0;
-  hr = host->GetStateWord(&state);
-  if (SUCCEEDED(hr)) *out = state & kSnapBits;
-  host->Release();
-  return hr;
+  return CallHost(this, [&](IHostApplication* h) {
+    int32_t state = 0;
+    HRESULT hr = h->GetStateWord(&state);
+    if (SUCCEEDED(hr)) *out = state & kSnapBits;
+    return hr;
+  });
 }
 
-HRESULT ApplicationObject::put_SnapModes(LONG value) {
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(this, &host);
-  if (FAILED(hr)) return hr;
-  int32_t state = 0;
-  hr = host->GetStateWord(&state);
-  if (SUCCEEDED(hr)) hr = host->SetStateWord((state & ~kSnapBits) | (value & kSnapBits));
-  host->Release();
-  return hr;
-}
+HRESULT ApplicationObject::put_SnapModes(LONG value) { return ReplaceStateBits(this, kSnapBits, value); }
 
 HRESULT ApplicationObject::get_UserControl(NORV_BOOL* out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   if (!app_) return Report(kMsgObjectGone, OLE_E_BLANK);
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(this, &host);
-  if (FAILED(hr)) return hr;
-  int32_t value = 0;
-  hr = host->GetUserControl(&value);
-  *out = value ? 0xFF : 0;
-  host->Release();
-  return hr;
+  return HostFlag(this, out, [](IHostApplication* h, int32_t* v) { return h->GetUserControl(v); });
 }
 
 HRESULT ApplicationObject::get_Visible(NORV_BOOL* out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   *out = 0;
   if (!app_) return Report(kMsgObjectGone, OLE_E_BLANK);
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(this, &host);
-  if (FAILED(hr)) return hr;
-  int32_t value = 0;
-  hr = host->GetMainWindowVisible(&value);
-  *out = value ? 0xFF : 0;
-  host->Release();
-  return hr;
+  return HostFlag(this, out, [](IHostApplication* h, int32_t* v) { return h->GetMainWindowVisible(v); });
 }
 
 HRESULT ApplicationObject::put_UserControl(NORV_BOOL value) {
   if (!app_) return Report(kMsgObjectGone, OLE_E_BLANK);
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(this, &host);
-  if (FAILED(hr)) return hr;
-  hr = host->SetUserControl(value & 0xFF);
-  host->Release();
-  return hr;
+  return CallHost(this, [&](IHostApplication* h) { return h->SetUserControl(value & 0xFF); });
 }
 
 HRESULT ApplicationObject::put_Visible(NORV_BOOL value) {
   if (!app_) return Report(kMsgObjectGone, OLE_E_BLANK);
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(this, &host);
-  if (FAILED(hr)) return hr;
-  hr = host->SetMainWindowVisible(value & 0xFF);
-  host->Release();
-  return hr;
+  return CallHost(this, [&](IHostApplication* h) { return h->SetMainWindowVisible(value & 0xFF); });
 }
 
 HRESULT ApplicationObject::_TDispatch(LONG family_index, LONG tool_index, IDispatch** tool) {
@@ -193,26 +166,15 @@ HRESULT ApplicationObject::_TDispatch(LONG family_index, LONG tool_index, IDispa
 // The event mask: a 32-bit integer, all events (-1) when missing; any
 // other kind of value is refused rather than read as every event.
 HRESULT ApplicationObject::ConnectEvents(IUnknown* event_sink, VARIANT event_mask, LONG* connection_id) {
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(this, &host);
-  if (FAILED(hr)) return hr;
-  int32_t mask = -1;
-  if (!IsMissing(event_mask) && !VariantToLong(event_mask, &mask)) {
-    host->Release();
-    return Report(kMsgTypeMismatch, DISP_E_TYPEMISMATCH);
-  }
-  hr = host->ConnectEvents(event_sink, mask, connection_id);
-  host->Release();
-  return hr;
+  return CallHost(this, [&](IHostApplication* h) {
+    int32_t mask = -1;
+    if (!IsMissing(event_mask) && !VariantToLong(event_mask, &mask)) return Report(kMsgTypeMismatch, DISP_E_TYPEMISMATCH);
+    return h->ConnectEvents(event_sink, mask, connection_id);
+  });
 }
 
 HRESULT ApplicationObject::DisconnectEvents(LONG connection_id) {
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(this, &host);
-  if (FAILED(hr)) return hr;
-  hr = host->DisconnectEvents(connection_id);
-  host->Release();
-  return hr;
+  return CallHost(this, [&](IHostApplication* h) { return h->DisconnectEvents(connection_id); });
 }
 
 }  // namespace norvax

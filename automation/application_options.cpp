@@ -45,29 +45,19 @@ class ApplicationOptions final : public qv::ole::ComObject,
     if (!out) return Report(kMsgBadPointer, E_POINTER);
     *out = kCartesianAbsolute;
     if (!app_.Get()) return E_FAIL;
-    IHostApplication* host = nullptr;
-    HRESULT hr = AskHost(app_.Get(), &host);
-    if (FAILED(hr)) return hr;
-    int32_t state = 0;
-    hr = host->GetStateWord(&state);
-    if (SUCCEEDED(hr)) {
+    return CallHost(app_.Get(), [&](IHostApplication* h) {
+      int32_t state = 0;
+      HRESULT hr = h->GetStateWord(&state);
+      if (FAILED(hr)) return hr;
       const LONG style = state & kStyleMask;
       if (style == kCartesianRelative || style == kPolarRelative) *out = style;
-      else if (style != 0 && style != kCartesianAbsolute) hr = E_FAIL;
-    }
-    host->Release();
-    return hr;
+      else if (style != 0 && style != kCartesianAbsolute) return E_FAIL;
+      return hr;
+    });
   }
   HRESULT put_CoordinateStyle(LONG value) override {
     if (!app_.Get()) return E_FAIL;
-    IHostApplication* host = nullptr;
-    HRESULT hr = AskHost(app_.Get(), &host);
-    if (FAILED(hr)) return hr;
-    int32_t state = 0;
-    hr = host->GetStateWord(&state);
-    if (SUCCEEDED(hr)) hr = host->SetStateWord((state & ~kStyleMask) | (value & kStyleMask));
-    host->Release();
-    return hr;
+    return ReplaceStateBits(app_.Get(), kStyleMask, value);
   }
 
 #define NORVAX_OPTION(name, type, first)                         \

@@ -3,7 +3,6 @@
 // objects of the controls.
 #include <new>
 #include <string>
-#include <unordered_set>
 
 #include "command_bar_nodes.h"
 #include "command_bars.h"
@@ -22,11 +21,6 @@ constexpr int32_t kPopup = 106;
 constexpr int32_t kSeparator = -1;
 
 HRESULT Report(UINT message, HRESULT result) { return ReportError(CLSID_XApplication, message, IID_NULL, result); }
-
-std::unordered_set<CommandBarControlObject*>& LiveControls() {
-  static auto* live = new std::unordered_set<CommandBarControlObject*>;
-  return *live;
-}
 
 template <typename T>
 void Clear(T* out) {
@@ -49,19 +43,6 @@ CommandBarNode* InfoNode(IUnknown* owner, REFIID iid) {
 }  // namespace
 
 // ---- The collection ---------------------------------------------------------
-
-HRESULT KeptControls(CommandBarControls*& kept, IUnknown* owner, const AppLink& app, IDispatch** out) {
-  if (!kept) {
-    ApplicationObject* a = LinkedOrProcessApplication(app);
-    if (!a) return Report(kMsgEngineFailure, E_FAIL);
-    kept = new (std::nothrow) CommandBarControls(nullptr, owner, a);
-    if (!kept) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-  }
-  ICommandBarControls* i = kept;
-  i->AddRef();
-  *out = i;
-  return S_OK;
-}
 
 TypeInfoHolder& CommandBarControls::TypeInfo() {
   static TypeInfoHolder holder{IID_ICommandBarControls};
@@ -172,54 +153,23 @@ HRESULT CommandBarControls::Add(LONG type, VARIANT id, VARIANT parameter, VARIAN
 
 // ---- A control ----------------------------------------------------------------
 
-HRESULT CommandBarControlObjectFromNode(CommandBarNode* node, CommandBarControlObject** out, bool create,
-                                        ApplicationObject* app) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  *out = nullptr;
-  if (!node) return E_FAIL;
-  if (node->wrapper) {
-    *out = CommandBarControlObject::FromLink(node->wrapper);
-    if (!*out) return E_FAIL;
-    static_cast<ICommandBarControl*>(*out)->AddRef();
-    return S_OK;
-  }
-  if (!create) return Report(kMsgUnexpected, E_UNEXPECTED);
-  if (!app) app = GetApplicationObject(true);
-  if (!app) return Report(kMsgEngineFailure, E_FAIL);
-  auto* made = new (std::nothrow) CommandBarControlObject(nullptr, app);
-  if (!made) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-  made->Attach(node);
-  *out = made;  // with its creation's reference; the node holds none
-  return S_OK;
-}
-
 TypeInfoHolder& CommandBarControlObject::TypeInfo() {
   static TypeInfoHolder holder{IID_ICommandBarControl};
   return holder;
 }
 
 CommandBarControlObject::CommandBarControlObject(IUnknown* outer, ApplicationObject* app)
-    : ComObject(outer), app_(app) {
+    : ComObject(outer), NodeLink(app) {
   ModuleLock();
   TypeInfo().AddUse();
-  LiveControls().insert(this);
+  LiveObjects<CommandBarControlObject>::Add(this);
 }
 
 CommandBarControlObject::~CommandBarControlObject() {
-  LiveControls().erase(this);
-  Attach(nullptr);
-  if (controls_) {
-    controls_->ForgetOwner();
-    static_cast<ICommandBarControls*>(controls_)->Release();
-  }
+  LiveObjects<CommandBarControlObject>::Remove(this);
+  LetGo();
   TypeInfo().ReleaseUse();
   ModuleUnlock();
-}
-
-CommandBarControlObject* CommandBarControlObject::FromLink(IWrapperLink* link) {
-  for (CommandBarControlObject* c : LiveControls())
-    if (static_cast<IWrapperLink*>(c) == link) return c;
-  return nullptr;
 }
 
 void* CommandBarControlObject::FindInterface(REFIID iid) {
@@ -229,11 +179,7 @@ void* CommandBarControlObject::FindInterface(REFIID iid) {
   return nullptr;
 }
 
-HRESULT CommandBarControlObject::get_Application(IDispatch** out) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  *out = nullptr;
-  return HandOutApplication(app_.Get(), out);
-}
+HRESULT CommandBarControlObject::get_Application(IDispatch** out) { return NodeApplication(out); }
 
 HRESULT CommandBarControlObject::get_BeginGroup(NORV_BOOL* out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
@@ -253,46 +199,20 @@ HRESULT CommandBarControlObject::put_BeginGroup(NORV_BOOL value) {
   return (value != 0) == (now != 0) ? S_OK : Report(kMsgNotImplemented, E_NOTIMPL);
 }
 
-#define NORVAX_CONTROL_FLAG(member, field)                 \
-  HRESULT CommandBarControlObject::member(NORV_BOOL* out) { \
-    if (!out) return Report(kMsgBadPointer, E_POINTER);    \
-    *out = 0;                                              \
-    if (!node_) return E_FAIL;                             \
-    *out = NodeFlag(node_->field);                         \
-    return S_OK;                                           \
-  }
-NORVAX_CONTROL_FLAG(get_Builtin, builtin)
-NORVAX_CONTROL_FLAG(get_Enabled, enabled)
-NORVAX_CONTROL_FLAG(get_Visible, visible)
-#undef NORVAX_CONTROL_FLAG
-
-#define NORVAX_CONTROL_FLOAT(member, field)              \
-  HRESULT CommandBarControlObject::member(double* out) { \
-    if (!out) return Report(kMsgBadPointer, E_POINTER);  \
-    *out = 0.0;                                          \
-    if (!node_) return E_FAIL;                           \
-    *out = node_->field;                                 \
-    return S_OK;                                         \
-  }
-NORVAX_CONTROL_FLOAT(get_Left, left)
-NORVAX_CONTROL_FLOAT(get_Top, top)
-NORVAX_CONTROL_FLOAT(get_Width, width)
-NORVAX_CONTROL_FLOAT(get_Height, height)
-#undef NORVAX_CONTROL_FLOAT
-
-HRESULT CommandBarControlObject::Text(int which, BSTR* out) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  *out = nullptr;
-  if (!node_) return E_FAIL;
-  *out = NodeText(node_, which);
-  return *out ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-}
-
-HRESULT CommandBarControlObject::get_Caption(BSTR* out) { return Text(kBarCaption, out); }
-HRESULT CommandBarControlObject::get_Description(BSTR* out) { return Text(kBarDescription, out); }
-HRESULT CommandBarControlObject::get_TooltipText(LONG, BSTR* out) { return Text(kBarTooltip, out); }
-HRESULT CommandBarControlObject::get_Parameter(BSTR* out) { return Text(kBarParameter, out); }
-HRESULT CommandBarControlObject::get_Tag(BSTR* out) { return Text(kBarTag, out); }
+HRESULT CommandBarControlObject::get_Builtin(NORV_BOOL* out) { return NodeFlag(&CommandBarNode::builtin, out); }
+HRESULT CommandBarControlObject::get_Enabled(NORV_BOOL* out) { return NodeFlag(&CommandBarNode::enabled, out); }
+HRESULT CommandBarControlObject::get_Visible(NORV_BOOL* out) { return NodeFlag(&CommandBarNode::visible, out); }
+HRESULT CommandBarControlObject::get_Left(double* out) { return NodeFloat(&CommandBarNode::left, out); }
+HRESULT CommandBarControlObject::get_Top(double* out) { return NodeFloat(&CommandBarNode::top, out); }
+HRESULT CommandBarControlObject::get_Width(double* out) { return NodeFloat(&CommandBarNode::width, out); }
+HRESULT CommandBarControlObject::get_Height(double* out) { return NodeFloat(&CommandBarNode::height, out); }
+HRESULT CommandBarControlObject::get_Caption(BSTR* out) { return NodeText(kBarCaption, out); }
+HRESULT CommandBarControlObject::get_Description(BSTR* out) { return NodeText(kBarDescription, out); }
+HRESULT CommandBarControlObject::get_TooltipText(LONG, BSTR* out) { return NodeText(kBarTooltip, out); }
+HRESULT CommandBarControlObject::get_Parameter(BSTR* out) { return NodeText(kBarParameter, out); }
+HRESULT CommandBarControlObject::get_Tag(BSTR* out) { return NodeText(kBarTag, out); }
+HRESULT CommandBarControlObject::get_Index(LONG* out) { return NodeIndex(out); }
+HRESULT CommandBarControlObject::get__Info(LONG* out) { return NodeInfo(out); }
 
 // The caption serves as the action's text (the node keeps no other that a
 // client could set).
@@ -300,7 +220,7 @@ HRESULT CommandBarControlObject::get_OnAction(VARIANT* out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   VariantInit(out);
   if (!node_) return E_FAIL;
-  BSTR text = NodeText(node_, kBarCaption);
+  BSTR text = norvax::NodeText(node_, kBarCaption);
   if (!text) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
   out->vt = VT_BSTR;
   out->bstrVal = text;
@@ -323,26 +243,11 @@ HRESULT CommandBarControlObject::get_Type(LONG* out) {
   return S_OK;
 }
 
-HRESULT CommandBarControlObject::get_Index(LONG* out) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  *out = -1;
-  if (!node_) return E_FAIL;
-  *out = VisibleIndexOf(node_);
-  return S_OK;
-}
-
-HRESULT CommandBarControlObject::get__Info(LONG* out) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  if (!node_) return E_FAIL;
-  *out = static_cast<LONG>(NodeNumberOf(node_));
-  return S_OK;
-}
-
 HRESULT CommandBarControlObject::get_Controls(IDispatch** out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   *out = nullptr;
   if (!node_ || node_->type != kPopup) return E_FAIL;
-  return KeptControls(controls_, static_cast<ICommandBarControl*>(this), app_, out);
+  return NodeControls(static_cast<ICommandBarControl*>(this), out);
 }
 
 HRESULT CommandBarControlObject::put_Caption(BSTR value) {

@@ -5,7 +5,6 @@
 
 #include <new>
 #include <string>
-#include <unordered_set>
 
 #include "command_bar_nodes.h"
 #include "convert.h"
@@ -17,11 +16,6 @@ namespace norvax {
 namespace {
 
 HRESULT Report(UINT message, HRESULT result) { return ReportError(CLSID_XApplication, message, IID_NULL, result); }
-
-std::unordered_set<CommandBarObject*>& LiveBars() {
-  static auto* live = new std::unordered_set<CommandBarObject*>;
-  return *live;
-}
 
 template <typename T>
 void Clear(T* out) {
@@ -64,6 +58,103 @@ HRESULT NodeLink::Attach(void* node) {
   return S_OK;
 }
 
+HRESULT NodeLink::NodeFlag(int32_t CommandBarNode::*field, NORV_BOOL* out) const {
+  if (!out) return Report(kMsgBadPointer, E_POINTER);
+  *out = 0;
+  if (!node_) return E_FAIL;
+  *out = norvax::NodeFlag(node_->*field);
+  return S_OK;
+}
+
+HRESULT NodeLink::NodeFloat(float CommandBarNode::*field, double* out) const {
+  if (!out) return Report(kMsgBadPointer, E_POINTER);
+  *out = 0.0;
+  if (!node_) return E_FAIL;
+  *out = node_->*field;
+  return S_OK;
+}
+
+HRESULT NodeLink::NodeText(int which, BSTR* out) const {
+  if (!out) return Report(kMsgBadPointer, E_POINTER);
+  *out = nullptr;
+  if (!node_) return E_FAIL;
+  *out = norvax::NodeText(node_, which);
+  return *out ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
+}
+
+HRESULT NodeLink::NodeIndex(LONG* out) const {
+  if (!out) return Report(kMsgBadPointer, E_POINTER);
+  *out = -1;
+  if (!node_) return E_FAIL;
+  *out = VisibleIndexOf(node_);
+  return S_OK;
+}
+
+HRESULT NodeLink::NodeInfo(LONG* out) const {
+  if (!out) return Report(kMsgBadPointer, E_POINTER);
+  if (!node_) return E_FAIL;
+  *out = static_cast<LONG>(NodeNumberOf(node_));
+  return S_OK;
+}
+
+HRESULT NodeLink::NodeApplication(IDispatch** out) const {
+  if (!out) return Report(kMsgBadPointer, E_POINTER);
+  *out = nullptr;
+  return HandOutApplication(app_.Get(), out);
+}
+
+HRESULT NodeLink::NodeControls(IUnknown* owner, IDispatch** out) {
+  if (!controls_) {
+    ApplicationObject* a = LinkedOrProcessApplication(app_);
+    if (!a) return Report(kMsgEngineFailure, E_FAIL);
+    controls_ = new (std::nothrow) CommandBarControls(nullptr, owner, a);
+    if (!controls_) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
+  }
+  ICommandBarControls* i = controls_;
+  i->AddRef();
+  *out = i;
+  return S_OK;
+}
+
+void NodeLink::LetGo() {
+  Attach(nullptr);
+  if (controls_) {
+    controls_->ForgetOwner();
+    static_cast<ICommandBarControls*>(controls_)->Release();
+    controls_ = nullptr;
+  }
+}
+
+template <class T, class Interface>
+HRESULT NodeObjectFromNode(CommandBarNode* node, T** out, bool create, ApplicationObject* app) {
+  if (!out) return Report(kMsgBadPointer, E_POINTER);
+  *out = nullptr;
+  if (!node) return E_FAIL;
+  if (node->wrapper) {
+    *out = LiveObjects<T>::FromLink(node->wrapper);
+    if (!*out) return E_FAIL;
+    static_cast<Interface*>(*out)->AddRef();
+    return S_OK;
+  }
+  if (!create) return Report(kMsgUnexpected, E_UNEXPECTED);
+  if (!app) app = GetApplicationObject(true);
+  if (!app) return Report(kMsgEngineFailure, E_FAIL);
+  auto* made = new (std::nothrow) T(nullptr, app);
+  if (!made) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
+  made->Attach(node);
+  *out = made;  // with its creation's reference; the node holds none
+  return S_OK;
+}
+
+HRESULT CommandBarObjectFromNode(CommandBarNode* node, CommandBarObject** out, bool create, ApplicationObject* app) {
+  return NodeObjectFromNode<CommandBarObject, ICommandBar>(node, out, create, app);
+}
+
+HRESULT CommandBarControlObjectFromNode(CommandBarNode* node, CommandBarControlObject** out, bool create,
+                                        ApplicationObject* app) {
+  return NodeObjectFromNode<CommandBarControlObject, ICommandBarControl>(node, out, create, app);
+}
+
 ApplicationObject* LinkedOrProcessApplication(const AppLink& link) {
   ApplicationObject* app = link.Get();
   return app ? app : GetApplicationObject(true);
@@ -95,7 +186,7 @@ TypeInfoHolder& CommandBarsCollection::TypeInfo() {
   return holder;
 }
 
-CommandBarsCollection::CommandBarsCollection(IUnknown* outer, ApplicationObject* app) : ComObject(outer), app_(app) {
+CommandBarsCollection::CommandBarsCollection(IUnknown* outer, ApplicationObject* app) : ComObject(outer), NodeLink(app) {
   ModuleLock();
   TypeInfo().AddUse();
 }
@@ -143,12 +234,9 @@ HRESULT CommandBarsCollection::AttachRoot() {
 HRESULT CommandBarsCollection::get_ActiveMenuBar(IDispatch** out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   *out = nullptr;
-  IHostApplication* host = nullptr;
   if (!app_.Get()) return E_FAIL;
-  HRESULT hr = AskHost(app_.Get(), &host);
-  if (FAILED(hr)) return hr;
-  host->Release();
-  return Report(kMsgNotImplemented, E_NOTIMPL);
+  HRESULT hr = CallHost(app_.Get(), [](IHostApplication*) { return S_OK; });
+  return FAILED(hr) ? hr : Report(kMsgNotImplemented, E_NOTIMPL);
 }
 
 HRESULT CommandBarsCollection::get_Application(IDispatch** out) {
@@ -247,16 +335,13 @@ HRESULT CommandBarsCollection::FindControlId(VARIANT type, VARIANT command_name,
 
 HRESULT CommandBarsCollection::LoadOrSave(bool load, BSTR file_name, const VARIANT& sections) {
   if (!app_.Get()) return E_FAIL;
-  IHostApplication* host = nullptr;
-  HRESULT hr = AskHost(app_.Get(), &host);
-  if (FAILED(hr)) return hr;
-  int32_t mask = 0;
-  VariantToLong(sections, &mask, true);
-  const std::string name = file_name ? qv::ole::AnsiFromWideBstr(file_name) : std::string();
-  const char* text = file_name ? name.c_str() : nullptr;
-  hr = load ? host->LoadCommandBars(text, mask) : host->SaveCommandBars(text, mask);
-  host->Release();
-  return hr;
+  return CallHost(app_.Get(), [&](IHostApplication* h) {
+    int32_t mask = 0;
+    VariantToLong(sections, &mask, true);
+    const std::string name = file_name ? qv::ole::AnsiFromWideBstr(file_name) : std::string();
+    const char* text = file_name ? name.c_str() : nullptr;
+    return load ? h->LoadCommandBars(text, mask) : h->SaveCommandBars(text, mask);
+  });
 }
 
 HRESULT CommandBarsCollection::Open(BSTR file_name, VARIANT sections) { return LoadOrSave(true, file_name, sections); }
@@ -264,52 +349,22 @@ HRESULT CommandBarsCollection::Save(BSTR file_name, VARIANT sections) { return L
 
 // ---- A bar --------------------------------------------------------------------
 
-HRESULT CommandBarObjectFromNode(CommandBarNode* node, CommandBarObject** out, bool create, ApplicationObject* app) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  *out = nullptr;
-  if (!node) return E_FAIL;
-  if (node->wrapper) {
-    *out = CommandBarObject::FromLink(node->wrapper);
-    if (!*out) return E_FAIL;
-    static_cast<ICommandBar*>(*out)->AddRef();
-    return S_OK;
-  }
-  if (!create) return Report(kMsgUnexpected, E_UNEXPECTED);
-  if (!app) app = GetApplicationObject(true);
-  if (!app) return Report(kMsgEngineFailure, E_FAIL);
-  auto* made = new (std::nothrow) CommandBarObject(nullptr, app);
-  if (!made) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-  made->Attach(node);
-  *out = made;  // with its creation's reference; the node holds none
-  return S_OK;
-}
-
 TypeInfoHolder& CommandBarObject::TypeInfo() {
   static TypeInfoHolder holder{IID_ICommandBar};
   return holder;
 }
 
-CommandBarObject::CommandBarObject(IUnknown* outer, ApplicationObject* app) : ComObject(outer), app_(app) {
+CommandBarObject::CommandBarObject(IUnknown* outer, ApplicationObject* app) : ComObject(outer), NodeLink(app) {
   ModuleLock();
   TypeInfo().AddUse();
-  LiveBars().insert(this);
+  LiveObjects<CommandBarObject>::Add(this);
 }
 
 CommandBarObject::~CommandBarObject() {
-  LiveBars().erase(this);
-  Attach(nullptr);
-  if (controls_) {
-    controls_->ForgetOwner();
-    static_cast<ICommandBarControls*>(controls_)->Release();
-  }
+  LiveObjects<CommandBarObject>::Remove(this);
+  LetGo();
   TypeInfo().ReleaseUse();
   ModuleUnlock();
-}
-
-CommandBarObject* CommandBarObject::FromLink(IWrapperLink* link) {
-  for (CommandBarObject* bar : LiveBars())
-    if (static_cast<IWrapperLink*>(bar) == link) return bar;
-  return nullptr;
 }
 
 void* CommandBarObject::FindInterface(REFIID iid) {
@@ -319,67 +374,23 @@ void* CommandBarObject::FindInterface(REFIID iid) {
   return nullptr;
 }
 
-HRESULT CommandBarObject::get_Application(IDispatch** out) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  *out = nullptr;
-  return HandOutApplication(app_.Get(), out);
-}
-HRESULT CommandBarObject::get_Parent(IDispatch** out) { return get_Application(out); }
-
-#define NORVAX_BAR_FLAG(member, field)                   \
-  HRESULT CommandBarObject::member(NORV_BOOL* out) {     \
-    if (!out) return Report(kMsgBadPointer, E_POINTER);  \
-    *out = 0;                                            \
-    if (!node_) return E_FAIL;                           \
-    *out = NodeFlag(node_->field);                       \
-    return S_OK;                                         \
-  }
-NORVAX_BAR_FLAG(get_Builtin, builtin)
-NORVAX_BAR_FLAG(get_Enabled, enabled)
-NORVAX_BAR_FLAG(get_Visible, visible)
-#undef NORVAX_BAR_FLAG
-
-#define NORVAX_BAR_FLOAT(member, field)                  \
-  HRESULT CommandBarObject::member(double* out) {        \
-    if (!out) return Report(kMsgBadPointer, E_POINTER);  \
-    *out = 0.0;                                          \
-    if (!node_) return E_FAIL;                           \
-    *out = node_->field;                                 \
-    return S_OK;                                         \
-  }
-NORVAX_BAR_FLOAT(get_Left, left)
-NORVAX_BAR_FLOAT(get_Top, top)
-NORVAX_BAR_FLOAT(get_Width, width)
-NORVAX_BAR_FLOAT(get_Height, height)
-#undef NORVAX_BAR_FLOAT
-
-HRESULT CommandBarObject::get_Name(BSTR* out) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  *out = nullptr;
-  if (!node_) return E_FAIL;
-  *out = NodeText(node_, kBarCaption);
-  return *out ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-}
-
-HRESULT CommandBarObject::get_Index(LONG* out) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  *out = -1;
-  if (!node_) return E_FAIL;
-  *out = VisibleIndexOf(node_);
-  return S_OK;
-}
+HRESULT CommandBarObject::get_Application(IDispatch** out) { return NodeApplication(out); }
+HRESULT CommandBarObject::get_Parent(IDispatch** out) { return NodeApplication(out); }
+HRESULT CommandBarObject::get_Builtin(NORV_BOOL* out) { return NodeFlag(&CommandBarNode::builtin, out); }
+HRESULT CommandBarObject::get_Enabled(NORV_BOOL* out) { return NodeFlag(&CommandBarNode::enabled, out); }
+HRESULT CommandBarObject::get_Visible(NORV_BOOL* out) { return NodeFlag(&CommandBarNode::visible, out); }
+HRESULT CommandBarObject::get_Left(double* out) { return NodeFloat(&CommandBarNode::left, out); }
+HRESULT CommandBarObject::get_Top(double* out) { return NodeFloat(&CommandBarNode::top, out); }
+HRESULT CommandBarObject::get_Width(double* out) { return NodeFloat(&CommandBarNode::width, out); }
+HRESULT CommandBarObject::get_Height(double* out) { return NodeFloat(&CommandBarNode::height, out); }
+HRESULT CommandBarObject::get_Name(BSTR* out) { return NodeText(kBarCaption, out); }
+HRESULT CommandBarObject::get_Index(LONG* out) { return NodeIndex(out); }
+HRESULT CommandBarObject::get__Info(LONG* out) { return NodeInfo(out); }
 
 HRESULT CommandBarObject::get_Controls(IDispatch** out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   *out = nullptr;
-  return KeptControls(controls_, static_cast<ICommandBar*>(this), app_, out);
-}
-
-HRESULT CommandBarObject::get__Info(LONG* out) {
-  if (!out) return Report(kMsgBadPointer, E_POINTER);
-  if (!node_) return E_FAIL;
-  *out = static_cast<LONG>(NodeNumberOf(node_));
-  return S_OK;
+  return NodeControls(static_cast<ICommandBar*>(this), out);
 }
 
 HRESULT CommandBarObject::put_Height(double) { return E_FAIL; }

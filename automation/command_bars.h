@@ -6,6 +6,8 @@
 // to add controls and to load and save the configuration.
 #pragma once
 
+#include <unordered_set>
+
 #include "app_ui.h"
 #include "interfaces.h"
 #include "kept_children.h"
@@ -21,18 +23,34 @@ class CommandBarControls;
 // The kept-child maker of the Application object's CommandBars row.
 HRESULT MakeCommandBars(ApplicationObject* owner, IUnknown** out);
 
-// The object attached to a node (made and attached when there is none and
-// `create` is set), with one reference for the caller (the node holds none).  E_POINTER without out;
-// E_UNEXPECTED for a node without object and no create flag; E_FAIL when
-// the node's wrapper link is not an object of that kind.
 class CommandBarObject;
 class CommandBarControlObject;
-HRESULT CommandBarObjectFromNode(CommandBarNode* node, CommandBarObject** out, bool create, ApplicationObject* app);
-HRESULT CommandBarControlObjectFromNode(CommandBarNode* node, CommandBarControlObject** out, bool create,
-                                        ApplicationObject* app);
 
-// A node-bound object's entry link: Attach follows the node (clearing the
-// wrapper link of the one held so far), Notify does nothing.
+// The live objects of one kind: a node's wrapper link is trusted only when
+// it is the entry link of one of them.
+template <class T>
+class LiveObjects {
+ public:
+  static void Add(T* object) { Set().insert(object); }
+  static void Remove(T* object) { Set().erase(object); }
+  static T* FromLink(IWrapperLink* link) {
+    for (T* object : Set())
+      if (static_cast<IWrapperLink*>(object) == link) return object;
+    return nullptr;
+  }
+
+ private:
+  static std::unordered_set<T*>& Set() {
+    static auto* set = new std::unordered_set<T*>;  // outlives every object of the module
+    return *set;
+  }
+};
+
+// What the collections, bars and controls share: the entry link (Attach
+// follows the node, clearing the wrapper link of the one held so far;
+// Notify does nothing), the Application object, the kept Controls
+// collection, and the members read from the node (E_POINTER, the out
+// value's start, E_FAIL without a node).
 class NodeLink : public IWrapperLink {
  public:
   CommandBarNode* Node() const { return node_; }
@@ -40,9 +58,35 @@ class NodeLink : public IWrapperLink {
   HRESULT Attach(void* node) override;
 
  protected:
+  explicit NodeLink(ApplicationObject* app) : app_(app) {}
   ~NodeLink() = default;
+  HRESULT NodeFlag(int32_t CommandBarNode::*field, NORV_BOOL* out) const;
+  HRESULT NodeFloat(float CommandBarNode::*field, double* out) const;
+  HRESULT NodeText(int which, BSTR* out) const;
+  HRESULT NodeIndex(LONG* out) const;
+  HRESULT NodeInfo(LONG* out) const;
+  HRESULT NodeApplication(IDispatch** out) const;
+  // The kept Controls collection, made on first use with `owner`.
+  HRESULT NodeControls(IUnknown* owner, IDispatch** out);
+  // On destruction: the node let go, the Controls collection told that its
+  // owner is gone and released.
+  void LetGo();
+
   CommandBarNode* node_ = nullptr;
+  AppLink app_;
+  CommandBarControls* controls_ = nullptr;
 };
+
+// The object attached to a node (made and attached when there is none and
+// `create` is set), with one reference for the caller (the node holds
+// none).  E_POINTER without out; E_UNEXPECTED for a node without object
+// and no create flag; E_FAIL when the node's wrapper link is not an object
+// of that kind.
+template <class T, class Interface>
+HRESULT NodeObjectFromNode(CommandBarNode* node, T** out, bool create, ApplicationObject* app);
+HRESULT CommandBarObjectFromNode(CommandBarNode* node, CommandBarObject** out, bool create, ApplicationObject* app);
+HRESULT CommandBarControlObjectFromNode(CommandBarNode* node, CommandBarControlObject** out, bool create,
+                                        ApplicationObject* app);
 
 class CommandBarsCollection final : public qv::ole::ComObject,
                                     public ICommandBars,
@@ -81,7 +125,6 @@ class CommandBarsCollection final : public qv::ole::ComObject,
 
  private:
   HRESULT LoadOrSave(bool load, BSTR file_name, const VARIANT& sections);
-  AppLink app_;
 };
 
 class CommandBarObject final : public qv::ole::ComObject,
@@ -95,9 +138,6 @@ class CommandBarObject final : public qv::ole::ComObject,
   NORVAX_DISPATCH_MEMBERS(ICommandBar, TypeInfo())
   NORVAX_SUPPORT_ERROR_INFO(IID_ICommandBar)
   static TypeInfoHolder& TypeInfo();
-  // The live CommandBar object whose entry link this is, else null.
-  static CommandBarObject* FromLink(IWrapperLink* link);
-  ApplicationObject* Application() const { return app_.Get(); }
 
   HRESULT get_Application(IDispatch** out) override;
   HRESULT get_Builtin(NORV_BOOL* out) override;
@@ -138,10 +178,6 @@ class CommandBarObject final : public qv::ole::ComObject,
  protected:
   ~CommandBarObject() override;
   void* FindInterface(REFIID iid) override;
-
- private:
-  AppLink app_;
-  CommandBarControls* controls_ = nullptr;
 };
 
 class CommandBarControls final : public qv::ole::ComObject,
@@ -180,10 +216,6 @@ class CommandBarControls final : public qv::ole::ComObject,
   AppLink app_;
 };
 
-// Makes the controls collection of an owner into *kept on first use and
-// hands it out with a reference.
-HRESULT KeptControls(CommandBarControls*& kept, IUnknown* owner, const AppLink& app, IDispatch** out);
-
 class CommandBarControlObject final : public qv::ole::ComObject,
                                       public ICommandBarControl,
                                       public NodeLink,
@@ -195,7 +227,6 @@ class CommandBarControlObject final : public qv::ole::ComObject,
   NORVAX_DISPATCH_MEMBERS(ICommandBarControl, TypeInfo())
   NORVAX_SUPPORT_ERROR_INFO(IID_ICommandBarControl)
   static TypeInfoHolder& TypeInfo();
-  static CommandBarControlObject* FromLink(IWrapperLink* link);
 
   HRESULT get_Application(IDispatch** out) override;
   HRESULT get_BeginGroup(NORV_BOOL* out) override;
@@ -244,11 +275,6 @@ class CommandBarControlObject final : public qv::ole::ComObject,
  protected:
   ~CommandBarControlObject() override;
   void* FindInterface(REFIID iid) override;
-
- private:
-  HRESULT Text(int which, BSTR* out);
-  AppLink app_;
-  CommandBarControls* controls_ = nullptr;
 };
 
 }  // namespace norvax

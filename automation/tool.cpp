@@ -69,10 +69,8 @@ class ToolObject final : public qv::ole::ComObject, public ITool, public ISuppor
   HRESULT get_Active(NORV_BOOL* out) override {
     if (!out) return Report(kMsgBadPointer, E_POINTER);
     *out = 0;
-    int32_t flag = 0;
-    HRESULT hr = Host([&](IHostApplication* h) { return h->GetToolActive(command_id_, sub_value_, &flag); });
-    if (flag) *out = 0xFF;
-    return hr;
+    return HostFlag(app_.Get(), out,
+                    [&](IHostApplication* h, int32_t* v) { return h->GetToolActive(command_id_, sub_value_, v); });
   }
   HRESULT get_Application(IDispatch** out) override {
     if (!out) return Report(kMsgBadPointer, E_POINTER);
@@ -97,10 +95,9 @@ class ToolObject final : public qv::ole::ComObject, public ITool, public ISuppor
   HRESULT get_Enabled(NORV_BOOL* out) override {
     if (!out) return Report(kMsgBadPointer, E_POINTER);
     *out = 0;
-    int32_t value = 0;
-    HRESULT hr = Host([&](IHostApplication* h) { return h->GetToolNumber(command_id_, sub_value_, kItemEnabled, &value); });
-    if (value) *out = 0xFF;
-    return hr;
+    return HostFlag(app_.Get(), out, [&](IHostApplication* h, int32_t* v) {
+      return h->GetToolNumber(command_id_, sub_value_, kItemEnabled, v);
+    });
   }
   HRESULT put_Enabled(NORV_BOOL value) override {
     return Host([&](IHostApplication* h) { return h->SetToolNumber(command_id_, sub_value_, kItemEnabled, value); });
@@ -143,15 +140,9 @@ class ToolObject final : public qv::ole::ComObject, public ITool, public ISuppor
   }
 
  private:
-  // One call of the host's application interface.
   template <class Call>
   HRESULT Host(Call call) {
-    IHostApplication* host = nullptr;
-    HRESULT hr = AskHost(app_.Get(), &host);
-    if (FAILED(hr)) return hr;
-    hr = call(host);
-    host->Release();
-    return hr;
+    return CallHost(app_.Get(), call);
   }
   HRESULT GetText(int32_t item, LONG locale, BSTR* out) {
     if (!out) return Report(kMsgBadPointer, E_POINTER);
