@@ -10,8 +10,8 @@
 #include "command_bars.h"
 #include "convert.h"
 #include "errors.h"
-#include "module.h"
 #include "modlx40.h"
+#include "module.h"
 #include "ole/bstr.h"
 #include "win/commdlg.h"
 #include "win/resource.h"
@@ -101,8 +101,7 @@ HRESULT ApplicationObject::GetOpenFilename(VARIANT, VARIANT title, VARIANT, VARI
   return RunFileDialog(app_, true, nullptr, title, &multi_select, out);
 }
 
-HRESULT ApplicationObject::GetSaveAsFilename(VARIANT initial_filename, VARIANT, VARIANT title, VARIANT,
-                                             BSTR* out) {
+HRESULT ApplicationObject::GetSaveAsFilename(VARIANT initial_filename, VARIANT, VARIANT title, VARIANT, BSTR* out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   if (!app_) return Report(kMsgObjectGone, OLE_E_BLANK);
   *out = nullptr;
@@ -168,7 +167,8 @@ HRESULT ApplicationObject::_TDispatch(LONG family_index, LONG tool_index, IDispa
 HRESULT ApplicationObject::ConnectEvents(IUnknown* event_sink, VARIANT event_mask, LONG* connection_id) {
   return CallHost(this, [&](IHostApplication* h) {
     int32_t mask = -1;
-    if (!IsMissing(event_mask) && !VariantToLong(event_mask, &mask)) return Report(kMsgTypeMismatch, DISP_E_TYPEMISMATCH);
+    if (!IsMissing(event_mask) && !VariantToLong(event_mask, &mask))
+      return Report(kMsgTypeMismatch, DISP_E_TYPEMISMATCH);
     return h->ConnectEvents(event_sink, mask, connection_id);
   });
 }

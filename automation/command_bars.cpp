@@ -186,7 +186,8 @@ TypeInfoHolder& CommandBarsCollection::TypeInfo() {
   return holder;
 }
 
-CommandBarsCollection::CommandBarsCollection(IUnknown* outer, ApplicationObject* app) : ComObject(outer), NodeLink(app) {
+CommandBarsCollection::CommandBarsCollection(IUnknown* outer, ApplicationObject* app)
+    : ComObject(outer), NodeLink(app) {
   ModuleLock();
   TypeInfo().AddUse();
 }
@@ -415,8 +416,8 @@ HRESULT CommandBarObject::get_Temporary(NORV_BOOL* out) {
 
 #define NORVAX_BAR_ZERO_NOT_IMPLEMENTED(member, type) \
   HRESULT CommandBarObject::member(type* out) {       \
-    Clear(out);                                        \
-    return Report(kMsgNotImplemented, E_NOTIMPL);      \
+    Clear(out);                                       \
+    return Report(kMsgNotImplemented, E_NOTIMPL);     \
   }
 NORVAX_BAR_ZERO_NOT_IMPLEMENTED(get_Protection, LONG)
 NORVAX_BAR_ZERO_NOT_IMPLEMENTED(get_RowIndex, LONG)

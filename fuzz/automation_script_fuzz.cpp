@@ -36,7 +36,8 @@ struct FuzzHost : IHostApplication {
   qv::automation::HostTools tools;
   qv::automation::HostEvents events;
   FuzzHost() {
-    tools.AddFamily("lines", {{"Draw a line", "Line", "Draw\nLine", "&Line"}, {"Draw a box", "Box", "Draw\nBox", "&Box"}});
+    tools.AddFamily("lines",
+                    {{"Draw a line", "Line", "Draw\nLine", "&Line"}, {"Draw a box", "Box", "Draw\nBox", "&Box"}});
     tools.AddFamily("select", {{"Pick", "Select", "Edit\nSelect", "&Select"}});
   }
   HRESULT QueryInterface(REFIID iid, void** out) override {

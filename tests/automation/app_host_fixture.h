@@ -15,8 +15,8 @@
 #include "app_ui.h"
 #include "application.h"
 #include "host_ui.h"
-#include "module.h"
 #include "modlx40.h"
+#include "module.h"
 #include "norvax_api.h"
 #include "registry_fixture.h"
 #include "server_fixture.h"
@@ -26,9 +26,9 @@ namespace norvaxtest {
 struct UiHost : IHostApplication {
   std::atomic<ULONG> refs{1};
   IUnknown* inner = nullptr;
-  std::vector<int> slots;               // every slot asked, in order
-  std::map<int, HRESULT> fail;          // a slot's scripted failure (kept)
-  int32_t state = 0x1001;               // the state word
+  std::vector<int> slots;       // every slot asked, in order
+  std::map<int, HRESULT> fail;  // a slot's scripted failure (kept)
+  int32_t state = 0x1001;       // the state word
   int32_t user_control = 0, visible = 0;
   int32_t connected_mask = 0;
   IUnknown* connected_sink = nullptr;
@@ -42,7 +42,8 @@ struct UiHost : IHostApplication {
   qv::automation::HostEvents events;
 
   UiHost() {
-    tools.AddFamily("first", {{"Draw a line", "Line", "Draw\nLine", "&Line"}, {"Draw a box", "Box", "Draw\nBox", "&Box"}});
+    tools.AddFamily("first",
+                    {{"Draw a line", "Line", "Draw\nLine", "&Line"}, {"Draw a box", "Box", "Draw\nBox", "&Box"}});
     tools.AddFamily("second", {{"Pick", "Select", "Edit\nSelect", "&Select"}});
   }
   HRESULT Slot(int slot, HRESULT hr) {

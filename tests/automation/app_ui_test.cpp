@@ -116,7 +116,7 @@ TEST_F(UiHostApp, SnapModesAndCoordinateStyleShareTheHostsStateWord) {
     HRESULT hr;
     LONG style;
   } cases[] = {
-      {0x0005, S_OK, 0x1000}, {0x1005, S_OK, 0x1000}, {0x2005, S_OK, 0x2000},
+      {0x0005, S_OK, 0x1000}, {0x1005, S_OK, 0x1000},   {0x2005, S_OK, 0x2000},
       {0x4FFF, S_OK, 0x4000}, {0x3000, E_FAIL, 0x1000}, {0x8000, E_FAIL, 0x1000},
   };
   for (const Case& c : cases) {
@@ -148,8 +148,8 @@ TEST_F(UiHostApp, UserControlVisibleAndEventsReachTheirSlots) {
     HRESULT host_hr;
     NORV_BOOL shown;
   } cases[] = {
-      {false, 1, S_OK, 0xFF}, {false, 0, S_OK, 0}, {true, 7, S_OK, 0xFF},
-      {true, 0, S_OK, 0},     {true, 1, E_ACCESSDENIED, 0xFF},  // stored even when the host fails
+      {false, 1, S_OK, 0xFF},          {false, 0, S_OK, 0}, {true, 7, S_OK, 0xFF}, {true, 0, S_OK, 0},
+      {true, 1, E_ACCESSDENIED, 0xFF},  // stored even when the host fails
   };
   for (const Case& c : cases) {
     host_.slots.clear();
@@ -298,7 +298,8 @@ TEST_F(TempRegistry, ToolIndexCountsFromTheHostsFirstCommand) {
     LONG tool;
     HRESULT hr;
     LONG index;
-  } cases[] = {{32773, 0, S_OK, 1}, {32773, 4, S_OK, 5}, {32772, 0, E_FAIL, -1}, {32771, 2, S_OK, 1}, {0, 0, E_FAIL, -1}};
+  } cases[] = {
+      {32773, 0, S_OK, 1}, {32773, 4, S_OK, 5}, {32772, 0, E_FAIL, -1}, {32771, 2, S_OK, 1}, {0, 0, E_FAIL, -1}};
   for (const Case& c : cases) {
     host.base = c.base;
     ITool* tool = ToolOf(app, 0, c.tool);
