@@ -94,6 +94,7 @@ class HostApplication final : public IHostApplication {
   // library's objects, then the engine application (which unloads the
   // library).
   void Stop() {
+    events_.Clear();
     for (auto& d : drawings_)
       if (DrawingRecord* engine = d->Engine()) {
         d->Forget();

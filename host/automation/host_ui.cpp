@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "modlx/wrapper.h"
 #include "ole/bstr.h"
@@ -187,8 +188,10 @@ HRESULT HostTools::Activate(int32_t family, int32_t tool) {
   return S_OK;
 }
 
-HostEvents::~HostEvents() {
-  for (auto& s : sinks_)
+void HostEvents::Clear() {
+  auto sinks = std::move(sinks_);
+  sinks_.clear();
+  for (auto& s : sinks)
     if (s.second.first) s.second.first->Release();
 }
 

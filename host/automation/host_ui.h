@@ -82,7 +82,9 @@ class HostTools {
 // The connected event sinks (a reference each), by connection id from 1.
 class HostEvents {
  public:
-  ~HostEvents();
+  ~HostEvents() { Clear(); }
+  // Lets every sink go (before the objects they belong to go).
+  void Clear();
   HRESULT Connect(IUnknown* sink, int32_t mask, int32_t* id);
   HRESULT Disconnect(int32_t id);
   size_t Connected() const { return sinks_.size(); }

@@ -145,6 +145,7 @@ class UiHostApp : public TempRegistry {
     object_ = norvax::GetApplicationObject(false);
   }
   void TearDown() override {
+    host_.events.Clear();
     if (app_) app_->Release();
     host_.refs = 100;  // the engine releases its link through the outer object
     host_.bars.reset();
