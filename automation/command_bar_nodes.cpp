@@ -21,9 +21,13 @@ struct NodeTable {
   uint32_t next = 1;
 };
 
+// Made with the first number and freed with the last one, so nothing is
+// left behind when the library is unloaded.
+NodeTable* g_table = nullptr;
+
 NodeTable& Table() {
-  static NodeTable* table = new NodeTable;  // outlives every object of the module
-  return *table;
+  if (!g_table) g_table = new NodeTable;
+  return *g_table;
 }
 
 bool SameTextIgnoringCase(BSTR a, BSTR b) {
@@ -58,17 +62,21 @@ uint32_t NodeNumberOf(CommandBarNode* node) {
 }
 
 CommandBarNode* NodeFromNumber(uint32_t number) {
-  NodeTable& t = Table();
-  auto found = t.nodes.find(number);
-  return found == t.nodes.end() ? nullptr : found->second;
+  if (!g_table) return nullptr;
+  auto found = g_table->nodes.find(number);
+  return found == g_table->nodes.end() ? nullptr : found->second;
 }
 
 void ForgetNodeNumber(CommandBarNode* node) {
-  NodeTable& t = Table();
-  auto found = t.numbers.find(node);
-  if (found == t.numbers.end()) return;
-  t.nodes.erase(found->second);
-  t.numbers.erase(found);
+  if (!g_table) return;
+  auto found = g_table->numbers.find(node);
+  if (found == g_table->numbers.end()) return;
+  g_table->nodes.erase(found->second);
+  g_table->numbers.erase(found);
+  if (g_table->numbers.empty()) {
+    delete g_table;
+    g_table = nullptr;
+  }
 }
 
 LONG VisibleChildCount(const CommandBarNode* parent) {

@@ -31,19 +31,27 @@ class CommandBarControlObject;
 template <class T>
 class LiveObjects {
  public:
-  static void Add(T* object) { Set().insert(object); }
-  static void Remove(T* object) { Set().erase(object); }
+  static void Add(T* object) {
+    if (!set_) set_ = new std::unordered_set<T*>;
+    set_->insert(object);
+  }
+  static void Remove(T* object) {
+    if (!set_) return;
+    set_->erase(object);
+    if (set_->empty()) {  // nothing is left behind when the library is unloaded
+      delete set_;
+      set_ = nullptr;
+    }
+  }
   static T* FromLink(IWrapperLink* link) {
-    for (T* object : Set())
-      if (static_cast<IWrapperLink*>(object) == link) return object;
+    if (set_)
+      for (T* object : *set_)
+        if (static_cast<IWrapperLink*>(object) == link) return object;
     return nullptr;
   }
 
  private:
-  static std::unordered_set<T*>& Set() {
-    static auto* set = new std::unordered_set<T*>;  // outlives every object of the module
-    return *set;
-  }
+  static inline std::unordered_set<T*>* set_ = nullptr;
 };
 
 // What the collections, bars and controls share: the entry link (Attach

@@ -35,10 +35,22 @@ uint32_t ToolKey(int32_t command_id, int32_t sub_value) {
 
 class ToolObject;
 // Per Application object (by its generation), tool key to Tool object.
+// Made with the first Tool object and freed with the last one, so nothing
+// is left behind when the library is unloaded.
 using ToolMap = std::map<std::pair<uint64_t, uint32_t>, ToolObject*>;
+ToolMap* g_tools = nullptr;
 ToolMap& Tools() {
-  static auto* map = new ToolMap;
-  return *map;
+  if (!g_tools) g_tools = new ToolMap;
+  return *g_tools;
+}
+void ForgetTool(const std::pair<uint64_t, uint32_t>& key, ToolObject* tool) {
+  if (!g_tools) return;
+  auto found = g_tools->find(key);
+  if (found != g_tools->end() && found->second == tool) g_tools->erase(found);
+  if (g_tools->empty()) {
+    delete g_tools;
+    g_tools = nullptr;
+  }
 }
 
 class ToolObject final : public qv::ole::ComObject, public ITool, public ISupportErrorInfo {
@@ -126,10 +138,7 @@ class ToolObject final : public qv::ole::ComObject, public ITool, public ISuppor
 
  protected:
   ~ToolObject() override {
-    if (entered_) {
-      auto found = Tools().find({generation_, ToolKey(command_id_, sub_value_)});
-      if (found != Tools().end() && found->second == this) Tools().erase(found);
-    }
+    if (entered_) ForgetTool({generation_, ToolKey(command_id_, sub_value_)}, this);
     TypeInfo().ReleaseUse();
     ModuleUnlock();
   }
@@ -182,12 +191,14 @@ HRESULT ToolObjectFromIndex(int32_t family_index, int32_t tool_index, ITool** ou
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   *out = nullptr;
   if (!app) return E_FAIL;
-  auto found = Tools().find({app->Generation(), ToolKey(family_index, tool_index)});
-  if (found != Tools().end()) {
-    ITool* tool = found->second;
-    tool->AddRef();
-    *out = tool;
-    return S_OK;
+  if (g_tools) {
+    auto found = g_tools->find({app->Generation(), ToolKey(family_index, tool_index)});
+    if (found != g_tools->end()) {
+      ITool* tool = found->second;
+      tool->AddRef();
+      *out = tool;
+      return S_OK;
+    }
   }
   if (!create) return E_FAIL;
   auto* made = new (std::nothrow) ToolObject(nullptr);
@@ -203,7 +214,8 @@ HRESULT ToolObjectFromIndex(int32_t family_index, int32_t tool_index, ITool** ou
 
 size_t ToolObjectCount(ApplicationObject* app) {
   size_t n = 0;
-  for (const auto& entry : Tools())
+  if (!g_tools) return 0;
+  for (const auto& entry : *g_tools)
     if (app && entry.first.first == app->Generation()) ++n;
   return n;
 }
