@@ -2,6 +2,7 @@
 // instance, the INI path and application name, the engine application of
 // client mode, the default INI file, the link to the engine record.
 #include "application.h"
+#include "app_ui.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -288,6 +289,7 @@ void InstallObjectMakers() {
   // Graphic and Vertex objects.
   SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
   SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
+  InstallApplicationUiMakers();
 }
 
 }  // namespace norvax

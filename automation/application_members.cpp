@@ -79,8 +79,6 @@ NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_ScreenUpdating, NORV_BOOL)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_Selection, IDispatch*)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_ShowToolTips, NORV_BOOL)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_ShowToolTips, NORV_BOOL)
-NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_SnapModes, LONG)
-NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_SnapModes, LONG)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_StatusBar, BSTR)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_StatusDialogText, BSTR)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_Tables, IDispatch*)
@@ -90,12 +88,8 @@ NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_Top, double)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_Top, double)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_UsableHeight, double)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_UsableWidth, double)
-NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_UserControl, NORV_BOOL)
-NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_UserControl, NORV_BOOL)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_UserName, BSTR)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_UserName, BSTR)
-NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_Visible, NORV_BOOL)
-NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_Visible, NORV_BOOL)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_Width, double)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_Width, double)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_WindowState, LONG)
@@ -152,32 +146,11 @@ HRESULT ApplicationObject::RunMacro(BSTR, VARIANT, VARIANT* result) {
   return Report(kMsgNotImplemented, E_NOTIMPL);
 }
 // Members that later parts of the server fill.
-HRESULT ApplicationObject::MessageBox(BSTR, VARIANT, LONG* answer) {
-  Clear(answer);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
-}
-HRESULT ApplicationObject::GetOpenFilename(VARIANT, VARIANT, VARIANT, VARIANT, BSTR* out) {
-  Clear(out);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
-}
-HRESULT ApplicationObject::GetSaveAsFilename(VARIANT, VARIANT, VARIANT, VARIANT, BSTR* out) {
-  Clear(out);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
-}
-HRESULT ApplicationObject::_TDispatch(LONG, LONG, IDispatch** tool) {
-  Clear(tool);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
-}
 HRESULT ApplicationObject::_VDispatch(uint32_t, IDispatch** view, IDispatch** drawing) {
   Clear(view);
   Clear(drawing);
   return Report(kMsgNotImplemented, E_NOTIMPL);
 }
-HRESULT ApplicationObject::ConnectEvents(IUnknown*, VARIANT, LONG* id) {
-  Clear(id);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
-}
-HRESULT ApplicationObject::DisconnectEvents(LONG) { return Report(kMsgNotImplemented, E_NOTIMPL); }
 
 // ---- Kept children ----------------------------------------------------------
 

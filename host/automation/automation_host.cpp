@@ -4,6 +4,8 @@
 // the script run and the picture of the active drawing.
 #include "automation_host.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,8 @@
 #include "modlx/records.h"
 #include "ole/bstr.h"
 #include "automation_script.h"
+#include "host_ui.h"
+#include "toolhost.h"
 #include "win/win.h"
 
 namespace qv::automation {
@@ -83,12 +87,14 @@ class HostApplication final : public IHostApplication {
   explicit HostApplication(const std::string& ini) : ini_(ini) {}
   bool Start() {
     app_ = AppNewEx(nullptr, nullptr, ini_.c_str(), nullptr, "qvhost", 0, this, &inner_);
+    LoadToolTables();
     return app_ && inner_;
   }
   // The host's own order: its drawings go, then its references to the
   // library's objects, then the engine application (which unloads the
   // library).
   void Stop() {
+    events_.Clear();
     for (auto& d : drawings_)
       if (DrawingRecord* engine = d->Engine()) {
         d->Forget();
@@ -120,7 +126,9 @@ class HostApplication final : public IHostApplication {
                                          "GetStateWord", "GetUserControl", "SetUserControl", "GetMainWindowVisible",
                                          "SetMainWindowVisible", "WaitForClick", "ConnectEvents",
                                          "DisconnectEvents", "Refresh", "SaveAs", "Close", "Print",
-                                         "ApplyPageSetup", "RelativeOrigin"};
+                                         "ApplyPageSetup", "RelativeOrigin", "GetToolNumber", "SetToolNumber",
+                                         "GetToolText", "SetToolText", "GetToolActive", "ActivateTool",
+                                         "CommandBarRoot", "AddControl", "LoadCommandBars", "SaveCommandBars"};
     for (const char* known : kSlots)
       if (slot == known) {
         scripted_[slot] = hr;
@@ -214,11 +222,61 @@ class HostApplication final : public IHostApplication {
     if (result) *result = 0;
     return Answer(40, "WaitForClick", std::to_string(flag), E_NOTIMPL);
   }
-  HRESULT ConnectEvents(IUnknown*, int32_t mask, int32_t* id) override {
-    if (id) *id = 0;
-    return Answer(42, "ConnectEvents", std::to_string(mask), E_NOTIMPL);
+  HRESULT ConnectEvents(IUnknown* sink, int32_t mask, int32_t* id) override {
+    return Serve(42, "ConnectEvents", std::string(sink ? "sink" : "null") + ", " + Hex(mask),
+                 [&] { return events_.Connect(sink, mask, id); });
   }
-  HRESULT DisconnectEvents(int32_t id) override { return Answer(43, "DisconnectEvents", std::to_string(id), E_NOTIMPL); }
+  HRESULT DisconnectEvents(int32_t id) override {
+    return Serve(43, "DisconnectEvents", std::to_string(id), [&] { return events_.Disconnect(id); });
+  }
+  // 34 to 39: the tool table of the tool plug-ins loaded at the start.
+  HRESULT GetToolNumber(int32_t family, int32_t tool, int32_t code, int32_t* value) override {
+    return Serve(34, "GetToolNumber", Numbers(family, tool, code),
+                 [&] { return tools_.GetNumber(family, tool, code, value); });
+  }
+  HRESULT SetToolNumber(int32_t family, int32_t tool, int32_t code, int32_t value) override {
+    return Serve(35, "SetToolNumber", Numbers(family, tool, code) + ", " + std::to_string(value),
+                 [&] { return tools_.SetNumber(family, tool, code, value); });
+  }
+  HRESULT GetToolText(int32_t family, int32_t tool, int32_t code, uint32_t locale, BSTR* text) override {
+    return Serve(36, "GetToolText", Numbers(family, tool, code) + ", " + std::to_string(locale),
+                 [&] { return tools_.GetText(family, tool, code, text); });
+  }
+  HRESULT SetToolText(int32_t family, int32_t tool, int32_t code, uint32_t locale, BSTR text) override {
+    return Serve(37, "SetToolText",
+                 Numbers(family, tool, code) + ", " + std::to_string(locale) + ", " +
+                     Quoted(qv::ole::AnsiFromBstr(text).c_str()),
+                 [&] { return tools_.SetText(family, tool, code, text); });
+  }
+  HRESULT GetToolActive(int32_t family, int32_t tool, int32_t* active) override {
+    return Serve(38, "GetToolActive", std::to_string(family) + ", " + std::to_string(tool),
+                 [&] { return tools_.GetActive(family, tool, active); });
+  }
+  HRESULT ActivateTool(int32_t family, int32_t tool) override {
+    return Serve(39, "ActivateTool", std::to_string(family) + ", " + std::to_string(tool),
+                 [&] { return tools_.Activate(family, tool); });
+  }
+  // 41, 45, 47, 48: the command-bar tree.
+  HRESULT CommandBarRoot(void** node, int32_t* set) override {
+    std::string args;
+    HRESULT scripted;
+    if (Scripted("CommandBarRoot", &scripted)) return Record(41, "CommandBarRoot", "", scripted);
+    HRESULT hr = bars_.RootInto(node, set, &args);
+    return Record(41, "CommandBarRoot", args, hr);
+  }
+  HRESULT AddControl(int32_t zero, void** node, void* prototype) override {
+    std::string args;
+    HRESULT scripted;
+    if (Scripted("AddControl", &scripted)) return Record(45, "AddControl", std::to_string(zero), scripted);
+    HRESULT hr = bars_.Add(zero, node, prototype, &args);
+    return Record(45, "AddControl", args, hr);
+  }
+  HRESULT LoadCommandBars(const char* file_name, int32_t sections) override {
+    return Answer(47, "LoadCommandBars", Quoted(file_name) + ", " + std::to_string(sections), S_OK);
+  }
+  HRESULT SaveCommandBars(const char* file_name, int32_t sections) override {
+    return Answer(48, "SaveCommandBars", Quoted(file_name) + ", " + std::to_string(sections), S_OK);
+  }
   HRESULT Refresh(int32_t after_selection) override {
     return Answer(46, "Refresh", std::to_string(after_selection), S_OK);
   }
@@ -235,6 +293,28 @@ class HostApplication final : public IHostApplication {
   }
 
  private:
+  static std::string Numbers(int32_t a, int32_t b, int32_t c) {
+    return std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c);
+  }
+  // The slot's scripted answer when there is one (the operation is not
+  // done then), else the operation's, recorded.
+  template <class Op>
+  HRESULT Serve(int slot, const char* name, const std::string& args, Op op) {
+    HRESULT scripted;
+    if (Scripted(name, &scripted)) return Record(slot, name, args, scripted);
+    return Record(slot, name, args, op());
+  }
+  // The tool tables of the plug-ins the host offers, one family each.
+  void LoadToolTables() {
+    for (const char* name : {"STROKETOOLS40", "PICKTOOLS40"}) {
+      qv::toolhost::ToolPlugin p = qv::toolhost::ReadToolPlugin(name);
+      if (!p.handle) continue;
+      std::vector<HostTool> tools;
+      for (const qv::toolhost::ToolInfo& t : p.tools) tools.push_back({t.status, t.tooltip, t.menu_path, t.caption});
+      tools_.AddFamily(name, std::move(tools));
+      dlclose(p.handle);
+    }
+  }
   HostDrawing* MakeDrawing() {
     auto d = std::make_unique<HostDrawing>(*this);
     DrawingRecord* engine = AppDrawingNewEx(app_, 1, d.get(), &d->inner);
@@ -260,6 +340,9 @@ class HostApplication final : public IHostApplication {
   std::vector<std::unique_ptr<HostDrawing>> drawings_;
   std::map<std::string, HRESULT> scripted_;
   ScriptRunner* runner_ = nullptr;
+  HostCommandBars bars_;
+  HostTools tools_;
+  HostEvents events_;
 };
 
 HRESULT HostDrawing::SaveAs(const char* file_name, int32_t flag) {

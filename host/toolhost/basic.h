@@ -139,11 +139,11 @@ class LoggingHost final : public IHostApplication {
     host_.UpdateWindow();
     return Log(46, "Refresh", std::to_string(after_selection), S_OK);
   }
-  HRESULT LoadCommandBars(const char* file, const char* sections) override {
-    return Log(47, "LoadCommandBars", Quoted(file) + ", " + Quoted(sections));
+  HRESULT LoadCommandBars(const char* file, int32_t sections) override {
+    return Log(47, "LoadCommandBars", Quoted(file) + ", " + std::to_string(sections));
   }
-  HRESULT SaveCommandBars(const char* file, const char* sections) override {
-    return Log(48, "SaveCommandBars", Quoted(file) + ", " + Quoted(sections));
+  HRESULT SaveCommandBars(const char* file, int32_t sections) override {
+    return Log(48, "SaveCommandBars", Quoted(file) + ", " + std::to_string(sections));
   }
 
  // The texts of the log lines.

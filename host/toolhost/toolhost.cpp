@@ -239,7 +239,11 @@ std::vector<std::string>& Builtins() {
 
 void ToolHost::RegisterBuiltin(const std::string& name) { Builtins().push_back(name); }
 
-ToolPlugin ToolHost::LoadPath(const std::string& path, std::string* error) {
+namespace {
+
+// Loads a plug-in by path and reads its tool table; null handle (and the
+// reason) when it is missing or lacks one of the protocol's exports.
+ToolPlugin OpenPlugin(const std::string& path, std::string* error) {
   ToolPlugin p;
   p.name = path;
   p.handle = dlopen(path.empty() ? nullptr : path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -255,23 +259,43 @@ ToolPlugin ToolHost::LoadPath(const std::string& path, std::string* error) {
       return p;
     }
   }
-  p.first_id = next_first_id_;
   ReadToolTable(p);
+  return p;
+}
+
+bool NamedWithoutFolder(const std::string& name, std::string* error) {
+  if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos) {
+    if (error) *error = "a plug-in is named without folder: " + name;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ToolPlugin ToolHost::LoadPath(const std::string& path, std::string* error) {
+  ToolPlugin p = OpenPlugin(path, error);
+  if (!p.handle) return p;
+  p.first_id = next_first_id_;
   next_first_id_ += 100;
   loaded_.push_back(p);
   return p;
 }
 
 ToolPlugin ToolHost::Load(const std::string& name, std::string* error) {
-  if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos) {
-    if (error) *error = "a plug-in is named without folder: " + name;
-    return ToolPlugin{};
-  }
+  if (!NamedWithoutFolder(name, error)) return ToolPlugin{};
   if (const ToolPlugin* p = Find(name)) return *p;
   bool builtin = false;
   for (const std::string& b : Builtins()) builtin = builtin || b == name;
   ToolPlugin p = LoadPath(builtin ? std::string() : ToolsFolder() + "lib" + name + ".so", error);
   if (p.handle) loaded_.back().name = p.name = name;
+  return p;
+}
+
+ToolPlugin ReadToolPlugin(const std::string& name, std::string* error) {
+  if (!NamedWithoutFolder(name, error)) return ToolPlugin{};
+  ToolPlugin p = OpenPlugin(ToolsFolder() + "lib" + name + ".so", error);
+  p.name = name;
   return p;
 }
 

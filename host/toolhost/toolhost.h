@@ -71,6 +71,11 @@ struct ToolPlugin {
   F Get(const char* export_name) const { return reinterpret_cast<F>(Symbol(export_name)); }
 };
 
+// Loads lib/Tools/lib<name>.so and reads its tool table without a host
+// (first_id 0); null handle and the reason when it cannot.  The caller
+// closes the handle.
+ToolPlugin ReadToolPlugin(const std::string& name, std::string* error = nullptr);
+
 // A local-menu item of the active dragger, in walk order.
 struct MenuItem {
   int32_t command = 0;  // the command id the host sees

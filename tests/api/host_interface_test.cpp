@@ -40,7 +40,7 @@ TEST_F(HostInterfaceTest, SlotsSitWhereCallersLookForThem) {
   EXPECT_EQ(host.calls, (std::vector<std::string>{"Refresh 1", "SetStateWord 12293", "GetStateWord 12293",
                                                   "DrawingObject 2 1", "RelativeOrigin 0", "Close 1", "Exit 0"}));
   // Slots the host leaves alone answer E_NOTIMPL: listed ones and reserved ones.
-  EXPECT_EQ(app->LoadCommandBars(nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(app->LoadCommandBars(nullptr, 0), E_NOTIMPL);
   EXPECT_EQ(CallSlot(app, 48, static_cast<const char*>(nullptr), static_cast<const char*>(nullptr)), E_NOTIMPL);
   EXPECT_EQ(CallSlot(app, 10), E_NOTIMPL);
   EXPECT_EQ(CallSlot(drawing, 7), E_NOTIMPL);

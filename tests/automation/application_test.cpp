@@ -169,7 +169,7 @@ TEST_F(ClientApp, KeptChildrenAreMadeOnceKeptAndToldBeforeTheyGo) {
 // Rows not filled yet, and members not built yet.
 TEST_F(ClientApp, MembersNotBuiltYetAnswerNotImplementedAfterTheirChecks) {
   IDispatch* out = reinterpret_cast<IDispatch*>(1);
-  EXPECT_EQ(app_->get_KeyBindings(&out), E_NOTIMPL);
+  EXPECT_EQ(app_->get_ActiveWindow(&out), E_NOTIMPL);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(app_->get_Windows(nullptr), E_POINTER);
   BSTR text = reinterpret_cast<BSTR>(1);

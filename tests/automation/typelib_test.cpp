@@ -122,6 +122,9 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"BoundingBox", 0x6A48111F, 6, 13},
       // Layers: a Layer extends Graphics.
       {"Layer", 0x6A481115, 23, 138},
+      {"ApplicationOptions", 0x6A481102, 20, 27}, {"CommandBars", 0x6A48112B, 12, 19},
+      {"CommandBar", 0x6A48112A, 35, 42},         {"CommandBarControls", 0x6A481140, 6, 13},
+      {"CommandBarControl", 0x6A48113F, 43, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +215,13 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"Vertices", "Add", INVOKE_FUNC, 12, 0x60020005},
       {"Vertices", "AddClose", INVOKE_FUNC, 13, 0x60020006},
       {"BoundingBox", "Set", INVOKE_FUNC, 12, 0x60020005},
+      {"ApplicationOptions", "CoordinateStyle", INVOKE_PROPERTYPUT, 10, 0x60020002},
+      {"CommandBars", "Save", INVOKE_FUNC, 18, 0x6002000B},
+      {"CommandBar", "_Info", INVOKE_PROPERTYGET, 38, 0x6002001F},
+      {"CommandBar", "Reset", INVOKE_FUNC, 41, 0x60020022},
+      {"CommandBarControls", "Add", INVOKE_FUNC, 12, 0x60020005},
+      {"CommandBarControl", "TooltipText", INVOKE_PROPERTYPUT, 36, 0x6002001C},
+      {"CommandBarControl", "SetFocus", INVOKE_FUNC, 49, 0x6002002A},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.member);
@@ -268,7 +278,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 32);
+  EXPECT_EQ(interfaces, 37);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones

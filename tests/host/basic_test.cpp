@@ -124,7 +124,7 @@ TEST(BasicHostTest, EverySlotIsLogged) {
   h.SetToolText(1, 2, 7, 0, text);
   h.ActivateTool(3, 4);
   h.ConnectEvents(nullptr, 0xFF, &value);
-  h.LoadCommandBars(nullptr, "Bars");
+  h.LoadCommandBars(nullptr, 3);
   EXPECT_EQ(h.Refresh(0), S_OK);
   SysFreeString(text);
   EXPECT_EQ(out,
@@ -139,7 +139,7 @@ TEST(BasicHostTest, EverySlotIsLogged) {
             "host 37 SetToolText(1, 2, 7, \"caption\") answered 0x80004001\n"
             "host 39 ActivateTool(3, 4) answered 0x80004001\n"
             "host 42 ConnectEvents(0xFF) answered 0x80004001\n"
-            "host 47 LoadCommandBars(null, \"Bars\") answered 0x80004001\n"
+            "host 47 LoadCommandBars(null, 3) answered 0x80004001\n"
             "host 46 Refresh(0) answered 0x0\n");
 }
 

@@ -120,9 +120,10 @@ struct IHostApplication : IUnknown {
   virtual HRESULT AddControl(int32_t zero, void** node, void* prototype) { return E_NOTIMPL; }
   // 46: refresh: 1 after a selection change, 0 after a transform.
   virtual HRESULT Refresh(int32_t after_selection) { return E_NOTIMPL; }
-  // 47, 48: loads or saves the command bars (file name or null, sections).
-  virtual HRESULT LoadCommandBars(const char* file_name, const char* sections) { return E_NOTIMPL; }
-  virtual HRESULT SaveCommandBars(const char* file_name, const char* sections) { return E_NOTIMPL; }
+  // 47, 48: loads or saves the command bars (file name or null, the
+  // sections as a mask).
+  virtual HRESULT LoadCommandBars(const char* file_name, int32_t sections) { return E_NOTIMPL; }
+  virtual HRESULT SaveCommandBars(const char* file_name, int32_t sections) { return E_NOTIMPL; }
 
  protected:
   ~IHostApplication() = default;
@@ -156,3 +157,47 @@ MODLX_API int32_t MODLX_CALL AppSetHostCallbacks(AppRecord* app, const HostCallb
 struct OleHandler;
 MODLX_API int32_t MODLX_CALL AppSetOleHandler(AppRecord* app, OleHandler* handler);
 MODLX_API OleHandler* MODLX_CALL AppGetOleHandler(const AppRecord* app);
+
+// One node of the host's command-bar tree (menus, toolbars and their
+// controls), in the host's memory; it never reaches a file.  The host
+// makes, links and frees the nodes; the automation library reads them,
+// writes only the wrapper link and fills a prototype to add a control.
+// Texts are 8-bit, null for none.
+struct IWrapperLink;
+struct CommandBarNode {
+  CommandBarNode* next;         // next sibling, null at the end
+  CommandBarNode* first_child;  // null when none
+  CommandBarNode* parent;       // null for the root
+  IWrapperLink* wrapper;        // the automation object's entry link, or null
+  uint32_t command_id;
+  // A bar type (1 menu bar, 3 toolbar, ...) on a bar, a control type (102
+  // button, 106 popup, ...) on a control, -1 for a separator.
+  int32_t type;
+  float left, top, width, height;
+  int32_t hidden;  // non-zero: left out of counts and positions
+  int32_t builtin;
+  int32_t enabled;
+  int32_t visible;
+  int32_t reserved;
+  // Command name, caption, description, tooltip text, action, parameter,
+  // tag and one more.
+  char* texts[8];
+};
+enum CommandBarText {
+  kBarCommandName = 0,
+  kBarCaption = 1,
+  kBarDescription = 2,
+  kBarTooltip = 3,
+  kBarAction = 4,
+  kBarParameter = 5,
+  kBarTag = 6,
+  kBarExtra = 7,
+};
+// What the library hands to slot 45: a node and where it goes among the
+// parent's children (0-based, -1 for the end).  Its block and texts are
+// engine heap blocks (MODLXNewEx, MODLXStrDup); the host copies what it keeps.
+struct CommandBarPrototype {
+  CommandBarNode node;
+  int32_t zero;
+  int32_t position;
+};
