@@ -77,8 +77,10 @@ Server& TheServer() {
   return server;
 }
 
-// The baseline: the drawing command called directly.
-void BM_DwgLineSingleDirect(benchmark::State& state) {
+// Times `draw(graphics, engine drawing)` on a new drawing each iteration;
+// making and closing the drawing are not timed.
+template <class Draw>
+void OnNewDrawings(benchmark::State& state, Draw draw) {
   for (auto _ : state) {
     state.PauseTiming();
     IDispatch* drawing = nullptr;
@@ -86,6 +88,17 @@ void BM_DwgLineSingleDirect(benchmark::State& state) {
     DrawingRecord* engine = nullptr;
     TheServer().NewDrawing(&drawing, &graphics, &engine);
     state.ResumeTiming();
+    draw(graphics, engine);
+    state.PauseTiming();
+    Server::CloseDrawing(drawing, graphics);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The baseline: the drawing command called directly.
+void BM_DwgLineSingleDirect(benchmark::State& state) {
+  OnNewDrawings(state, [](norvax::IGraphics*, DrawingRecord* engine) {
     const DwgContext context{engine, nullptr, 0, 0};
     for (int i = 0; i < kLines; ++i) {
       GraphicRecord* g = nullptr;
@@ -93,50 +106,31 @@ void BM_DwgLineSingleDirect(benchmark::State& state) {
       DwgLineSingle(&context, i, 0, 0, i, 1, 0, &g, &error);
       benchmark::DoNotOptimize(g);
     }
-    state.PauseTiming();
-    Server::CloseDrawing(drawing, graphics);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kLines);
+  });
 }
 BENCHMARK(BM_DwgLineSingleDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Through the collection's vtable slot; each Graphic object released.
 void BM_AddLineSingleBySlot(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    IDispatch* drawing = nullptr;
-    norvax::IGraphics* graphics = nullptr;
-    DrawingRecord* engine = nullptr;
-    TheServer().NewDrawing(&drawing, &graphics, &engine);
-    state.ResumeTiming();
+  OnNewDrawings(state, [](norvax::IGraphics* graphics, DrawingRecord*) {
     for (int i = 0; i < kLines; ++i) {
       IDispatch* made = nullptr;
       graphics->AddLineSingle(i, 0, 0, i, 1, 0, &made);
       if (made) made->Release();
     }
-    state.PauseTiming();
-    Server::CloseDrawing(drawing, graphics);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kLines);
+  });
 }
 BENCHMARK(BM_AddLineSingleBySlot)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Through IDispatch::Invoke by DISPID, the name looked up once.
+// Through IDispatch::Invoke by DISPID (the name is looked up once per
+// drawing, inside the timing: one call against 100 000).
 void BM_AddLineSingleByInvoke(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    IDispatch* drawing = nullptr;
-    norvax::IGraphics* graphics = nullptr;
-    DrawingRecord* engine = nullptr;
-    TheServer().NewDrawing(&drawing, &graphics, &engine);
+  OnNewDrawings(state, [](norvax::IGraphics* graphics, DrawingRecord*) {
     IDispatch* dispatch = graphics;
     OLECHAR name[] = u"AddLineSingle";
     LPOLESTR names[] = {name};
     DISPID id = 0;
     dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-    state.ResumeTiming();
     for (int i = 0; i < kLines; ++i) {
       VARIANT args[6];
       const double values[6] = {static_cast<double>(i), 0, 0, static_cast<double>(i), 1, 0};
@@ -150,11 +144,7 @@ void BM_AddLineSingleByInvoke(benchmark::State& state) {
       dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
       VariantClear(&result);
     }
-    state.PauseTiming();
-    Server::CloseDrawing(drawing, graphics);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kLines);
+  });
 }
 BENCHMARK(BM_AddLineSingleByInvoke)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -27,7 +27,7 @@ TEST_F(Edges, CircleMarkerAndCircle) {
   ASSERT_EQ(graphics_->AddCircleCenterAndPoint(5, 5, 0, 8, 5, 0, &circle), S_OK);
   GraphicRecord* m = EngineOf(AsGraphic(marker));
   GraphicRecord* c = EngineOf(AsGraphic(circle));
-  EXPECT_NE(GraphicGetRegenMethod(m), GraphicGetRegenMethod(c));
+  EXPECT_NE(GraphicGetKind(m), GRAPHIC_KIND_ARC);  // a point marker
   EXPECT_EQ(GraphicGetKind(c), GRAPHIC_KIND_ARC);
   EXPECT_EQ(Calls()[0].name, "DwgCircle");
   EXPECT_EQ(Calls()[1].name, "DwgCircleCenterAndPoint");
