@@ -320,5 +320,37 @@ TEST_F(Edges, MovingAVertexDirtiesTheExtents) {
   line->Release();
 }
 
+// Arguments of the wrong type through Invoke create nothing and run no
+// command.
+TEST_F(Edges, WrongArgumentTypesCreateNothing) {
+  VARIANT word{};
+  word.vt = VT_BSTR;
+  word.bstrVal = SysAllocString(u"six");
+  VARIANT line{};
+  line.vt = VT_DISPATCH;
+  line.pdispVal = nullptr;
+  struct Case {
+    const char* member;
+    std::vector<VARIANT> args;
+  } cases[] = {
+      {"AddLineSingle", {word, Double(0), Double(0), Double(1), Double(1), Double(0)}},
+      {"AddLinePolygon", {Double(0), Double(0), Double(0), Double(1), Double(1), Double(0), word}},
+      {"AddCircle", {Double(0), Missing(), Double(0)}},
+      {"AddText", {Missing(), Double(0), Double(0), Double(0), Double(1)}},
+      {"AddText", {line, Double(0), Double(0), Double(0), Double(1)}},
+      {"AddLineParallel", {word, Double(0), Double(0), Double(0)}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    VARIANT result{};
+    EXPECT_LT(CallByName(graphics_, c.member, c.args, &result), 0);
+    EXPECT_EQ(result.vt, VT_EMPTY);
+    VariantClear(&result);
+  }
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(Count(), 0);
+  VariantClear(&word);
+}
+
 }  // namespace
 }  // namespace norvaxtest
