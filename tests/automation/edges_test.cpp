@@ -352,5 +352,42 @@ TEST_F(Edges, WrongArgumentTypesCreateNothing) {
   VariantClear(&word);
 }
 
+// The default stacks: each push answers its depth and starts from the top
+// (Editable clears its bit when true); a pop takes one word or goes down to
+// a level.
+TEST_F(Edges, TheDefaultStacks) {
+  VARIANT m = Missing();
+  VARIANT level{};
+  ASSERT_EQ(app_->PushGraphicDefaults(Bool(true), Bool(false), m, Bool(true), &level), S_OK);
+  EXPECT_EQ(level.lVal, 1);
+  const auto& graphic = object_->GraphicDefaults();
+  ASSERT_EQ(graphic.size(), 1u);
+  EXPECT_EQ(graphic.back(), (0x60000013u & ~0x400u & ~0x2u) | 0x200u);
+  ASSERT_EQ(app_->PushGraphicDefaults(Bool(false), m, Long(1), m, &level), S_OK);
+  EXPECT_EQ(level.lVal, 2);
+  EXPECT_EQ(graphic.back(), ((0x60000013u & ~0x2u) | 0x200u | 0x400u));
+  ASSERT_EQ(app_->PopGraphicDefaults(m), S_OK);
+  EXPECT_EQ(graphic.size(), 1u);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(app_->PushVertexDefaults(m, m, m, m, m, m, &level), S_OK);
+  EXPECT_EQ(level.lVal, 3);
+  const auto& vertex = object_->VertexDefaults();
+  ASSERT_EQ(app_->PopVertexDefaults(Long(5)), S_OK);  // above the depth: nothing
+  EXPECT_EQ(vertex.size(), 3u);
+  ASSERT_EQ(app_->PopVertexDefaults(Long(1)), S_OK);
+  EXPECT_EQ(vertex.size(), 1u);
+  ASSERT_EQ(app_->PopVertexDefaults(m), S_OK);
+  ASSERT_EQ(app_->PopVertexDefaults(m), S_OK);  // empty already
+  EXPECT_TRUE(vertex.empty());
+  ASSERT_EQ(app_->PopGraphicDefaults(m), S_OK);
+}
+
+// A client-mode drawing has no host to keep a relative origin.
+TEST_F(Edges, RelativeOriginWithoutAHost) {
+  IDispatch* origin = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(drawing_->get_RelativeOrigin(&origin), E_NOINTERFACE);
+  EXPECT_EQ(origin, nullptr);
+  EXPECT_EQ(drawing_->get_RelativeOrigin(nullptr), E_POINTER);
+}
+
 }  // namespace
 }  // namespace norvaxtest
