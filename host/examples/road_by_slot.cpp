@@ -59,28 +59,23 @@ HRESULT Slot(void* object, int slot, const char* what, Args... args) {
   return hr;
 }
 
+// A VARIANT of that type, its value set by `fill`.
+template <class Fill>
+VARIANT Value(VARTYPE type, Fill fill) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = type;
+  fill(v);
+  return v;
+}
 VARIANT Missing() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ERROR;
-  v.scode = DISP_E_PARAMNOTFOUND;
-  return v;
+  return Value(VT_ERROR, [](VARIANT& v) { v.scode = DISP_E_PARAMNOTFOUND; });
 }
-
 VARIANT Number(double d) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = d;
-  return v;
+  return Value(VT_R8, [d](VARIANT& v) { v.dblVal = d; });
 }
-
 VARIANT Flag(bool on) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
+  return Value(VT_BOOL, [on](VARIANT& v) { v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 void Release(IDispatch*& object) {
@@ -196,10 +191,7 @@ int main(int argc, char** argv) {
     // The south kerb's end pulled back.
     if (south) {
       IDispatch* sv = VerticesOf(south);
-      VARIANT one;
-      VariantInit(&one);
-      one.vt = VT_I4;
-      one.lVal = 1;
+      const VARIANT one = Value(VT_I4, [](VARIANT& v) { v.lVal = 1; });
       IDispatch* far_end = nullptr;
       if (sv) Slot(sv, kVerticesItem, "Vertices.Item", one, &far_end);
       if (far_end) Slot(far_end, kVertexXPut, "Vertex.X", 112.0);
