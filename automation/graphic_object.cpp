@@ -184,6 +184,11 @@ HRESULT CGraphicObject::Attach(void* engine_object) {
     GraphicSetWrapper(g, static_cast<IWrapperLink*>(this));
   } else {
     carries_free_graphic_ = false;
+    // Emptied: the cached parent goes (this ends the root's pair).
+    if (IDispatch* parent = parent_) {
+      parent_ = nullptr;
+      parent->Release();
+    }
   }
   return S_OK;
 }
@@ -239,10 +244,21 @@ HRESULT CGraphicObject::ResolveParent(bool force) {
   if (!force && parent_) return S_OK;
   if (parent_) parent_->Release();
   parent_ = nullptr;
-  GraphicRecord* parent = (prGraphicGetFlags(g) & kRootFlag) ? nullptr : GraphicGetParent(g);
+  if (prGraphicGetFlags(g) & kRootFlag) {
+    // The root's object keeps its Drawing object, counted, while the
+    // Drawing object keeps it; the pair lasts until the drawing is disposed
+    // (Attach(0) lets go of it).
+    DrawingRecord* d = DrawingOf();
+    if (!d) return S_OK;
+    DrawingObject* drawing = nullptr;
+    hr = DrawingObjectFromHandle(d, &drawing, true, app_.Get());
+    if (FAILED(hr)) return hr;
+    parent_ = static_cast<IDrawing*>(drawing);
+    return S_OK;
+  }
+  GraphicRecord* parent = GraphicGetParent(g);
   // A graphic on the drawing's root answers the Drawing object, which is
-  // asked for afresh each time and never cached (the Drawing object holds
-  // its root's Graphic object).
+  // asked for afresh each time and never cached.
   if (!parent || (prGraphicGetFlags(parent) & kRootFlag)) return S_OK;
   return GetGraphicDispatch(parent, &parent_, true, app_.Get());
 }

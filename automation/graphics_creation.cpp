@@ -119,62 +119,57 @@ HRESULT WrapNewGraphic(GraphicRecord* graphic, ApplicationObject* app, IDispatch
   return hr;
 }
 
+namespace {
+
+// One AddText option: missing, empty or null leave *out; an integer type is
+// taken (as VT_I4, or VT_I2 when `narrow`); a real only when `reals`;
+// anything else is a type mismatch reported for `clsid`.
+HRESULT DecodeNumberOption(const VARIANT& option, bool reals, bool narrow, double* out, REFCLSID clsid) {
+  if (IsMissing(option)) return S_OK;
+  VARIANT v;
+  VariantInit(&v);
+  HRESULT hr = VariantCopyInd(&v, &option);
+  if (FAILED(hr)) return hr;
+  VARTYPE target = VT_EMPTY;
+  switch (v.vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+      return S_OK;
+    case VT_I2:
+    case VT_I4:
+    case VT_UI2:
+    case VT_UI4:
+      target = narrow ? VT_I2 : VT_I4;
+      break;
+    case VT_R4:
+    case VT_R8:
+      if (reals) target = VT_R8;
+      break;
+    default:
+      break;
+  }
+  if (target == VT_EMPTY) {
+    VariantClear(&v);
+    return ReportError(clsid, kMsgTypeMismatch, IID_NULL, DISP_E_TYPEMISMATCH);
+  }
+  hr = VariantChangeType(&v, &v, 0, target);
+  if (FAILED(hr)) return hr;
+  *out = target == VT_R8 ? v.dblVal : target == VT_I2 ? static_cast<double>(v.iVal) : static_cast<double>(v.lVal);
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT DecodeAddTextOptions(const VARIANT& angle, const VARIANT& justification, double* angle_out,
                              int16_t* justification_out, REFCLSID clsid) {
   *angle_out = 0.0;
   *justification_out = 0;
-  if (!IsMissing(angle)) {
-    VARIANT v;
-    VariantInit(&v);
-    HRESULT hr = VariantCopyInd(&v, &angle);
-    if (FAILED(hr)) return hr;
-    switch (v.vt) {
-      case VT_EMPTY:
-      case VT_NULL:
-        break;
-      case VT_I2:
-      case VT_I4:
-      case VT_UI2:
-      case VT_UI4:
-        hr = VariantChangeType(&v, &v, 0, VT_I4);
-        if (FAILED(hr)) return hr;
-        *angle_out = static_cast<double>(v.lVal);
-        break;
-      case VT_R4:
-      case VT_R8:
-        hr = VariantChangeType(&v, &v, 0, VT_R8);
-        if (FAILED(hr)) return hr;
-        *angle_out = v.dblVal;
-        break;
-      default:
-        VariantClear(&v);
-        return ReportError(clsid, kMsgTypeMismatch, IID_NULL, DISP_E_TYPEMISMATCH);
-    }
-    VariantClear(&v);
-  }
-  if (!IsMissing(justification)) {
-    VARIANT v;
-    VariantInit(&v);
-    HRESULT hr = VariantCopyInd(&v, &justification);
-    if (FAILED(hr)) return hr;
-    switch (v.vt) {
-      case VT_EMPTY:
-      case VT_NULL:
-        break;
-      case VT_I2:
-      case VT_I4:
-      case VT_UI2:
-      case VT_UI4:
-        hr = VariantChangeType(&v, &v, 0, VT_I2);
-        if (FAILED(hr)) return hr;
-        *justification_out = v.iVal;
-        break;
-      default:
-        VariantClear(&v);
-        return ReportError(clsid, kMsgTypeMismatch, IID_NULL, DISP_E_TYPEMISMATCH);
-    }
-    VariantClear(&v);
-  }
+  HRESULT hr = DecodeNumberOption(angle, true, false, angle_out, clsid);
+  if (FAILED(hr)) return hr;
+  double justification_value = 0.0;
+  hr = DecodeNumberOption(justification, false, true, &justification_value, clsid);
+  if (FAILED(hr)) return hr;
+  *justification_out = static_cast<int16_t>(justification_value);
   return S_OK;
 }
 

@@ -139,11 +139,13 @@ TEST_F(Registration, BuiltLibraryRegistersAndServesByProgId) {
                              reinterpret_cast<void**>(&factory)),
             S_OK);
   factory->Release();
-  // The Graphic class makes an object over a free graphic of its own.
-  void* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(norvax::CLSID_XGraphic, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), S_OK);
-  ASSERT_NE(object, nullptr);
-  static_cast<IUnknown*>(object)->Release();
+  // The Graphic class is served too.  (An instance would make the
+  // library's Application object for the rest of the process; the tests of
+  // the Graphic object make theirs in process.)
+  ASSERT_EQ(CoGetClassObject(norvax::CLSID_XGraphic, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                             reinterpret_cast<void**>(&factory)),
+            S_OK);
+  factory->Release();
   EXPECT_EQ(unreg(), S_OK);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "NORVAX.Application"));
   CoFreeUnusedLibraries();

@@ -1,0 +1,232 @@
+// The road example's drawing made by a client that knows the server only
+// through the installed headers and the slots of its dual interfaces, as
+// the tracing application's export calls them: the application by
+// CoCreateInstance, then every member through its virtual table slot.  The
+// page setup (sheet width and height) is left out here.
+//
+//   road_by_slot <NORVAX40 library> <drawing file to save>
+//
+// The library is registered first (as an installation would have done);
+// exit code 0 when every call succeeded.
+#include <cstdio>
+#include <string>
+
+#include "modlx/automation.h"
+#include "ole/ole.h"
+#include "win/module.h"
+
+namespace {
+
+// {6A481801-E531-11CF-A115-00A024158DAF}, the creatable application class.
+constexpr CLSID kApplicationClass = {0x6A481801, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
+
+// The slots called (after IDispatch's seven come each interface's members).
+enum : int {
+  kApplicationDrawings = 35,  // IApplication: Drawings (get)
+  kDrawingsAdd = 12,          // Drawings: Add (template)
+  kDrawingGraphics = 15,      // IDrawing: Graphics (get)
+  kDrawingSaveAs = 52,        // IDrawing: SaveAs (file name, filter)
+  kGraphicsAdd = 13,          // Graphics: Add (type, method, inherit, style, before, after)
+  kGraphicsAddDot = 35,
+  kGraphicsAddStar = 36,
+  kGraphicsAddCross = 38,
+  kGraphicsAddLineSingle = 40,
+  kGraphicsAddLinePolygon = 41,
+  kGraphicsAddCurveBezier = 54,
+  kGraphicsAddCircleCenterAndPoint = 65,
+  kGraphicsAddArcCenterAndPoint = 74,
+  kGraphicsAddText = 91,
+  kGraphicClosedPut = 13,    // IGraphic: Closed (put)
+  kGraphicVertices = 43,     // IGraphic: Vertices (get)
+  kVerticesItem = 9,         // Vertices: Item (index)
+  kVerticesAdd = 12,         // Vertices: Add (X, Y, Z, six options, Before, After)
+  kVerticesAddClose = 13,    // Vertices: AddClose (six options)
+  kVertexXPut = 23,          // Vertex: X (put)
+};
+
+int g_failures = 0;
+
+// Calls the member in that slot of the object's virtual table.
+template <typename... Args>
+HRESULT Slot(void* object, int slot, const char* what, Args... args) {
+  using Member = HRESULT (*)(void*, Args...);
+  Member member = (*reinterpret_cast<Member**>(object))[slot];
+  const HRESULT hr = member(object, args...);
+  if (FAILED(hr)) {
+    std::fprintf(stderr, "road_by_slot: %s failed: 0x%08X\n", what, static_cast<unsigned>(hr));
+    ++g_failures;
+  }
+  return hr;
+}
+
+// A VARIANT of that type, its value set by `fill`.
+template <class Fill>
+VARIANT Value(VARTYPE type, Fill fill) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = type;
+  fill(v);
+  return v;
+}
+VARIANT Missing() {
+  return Value(VT_ERROR, [](VARIANT& v) { v.scode = DISP_E_PARAMNOTFOUND; });
+}
+VARIANT Number(double d) {
+  return Value(VT_R8, [d](VARIANT& v) { v.dblVal = d; });
+}
+VARIANT Flag(bool on) {
+  return Value(VT_BOOL, [on](VARIANT& v) { v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+
+void Release(IDispatch*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+// Graphics: a new graphic released at once.
+void Made(HRESULT, IDispatch* made) {
+  IDispatch* m = made;
+  Release(m);
+}
+
+IDispatch* VerticesOf(IDispatch* graphic) {
+  IDispatch* v = nullptr;
+  Slot(graphic, kGraphicVertices, "IGraphic.Vertices", &v);
+  return v;
+}
+
+void AddPoint(IDispatch* vertices, double x, double y, bool pen_down = true) {
+  const VARIANT m = Missing();
+  IDispatch* vertex = nullptr;
+  Slot(vertices, kVerticesAdd, "Vertices.Add", Number(x), Number(y), Number(0), pen_down ? m : Flag(false), m, m, m, m,
+       m, m, m, &vertex);
+  Release(vertex);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: road_by_slot <NORVAX40 library> <drawing file>\n");
+    return 2;
+  }
+  HMODULE library = LoadLibraryPath(argv[1]);
+  auto do_register = library ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(library, "DllRegisterServer")) : nullptr;
+  if (!do_register || FAILED(do_register())) {
+    std::fprintf(stderr, "road_by_slot: %s cannot be registered\n", argv[1]);
+    return 1;
+  }
+  CoInitialize(nullptr);
+  IApplication* app = nullptr;
+  if (FAILED(CoCreateInstance(kApplicationClass, nullptr, CLSCTX_INPROC_SERVER, IID_IApplication,
+                              reinterpret_cast<void**>(&app)))) {
+    std::fprintf(stderr, "road_by_slot: no application object\n");
+    return 1;
+  }
+  const VARIANT m = Missing();
+  IDispatch* drawings = nullptr;
+  IDispatch* drawing = nullptr;
+  IDispatch* g = nullptr;
+  Slot(app, kApplicationDrawings, "IApplication.Drawings", &drawings);
+  if (drawings) Slot(drawings, kDrawingsAdd, "Drawings.Add", m, &drawing);
+  if (drawing) Slot(drawing, kDrawingGraphics, "IDrawing.Graphics", &g);
+  if (g) {
+    IDispatch* made = nullptr;
+    // The kerbs and the centre line; the south kerb is kept for its end.
+    Slot(g, kGraphicsAddLineSingle, "Graphics.AddLineSingle", 0.0, 40.0, 0.0, 120.0, 40.0, 0.0, &made);
+    Made(S_OK, made);
+    IDispatch* south = nullptr;
+    Slot(g, kGraphicsAddLineSingle, "Graphics.AddLineSingle", 0.0, 20.0, 0.0, 120.0, 20.0, 0.0, &south);
+    Slot(g, kGraphicsAddLineSingle, "Graphics.AddLineSingle", 0.0, 30.0, 0.0, 120.0, 30.0, 0.0, &made);
+    Made(S_OK, made);
+    Slot(g, kGraphicsAddArcCenterAndPoint, "Graphics.AddArcCenterAndPoint", 120.0, 60.0, 0.0, 140.0, 60.0, 0.0,
+         -1.5707963267948966, 0.0, &made);
+    Made(S_OK, made);
+    Slot(g, kGraphicsAddCircleCenterAndPoint, "Graphics.AddCircleCenterAndPoint", 160.0, 30.0, 0.0, 172.0, 30.0, 0.0,
+         &made);
+    Made(S_OK, made);
+    // The verge: a Bezier curve whose points go through Vertices.
+    IDispatch* verge = nullptr;
+    Slot(g, kGraphicsAddCurveBezier, "Graphics.AddCurveBezier", 0.0, 10.0, 0.0, &verge);
+    if (verge) {
+      IDispatch* vs = VerticesOf(verge);
+      if (vs) {
+        AddPoint(vs, 30, 0);
+        AddPoint(vs, 60, 16);
+        AddPoint(vs, 90, 4);
+        AddPoint(vs, 120, 10);
+      }
+      Release(vs);
+    }
+    Release(verge);
+    // The traffic island, closed through AddClose.
+    IDispatch* island = nullptr;
+    Slot(g, kGraphicsAdd, "Graphics.Add", m, m, m, m, m, m, &island);
+    if (island) {
+      IDispatch* iv = VerticesOf(island);
+      if (iv) {
+        AddPoint(iv, 60, 32);
+        AddPoint(iv, 80, 32);
+        AddPoint(iv, 80, 36, false);
+        AddPoint(iv, 60, 36);
+        IDispatch* last = nullptr;
+        Slot(iv, kVerticesAddClose, "Vertices.AddClose", m, m, m, m, m, m, &last);
+        Release(last);
+      }
+      Release(iv);
+    }
+    Release(island);
+    BSTR name = SysAllocString(u"HIGH STREET");
+    Slot(g, kGraphicsAddText, "Graphics.AddText", name, 20.0, 44.0, 0.0, 4.0, Number(0), m, m, m, &made);
+    SysFreeString(name);
+    Made(S_OK, made);
+    Slot(g, kGraphicsAddCross, "Graphics.AddCross", 10.0, 50.0, 0.0, &made);
+    Made(S_OK, made);
+    Slot(g, kGraphicsAddDot, "Graphics.AddDot", 110.0, 50.0, 0.0, &made);
+    Made(S_OK, made);
+    Slot(g, kGraphicsAddStar, "Graphics.AddStar", 160.0, 50.0, 0.0, &made);
+    Made(S_OK, made);
+    Slot(g, kGraphicsAddLinePolygon, "Graphics.AddLinePolygon", 100.0, 60.0, 0.0, 104.0, 60.0, 0.0, LONG{6}, &made);
+    Made(S_OK, made);
+    // The south kerb's end pulled back.
+    if (south) {
+      IDispatch* sv = VerticesOf(south);
+      const VARIANT one = Value(VT_I4, [](VARIANT& v) { v.lVal = 1; });
+      IDispatch* far_end = nullptr;
+      if (sv) Slot(sv, kVerticesItem, "Vertices.Item", one, &far_end);
+      if (far_end) Slot(far_end, kVertexXPut, "Vertex.X", 112.0);
+      Release(far_end);
+      Release(sv);
+    }
+    Release(south);
+    // An open outline closed by the property.
+    IDispatch* kerb = nullptr;
+    Slot(g, kGraphicsAdd, "Graphics.Add", m, m, m, m, m, m, &kerb);
+    if (kerb) {
+      IDispatch* kv = VerticesOf(kerb);
+      if (kv) {
+        AddPoint(kv, 140, 0);
+        AddPoint(kv, 180, 0);
+        AddPoint(kv, 180, 8);
+      }
+      Release(kv);
+      Slot(kerb, kGraphicClosedPut, "IGraphic.Closed", NORV_BOOL{0xFF});
+    }
+    Release(kerb);
+  }
+  if (drawing) {
+    BSTR path = nullptr;
+    std::u16string wide(argv[2], argv[2] + std::char_traits<char>::length(argv[2]));
+    path = SysAllocString(wide.c_str());
+    Slot(drawing, kDrawingSaveAs, "IDrawing.SaveAs", path, m);
+    SysFreeString(path);
+  }
+  Release(g);
+  Release(drawing);
+  Release(drawings);
+  app->Release();
+  CoUninitialize();
+  if (g_failures) return 1;
+  std::printf("saved %s\n", argv[2]);
+  return 0;
+}
