@@ -84,6 +84,7 @@ HRESULT GraphicProperties::Make(IDispatch* parent, PropertiesGraphicResolver res
 
 void* GraphicProperties::FindInterface(REFIID iid) {
   if (iid == IID_IDispatch || iid == IID_IProperties) return static_cast<IProperties*>(this);
+  if (iid == IID_IKeptChild) return static_cast<IKeptChild*>(this);
   if (iid == IID_ISupportErrorInfo) return static_cast<ISupportErrorInfo*>(this);
   return nullptr;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "application.h"
+#include "kept_children.h"
 #include "modlx/automation.h"
 #include "ole/object.h"
 #include "type_info.h"
@@ -26,7 +27,10 @@ class PropertyObject;
 // stands for now, or null.
 using PropertiesGraphicResolver = GraphicRecord* (*)(void* owner);
 
-class GraphicProperties final : public qv::ole::ComObject, public IProperties, public ISupportErrorInfo {
+class GraphicProperties final : public qv::ole::ComObject,
+                                public IProperties,
+                                public IKeptChild,
+                                public ISupportErrorInfo {
  public:
   GraphicProperties(IUnknown* outer, IDispatch* parent, PropertiesGraphicResolver resolve, void* owner,
                     ApplicationObject* app);
@@ -43,6 +47,7 @@ class GraphicProperties final : public qv::ole::ComObject, public IProperties, p
 
   // The owner is going: the collection no longer reaches it.
   void Detach();
+  void ForgetOwner() override { Detach(); }
   // The graphic now, or null (stale).
   GraphicRecord* Graphic() const;
   ApplicationObject* App() const { return app_.Get(); }

@@ -578,7 +578,11 @@ TEST_F(PropertiesTest, DetachedCollectionAndItsObjectsAnswerStale) {
   EXPECT_EQ(NameOf(colour), "PenColor");
   IProperty* unnamed = Named("Layer");
   ASSERT_NE(unnamed, nullptr);
-  props_->Detach();
+  // The owner lets it go as it does its other kept children.
+  static_cast<IProperties*>(props_)->AddRef();
+  IUnknown* kept = static_cast<IProperties*>(props_);
+  norvax::ReleaseKeptChild(kept);
+  EXPECT_EQ(kept, nullptr);
   // Everything that needs the graphic: OLE_E_BLANK with its text.
   LONG n = 5;
   EXPECT_EQ(props_->get_Count(&n), OLE_E_BLANK);
