@@ -483,9 +483,9 @@ TEST_F(GraphicMembers, DeleteLeavesTheUndoRingAndRefusesTheRoot) {
   LONG id = 0;
   EXPECT_EQ(o->get_ID(&id), OLE_E_BLANK);
   EXPECT_EQ(ErrorText(), "Object no longer exists.");
-  // Undoing what remains touches no freed graphic (asan checks it).
-  UndoEngineUndo(engine_drawing_);
-  UndoEngineRedo(engine_drawing_);
+  // The record held only the graphic: it went with it, so undo finds
+  // nothing and touches no freed graphic.
+  EXPECT_EQ(UndoEngineUndo(engine_drawing_), 0);
   EXPECT_EQ(ObjectOf(root_)->Delete(), E_UNEXPECTED);
   EXPECT_EQ(ErrorText(), "Unexpected internal condition encountered.");
 }
@@ -538,6 +538,15 @@ TEST_F(GraphicMembers, GetDistanceHandsOutOnlyThroughObjectSlots) {
   ASSERT_EQ(o->GetDistance(4, 0, 0, &plain, nullptr, &d), S_OK);
   EXPECT_GE(d, 0);
   EXPECT_EQ(plain.vt, VT_I4);  // not an object slot: untouched
+  VARIANT target{};
+  VariantInit(&target);
+  VARIANT by_ref_variant;
+  VariantInit(&by_ref_variant);
+  by_ref_variant.vt = VT_BYREF | VT_VARIANT;
+  by_ref_variant.pvarVal = &target;
+  ASSERT_EQ(o->GetDistance(4, 0, 0, &by_ref_variant, &by_ref_variant, &d), S_OK);
+  EXPECT_EQ(target.vt, VT_EMPTY);  // a reference to a VARIANT is no object slot either
+  EXPECT_EQ(target.llVal, 0);
   EXPECT_EQ(norvax::LiveGraphicObjects(), live_graphics);
   IDispatch* vertex = nullptr;
   IDispatch* child = nullptr;
