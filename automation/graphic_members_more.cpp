@@ -47,14 +47,6 @@ constexpr IID IID_LineStyleObject = {0x6A481117, 0xE531, 0x11CF, {0xA1, 0x15, 0x
 constexpr IID IID_BrushStyleObject = {0x6A481119, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
 constexpr IID IID_ViewObject = {0x6A481110, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
 
-struct ScopedVariant {
-  ScopedVariant() { VariantInit(&v); }
-  ~ScopedVariant() { VariantClear(&v); }
-  ScopedVariant(const ScopedVariant&) = delete;
-  ScopedVariant& operator=(const ScopedVariant&) = delete;
-  VARIANT v;
-};
-
 // A required number: given, numeric and finite.
 bool Number(const VARIANT& v, double* out) { return VariantToDouble(v, out, false) && std::isfinite(*out); }
 

@@ -32,15 +32,6 @@ HRESULT AppDispatch(ApplicationObject* app, IDispatch** out) {
   return static_cast<IApplication*>(app)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
 }
 
-// Frees a VARIANT when it goes out of scope.
-struct ScopedVariant {
-  ScopedVariant() { VariantInit(&v); }
-  ~ScopedVariant() { VariantClear(&v); }
-  ScopedVariant(const ScopedVariant&) = delete;
-  ScopedVariant& operator=(const ScopedVariant&) = delete;
-  VARIANT v;
-};
-
 }  // namespace
 
 std::string EnginePropertyName(BSTR name) {

@@ -3,62 +3,27 @@
 // graphic reached through its Graphic object's Properties collection.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
+#include <vector>
 
 #include "modlx/automation.h"
 #include "modlx/property.h"
 #include "ole/bstr.h"
-#include "results.h"
-#include "script_fixture.h"
+#include "property_results.h"
 
 namespace cmdlib_test {
 namespace {
 
-struct Name {
-  explicit Name(const std::string& s) : b(qv::ole::AnsiBstr(s.data(), s.size())) {}
-  ~Name() { SysFreeString(b); }
-  operator BSTR() const { return b; }
-  BSTR b;
-};
-
-std::string StringResult() {
-  BSTR s = nullptr;
-  QVWGetStringResult(&s);
-  std::string out = qv::ole::AnsiFromBstr(s);
-  SysFreeString(s);
-  return out;
-}
-
-class ServerPropertyTest : public ScriptTest {
+class ServerPropertyTest : public BoundAutomationTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    BSTR kept = QVWGetStringResult(nullptr);
-    saved_text_ = qv::ole::AnsiFromBstr(kept);
-    SysFreeString(kept);
-    saved_int_ = QVWGetIntResult();
-    saved_long_ = QVWGetLongResult();
-    saved_double_ = QVWGetDoubleResult();
-    server_ = dlopen(QV_NORVAX40, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(server_, nullptr) << dlerror();
-    using Hook = HRESULT (*)(AppRecord*, IUnknown*, IUnknown**);
-    auto hook = reinterpret_cast<Hook>(dlsym(server_, "AppHook"));
-    ASSERT_NE(hook, nullptr);
-    ASSERT_EQ(hook(host_->app, &outer_, &outer_.inner), S_OK);
+    Bind(QV_NORVAX40);
   }
   void TearDown() override {
     // The graphics' objects go before the application's.
-    for (IDispatch* d : kept_) d->Release();
-    outer_.refs = 1000;
-    ScriptTest::TearDown();
-    if (outer_.inner) outer_.inner->Release();
-    if (server_) dlclose(server_);
-    cmdlib::KeepStringResult(saved_text_);
-    cmdlib::KeepIntResult(saved_int_);
-    cmdlib::KeepLongResult(saved_long_);
-    cmdlib::KeepDoubleResult(saved_double_);
+    for (IDispatch* d : kept_objects_) d->Release();
+    BoundAutomationTest::TearDown();
   }
   // A line with its Graphic object (as the host's picking would make it).
   uint32_t NewLine(GraphicRecord** out = nullptr) {
@@ -66,36 +31,12 @@ class ServerPropertyTest : public ScriptTest {
     EXPECT_EQ(DwgLineSingle(nullptr, 0, 0, 0, 5, 5, 0, &g, &error_), 0);
     IDispatch* object = GraphicGetDispatch(g, nullptr);
     EXPECT_NE(object, nullptr);
-    if (object) kept_.push_back(object);
+    if (object) kept_objects_.push_back(object);
     if (out) *out = g;
     return HandleFromGraphic(g);
   }
 
-  // The host's application object: every interface but IUnknown is the
-  // server's.
-  struct Outer : IUnknown {
-    ULONG refs = 1;
-    IUnknown* inner = nullptr;
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-      if (iid == IID_IUnknown) {
-        *out = this;
-        ++refs;
-        return S_OK;
-      }
-      *out = nullptr;
-      return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-  };
-
-  std::string saved_text_;
-  int16_t saved_int_ = 0;
-  int32_t saved_long_ = 0;
-  double saved_double_ = 0;
-  void* server_ = nullptr;
-  Outer outer_;
-  std::vector<IDispatch*> kept_;
+  std::vector<IDispatch*> kept_objects_;
 };
 
 TEST_F(ServerPropertyTest, GraphicPropertiesReadAndWrittenThroughTheServer) {

@@ -17,6 +17,7 @@ namespace {
 
 using norvax::AppChild;
 using norvaxtest::ClientApp;
+using norvaxtest::HostOuter;
 using norvaxtest::ErrorText;
 using norvaxtest::Take;
 
@@ -185,29 +186,6 @@ TEST_F(ClientApp, MembersNotBuiltYetAnswerNotImplementedAfterTheirChecks) {
 }
 
 // Host mode: the object aggregated into the host's application object.
-struct HostOuter : IHostApplication {
-  std::atomic<ULONG> refs{1};
-  IUnknown* inner = nullptr;
-  int refreshes = 0;
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown) {
-      *out = static_cast<IUnknown*>(this);
-    } else if (iid == IID_IQvApp) {
-      *out = static_cast<IHostApplication*>(this);
-    } else {
-      return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  HRESULT Refresh(int32_t after_selection) override {
-    refreshes += after_selection;
-    return S_OK;
-  }
-};
-
 class HostApp : public TempRegistry {
  protected:
   void SetUp() override {

@@ -24,6 +24,7 @@
 #include "modlx/viewport.h"
 #include "properties.h"
 #include "server_fixture.h"
+#include "variant_values.h"
 #include "vertex_object.h"
 
 namespace norvaxtest {
@@ -32,27 +33,6 @@ namespace {
 using norvax::CGraphicObject;
 using norvax::IGraphic;
 
-VARIANT Num(double d) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = d;
-  return v;
-}
-VARIANT Long(LONG l) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = l;
-  return v;
-}
-VARIANT Str(const char* s) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = qv::ole::WideBstrFromAnsi(s);
-  return v;
-}
 VARIANT Object(IUnknown* o) {
   VARIANT v;
   VariantInit(&v);
@@ -339,20 +319,20 @@ TEST_F(GraphicMembers, ArcSetChoosesTheEngineFormByTheArgumentsGiven) {
     VARIANT args[8];
     HRESULT result;
   } cases[] = {
-      {"centre and radius", {Num(1), Num(2), Num(0), Num(5), m, m, m, m}, S_OK},
-      {"with angles", {Num(1), Num(2), Num(0), Num(5), m, Num(0), Num(90), m}, S_OK},
-      {"elliptical", {Num(1), Num(2), Num(0), Num(5), Num(3), Num(0), Num(180), m}, S_OK},
-      {"rotated", {Num(1), Num(2), Num(0), Num(5), Num(3), Num(0), Num(180), Num(30)}, S_OK},
+      {"centre and radius", {Real(1), Real(2), Real(0), Real(5), m, m, m, m}, S_OK},
+      {"with angles", {Real(1), Real(2), Real(0), Real(5), m, Real(0), Real(90), m}, S_OK},
+      {"elliptical", {Real(1), Real(2), Real(0), Real(5), Real(3), Real(0), Real(180), m}, S_OK},
+      {"rotated", {Real(1), Real(2), Real(0), Real(5), Real(3), Real(0), Real(180), Real(30)}, S_OK},
       {"integers", {Long(1), Long(2), Long(0), Long(5), m, m, m, m}, S_OK},
-      {"no z", {Num(1), Num(2), m, Num(5), m, m, m, m}, E_FAIL},
-      {"no x", {m, Num(2), Num(0), Num(5), m, m, m, m}, E_FAIL},
-      {"no major axis", {Num(1), Num(2), Num(0), m, m, m, m, m}, E_FAIL},
-      {"start without end", {Num(1), Num(2), Num(0), Num(5), m, Num(0), m, m}, E_FAIL},
-      {"minor without angles", {Num(1), Num(2), Num(0), Num(5), Num(3), m, m, m}, E_FAIL},
-      {"minor without end", {Num(1), Num(2), Num(0), Num(5), Num(3), Num(0), m, m}, E_FAIL},
-      {"NaN centre", {Num(nan), Num(2), Num(0), Num(5), m, m, m, m}, E_FAIL},
-      {"infinite rotation", {Num(1), Num(2), Num(0), Num(5), Num(3), Num(0), Num(180), Num(inf)}, E_FAIL},
-      {"text for a number", {Num(1), Num(2), Num(0), Long(5), m, m, m, m}, S_OK},
+      {"no z", {Real(1), Real(2), m, Real(5), m, m, m, m}, E_FAIL},
+      {"no x", {m, Real(2), Real(0), Real(5), m, m, m, m}, E_FAIL},
+      {"no major axis", {Real(1), Real(2), Real(0), m, m, m, m, m}, E_FAIL},
+      {"start without end", {Real(1), Real(2), Real(0), Real(5), m, Real(0), m, m}, E_FAIL},
+      {"minor without angles", {Real(1), Real(2), Real(0), Real(5), Real(3), m, m, m}, E_FAIL},
+      {"minor without end", {Real(1), Real(2), Real(0), Real(5), Real(3), Real(0), m, m}, E_FAIL},
+      {"NaN centre", {Real(nan), Real(2), Real(0), Real(5), m, m, m, m}, E_FAIL},
+      {"infinite rotation", {Real(1), Real(2), Real(0), Real(5), Real(3), Real(0), Real(180), Real(inf)}, E_FAIL},
+      {"text for a number", {Real(1), Real(2), Real(0), Long(5), m, m, m, m}, S_OK},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -364,10 +344,10 @@ TEST_F(GraphicMembers, ArcSetChoosesTheEngineFormByTheArgumentsGiven) {
     VARIANT args[8];
     int form;  // 0 XYR, 1 XYRSE, 2 XYRRSE, 3 XYRRSERot
   } forms[] = {
-      {{Num(1), Num(2), Num(0), Num(5), m, m, m, m}, 0},
-      {{Num(1), Num(2), Num(0), Num(5), m, Num(10), Num(80), m}, 1},
-      {{Num(1), Num(2), Num(0), Num(5), Num(3), Num(10), Num(80), m}, 2},
-      {{Num(1), Num(2), Num(0), Num(5), Num(3), Num(10), Num(80), Num(25)}, 3},
+      {{Real(1), Real(2), Real(0), Real(5), m, m, m, m}, 0},
+      {{Real(1), Real(2), Real(0), Real(5), m, Real(10), Real(80), m}, 1},
+      {{Real(1), Real(2), Real(0), Real(5), Real(3), Real(10), Real(80), m}, 2},
+      {{Real(1), Real(2), Real(0), Real(5), Real(3), Real(10), Real(80), Real(25)}, 3},
   };
   for (const auto& f : forms) {
     SCOPED_TRACE(f.form);
@@ -389,7 +369,7 @@ TEST_F(GraphicMembers, ArcSetChoosesTheEngineFormByTheArgumentsGiven) {
   }
   // Not an arc: the engine's refusal.
   IGraphic* line = ObjectOf(NewLine());
-  EXPECT_EQ(line->ArcSet(Num(1), Num(2), Num(0), Num(5), m, m, m, m), E_FAIL);
+  EXPECT_EQ(line->ArcSet(Real(1), Real(2), Real(0), Real(5), m, m, m, m), E_FAIL);
 }
 
 TEST_F(GraphicMembers, TextSetOnTextOnlyAndWithNumbersOnly) {
@@ -398,15 +378,15 @@ TEST_F(GraphicMembers, TextSetOnTextOnlyAndWithNumbersOnly) {
   IGraphic* o = ObjectOf(text);
   const VARIANT m = Missing();
   VARIANT words = Str("Hello");
-  EXPECT_EQ(o->TextSet(words, Num(1), Num(2), Num(0), Num(10), Num(2), Num(0)), S_OK);
-  EXPECT_EQ(o->TextSet(m, Num(1), Num(2), Num(0), Num(10), Num(2), m), S_OK);  // the empty text, angle 0
+  EXPECT_EQ(o->TextSet(words, Real(1), Real(2), Real(0), Real(10), Real(2), Real(0)), S_OK);
+  EXPECT_EQ(o->TextSet(m, Real(1), Real(2), Real(0), Real(10), Real(2), m), S_OK);  // the empty text, angle 0
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(o->TextSet(words, Num(nan), Num(2), Num(0), Num(10), Num(2), m), E_FAIL);
-  EXPECT_EQ(o->TextSet(words, Num(1), Num(2), Num(0), Num(10), Num(2), Num(nan)), E_FAIL);
-  EXPECT_EQ(o->TextSet(words, Num(1), Num(2), m, Num(10), Num(2), m), E_FAIL);
-  EXPECT_EQ(o->TextSet(Long(5), Num(1), Num(2), Num(0), Num(10), Num(2), m), E_FAIL);
+  EXPECT_EQ(o->TextSet(words, Real(nan), Real(2), Real(0), Real(10), Real(2), m), E_FAIL);
+  EXPECT_EQ(o->TextSet(words, Real(1), Real(2), Real(0), Real(10), Real(2), Real(nan)), E_FAIL);
+  EXPECT_EQ(o->TextSet(words, Real(1), Real(2), m, Real(10), Real(2), m), E_FAIL);
+  EXPECT_EQ(o->TextSet(Long(5), Real(1), Real(2), Real(0), Real(10), Real(2), m), E_FAIL);
   IGraphic* line = ObjectOf(NewLine());
-  EXPECT_EQ(line->TextSet(words, Num(1), Num(2), Num(0), Num(10), Num(2), m), E_FAIL);
+  EXPECT_EQ(line->TextSet(words, Real(1), Real(2), Real(0), Real(10), Real(2), m), E_FAIL);
   VariantClear(&words);
 }
 
@@ -666,29 +646,6 @@ TEST_F(GraphicMembers, PropertiesAreKeptAndGoStaleWithTheirObject) {
 }
 
 // Host mode: selection changes reach the host's refresh slot.
-struct HostOuter : IHostApplication {
-  ULONG refs = 1;
-  IUnknown* inner = nullptr;
-  int refreshes = 0;
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown) {
-      *out = static_cast<IUnknown*>(this);
-    } else if (iid == IID_IQvApp) {
-      *out = static_cast<IHostApplication*>(this);
-    } else {
-      return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  HRESULT Refresh(int32_t after_selection) override {
-    refreshes += after_selection;
-    return E_FAIL;  // its answer is not looked at
-  }
-};
-
 class HostGraphic : public TempRegistry {
  protected:
   void SetUp() override {
@@ -697,6 +654,7 @@ class HostGraphic : public TempRegistry {
     base_locks_ = norvax::ModuleLockCount();
     engine_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Host", 0, nullptr, nullptr);
     ASSERT_NE(engine_, nullptr);
+    outer_.refresh_answer = E_FAIL;  // its answer is not looked at
     ASSERT_EQ(AppHook(engine_, &outer_, &outer_.inner), S_OK);
   }
   void TearDown() override {

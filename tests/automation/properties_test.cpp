@@ -17,6 +17,7 @@
 #include "ole/variant.h"
 #include "properties.h"
 #include "server_fixture.h"
+#include "variant_values.h"
 
 namespace norvaxtest {
 namespace {
@@ -35,20 +36,6 @@ VARIANT Int(VARTYPE vt, int64_t value) {
     case VT_UI1: v.bVal = static_cast<BYTE>(value); break;
     default: v.lVal = static_cast<LONG>(value); break;
   }
-  return v;
-}
-VARIANT Str(const char* s) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = qv::ole::WideBstrFromAnsi(s);
-  return v;
-}
-VARIANT Real(double d) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = d;
   return v;
 }
 // A VT_ARRAY VARIANT of the element type holding the values.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "application.h"
@@ -72,6 +73,33 @@ struct Outer : IUnknown {
   }
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override { return --refs; }
+};
+
+// The host's application object in host mode: the server's object is
+// aggregated into it; it answers IHostApplication itself and counts the
+// refreshes asked for after a selection change (answering refresh_answer).
+struct HostOuter : IHostApplication {
+  std::atomic<ULONG> refs{1};
+  IUnknown* inner = nullptr;
+  int refreshes = 0;
+  HRESULT refresh_answer = S_OK;
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown) {
+      *out = static_cast<IUnknown*>(this);
+    } else if (iid == IID_IQvApp) {
+      *out = static_cast<IHostApplication*>(this);
+    } else {
+      return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  HRESULT Refresh(int32_t after_selection) override {
+    refreshes += after_selection;
+    return refresh_answer;
+  }
 };
 
 class ClientApp : public TempRegistry {
