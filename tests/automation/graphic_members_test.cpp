@@ -95,6 +95,7 @@ class GraphicMembers : public ClientApp {
   }
   void TearDown() override {
     for (IGraphic* g : objects_) g->Release();
+    for (GraphicRecord*& g : free_) GraphicDispose(&g);
     if (drawing_) drawing_->Release();
     for (Viewport*& v : views_) ViewportDispose(&v);
     for (HWND w : windows_) qv::gdi::DisposeWindow(w);
@@ -111,7 +112,8 @@ class GraphicMembers : public ClientApp {
       VertexDispose(&v);
     }
     GraphicSetNormal(g, 1);
-    if (!free) GraphicAdd(parent ? parent : root_, g);
+    if (free) free_.push_back(g);
+    else GraphicAdd(parent ? parent : root_, g);
     return g;
   }
   GraphicRecord* NewLine() { return NewGraphic(GRAPHIC_KIND_VERTEX, {{0, 0}, {4, 3}}); }
@@ -156,6 +158,7 @@ class GraphicMembers : public ClientApp {
   DrawingRecord* engine_drawing_ = nullptr;
   GraphicRecord* root_ = nullptr;
   std::vector<IGraphic*> objects_;
+  std::vector<GraphicRecord*> free_;  // the free graphics the test made
   std::vector<Viewport*> views_;
   std::vector<HWND> windows_;
 };
@@ -365,7 +368,6 @@ TEST_F(GraphicMembers, ArcSetChoosesTheEngineFormByTheArgumentsGiven) {
     for (VertexRecord *p = GraphicVertexFirst(arc, &i, 0, -1), *q = GraphicVertexFirst(twin, &j, 0, -1); p && q;
          p = GraphicVertexNext(arc, &i, 0, -1), q = GraphicVertexNext(twin, &j, 0, -1))
       EXPECT_NE(VertexEqual(p, q), 0);
-    GraphicDispose(&twin);
   }
   // Not an arc: the engine's refusal.
   IGraphic* line = ObjectOf(NewLine());
@@ -502,7 +504,9 @@ TEST_F(GraphicMembers, GetSubjectLinkOverTwoLinksOfOneAssociate) {
   EXPECT_EQ(subject(Long(1), Long(1)), nullptr);
   IDispatch* out = nullptr;
   EXPECT_EQ(o->GetSubjectLink(Long(7), m, &out), DISP_E_BADINDEX);
-  EXPECT_EQ(o->GetSubjectLink(m, Str("x"), &out), DISP_E_TYPEMISMATCH);
+  VARIANT text = Str("x");
+  EXPECT_EQ(o->GetSubjectLink(m, text, &out), DISP_E_TYPEMISMATCH);
+  VariantClear(&text);
   // No links: nothing found.
   EXPECT_EQ(subject(m, m), first);
   EXPECT_EQ(ObjectOf(first)->GetSubjectLink(m, m, &out), S_OK);
@@ -578,7 +582,9 @@ TEST_F(GraphicMembers, RegenLockAndUnlock) {
   ASSERT_EQ(o->RegenUnlock(Missing()), S_OK);  // never below 0
   ASSERT_EQ(o->RegenLock(&previous), S_OK);
   EXPECT_EQ(previous, 0);
-  EXPECT_EQ(o->RegenUnlock(Str("x")), DISP_E_TYPEMISMATCH);
+  VARIANT text = Str("x");
+  EXPECT_EQ(o->RegenUnlock(text), DISP_E_TYPEMISMATCH);
+  VariantClear(&text);
   EXPECT_EQ(ErrorText(), "Input parameter type mismatch.");
   EXPECT_EQ(o->RegenLock(nullptr), E_POINTER);
 }
