@@ -612,6 +612,45 @@ TEST_F(PropertiesTest, DetachedCollectionAndItsObjectsAnswerStale) {
   unnamed->Release();
 }
 
+TEST_F(PropertiesTest, TextFontAndTextStyleOfATextGraphic) {
+  GraphicRecord* text = GraphicNewEx(Engine(), -1, GRAPHIC_KIND_TEXT, nullptr, 1);
+  GraphicAdd(root_, text);
+  Owner owner{owner_.drawing, GraphicGetID(text)};
+  GraphicProperties* props = nullptr;
+  ASSERT_EQ(GraphicProperties::Make(drawing_, &Owner::Resolve, &owner, object_, &props), S_OK);
+  auto item = [&](const char* name) {
+    VARIANT n = Str(name);
+    IDispatch* d = nullptr;
+    EXPECT_EQ(props->Item(n, &d), S_OK);
+    VariantClear(&n);
+    return reinterpret_cast<IProperty*>(d);
+  };
+  IProperty* font = item("TextFont");
+  ASSERT_NE(font, nullptr);
+  VARIANT face = Str("DejaVu Sans");
+  ASSERT_EQ(font->put_Value(0, face), S_OK);
+  VariantClear(&face);
+  VARIANT read;
+  ASSERT_EQ(font->get_Value(0, &read), S_OK);
+  ASSERT_EQ(read.vt, VT_BSTR);
+  EXPECT_EQ(qv::ole::AnsiFromWideBstr(read.bstrVal), "DejaVu Sans");
+  VariantClear(&read);
+  // A byte goes to the engine unchanged as the text style flags.
+  IProperty* style = item("TextStyle");
+  ASSERT_NE(style, nullptr);
+  VARIANT flags = Int(VT_UI1, 0x05);
+  ASSERT_EQ(style->put_Value(0, flags), S_OK);
+  ASSERT_EQ(style->get_Value(0, &read), S_OK);
+  VARIANT as_long;
+  VariantInit(&as_long);
+  ASSERT_EQ(VariantChangeType(&as_long, &read, 0, VT_I4), S_OK);
+  EXPECT_EQ(as_long.lVal, 0x05);
+  VariantClear(&read);
+  font->Release();
+  style->Release();
+  static_cast<IProperties*>(props)->Release();
+}
+
 TEST_F(PropertiesTest, NotImplementedMembersAndFixedAnswers) {
   IProperty* p = Named("PenWidth");
   ASSERT_NE(p, nullptr);
