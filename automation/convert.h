@@ -51,5 +51,8 @@ struct ScopedVariant {
   ScopedVariant& operator=(const ScopedVariant&) = delete;
   VARIANT v;
 };
+// Two wide texts alike but for letter case (wide-character comparison, as
+// the collections find items by name); null counts as empty.
+bool SameNameIgnoringCase(BSTR a, BSTR b);
 
 }  // namespace norvax
