@@ -652,28 +652,17 @@ TEST_F(GraphicMembers, PropertiesAreKeptAndGoStaleWithTheirObject) {
 }
 
 // Host mode: selection changes reach the host's refresh slot.
-class HostGraphic : public TempRegistry {
+class HostGraphic : public HostApp {
  protected:
   void SetUp() override {
-    TempRegistry::SetUp();
-    norvax::InstallObjectMakers();
-    base_locks_ = norvax::ModuleLockCount();
-    engine_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Host", 0, nullptr, nullptr);
-    ASSERT_NE(engine_, nullptr);
+    HostApp::SetUp();
     outer_.refresh_answer = E_FAIL;  // its answer is not looked at
     ASSERT_EQ(AppHook(engine_, &outer_, &outer_.inner), S_OK);
   }
   void TearDown() override {
-    outer_.refs = 100;
-    if (engine_) AppDispose(&engine_);
-    if (outer_.inner) outer_.inner->Release();
-    EXPECT_EQ(norvax::GetApplicationObject(false), nullptr);
-    EXPECT_EQ(norvax::ModuleLockCount(), base_locks_);
-    TempRegistry::TearDown();
+    outer_.refs = 100;  // the engine releases its link through the outer object
+    HostApp::TearDown();
   }
-  long base_locks_ = 0;
-  AppRecord* engine_ = nullptr;
-  HostOuter outer_;
 };
 
 TEST_F(HostGraphic, SelectAndUnselectReachTheHostsRefresh) {

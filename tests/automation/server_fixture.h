@@ -102,6 +102,29 @@ struct HostOuter : IHostApplication {
   }
 };
 
+// Host mode: an engine application of the host's, over a private
+// registry, disposed after each test.
+class HostApp : public TempRegistry {
+ protected:
+  void SetUp() override {
+    TempRegistry::SetUp();
+    norvax::InstallObjectMakers();
+    base_locks_ = norvax::ModuleLockCount();
+    engine_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Host", 0, nullptr, nullptr);
+    ASSERT_NE(engine_, nullptr);
+  }
+  void TearDown() override {
+    if (engine_) AppDispose(&engine_);
+    if (outer_.inner) outer_.inner->Release();
+    EXPECT_EQ(norvax::GetApplicationObject(false), nullptr);
+    EXPECT_EQ(norvax::ModuleLockCount(), base_locks_);
+    TempRegistry::TearDown();
+  }
+  long base_locks_ = 0;
+  AppRecord* engine_ = nullptr;
+  HostOuter outer_;
+};
+
 class ClientApp : public TempRegistry {
  protected:
   void SetUp() override {
