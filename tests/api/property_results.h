@@ -11,6 +11,7 @@
 #include "ole/bstr.h"
 #include "results.h"
 #include "script_fixture.h"
+#include "support/outer_unknown.h"
 
 namespace cmdlib_test {
 
@@ -76,25 +77,9 @@ class BoundAutomationTest : public ScriptTest {
     kept_.Restore();
   }
 
-  struct Outer : IUnknown {
-    ULONG refs = 1;
-    IUnknown* inner = nullptr;
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-      if (iid == IID_IUnknown) {
-        *out = this;
-        ++refs;
-        return S_OK;
-      }
-      *out = nullptr;
-      return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-  };
-
   KeptResults kept_;
   void* server_ = nullptr;
-  Outer outer_;
+  qvtest::Outer outer_;
 };
 
 }  // namespace cmdlib_test

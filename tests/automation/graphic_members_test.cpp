@@ -280,25 +280,23 @@ TEST_F(GraphicMembers, LayerAndStylesByNameOrObject) {
   FixtureObject nothing(kLayerIid, "_TableEntryID", 0);
   EXPECT_EQ(o->put_Layer(Object(&nothing)), E_UNEXPECTED);
   // Line and brush styles by name from the drawing's tables.
+  // The first entry of a table, put by its name through a setter.
+  auto put_first = [&](TableRecord* table, HRESULT (IGraphic::*put)(VARIANT)) {
+    uintptr_t it = 0;
+    const uint16_t entry = TableEntryFirst(table, &it);
+    char name[128] = "";
+    TableEntryGetName(table, entry, name, sizeof name);
+    VARIANT v = Str(name);
+    EXPECT_EQ((o->*put)(v), S_OK);
+    VariantClear(&v);
+    return entry;
+  };
   TableRecord* lines = LineStyleGetHandle(engine_drawing_);
   ASSERT_NE(lines, nullptr);
-  uintptr_t it = 0;
-  const uint16_t line_style = TableEntryFirst(lines, &it);
-  char line_name[128] = "";
-  TableEntryGetName(lines, line_style, line_name, sizeof line_name);
-  VARIANT line = Str(line_name);
-  EXPECT_EQ(o->put_LineStyle(line), S_OK);
-  VariantClear(&line);
+  const uint16_t line_style = put_first(lines, &IGraphic::put_LineStyle);
   EXPECT_EQ(static_cast<uint16_t>(GraphicGetPenStyle(g)), line_style);
-  TableRecord* brushes = BrushStyleGetHandle(engine_drawing_);
-  if (brushes) {
-    it = 0;
-    const uint16_t brush_style = TableEntryFirst(brushes, &it);
-    char brush_name[128] = "";
-    TableEntryGetName(brushes, brush_style, brush_name, sizeof brush_name);
-    VARIANT brush = Str(brush_name);
-    EXPECT_EQ(o->put_BrushStyle(brush), S_OK);
-    VariantClear(&brush);
+  if (TableRecord* brushes = BrushStyleGetHandle(engine_drawing_)) {
+    const uint16_t brush_style = put_first(brushes, &IGraphic::put_BrushStyle);
     EXPECT_EQ(static_cast<uint16_t>(GraphicGetBrushStyle(g)), brush_style);
   }
   // The getters never answer a value.

@@ -16,6 +16,7 @@
 #include "ole/bstr.h"
 #include "ole/error_info.h"
 #include "registry_fixture.h"
+#include "support/outer_unknown.h"
 #include "support/test_env.h"
 #include "win/registry.h"
 
@@ -59,21 +60,7 @@ inline VARIANT Missing() {
 }
 
 // An outer object that hands every other interface to the inner one.
-struct Outer : IUnknown {
-  ULONG refs = 1;
-  IUnknown* inner = nullptr;
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown) {
-      *out = this;
-      ++refs;
-      return S_OK;
-    }
-    *out = nullptr;
-    return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-};
+using qvtest::Outer;
 
 // The host's application object in host mode: the server's object is
 // aggregated into it; it answers IHostApplication itself and counts the
