@@ -43,6 +43,14 @@ int AutomationNameToVariable(const OLECHAR* name, char* buffer, UINT resource_id
 // A new BSTR, or null when the resource cannot be loaded.
 BSTR VariableToAutomationName(const char* name, UINT resource_id);
 
+// A VARIANT cleared when it goes out of scope.
+struct ScopedVariant {
+  ScopedVariant() { VariantInit(&v); }
+  ~ScopedVariant() { VariantClear(&v); }
+  ScopedVariant(const ScopedVariant&) = delete;
+  ScopedVariant& operator=(const ScopedVariant&) = delete;
+  VARIANT v;
+};
 // Two wide texts alike but for letter case (wide-character comparison, as
 // the collections find items by name); null counts as empty.
 bool SameNameIgnoringCase(BSTR a, BSTR b);

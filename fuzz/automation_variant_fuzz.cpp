@@ -4,7 +4,8 @@
 // strings, objects.  Every tree goes to every conversion and, as arguments,
 // to Invoke of a fixture interface whose members convert them again, and
 // to a drawing's LineStyles.Add (as its dashes), Layers.Add and a Layer's
-// setters in client mode.
+// setters in client mode; it is also written through Property.Value to the
+// properties of graphics of each kind and added as a user property.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,8 +14,12 @@
 #include "application.h"
 #include "convert.h"
 #include "dash_array.h"
+#include "fuzz_app.h"
 #include "fuzz_temp_file.h"
+#include "modlx/graphic.h"
+#include "modlx/user_property.h"
 #include "ole/ole.h"
+#include "properties.h"
 #include "win/registry.h"
 
 // {5C1D0202-7A11-4E2B-9D00-00A0241580F1}
@@ -342,6 +347,64 @@ struct Builder {
   }
 };
 
+// One graphic of each kind with its Properties collection, made once.
+struct KindGraphics {
+  static constexpr int32_t kKinds[] = {GRAPHIC_KIND_ARC,  GRAPHIC_KIND_MESH,   GRAPHIC_KIND_TEXT,
+                                       GRAPHIC_KIND_VERTEX, GRAPHIC_KIND_DATA, GRAPHIC_KIND_INSERT,
+                                       GRAPHIC_KIND_SURFACE};
+  GraphicRecord* graphics[std::size(kKinds)] = {};
+  norvax::GraphicProperties* properties[std::size(kKinds)] = {};
+  KindGraphics() {
+    AppRecord* app = qvfuzz::FuzzApplication("automation_variant");
+    if (!app) return;
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+      graphics[i] = GraphicNewEx(app, -1, kKinds[i], nullptr, 1);
+      if (graphics[i])
+        norvax::GraphicProperties::Make(nullptr, &Resolve, &graphics[i], nullptr, &properties[i]);
+    }
+  }
+  static GraphicRecord* Resolve(void* owner) { return *static_cast<GraphicRecord**>(owner); }
+};
+
+// The value written to every property of one graphic and added to it as
+// a user property (removed again, so that the graphic stays small).
+void WriteProperties(Input& in, const VARIANT& value) {
+  static KindGraphics kinds;
+  const size_t which = in.Byte() % std::size(KindGraphics::kKinds);
+  norvax::GraphicProperties* props = kinds.properties[which];
+  if (!props) return;
+  LONG count = 0;
+  props->get_Count(&count);
+  for (LONG i = 0; i < count; ++i) {
+    VARIANT index;
+    VariantInit(&index);
+    index.vt = VT_I4;
+    index.lVal = i;
+    IDispatch* item = nullptr;
+    if (FAILED(props->Item(index, &item)) || !item) continue;
+    auto* property = reinterpret_cast<IProperty*>(item);
+    property->put_Value(0, value);
+    VARIANT back;
+    if (SUCCEEDED(property->get_Value(0, &back))) VariantClear(&back);
+    property->Release();
+  }
+  BSTR name = SysAllocString(u"FuzzValue");
+  VARIANT missing;
+  VariantInit(&missing);
+  missing.vt = VT_ERROR;
+  missing.scode = DISP_E_PARAMNOTFOUND;
+  IDispatch* added = nullptr;
+  if (SUCCEEDED(props->Add(name, value, missing, missing, &added)) && added) {
+    auto* property = reinterpret_cast<IProperty*>(added);
+    VARIANT back;
+    if (SUCCEEDED(property->get_Value(0, &back))) VariantClear(&back);
+    property->put_Value(0, value);
+    property->Release();
+  }
+  GraphicDeleteProperty(kinds.graphics[which], "FuzzValue");
+  SysFreeString(name);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -369,6 +432,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       qv::ole::ClearExcepInfo(&info);
     }
   }
+  WriteProperties(in, args[0]);
+  WriteProperties(in, args[1]);
   VariantClear(&args[0]);
   VariantClear(&args[1]);
   return 0;

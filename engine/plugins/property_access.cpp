@@ -298,6 +298,8 @@ MODLX_API int32_t MODLX_CALL GraphicSetProperty(GraphicRecord* graphic, int32_t 
     const UserPropertySeams& users = UserProperties();
     VARTYPE own = users.type ? users.type(graphic, id) : VARTYPE{VT_EMPTY};
     if (own == VT_EMPTY || !users.set_value) return 0;
+    // A set's vector is written from an array of its element type.
+    if (own & VT_VECTOR) own = static_cast<VARTYPE>((own & ~VT_VECTOR) | VT_ARRAY);
     VARIANT v;
     VariantInit(&v);
     v.vt = own;

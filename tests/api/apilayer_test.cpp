@@ -14,69 +14,28 @@
 #include "ole/safearray.h"
 #include "ole/variant.h"
 #include "results.h"
+#include "property_results.h"
 #include "script_fixture.h"
 
 namespace cmdlib_test {
 namespace {
 
-BSTR Text(const std::string& s) { return qv::ole::AnsiBstr(s.data(), s.size()); }
-
-// A name as the functions take it, freed at the end of the statement.
-struct Name {
-  explicit Name(const std::string& s) : b(Text(s)) {}
-  ~Name() { SysFreeString(b); }
-  operator BSTR() const { return b; }
-  BSTR b;
-};
-
-std::string StringResult() {
-  BSTR s = nullptr;
-  QVWGetStringResult(&s);
-  std::string out = qv::ole::AnsiFromBstr(s);
-  SysFreeString(s);
-  return out;
-}
-
-class PropertyTest : public ScriptTest {
+class PropertyTest : public BoundAutomationTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    // The kept results are the process's: given back in TearDown.
-    BSTR kept = QVWGetStringResult(nullptr);
-    saved_text_ = qv::ole::AnsiFromBstr(kept);
-    SysFreeString(kept);
-    saved_int_ = QVWGetIntResult();
-    saved_long_ = QVWGetLongResult();
-    saved_double_ = QVWGetDoubleResult();
-    server_ = dlopen(QV_FAKE_NORVAX40, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(server_, nullptr) << dlerror();
-    using Hook = HRESULT (*)(AppRecord*, IUnknown*, IUnknown**);
-    auto hook = reinterpret_cast<Hook>(dlsym(server_, "AppHook"));
-    set_stored_ = reinterpret_cast<void (*)(const VARIANT*)>(dlsym(server_, "fakeSetStoredValue"));
-    ASSERT_TRUE(hook && set_stored_);
-    // Any object stands for the host's outer object.
-    ASSERT_EQ(hook(host_->app, reinterpret_cast<IUnknown*>(&outer_), &inner_), S_OK);
+    Bind(QV_FAKE_NORVAX40);
+    set_stored_ = server_ ? reinterpret_cast<void (*)(const VARIANT*)>(dlsym(server_, "fakeSetStoredValue"))
+                          : nullptr;
+    ASSERT_NE(set_stored_, nullptr);
   }
   void TearDown() override {
     if (set_stored_) set_stored_(nullptr);
-    ScriptTest::TearDown();  // the application releases its wrapper
-    if (inner_) inner_->Release();
-    if (server_) dlclose(server_);
-    cmdlib::KeepStringResult(saved_text_);
-    cmdlib::KeepIntResult(saved_int_);
-    cmdlib::KeepLongResult(saved_long_);
-    cmdlib::KeepDoubleResult(saved_double_);
+    BoundAutomationTest::TearDown();
   }
   void Store(const VARIANT& v) { set_stored_(&v); }
 
-  std::string saved_text_;
-  int16_t saved_int_ = 0;
-  int32_t saved_long_ = 0;
-  double saved_double_ = 0;
-  void* server_ = nullptr;
   void (*set_stored_)(const VARIANT*) = nullptr;
-  IUnknown* inner_ = nullptr;
-  int outer_ = 0;
 };
 
 VARIANT Value(VARTYPE vt) {

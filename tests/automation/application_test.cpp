@@ -17,6 +17,8 @@ namespace {
 
 using norvax::AppChild;
 using norvaxtest::ClientApp;
+using norvaxtest::HostApp;
+using norvaxtest::HostOuter;
 using norvaxtest::ErrorText;
 using norvaxtest::Take;
 
@@ -185,50 +187,6 @@ TEST_F(ClientApp, MembersNotBuiltYetAnswerNotImplementedAfterTheirChecks) {
 }
 
 // Host mode: the object aggregated into the host's application object.
-struct HostOuter : IHostApplication {
-  std::atomic<ULONG> refs{1};
-  IUnknown* inner = nullptr;
-  int refreshes = 0;
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown) {
-      *out = static_cast<IUnknown*>(this);
-    } else if (iid == IID_IQvApp) {
-      *out = static_cast<IHostApplication*>(this);
-    } else {
-      return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  HRESULT Refresh(int32_t after_selection) override {
-    refreshes += after_selection;
-    return S_OK;
-  }
-};
-
-class HostApp : public TempRegistry {
- protected:
-  void SetUp() override {
-    TempRegistry::SetUp();
-    norvax::InstallObjectMakers();
-    base_locks_ = norvax::ModuleLockCount();
-    engine_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Host", 0, nullptr, nullptr);
-    ASSERT_NE(engine_, nullptr);
-  }
-  void TearDown() override {
-    if (engine_) AppDispose(&engine_);
-    if (outer_.inner) outer_.inner->Release();
-    EXPECT_EQ(norvax::GetApplicationObject(false), nullptr);
-    EXPECT_EQ(norvax::ModuleLockCount(), base_locks_);
-    TempRegistry::TearDown();
-  }
-  long base_locks_ = 0;
-  AppRecord* engine_ = nullptr;
-  HostOuter outer_;
-};
-
 TEST_F(HostApp, AppHookAggregatesTheObjectAndReachesTheHostThroughIt) {
   ASSERT_EQ(AppHook(engine_, &outer_, &outer_.inner), S_OK);
   ASSERT_NE(outer_.inner, nullptr);

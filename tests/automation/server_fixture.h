@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "application.h"
@@ -15,6 +16,7 @@
 #include "ole/bstr.h"
 #include "ole/error_info.h"
 #include "registry_fixture.h"
+#include "support/outer_unknown.h"
 #include "support/test_env.h"
 #include "win/registry.h"
 
@@ -58,20 +60,56 @@ inline VARIANT Missing() {
 }
 
 // An outer object that hands every other interface to the inner one.
-struct Outer : IUnknown {
-  ULONG refs = 1;
+using qvtest::Outer;
+
+// The host's application object in host mode: the server's object is
+// aggregated into it; it answers IHostApplication itself and counts the
+// refreshes asked for after a selection change (answering refresh_answer).
+struct HostOuter : IHostApplication {
+  std::atomic<ULONG> refs{1};
   IUnknown* inner = nullptr;
+  int refreshes = 0;
+  HRESULT refresh_answer = S_OK;
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (iid == IID_IUnknown) {
-      *out = this;
-      ++refs;
-      return S_OK;
+      *out = static_cast<IUnknown*>(this);
+    } else if (iid == IID_IQvApp) {
+      *out = static_cast<IHostApplication*>(this);
+    } else {
+      return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
     }
-    *out = nullptr;
-    return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
+    AddRef();
+    return S_OK;
   }
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override { return --refs; }
+  HRESULT Refresh(int32_t after_selection) override {
+    refreshes += after_selection;
+    return refresh_answer;
+  }
+};
+
+// Host mode: an engine application of the host's, over a private
+// registry, disposed after each test.
+class HostApp : public TempRegistry {
+ protected:
+  void SetUp() override {
+    TempRegistry::SetUp();
+    norvax::InstallObjectMakers();
+    base_locks_ = norvax::ModuleLockCount();
+    engine_ = AppNewEx(nullptr, nullptr, nullptr, nullptr, "Host", 0, nullptr, nullptr);
+    ASSERT_NE(engine_, nullptr);
+  }
+  void TearDown() override {
+    if (engine_) AppDispose(&engine_);
+    if (outer_.inner) outer_.inner->Release();
+    EXPECT_EQ(norvax::GetApplicationObject(false), nullptr);
+    EXPECT_EQ(norvax::ModuleLockCount(), base_locks_);
+    TempRegistry::TearDown();
+  }
+  long base_locks_ = 0;
+  AppRecord* engine_ = nullptr;
+  HostOuter outer_;
 };
 
 class ClientApp : public TempRegistry {

@@ -47,9 +47,17 @@ ffi_type* FfiType(VARTYPE vt) {
 bool IsMissing(const VARIANT* v) { return v->vt == VT_ERROR && v->scode == DISP_E_PARAMNOTFOUND; }
 
 // The position in rgvarg of each parameter's argument (-1: none given).
-HRESULT MatchArguments(const MemberModel& m, WORD flags, const DISPPARAMS* dp, std::vector<int>* at,
+// Callers pass no locale parameter: positions and named-argument ids count
+// the other parameters only.
+HRESULT MatchArguments(const MemberModel& m, WORD flags, const DISPPARAMS* dp, std::vector<int>* all,
                        UINT* arg_err) {
-  const size_t n = m.params.size();
+  std::vector<size_t> passed;  // the parameters callers pass, in order
+  for (size_t i = 0; i < m.params.size(); ++i)
+    if (!m.params[i].lcid) passed.push_back(i);
+  const size_t n = passed.size();
+  all->assign(m.params.size(), -1);
+  std::vector<int> matched;
+  std::vector<int>* at = &matched;
   at->assign(n, -1);
   if (dp->cNamedArgs > dp->cArgs || (dp->cArgs && !dp->rgvarg) || (dp->cNamedArgs && !dp->rgdispidNamedArgs))
     return E_INVALIDARG;
@@ -75,6 +83,7 @@ HRESULT MatchArguments(const MemberModel& m, WORD flags, const DISPPARAMS* dp, s
     if (k >= n || (*at)[k] >= 0) return DISP_E_BADPARAMCOUNT;
     (*at)[k] = static_cast<int>(dp->cArgs - 1 - k);
   }
+  for (size_t k = 0; k < n; ++k) (*all)[passed[k]] = matched[k];
   return S_OK;
 }
 
@@ -119,7 +128,11 @@ HRESULT InvokeMember(const MemberModel& m, void* object, WORD flags, DISPPARAMS*
     VariantInit(&missing);
     missing.vt = VT_ERROR;
     missing.scode = DISP_E_PARAMNOTFOUND;
-    const VARIANT* arg = at[i] >= 0 ? &dp->rgvarg[at[i]] : &missing;
+    VARIANT locale;
+    VariantInit(&locale);
+    locale.vt = VT_I4;
+    locale.lVal = 0;  // the user's default locale
+    const VARIANT* arg = p.lcid ? &locale : at[i] >= 0 ? &dp->rgvarg[at[i]] : &missing;
     if (!p.optional && IsMissing(arg)) {
       cleanup();
       return DISP_E_PARAMNOTOPTIONAL;

@@ -274,7 +274,8 @@ HRESULT TypeInfo::GetFuncDesc(UINT index, FUNCDESC** desc) {
     ELEMDESC& e = d->lprgelemdescParam[i];
     e.tdesc.vt = p.out ? static_cast<VARTYPE>(VT_BYREF | p.vt) : p.vt;
     e.paramdesc.wParamFlags = static_cast<USHORT>((p.out ? PARAMFLAG_FOUT : PARAMFLAG_FIN) |
-                                                  (p.optional ? PARAMFLAG_FOPT : 0));
+                                                  (p.optional ? PARAMFLAG_FOPT : 0) |
+                                                  (p.lcid ? PARAMFLAG_FLCID : 0));
     if (p.optional) ++d->cParamsOpt;
   }
   if (m.retval != VT_EMPTY) {
@@ -355,8 +356,13 @@ HRESULT TypeInfo::GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) {
   HRESULT hr = S_OK;
   for (UINT i = 1; i < count; ++i) {
     std::string p = Ansi(names[i]);
-    for (size_t k = 0; k < found->params.size(); ++k)
-      if (strcasecmp(found->params[k].name.c_str(), p.c_str()) == 0) ids[i] = static_cast<MEMBERID>(k);
+    // A parameter's id is its position among those callers pass.
+    MEMBERID position = 0;
+    for (size_t k = 0; k < found->params.size(); ++k) {
+      if (found->params[k].lcid) continue;
+      if (strcasecmp(found->params[k].name.c_str(), p.c_str()) == 0) ids[i] = position;
+      ++position;
+    }
     if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
   }
   return hr;

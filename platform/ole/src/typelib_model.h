@@ -14,6 +14,7 @@ struct ParamModel {
   VARTYPE vt = VT_EMPTY;  // the parameter's type; by pointer when out
   bool out = false;
   bool optional = false;
+  bool lcid = false;  // the locale: filled in by Invoke, never passed by callers
 };
 
 struct MemberModel {

@@ -157,8 +157,8 @@ bool ReadMember(const std::string& line, MemberModel* m, std::string* error) {
       std::vector<std::string> p = Words(one);
       ParamModel pm;
       size_t at = 0;
-      while (at < p.size() && (p[at] == "out" || p[at] == "optional")) {
-        (p[at] == "out" ? pm.out : pm.optional) = true;
+      while (at < p.size() && (p[at] == "out" || p[at] == "optional" || p[at] == "lcid")) {
+        (p[at] == "out" ? pm.out : p[at] == "optional" ? pm.optional : pm.lcid) = true;
         ++at;
       }
       if (p.size() != at + 2 || !ReadType(p[at], &pm.vt) || !IsName(p[at + 1])) {
@@ -167,6 +167,10 @@ bool ReadMember(const std::string& line, MemberModel* m, std::string* error) {
       }
       if (pm.optional && (pm.vt != VT_VARIANT || pm.out)) {
         *error = "only variants can be optional";
+        return false;
+      }
+      if (pm.lcid && (pm.vt != VT_I4 || pm.out || pm.optional)) {
+        *error = "a locale parameter is a plain long";
         return false;
       }
       pm.name = p[at + 1];

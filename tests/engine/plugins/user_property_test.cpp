@@ -185,6 +185,14 @@ TEST_F(UserPropertyTest, ArraysGivePlainValuesAndVectors) {
   SafeArrayGetElement(got.parray, &index, &value);
   EXPECT_EQ(value, 11);
   VariantClear(&got);
+  // A vector is written again from an array of its element type.
+  VARIANT three = array(3);
+  EXPECT_NE(GraphicSetProperty(line, b, VT_VARIANT, &three), 0);
+  ASSERT_EQ(GraphicGetUserPropertyValue(line, &CLSID_CustomProperties, b, &got), 1);
+  ASSERT_EQ(got.vt, VT_ARRAY | VT_I4);
+  EXPECT_EQ(got.parray->rgsabound[0].cElements, 3u);
+  VariantClear(&got);
+  VariantClear(&three);
   VariantClear(&one);
   VariantClear(&two);
 

@@ -13,6 +13,7 @@
 #include "ole/activation.h"
 #include "ole/bstr.h"
 #include "ole/error_info.h"
+#include "ole/object.h"
 #include "ole/variant.h"
 #include "support/test_env.h"
 #include "win/module.h"
@@ -275,6 +276,8 @@ TEST(TypeLibDescriptionTest, BadDescriptionsAreRefused) {
       head + iface + "  method M 1 (long a\n",                             // open list
       head + iface + "  method M 1 (optional variant a, long b)\n",        // required after optional
       head + iface + "  method M 1 (optional long a)\n",                   // optional non-variant
+      head + iface + "  method M 1 (lcid bstr a)\n",                       // a locale that is no long
+      head + iface + "  method M 1 (lcid out long a)\n",                   // a locale out
       head + iface + "  method M 1\n  method N 1\n",                       // one id twice
       head + iface + "  propget P 1\n",                                    // get without a type
       head + iface + "  propput P 1 (long v) : long\n",                    // put with a result
@@ -301,6 +304,104 @@ TEST(TypeLibDescriptionTest, BadDescriptionsAreRefused) {
   j->ReleaseFuncDesc(f);
   j->Release();
   lib->Release();
+}
+
+// A locale parameter is not passed by callers: Invoke fills it in, and
+// positions and named arguments count the other parameters.
+struct ILocaleTarget : IDispatch {
+  virtual HRESULT get_Text(LONG locale, LONG index, LONG* out) = 0;
+  virtual HRESULT put_Text(LONG locale, LONG index, LONG value) = 0;
+
+ protected:
+  ~ILocaleTarget() = default;
+};
+const IID IID_ILocaleTarget = {0x5C1D0206, 0x7A11, 0x4E2B, {0x9D, 0x00, 0x00, 0xA0, 0x24, 0x15, 0x80, 0xF1}};
+
+ITypeInfo* LocaleTypeInfo() {
+  static const char kText[] =
+      "library LocaleLib {5C1D0207-7A11-4E2B-9D00-00A0241580F1} 1.0\n"
+      "interface ILocaleTarget {5C1D0206-7A11-4E2B-9D00-00A0241580F1} dual\n"
+      "  propget Text 0 (lcid long lcid, long index) : long\n"
+      "  propput Text 0 (lcid long lcid, long index, long value)\n";
+  static ITypeInfo* info = [] {
+    ITypeLib* lib = nullptr;
+    ITypeInfo* found = nullptr;
+    if (SUCCEEDED(qv::ole::TypeLibFromDescription(kText, sizeof kText - 1, nullptr, &lib))) {
+      lib->GetTypeInfoOfGuid(IID_ILocaleTarget, &found);
+      lib->Release();
+    }
+    return found;
+  }();
+  return info;
+}
+
+class LocaleTarget final : public qv::ole::ComObject, public ILocaleTarget {
+ public:
+  explicit LocaleTarget(IUnknown* outer) : ComObject(outer) {}
+  QV_OLE_UNKNOWN_MEMBERS
+  QV_OLE_DISPATCH_MEMBERS(ILocaleTarget, LocaleTypeInfo())
+  HRESULT get_Text(LONG locale, LONG index, LONG* out) override {
+    *out = index * 10 + locale;
+    return S_OK;
+  }
+  HRESULT put_Text(LONG locale, LONG index, LONG value) override {
+    last_locale = locale;
+    last_index = index;
+    last_value = value;
+    return S_OK;
+  }
+  LONG last_locale = -1, last_index = -1, last_value = -1;
+
+ protected:
+  void* FindInterface(REFIID iid) override {
+    return iid == IID_ILocaleTarget || iid == IID_IDispatch ? static_cast<ILocaleTarget*>(this) : nullptr;
+  }
+};
+
+TEST(LocaleParameterTest, InvokeFillsInTheLocale) {
+  ASSERT_NE(LocaleTypeInfo(), nullptr);
+  auto* target = new LocaleTarget(nullptr);
+  IDispatch* d = static_cast<ILocaleTarget*>(target);
+  VARIANT index;
+  VariantInit(&index);
+  index.vt = VT_I4;
+  index.lVal = 4;
+  DISPPARAMS get{&index, nullptr, 1, 0};
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(d->Invoke(0, IID_NULL, 0, DISPATCH_PROPERTYGET, &get, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.lVal, 40);
+  // The value of a put is the named DISPID_PROPERTYPUT argument.
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  VariantInit(&args[1]);
+  args[0].vt = VT_I4;
+  args[0].lVal = 77;  // value
+  args[1].vt = VT_I4;
+  args[1].lVal = 3;  // index
+  DISPID put_id = DISPID_PROPERTYPUT;
+  DISPPARAMS put{args, &put_id, 2, 1};
+  ASSERT_EQ(d->Invoke(0, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(target->last_locale, 0);
+  EXPECT_EQ(target->last_index, 3);
+  EXPECT_EQ(target->last_value, 77);
+  // No index: the one parameter a caller passes is missing.
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(d->Invoke(0, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+            DISP_E_PARAMNOTOPTIONAL);
+  // Named arguments: "index" is the first parameter callers pass.
+  LPOLESTR names[2] = {const_cast<LPOLESTR>(u"Text"), const_cast<LPOLESTR>(u"index")};
+  DISPID ids[2] = {-1, -1};
+  ASSERT_EQ(d->GetIDsOfNames(IID_NULL, names, 2, 0, ids), S_OK);
+  EXPECT_EQ(ids[1], 0);
+  DISPPARAMS named{&index, &ids[1], 1, 1};
+  ASSERT_EQ(d->Invoke(0, IID_NULL, 0, DISPATCH_PROPERTYGET, &named, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.lVal, 40);
+  FUNCDESC* f = nullptr;
+  ASSERT_EQ(LocaleTypeInfo()->GetFuncDesc(0, &f), S_OK);
+  EXPECT_EQ(f->lprgelemdescParam[0].paramdesc.wParamFlags & PARAMFLAG_FLCID, PARAMFLAG_FLCID);
+  LocaleTypeInfo()->ReleaseFuncDesc(f);
+  d->Release();
 }
 
 }  // namespace

@@ -25,7 +25,8 @@
 // restricted.  Parameter types: short long int ulong byte bool double float
 // bstr variant dispatch unknown currency date scode ptr (pointer-sized, VT_I8);
 // "out" makes a parameter a pointer to its type, "optional" (variants only)
-// lets it be left out.  The description of a dual interface yields a
+// lets it be left out, "lcid" (long only) marks the locale parameter, which
+// callers of Invoke do not pass: Invoke fills it in.  The description of a dual interface yields a
 // TKIND_DISPATCH type with TYPEFLAG_FDUAL; ITypeInfo::Invoke calls its
 // members through the object's virtual table.
 #pragma once
@@ -74,6 +75,7 @@ enum REGKIND { REGKIND_DEFAULT = 0, REGKIND_REGISTER = 1, REGKIND_NONE = 2 };
 #define PARAMFLAG_NONE 0x00
 #define PARAMFLAG_FIN 0x01
 #define PARAMFLAG_FOUT 0x02
+#define PARAMFLAG_FLCID 0x04
 #define PARAMFLAG_FRETVAL 0x08
 #define PARAMFLAG_FOPT 0x10
 
