@@ -12,6 +12,8 @@
 
 #include "drawing.h"
 #include "drawings.h"
+#include "graphic_sets.h"
+#include "selection.h"
 #include "graphic_object.h"
 #include "vertex_object.h"
 #include "errors.h"
@@ -285,6 +287,9 @@ void InstallObjectMakers() {
   // Graphic and Vertex objects.
   SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
   SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
+  // A drawing's graphic sets and its Selection.
+  SetDrawingChildMaker(DrawingChild::kGraphicSets, GraphicSetsCollection::Make);
+  SetDrawingChildMaker(DrawingChild::kSelection, SelectionObject::Make);
 }
 
 }  // namespace norvax

@@ -118,6 +118,9 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       // Graphic objects, the Graphics collection and bounding boxes.
       {"IGraphic", 0x6A481109, 75, 82},    {"Graphics", 0x6A48110A, 108, 115},
       {"BoundingBox", 0x6A48111F, 6, 13},
+      // Graphic sets and the Selection.
+      {"GraphicSets", 0x6A481135, 7, 14},  {"GraphicSet", 0x6A481134, 4, 119},
+      {"Selection", 0x6A48110B, 2, 117},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +201,13 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"Vertices", "Add", INVOKE_FUNC, 12, 0x60020005},
       {"Vertices", "AddClose", INVOKE_FUNC, 13, 0x60020006},
       {"BoundingBox", "Set", INVOKE_FUNC, 12, 0x60020005},
+      // Graphic sets and the Selection.
+      {"GraphicSets", "Item", INVOKE_PROPERTYGET, 10, 0},
+      {"GraphicSets", "Add", INVOKE_FUNC, 13, 0x60020006},
+      {"GraphicSet", "Index", INVOKE_PROPERTYGET, 115, 0x60030000},
+      {"GraphicSet", "Duplicate", INVOKE_FUNC, 118, 0x60030003},
+      {"Selection", "PrintOut", INVOKE_FUNC, 115, 0x60030000},
+      {"Selection", "SaveAs", INVOKE_FUNC, 116, 0x60030001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.member);
@@ -229,7 +239,12 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     ASSERT_EQ(lib_->GetTypeInfo(i, &info), S_OK);
     std::map<std::string, MEMBERID> gets;
     std::map<std::pair<MEMBERID, int>, int> used;
-    int slot = 7;
+    // An interface derived from another of the library goes on after the
+    // base's slots.
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    int slot = static_cast<int>(attr->cbSizeVft / sizeof(void*)) - attr->cFuncs;
+    info->ReleaseTypeAttr(attr);
     for (const Member& m : Members(info)) {
       SCOPED_TRACE(m.name);
       EXPECT_EQ(m.slot, slot++);
@@ -248,7 +263,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 29);
+  EXPECT_EQ(interfaces, 32);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones
