@@ -22,6 +22,7 @@
 #include "module.h"
 #include "modlx40.h"
 #include "modlx/records.h"
+#include "style_collections.h"
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/resource.h"
@@ -284,6 +285,8 @@ void InstallObjectMakers() {
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
   InstallTableCollections();
+  // The drawing's styles, layers, line styles and brush styles.
+  InstallStyleCollections();
   // Graphic and Vertex objects.
   SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
   SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);

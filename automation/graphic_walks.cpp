@@ -3,6 +3,9 @@
 #include "graphic_walks.h"
 
 #include "convert.h"
+#include "graphic_object.h"
+#include "index_argument.h"
+#include "modlx/handles.h"
 #include "modlx40.h"
 #include "modlx/records.h"
 #include "modlx/undo.h"
@@ -59,6 +62,76 @@ int32_t ChildCount(GraphicRecord* parent, const ChildFilter& filter) {
   int32_t n = 0;
   Walk(parent, filter, [&](GraphicRecord*) { return ++n, true; });
   return n;
+}
+
+namespace {
+
+// The place of the last ChildAtResuming, by handle-table values, so that a
+// graphic freed meanwhile is never read.
+struct ResumePlace {
+  uint32_t parent = 0;
+  uint32_t changes = 0;
+  ChildFilter filter;
+  int32_t position = -1;
+  uint32_t child = 0;
+};
+thread_local ResumePlace t_place;
+
+// Sets *it so that GraphicNext goes on after `child`; false when it is not
+// (or no longer) a child of `parent`.
+bool IteratorAfter(GraphicRecord* parent, GraphicRecord* child, uintptr_t* it) {
+  if (!child || GraphicGetParent(child) != parent) return false;
+  if (GraphicFirst(parent, it, 0, -1) == child) return true;
+  *it = reinterpret_cast<uintptr_t>(child);
+  return GraphicNext(parent, it, 0, -1) == child;
+}
+
+}  // namespace
+
+GraphicRecord* ChildAtResuming(GraphicRecord* parent, const ChildFilter& filter, int32_t position) {
+  if (!parent || position < 0) return nullptr;
+  const uint32_t parent_handle = HandleFromGraphic(parent);
+  const uint32_t changes = GraphicGetChildChanges(parent);
+  ResumePlace& p = t_place;
+  uintptr_t it = 0;
+  GraphicRecord* child = nullptr;
+  int32_t at = 0;
+  if (p.parent == parent_handle && p.changes == changes && p.filter.mask == filter.mask &&
+      p.filter.layer == filter.layer && p.position >= 0 && position >= p.position) {
+    GraphicRecord* kept = GraphicFromHandle(p.child);
+    if (IteratorAfter(parent, kept, &it)) {
+      child = kept;
+      at = p.position;
+    }
+  }
+  if (!child) {
+    for (child = GraphicFirst(parent, &it, 0, filter.mask); child && !OnLayer(child, filter.layer);)
+      child = GraphicNext(parent, &it, 0, filter.mask);
+    at = 0;
+  }
+  while (child && at < position) {
+    do child = GraphicNext(parent, &it, 0, filter.mask);
+    while (child && !OnLayer(child, filter.layer));
+    ++at;
+  }
+  if (child) p = {parent_handle, changes, filter, position, HandleFromGraphic(child)};
+  return child;
+}
+
+GraphicRecord* ChildNamed(GraphicRecord* parent, const ChildFilter& filter, BSTR name, bool exact,
+                          ApplicationObject* app) {
+  GraphicRecord* found = nullptr;
+  Walk(parent, filter, [&](GraphicRecord* g) {
+    CGraphicObject* object = nullptr;
+    if (FAILED(GetGraphicObject(g, &object, true, app))) return true;
+    BSTR have = nullptr;
+    if (SUCCEEDED(object->get_Name(&have)) && (exact ? SameText(have, name) : SameTextIgnoringCase(have, name)))
+      found = g;
+    SysFreeString(have);
+    static_cast<IGraphic*>(object)->Release();
+    return !found;
+  });
+  return found;
 }
 
 bool ClearTest::Matches(uint32_t flags) const {

@@ -13,6 +13,8 @@ struct GraphicRecord;
 
 namespace norvax {
 
+class ApplicationObject;
+
 // Which children a walk visits: those whose flag word holds `mask` (the
 // engine's widening: bit 1 added unless bit 8 is in it; -1 every child),
 // and, when `layer` is not 0, only those on that layer.
@@ -28,6 +30,18 @@ GraphicRecord* ChildAt(GraphicRecord* parent, const ChildFilter& filter, int32_t
 int32_t ChildPosition(GraphicRecord* parent, const ChildFilter& filter, GraphicRecord* child);
 // How many children the filter lets through.
 int32_t ChildCount(GraphicRecord* parent, const ChildFilter& filter);
+// ChildAt resuming where the last call stopped when it asked for the same
+// parent and filter, a position not before the last one, and the parent's
+// change counter (ring, normal flags and layers of its children) is what
+// it was; so a loop over positions 0 .. n - 1 walks the children once.
+// Changes the counter does not see (a selection mark, a layer inherited
+// through a style tree) must not be in the filter.
+GraphicRecord* ChildAtResuming(GraphicRecord* parent, const ChildFilter& filter, int32_t position);
+// The first child the filter lets through whose Graphic object's Name is
+// `name` (exactly, or without regard to case); objects made on the way for
+// other children go again.  Null when none is.
+GraphicRecord* ChildNamed(GraphicRecord* parent, const ChildFilter& filter, BSTR name, bool exact,
+                          ApplicationObject* app);
 
 // Clear's test: a graphic matches when its flag word holds every bit of
 // `status` and, with bits 0x1, 0x4 and 0x8 cleared, every bit of `filter`.

@@ -98,28 +98,12 @@ HRESULT SelectionObject::get_Item(VARIANT index, IDispatch** out) {
   if (!arg.by_name) {
     GraphicRecord* g = ChildAt(root, kSelected, arg.position);
     if (!g) return Report(kMsgBadIndex, DISP_E_BADINDEX);
-    CGraphicObject* object = nullptr;
-    hr = GetGraphicObject(g, &object, true, app);
-    if (FAILED(hr)) return hr;
-    hr = static_cast<IGraphic*>(object)->QueryInterface(IID_IGraphic, reinterpret_cast<void**>(out));
-    static_cast<IGraphic*>(object)->Release();
-    return hr;
+    return GetGraphicDispatch(g, out, true, app);
   }
-  // By name, exactly (case included), in child order; objects made on the
-  // way for other graphics go again.
-  uintptr_t it = 0;
-  for (GraphicRecord* g = GraphicFirst(root, &it, 0, 4); g; g = GraphicNext(root, &it, 0, 4)) {
-    CGraphicObject* object = nullptr;
-    hr = GetGraphicObject(g, &object, true, app);
-    if (FAILED(hr)) return hr;
-    BSTR name = nullptr;
-    const bool same = SUCCEEDED(static_cast<IGraphic*>(object)->get_Name(&name)) && SameText(name, arg.name);
-    SysFreeString(name);
-    if (same) hr = static_cast<IGraphic*>(object)->QueryInterface(IID_IGraphic, reinterpret_cast<void**>(out));
-    static_cast<IGraphic*>(object)->Release();
-    if (same) return hr;
-  }
-  return Report(kMsgNotFound, DISP_E_BADINDEX);
+  // By name, exactly (case included), in child order.
+  GraphicRecord* g = ChildNamed(root, kSelected, arg.name, true, app);
+  if (!g) return Report(kMsgNotFound, DISP_E_BADINDEX);
+  return GetGraphicDispatch(g, out, true, app);
 }
 
 HRESULT SelectionObject::get_Parent(IDispatch** out) { return get_Drawing(out); }
