@@ -217,7 +217,8 @@ TEST_F(GraphicSets, AddMakesAFreeGraphicThatOnlyTheSetHolds) {
   IGraphicSet* set = NewSet("F");
   const int32_t children = GraphicCount(root_, 0, 1);
   IDispatch* made = nullptr;
-  ASSERT_EQ(set->Add(Missing(), Missing(), Missing(), Missing(), Missing(), Missing(), &made), S_OK);
+  // Inherit True: the set passes no template, so none is looked up.
+  ASSERT_EQ(set->Add(Missing(), Missing(), BoolArg(true), Missing(), Missing(), Missing(), &made), S_OK);
   EXPECT_EQ(GraphicCount(root_, 0, 1), children);
   EXPECT_EQ(Count(set), 1);
   GraphicRecord* g = HandleOf(made);
