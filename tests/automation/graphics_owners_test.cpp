@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ole/typeinfo.h"
+#include "layer.h"
 #include "sets_fixture.h"
+#include "style_interfaces.h"
 
 namespace {
 
@@ -151,6 +153,27 @@ TEST_F(GraphicsOwners, TheSelectionAnswers94MembersWithNotImplemented) {
       {List(std::begin(kNoOwner), std::end(kNoOwner)), List(std::begin(kCreation), std::end(kCreation)), {"QuerySet"}});
   EXPECT_EQ(found, want) << Difference(found, want);
   selection->Release();
+}
+
+TEST_F(GraphicsOwners, TheLayerAnswers61MembersWithNotImplemented) {
+  IDispatch* d = nullptr;
+  ASSERT_EQ(drawing_->get_Layers(&d), S_OK);
+  auto* layers = static_cast<norvax::ILayers*>(d);
+  BSTR name = SysAllocString(u"Walls");
+  IDispatch* layer = nullptr;
+  ASSERT_EQ(layers->Add(name, Missing(), Missing(), Missing(), Missing(), Missing(), Missing(), Missing(), Missing(),
+                        &layer),
+            S_OK);
+  SysFreeString(name);
+  layers->Release();
+  int members = 0;
+  const std::set<std::string> found = NotImplemented(static_cast<norvax::ILayer*>(layer), &members);
+  EXPECT_EQ(members, 108);
+  EXPECT_EQ(found.size(), 61u);
+  const std::set<std::string> want =
+      Names({List(std::begin(kNoOwner), std::end(kNoOwner)), {"Drawing", "CalcBoundingBox"}});
+  EXPECT_EQ(found, want) << Difference(found, want);
+  layer->Release();
 }
 
 }  // namespace
