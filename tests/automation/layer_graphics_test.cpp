@@ -376,8 +376,9 @@ TEST_F(LayerMembers, RemoveAndClearTakeOnlyTheLayersGraphics) {
   const uint16_t walls = Id(walls_), doors = Id(doors_);
   NewChild(walls);
   GraphicRecord* door = NewChild(doors);
-  GraphicRecord* b = NewChild(walls);
-  GraphicRecord* nested = NewChild(walls, b);
+  NewChild(walls);
+  // On the layer but under a graphic of another layer: not the layer's.
+  const uint32_t nested = HandleFromGraphic(NewChild(walls, door));
   NewChild(walls);
   IDispatch* removed = nullptr;
   ASSERT_EQ(Object(walls_)->Remove(IntArg(0), &removed), S_OK);
@@ -391,7 +392,37 @@ TEST_F(LayerMembers, RemoveAndClearTakeOnlyTheLayersGraphics) {
   EXPECT_EQ(Count(walls_), 0);
   EXPECT_EQ(Count(doors_), 1);
   EXPECT_EQ(GraphicGetParent(door), root_);
-  (void)nested;
+  ASSERT_NE(GraphicFromHandle(nested), nullptr);
+  EXPECT_EQ(GraphicGetParent(GraphicFromHandle(nested)), door);
+}
+
+TEST_F(LayerMembers, AddAndAddGraphicPutGraphicsOnTheLayerAndItemSeesThemAtOnce) {
+  const uint16_t walls = Id(walls_), doors = Id(doors_);
+  GraphicRecord* door = NewChild(doors);
+  GraphicRecord* wall = NewChild(walls);
+  IDispatch* item = nullptr;
+  ASSERT_EQ(Object(walls_)->get_Item(IntArg(0), &item), S_OK);
+  EXPECT_EQ(RecordOf(item), wall);
+  item->Release();
+  // The door, before the wall among the root's children, moves onto the
+  // layer: the next Item(0) must not resume past it.
+  IDispatch* door_object = nullptr;
+  ASSERT_EQ(norvax::GetGraphicDispatch(door, &door_object, true, object_), S_OK);
+  ASSERT_EQ(Object(walls_)->AddGraphic(door_object, Missing(), Missing()), S_OK);
+  door_object->Release();
+  EXPECT_EQ(GraphicGetLayer(door), walls);
+  EXPECT_EQ(GraphicGetParent(door), root_);
+  ASSERT_EQ(Object(walls_)->get_Item(IntArg(0), &item), S_OK);
+  EXPECT_EQ(RecordOf(item), door);
+  item->Release();
+  EXPECT_EQ(Count(doors_), 0);
+  IDispatch* made = nullptr;
+  ASSERT_EQ(Object(doors_)->Add(IntArg(11), Missing(), BoolArg(true), Missing(), Missing(), Missing(), &made), S_OK);
+  GraphicRecord* g = RecordOf(made);
+  EXPECT_EQ(GraphicGetLayer(g), doors);
+  EXPECT_EQ(GraphicGetParent(g), root_);
+  EXPECT_EQ(Count(doors_), 1);
+  made->Release();
 }
 
 TEST_F(LayerMembers, SelectAndUnselectMarkTheLayersRootChildren) {

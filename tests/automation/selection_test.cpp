@@ -158,12 +158,22 @@ TEST_F(Selection, ClearDisposesTheSelectedGraphicsAndLetsTheUndoRingGoFirst) {
   UndoEngineAddGraphic(d, kept);
   UndoEngineAddGraphic(d, gone);
   UndoEngineEndRecord(d);
+  // A later record of one graphic that goes too: it is left without items
+  // and dropped.
+  UndoEngineStartRecord(d, "one");
+  GraphicRecord* alone = NewChild();
+  UndoEngineAddGraphic(d, alone);
+  UndoEngineEndRecord(d);
   GraphicSetSelected(gone, 1);
+  GraphicSetSelected(alone, 1);
   EXPECT_EQ(selection_->Clear(BoolArg(true)), DISP_E_TYPEMISMATCH);
-  EXPECT_EQ(GraphicCount(root_, 0, 1), 2);
+  EXPECT_EQ(GraphicCount(root_, 0, 1), 3);
   ASSERT_EQ(selection_->Clear(Missing()), S_OK);
   EXPECT_EQ(GraphicCount(root_, 0, 1), 1);
   EXPECT_EQ(Count(), 0);
+  char prompt[32] = {};
+  UndoEngineUndoPrompt(d, prompt, sizeof prompt);
+  EXPECT_STREQ(prompt, "two");
   // The record still holds the graphic that stays; undoing it touches no
   // freed graphic.
   EXPECT_EQ(UndoEngineUndo(d), 1);
