@@ -279,6 +279,17 @@ TEST_F(LayerMembers, TheTwentyEightDrawingMembersDrawOnTheLayerUnderTheRootInOne
   }
   EXPECT_EQ(Count(walls_), 28);
   EXPECT_EQ(Count(doors_), 1);
+  // Each record undoes its one graphic, the last drawn first: the graphic
+  // stays a child (Count counts every child on the layer) but is no longer
+  // a normal one, so Item no longer reaches it.
+  for (LONG left = 27; left >= 25; --left) {
+    ASSERT_EQ(UndoEngineUndo(EngineDrawing()), 1);
+    EXPECT_EQ(Count(walls_), 28);
+    IDispatch* item = nullptr;
+    EXPECT_EQ(Object(walls_)->get_Item(IntArg(left), &item), DISP_E_BADINDEX);
+    ASSERT_EQ(Object(walls_)->get_Item(IntArg(left - 1), &item), S_OK);
+    item->Release();
+  }
   reference->Release();
 }
 
