@@ -436,6 +436,38 @@ TEST_F(LayerMembers, AddAndAddGraphicPutGraphicsOnTheLayerAndItemSeesThemAtOnce)
   made->Release();
 }
 
+TEST_F(LayerMembers, IndexAndMaskArgumentsOfAnyTypeFailAndChangeNothing) {
+  const uint16_t walls = Id(walls_);
+  NewChild(walls);
+  NewChild(walls);
+  SAFEARRAYBOUND bound{2, 0};
+  VARIANT array{};
+  array.vt = VT_ARRAY | VT_I4;
+  array.parray = SafeArrayCreate(VT_I4, 1, &bound);
+  VARIANT null_value{};
+  null_value.vt = VT_NULL;
+  VARIANT no_object{};
+  no_object.vt = VT_DISPATCH;
+  TextArg nameless("no such graphic");
+  const VARIANT indexes[] = {RealArg(0.5), IntArg(-1), IntArg(2), null_value, no_object, array, nameless.v};
+  for (const VARIANT& index : indexes) {
+    SCOPED_TRACE(index.vt);
+    IDispatch* out = reinterpret_cast<IDispatch*>(1);
+    EXPECT_TRUE(FAILED(Object(walls_)->get_Item(index, &out)));
+    EXPECT_EQ(out, nullptr);
+    out = reinterpret_cast<IDispatch*>(1);
+    EXPECT_TRUE(FAILED(Object(walls_)->Remove(index, &out)));
+    EXPECT_EQ(Count(walls_), 2);
+  }
+  const VARIANT masks[] = {RealArg(-3), null_value, array, nameless.v, BoolArg(true)};
+  for (const VARIANT& mask : masks) {
+    SCOPED_TRACE(mask.vt);
+    EXPECT_TRUE(FAILED(Object(walls_)->Clear(mask)));
+    EXPECT_EQ(Count(walls_), 2);
+  }
+  SafeArrayDestroy(array.parray);
+}
+
 TEST_F(LayerMembers, SelectAndUnselectMarkTheLayersRootChildren) {
   GraphicRecord* a = NewChild(Id(walls_));
   GraphicRecord* door = NewChild(Id(doors_));
