@@ -13,6 +13,8 @@
 
 #include "drawing.h"
 #include "drawings.h"
+#include "graphic_sets.h"
+#include "selection.h"
 #include "graphic_object.h"
 #include "vertex_object.h"
 #include "errors.h"
@@ -290,6 +292,9 @@ void InstallObjectMakers() {
   SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
   SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
   InstallApplicationUiMakers();
+  // A drawing's graphic sets and its Selection.
+  SetDrawingChildMaker(DrawingChild::kGraphicSets, GraphicSetsCollection::Make);
+  SetDrawingChildMaker(DrawingChild::kSelection, SelectionObject::Make);
 }
 
 }  // namespace norvax

@@ -17,6 +17,7 @@
 #include "modlx/records.h"
 #include "modlx/undo.h"
 #include "ole/bstr.h"
+#include "query_library.h"
 
 namespace norvax {
 namespace {
@@ -475,12 +476,22 @@ HRESULT CGraphicsCollection::_FindIndex(LONG graphic, LONG* out) {
   return Report(kMsgBadIndex, DISP_E_BADINDEX);
 }
 
-// The query through the outside query library belongs to the work on graphic
-// sets and queries.
-HRESULT CGraphicsCollection::QuerySet(BSTR, IDispatch** out) {
+// The owner graphic's normal children through the query library into a
+// temporary set of its drawing's GraphicSets; a graphic in no drawing has
+// no GraphicSets to ask (E_FAIL without error information).
+HRESULT CGraphicsCollection::QuerySet(BSTR query, IDispatch** out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   *out = nullptr;
-  return Report(kMsgNotImplemented, E_NOTIMPL);
+  GraphicRecord* owner = nullptr;
+  HRESULT hr = OwnerGraphic(&owner);
+  if (FAILED(hr)) return hr;
+  DrawingObject* drawing = nullptr;
+  if (FAILED(owner_->GetGraphicDrawingObject(&drawing))) drawing = nullptr;
+  QueryCandidates candidates;
+  candidates.parent = owner;
+  hr = QueryIntoSet(query, candidates, drawing, app_.Get(), out);
+  if (drawing) static_cast<IDrawing*>(drawing)->Release();
+  return hr;
 }
 
 // ---- The enumerator -------------------------------------------------------------

@@ -528,7 +528,14 @@ MODLX_API void MODLX_CALL GraphicSetTextFont(GraphicRecord* g, const char* face)
 // --- Graphic slots ----------------------------------------------------------------
 
 MODLX_API int16_t MODLX_CALL GraphicGetLayer(GraphicRecord* g) { return Get(kLayer, g, 0); }
-MODLX_API void MODLX_CALL GraphicSetLayer(GraphicRecord* g, int16_t v) { Set(kLayer, g, v); }
+// A child moved to another layer changes what a walk by layer finds, so
+// its parent's change counter goes up.
+MODLX_API void MODLX_CALL GraphicSetLayer(GraphicRecord* g, int16_t v) {
+  const int16_t before = g ? GraphicGetLayer(g) : 0;
+  Set(kLayer, g, v);
+  if (GraphicRecord* parent = g ? ParentGraphic(g) : nullptr; parent && GraphicGetLayer(g) != before)
+    ++parent->child_changes;
+}
 void qv::engine::SetLayerGoverned(GraphicRecord* g, int16_t v, GraphicRecord* governing) {
   if (g) Rule<LayerAccess>::SetUnder(kLayer, g, v, governing, true);
 }

@@ -125,6 +125,9 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"ApplicationOptions", 0x6A481102, 20, 27}, {"CommandBars", 0x6A48112B, 12, 19},
       {"CommandBar", 0x6A48112A, 35, 42},         {"CommandBarControls", 0x6A481140, 6, 13},
       {"CommandBarControl", 0x6A48113F, 43, 50},
+      // Graphic sets and the Selection.
+      {"GraphicSets", 0x6A481135, 7, 14},  {"GraphicSet", 0x6A481134, 4, 119},
+      {"Selection", 0x6A48110B, 2, 117},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,6 +225,13 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"CommandBarControls", "Add", INVOKE_FUNC, 12, 0x60020005},
       {"CommandBarControl", "TooltipText", INVOKE_PROPERTYPUT, 36, 0x6002001C},
       {"CommandBarControl", "SetFocus", INVOKE_FUNC, 49, 0x6002002A},
+      // Graphic sets and the Selection.
+      {"GraphicSets", "Item", INVOKE_PROPERTYGET, 10, 0},
+      {"GraphicSets", "Add", INVOKE_FUNC, 13, 0x60020006},
+      {"GraphicSet", "Index", INVOKE_PROPERTYGET, 115, 0x60030000},
+      {"GraphicSet", "Duplicate", INVOKE_FUNC, 118, 0x60030003},
+      {"Selection", "PrintOut", INVOKE_FUNC, 115, 0x60030000},
+      {"Selection", "SaveAs", INVOKE_FUNC, 116, 0x60030001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.member);
@@ -278,7 +288,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 37);
+  EXPECT_EQ(interfaces, 40);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones

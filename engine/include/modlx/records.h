@@ -154,7 +154,8 @@ MODLX_API HWND MODLX_CALL AppGetMessageBar(const AppRecord* app);
 MODLX_API GraphicRecord* MODLX_CALL VertexGetOwner(const VertexRecord* vertex);
 // How many undo items hold the graphic (0 for null).
 MODLX_API int32_t MODLX_CALL GraphicGetUndoRefs(const GraphicRecord* graphic);
-// A counter raised whenever the graphic's child ring or a child's normal
-// flag changes: equal values mean the normal children are the same, in the
-// same order (0 for null).
+// A counter raised whenever the graphic's child ring, a child's normal
+// flag or a child's layer (GraphicSetLayer) changes: equal values mean the
+// normal children are the same, in the same order, on the same layers (0
+// for null).
 MODLX_API uint32_t MODLX_CALL GraphicGetChildChanges(const GraphicRecord* graphic);
