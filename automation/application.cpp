@@ -17,6 +17,7 @@
 #include "module.h"
 #include "modlx40.h"
 #include "modlx/records.h"
+#include "view_objects.h"
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/resource.h"
@@ -278,6 +279,7 @@ void InstallObjectMakers() {
   });
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
+  InstallViewObjects();
 }
 
 }  // namespace norvax

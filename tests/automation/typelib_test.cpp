@@ -115,6 +115,7 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
       {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
       {"IDrawing", 0x6A481107, 56, 63},    {"Drawings", 0x6A481108, 9, 16},
+      {"ICamera", 0x6A481112, 29, 36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +170,8 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"View", "_VirtualIntersection", INVOKE_FUNC, 62, 0x60020037},
       {"PickResult", "_NewEnum", INVOKE_PROPERTYGET, 13, -4},
       {"PickEntry", "RayPoint", INVOKE_PROPERTYGET, 19, 0x6002000C},
+      {"ICamera", "Up", INVOKE_PROPERTYPUT, 27, 0x60020013},
+      {"ICamera", "Zoom", INVOKE_FUNC, 35, 0x6002001C},
       {"RegenMethods", "_ObjectFromID", INVOKE_FUNC, 14, 0x60020007},
       {"IApplication", "_GDispatch", INVOKE_FUNC, 107, 0x60020064},
       {"IApplication", "_VDispatch", INVOKE_FUNC, 109, 0x60020066},
@@ -230,7 +233,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 26);
+  EXPECT_EQ(interfaces, 27);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones
