@@ -13,6 +13,7 @@
 #include "modlx/records.h"
 #include "ole/bstr.h"
 #include "version.h"
+#include "view_objects.h"
 
 namespace norvax {
 namespace {
@@ -183,10 +184,9 @@ HRESULT ApplicationObject::_TDispatch(LONG, LONG, IDispatch** tool) {
   Clear(tool);
   return Report(kMsgNotImplemented, E_NOTIMPL);
 }
-HRESULT ApplicationObject::_VDispatch(uint32_t, IDispatch** view, IDispatch** drawing) {
-  Clear(view);
-  Clear(drawing);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
+HRESULT ApplicationObject::_VDispatch(uint32_t viewport, IDispatch** view, IDispatch** drawing) {
+  if (!view) return Report(kMsgBadPointer, E_POINTER);
+  return ViewDispatchOfViewport(this, viewport, view, drawing);
 }
 HRESULT ApplicationObject::ConnectEvents(IUnknown*, VARIANT, LONG* id) {
   Clear(id);

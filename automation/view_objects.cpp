@@ -3,11 +3,13 @@
 
 #include "kept_children.h"
 #include "page_setup.h"
+#include "views.h"
 
 namespace norvax {
 
 void InstallViewObjects() {
   SetDrawingChildMaker(DrawingChild::kPageSetup, MakePageSetup);
+  SetDrawingChildMaker(DrawingChild::kViews, ViewsCollection::Make);
 }
 
 }  // namespace norvax
