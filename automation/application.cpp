@@ -12,7 +12,10 @@
 
 #include "drawing.h"
 #include "drawings.h"
+#include "graphic_object.h"
+#include "vertex_object.h"
 #include "errors.h"
+#include "table_collections.h"
 #include "hooks.h"
 #include "module.h"
 #include "modlx40.h"
@@ -279,6 +282,10 @@ void InstallObjectMakers() {
   });
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
+  InstallTableCollections();
+  // Graphic and Vertex objects.
+  SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
+  SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
   InstallViewObjects();
 }
 

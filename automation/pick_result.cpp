@@ -8,10 +8,12 @@
 #include "convert.h"
 #include "drawing.h"
 #include "errors.h"
+#include "graphic_object.h"
 #include "module.h"
 #include "modlx40.h"
 #include "modlx/handles.h"
 #include "modlx/records.h"
+#include "vertex_object.h"
 
 namespace norvax {
 namespace {
@@ -45,10 +47,19 @@ HRESULT NotImplemented(REFIID own) { return ReportError(own, kMsgNotImplemented,
 
 }  // namespace
 
-HRESULT PickGraphicObject(GraphicRecord*, bool, IDispatch** out, bool* taken) {
-  if (out) *out = nullptr;
+HRESULT PickGraphicObject(GraphicRecord* graphic, bool free_graphic, IDispatch** out, bool* taken) {
+  *out = nullptr;
   if (taken) *taken = false;
-  return E_NOTIMPL;
+  CGraphicObject* object = nullptr;
+  HRESULT hr = GetGraphicObject(graphic, &object, true, GetApplicationObject(true));
+  if (FAILED(hr) || !object) return FAILED(hr) ? hr : E_UNEXPECTED;
+  // The Graphic object takes the free graphic over and it goes with it.
+  if (free_graphic) {
+    object->CarryFreeGraphic();
+    if (taken) *taken = true;
+  }
+  *out = static_cast<IGraphic*>(object);  // the look-up's reference
+  return S_OK;
 }
 
 // ---- PickEntry --------------------------------------------------------------
@@ -66,6 +77,7 @@ PickEntryObject::PickEntryObject(IUnknown* outer) : ComObject(outer) {
 PickEntryObject::~PickEntryObject() {
   Drop(child_object_);
   Drop(graphic_object_);
+  Drop(vertex_object_);
   DisposeFree(free_child_);
   TypeInfo().ReleaseUse();
   ModuleUnlock();
@@ -82,7 +94,7 @@ void PickEntryObject::Set(PickResultObject* result, GraphicRecord* child, bool c
   result_ = result;
   if (child) {
     bool taken = false;
-    child_handle_ = child_is_free ? 0 : HandleFromGraphic(child);
+    child_handle_ = HandleFromGraphic(child);
     PickGraphicObject(child, child_is_free, &child_object_, &taken);
     if (child_is_free && !taken) free_child_ = child;
   }
@@ -90,8 +102,14 @@ void PickEntryObject::Set(PickResultObject* result, GraphicRecord* child, bool c
     graphic_handle_ = HandleFromGraphic(top);
     PickGraphicObject(top, false, &graphic_object_, nullptr);
   }
-  // No Vertex objects here yet: the free vertex the pick found goes.
-  if (vertex) VertexDispose(&vertex);
+  if (vertex) {
+    // A free vertex belongs to its Vertex object from now on.
+    CVertexObject* object = nullptr;
+    if (SUCCEEDED(GetVertexObject(vertex, &object, true, GetApplicationObject(true))) && object)
+      vertex_object_ = static_cast<IVertex*>(object);
+    else if (!VertexGetOwner(vertex))
+      VertexDispose(&vertex);
+  }
 }
 
 HRESULT PickEntryObject::Handed(IDispatch* object, bool have_graphic, IDispatch** out) {
@@ -102,15 +120,15 @@ HRESULT PickEntryObject::Handed(IDispatch* object, bool have_graphic, IDispatch*
     *out = object;
     return S_OK;
   }
-  // A graphic the entry names but cannot hand out as an object.
-  return have_graphic ? NotImplemented(IID_IPickEntry) : E_FAIL;
+  // A graphic the entry names but could not get an object for.
+  return have_graphic ? E_UNEXPECTED : E_FAIL;
 }
 
 HRESULT PickEntryObject::get_ClosestChildGraphic(IDispatch** out) {
   return Handed(child_object_, free_child_ || child_handle_, out);
 }
 HRESULT PickEntryObject::get_Graphic(IDispatch** out) { return Handed(graphic_object_, graphic_handle_ != 0, out); }
-HRESULT PickEntryObject::get_ClosestVertex(IDispatch** out) { return Handed(nullptr, false, out); }
+HRESULT PickEntryObject::get_ClosestVertex(IDispatch** out) { return Handed(vertex_object_, false, out); }
 
 #define NORVAX_PICK_ENTRY_NOT_IMPLEMENTED(member, type, cleared)                                    \
   HRESULT PickEntryObject::member(type* out) {                                                       \
@@ -247,16 +265,13 @@ HRESULT PickResultObject::get_Item(VARIANT index, IDispatch** out) {
 HRESULT PickResultObject::get_Vertices(IDispatch** out) {
   if (!out) return Report(kMsgBadPointer, E_POINTER);
   *out = nullptr;
-  if (!pick_graphic_) return free_pick_graphic_ ? Report(kMsgNotImplemented, E_NOTIMPL) : E_FAIL;
-  VARIANT v;
-  VariantInit(&v);
-  HRESULT hr = qv::ole::InvokeByName(pick_graphic_, "Vertices", DISPATCH_PROPERTYGET, &v);
-  if (SUCCEEDED(hr) && v.vt == VT_DISPATCH) {
-    *out = v.pdispVal;
-    return S_OK;
-  }
-  VariantClear(&v);
-  return FAILED(hr) ? hr : E_UNEXPECTED;
+  if (!pick_graphic_) return E_FAIL;
+  void* graphic = nullptr;
+  HRESULT hr = pick_graphic_->QueryInterface(IID_IGraphic, &graphic);
+  if (FAILED(hr) || !graphic) return FAILED(hr) ? hr : E_UNEXPECTED;
+  hr = static_cast<IGraphic*>(static_cast<::IGraphic*>(graphic))->get_Vertices(out);
+  static_cast<::IGraphic*>(graphic)->Release();
+  return hr;
 }
 
 }  // namespace norvax

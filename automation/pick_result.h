@@ -39,8 +39,8 @@ int32_t AddPickEntry(PickResultObject* result, GraphicRecord* child, bool child_
                      VertexRecord* vertex);
 
 // A graphic's Graphic object with one reference in *out; `free_graphic`:
-// the object takes the free graphic over (*taken set).  E_NOTIMPL while
-// the server has no Graphic objects.
+// the object takes the free graphic over (*taken set), which then goes
+// with the object.
 HRESULT PickGraphicObject(GraphicRecord* graphic, bool free_graphic, IDispatch** out, bool* taken);
 
 class PickEntryObject final : public qv::ole::ComObject, public IPickEntry, public ISupportErrorInfo {
@@ -85,6 +85,7 @@ class PickEntryObject final : public qv::ole::ComObject, public IPickEntry, publ
   PickResultObject* result_ = nullptr;  // not counted, not used
   IDispatch* child_object_ = nullptr;
   IDispatch* graphic_object_ = nullptr;
+  IDispatch* vertex_object_ = nullptr;
   uint32_t child_handle_ = 0;
   uint32_t graphic_handle_ = 0;
   GraphicRecord* free_child_ = nullptr;  // owned until a Graphic object takes it

@@ -115,6 +115,9 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
       {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
       {"IDrawing", 0x6A481107, 56, 63},    {"Drawings", 0x6A481108, 9, 16},
+      // Graphic objects, the Graphics collection and bounding boxes.
+      {"IGraphic", 0x6A481109, 75, 82},    {"Graphics", 0x6A48110A, 108, 115},
+      {"BoundingBox", 0x6A48111F, 6, 13},
       {"ICamera", 0x6A481112, 29, 36},
   };
   for (const Case& c : cases) {
@@ -183,6 +186,21 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"Drawings", "Item", INVOKE_PROPERTYGET, 9, 0},
       {"Drawings", "_NewEnum", INVOKE_PROPERTYGET, 11, -4},
       {"Drawings", "_FindIndex", INVOKE_FUNC, 15, 0x60020008},
+      // Graphic objects, the Graphics collection and bounding boxes.
+      {"IGraphic", "Properties", INVOKE_PROPERTYGET, 33, 0x6002001A},
+      {"IGraphic", "Vertices", INVOKE_PROPERTYGET, 43, 0x60020024},
+      {"IGraphic", "_Handle", INVOKE_PROPERTYGET, 47, 0x60020028},
+      {"IGraphic", "GetDistance", INVOKE_FUNC, 81, 0x6002004A},
+      {"Graphics", "Item", INVOKE_PROPERTYGET, 10, 0},
+      {"Graphics", "_NewEnum", INVOKE_PROPERTYGET, 12, -4},
+      {"Graphics", "AddLineSingle", INVOKE_FUNC, 40, 0x60020021},
+      {"Graphics", "AddCurveBezier", INVOKE_FUNC, 54, 0x6002002F},
+      {"Graphics", "AddCircleCenterAndPoint", INVOKE_FUNC, 65, 0x6002003A},
+      {"Graphics", "AddArcCenterAndPoint", INVOKE_FUNC, 74, 0x60020043},
+      {"Graphics", "QuerySet", INVOKE_FUNC, 114, 0x6002006B},
+      {"Vertices", "Add", INVOKE_FUNC, 12, 0x60020005},
+      {"Vertices", "AddClose", INVOKE_FUNC, 13, 0x60020006},
+      {"BoundingBox", "Set", INVOKE_FUNC, 12, 0x60020005},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.member);
@@ -233,7 +251,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 27);
+  EXPECT_EQ(interfaces, 30);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones

@@ -9,9 +9,12 @@
 #include <limits>
 
 #include "camera.h"
+#include "graphic_object.h"
+#include "vertex_object.h"
 #include "cmdlib/cmdlib40.h"
 #include "modlx/handles.h"
 #include "modlx/records.h"
+#include "ole/dispatch.h"
 #include "ole/enum_variant.h"
 #include "pick_result.h"
 #include "server_fixture.h"
@@ -477,7 +480,28 @@ TEST_F(Views, PointPickNamesTheTopLevelGraphic) {
   auto* result = static_cast<norvax::PickResultObject*>(reinterpret_cast<norvax::IPickResult*>(out));
   ASSERT_EQ(result->EntryCount(), 1);
   EXPECT_EQ(result->Entry(0)->GraphicHandle(), HandleFromGraphic(group));
-  EXPECT_NE(result->FreePickGraphic(), nullptr);
+  // The entry's Graphic object is the group on the root; its closest vertex
+  // the nearest point; the result's vertices the pick point.
+  IDispatch* graphic = nullptr;
+  ASSERT_EQ(result->Entry(0)->get_Graphic(&graphic), S_OK);
+  GraphicRecord* engine = nullptr;
+  ASSERT_EQ(norvax::GetGraphicHandle(graphic, &engine), S_OK);
+  EXPECT_EQ(engine, group);
+  graphic->Release();
+  IDispatch* vertex = nullptr;
+  ASSERT_EQ(result->Entry(0)->get_ClosestVertex(&vertex), S_OK);
+  VertexRecord* nearest = nullptr;
+  ASSERT_EQ(norvax::GetVertexHandle(vertex, &nearest), S_OK);
+  EXPECT_NEAR(VertexGetX(nearest), 50, 1e-9);
+  EXPECT_NEAR(VertexGetY(nearest), 0, 1e-9);
+  vertex->Release();
+  IDispatch* vertices = nullptr;
+  ASSERT_EQ(result->get_Vertices(&vertices), S_OK);
+  VARIANT n{};
+  ASSERT_EQ(qv::ole::InvokeByName(vertices, "Count", DISPATCH_PROPERTYGET, &n), S_OK);
+  EXPECT_EQ(n.lVal, 1);
+  vertices->Release();
+  EXPECT_EQ(result->FreePickGraphic(), nullptr);  // the Graphic object carries it
   (void)line;
   out->Release();
   v->Release();
@@ -526,10 +550,13 @@ TEST_F(Views, RectanglePickFindsArcsThroughInsertionsAndGroups) {
   for (LONG i = 0; i < deep->EntryCount(); ++i) {
     norvax::PickEntryObject* e = deep->Entry(i);
     if (e->GraphicHandle() == HandleFromGraphic(group)) saw_group = true;
-    if (GraphicRecord* copy = e->FreeChild()) {
-      const Extents* box = GraphicGetExtentsSel(copy, 0);
-      if (box && std::fabs(ExtentsGetX1(box) - 77) < 1e-6 && std::fabs(ExtentsGetY1(box) - 17) < 1e-6) saw_moved = true;
-    }
+    IDispatch* child = nullptr;
+    ASSERT_EQ(e->get_ClosestChildGraphic(&child), S_OK);
+    GraphicRecord* copy = nullptr;
+    ASSERT_EQ(norvax::GetGraphicHandle(child, &copy), S_OK);
+    const Extents* box = GraphicGetExtentsSel(copy, 0);
+    if (box && std::fabs(ExtentsGetX1(box) - 77) < 1e-6 && std::fabs(ExtentsGetY1(box) - 17) < 1e-6) saw_moved = true;
+    child->Release();
   }
   EXPECT_TRUE(saw_group);
   EXPECT_TRUE(saw_moved);
