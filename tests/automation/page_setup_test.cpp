@@ -408,10 +408,10 @@ TEST_F(PageSetupMembers, OrientationsAndScales) {
 TEST_F(PageSetupMembers, UnparsableScaleStringBecomesOneToOne) {
   SetLimits(0, 0, 100, 100);
   TableSetStringVarEx(vars_, "$PSCALE", "not a scale");
+  // The layout takes the scale as one to one, and the sheet keeps its size.
+  EXPECT_DOUBLE_EQ(Get(&norvax::IPageSetup::get_Scale), 1);
+  EXPECT_DOUBLE_EQ(Get(&norvax::IPageSetup::get_SheetWidth), 100);
   char text[256] = {};
-  DrawingGetScaleString(engine_, text, sizeof text);
-  if (DrawingGetScaleValue(engine_, text) > 0) GTEST_SKIP() << "the engine rebuilt the scale string: " << text;
-  Ps();
   DrawingGetScaleString(engine_, text, sizeof text);
   EXPECT_STREQ(text, "1 : 1");
 }

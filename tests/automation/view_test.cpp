@@ -315,6 +315,7 @@ TEST_F(Views, EnumeratorSurvivesAViewDeletedBetweenCalls) {
   IView* a = Add(window_);
   IView* b = Add(window_);
   IView* c = Add(window_);
+  IView* last = Add(window_);
   IUnknown* unknown = nullptr;
   ASSERT_EQ(views_->get__NewEnum(&unknown), S_OK);
   IEnumVARIANT* e = nullptr;
@@ -328,6 +329,10 @@ TEST_F(Views, EnumeratorSurvivesAViewDeletedBetweenCalls) {
   ASSERT_EQ(b->Delete(), S_OK);  // the next one goes
   ASSERT_EQ(e->Next(1, &item, &got), S_OK);
   EXPECT_EQ(item.pdispVal, static_cast<IDispatch*>(c));
+  VariantClear(&item);
+  ASSERT_EQ(c->Delete(), S_OK);  // the one just handed out goes
+  ASSERT_EQ(e->Next(1, &item, &got), S_OK);
+  EXPECT_EQ(item.pdispVal, static_cast<IDispatch*>(last));
   VariantClear(&item);
   EXPECT_EQ(e->Next(1, &item, &got), S_FALSE);
   EXPECT_EQ(got, 0u);
@@ -345,6 +350,7 @@ TEST_F(Views, EnumeratorSurvivesAViewDeletedBetweenCalls) {
   a->Release();
   b->Release();
   c->Release();
+  last->Release();
 }
 
 // The DIB of a block: header, no colour table for 32 bits, bits.
