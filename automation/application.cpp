@@ -20,6 +20,7 @@
 #include "module.h"
 #include "modlx40.h"
 #include "modlx/records.h"
+#include "style_collections.h"
 #include "view_objects.h"
 #include "win/profile.h"
 #include "win/registry.h"
@@ -283,6 +284,8 @@ void InstallObjectMakers() {
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
   InstallTableCollections();
+  // The drawing's styles, layers, line styles and brush styles.
+  InstallStyleCollections();
   // Graphic and Vertex objects.
   SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
   SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
