@@ -494,6 +494,17 @@ TEST_F(Views, PointPickNamesTheTopLevelGraphic) {
   ASSERT_EQ(norvax::GetGraphicHandle(graphic, &engine), S_OK);
   EXPECT_EQ(engine, group);
   graphic->Release();
+  // Its closest child graphic is the line the View met, two levels down.
+  IDispatch* child = nullptr;
+  ASSERT_EQ(result->Entry(0)->get_ClosestChildGraphic(&child), S_OK);
+  GraphicRecord* met = nullptr;
+  ASSERT_EQ(norvax::GetGraphicHandle(child, &met), S_OK);
+  const Extents* met_box = GraphicGetExtentsSel(met, 0);
+  ASSERT_NE(met_box, nullptr);
+  EXPECT_NEAR(ExtentsGetX1(met_box), 0, 1e-9);
+  EXPECT_NEAR(ExtentsGetX2(met_box), 100, 1e-9);
+  EXPECT_NEAR(ExtentsGetY2(met_box), 0, 1e-9);
+  child->Release();
   IDispatch* vertex = nullptr;
   ASSERT_EQ(result->Entry(0)->get_ClosestVertex(&vertex), S_OK);
   VertexRecord* nearest = nullptr;
