@@ -85,6 +85,7 @@ ApplicationObject::~ApplicationObject() {
   // the object owns them with its engine application, so they are closed
   // even when no collection was asked for.
   if (app_ && (children_[static_cast<int>(AppChild::kDrawings)] || !Aggregated())) CloseAllDrawings(app_);
+  DisposeOrphanViewports();  // the viewports Views.Add made for the drawings closed
   for (IUnknown*& child : children_) ReleaseKeptChild(child);
   AppRecord* owned = app_;
   Attach(nullptr);

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "camera.h"
 #include "drawing.h"
 #include "errors.h"
 #include "module.h"
+#include "view_objects.h"
 #include "modlx40.h"
 #include "modlx/handles.h"
 #include "modlx/records.h"
@@ -23,6 +25,21 @@ namespace {
 constexpr int32_t kFitCentre = 1;
 constexpr int32_t kFitAspect = 2;
 constexpr int32_t kFitMargins = 4;
+
+// The handle-table values of the viewports Views.Add made.
+std::unordered_set<uint32_t>& MadeViewports() {
+  static std::unordered_set<uint32_t> made;
+  return made;
+}
+
+// Whether the viewport's drawing lists it.
+bool Listed(Viewport* viewport) {
+  DrawingRecord* d = ViewportGetDrawing(viewport);
+  uintptr_t it = 0;
+  for (Viewport* v = d ? DrawingViewportFirst(d, &it) : nullptr; v; v = DrawingViewportNext(d, &it))
+    if (v == viewport) return true;
+  return false;
+}
 
 // The engine links of the live View objects.
 std::unordered_set<const IWrapperLink*>& LiveViews() {
@@ -60,6 +77,24 @@ HRESULT Give(T* out, T value) {
 }
 
 }  // namespace
+
+void KeepMadeViewport(uint32_t viewport) {
+  if (viewport) MadeViewports().insert(viewport);
+}
+
+void DisposeOrphanViewports() {
+  std::vector<Viewport*> orphans;
+  for (auto it = MadeViewports().begin(); it != MadeViewports().end();) {
+    Viewport* v = ViewportFromHandle(*it);
+    if (v && (Listed(v) || ViewOfLink(ViewportGetWrapper(v)))) {
+      ++it;
+      continue;
+    }
+    if (v) orphans.push_back(v);
+    it = MadeViewports().erase(it);
+  }
+  for (Viewport* v : orphans) ViewportDispose(&v);
+}
 
 ViewObject* ViewOfLink(IWrapperLink* link) {
   return link && LiveViews().count(link) ? static_cast<ViewObject*>(link) : nullptr;
@@ -103,6 +138,7 @@ ViewObject::~ViewObject() {
     ViewportSetWrapper(viewport_, nullptr);
   if (camera_) camera_->Release();
   LiveViews().erase(static_cast<IWrapperLink*>(this));
+  if (viewport_) DisposeOrphanViewports();
   TypeInfo().ReleaseUse();
   ModuleUnlock();
 }

@@ -17,5 +17,11 @@ void InstallViewObjects();
 // value (made when there is none) asked for its dual interface, and its
 // Drawing member for *drawing when that is given.
 HRESULT ViewDispatchOfViewport(ApplicationObject* app, uint32_t viewport, IDispatch** view, IDispatch** drawing);
+// The viewports Views.Add made are the server's: once no drawing lists one
+// (its drawing closed, or it was taken out of the list) and no View wraps
+// it, it is disposed.  Kept by handle-table value, so one disposed
+// elsewhere is only forgotten.
+void KeepMadeViewport(uint32_t viewport);
+void DisposeOrphanViewports();
 
 }  // namespace norvax

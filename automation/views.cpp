@@ -13,6 +13,7 @@
 #include "modlx/handles.h"
 #include "ole/enum_variant.h"
 #include "view.h"
+#include "view_objects.h"
 
 namespace norvax {
 namespace {
@@ -227,6 +228,7 @@ HRESULT ViewsCollection::Add(VARIANT hwnd, VARIANT hdc, IDispatch** out) {
   *out = nullptr;
   DrawingRecord* d = Engine();
   if (!d) return Report(kMsgUnexpected, E_UNEXPECTED);
+  DisposeOrphanViewports();  // those of drawings closed meanwhile
   Viewport* viewport = ViewportNewEx();
   if (!viewport) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
   ViewObject* view = nullptr;
@@ -246,6 +248,7 @@ HRESULT ViewsCollection::Add(VARIANT hwnd, VARIANT hdc, IDispatch** out) {
     if (made) static_cast<IView*>(view)->Release();
     return hr;
   }
+  KeepMadeViewport(HandleFromViewport(viewport));
   hr = static_cast<IView*>(view)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
   if (made) static_cast<IView*>(view)->Release();
   return hr;

@@ -11,6 +11,7 @@
 #include "modlx/records.h"
 #include "page_layout.h"
 #include "page_setup.h"
+#include "client_drawing_fixture.h"
 #include "server_fixture.h"
 
 namespace {
@@ -213,23 +214,17 @@ TEST_F(PaperPicking, Cases) {
 
 // ---- The PageSetup object on a drawing ------------------------------------
 
-class PageSetupMembers : public norvaxtest::ClientApp {
+class PageSetupMembers : public norvaxtest::ClientDrawing {
  protected:
   void SetUp() override {
-    ClientApp::SetUp();
-    drawing_ = AddDrawing();
-    ASSERT_NE(drawing_, nullptr);
-    LONG handle = 0;
-    drawing_->get__Handle(&handle);
-    engine_ = DrawingFromHandle(static_cast<uint32_t>(handle));
-    ASSERT_NE(engine_, nullptr);
+    ClientDrawing::SetUp();
+    if (HasFatalFailure()) return;
     vars_ = DrawingGetTable(engine_, "_DrawingDefaults_");
     ASSERT_NE(vars_, nullptr);
   }
   void TearDown() override {
     if (setup_) setup_->Release();
-    if (drawing_) drawing_->Release();
-    ClientApp::TearDown();
+    ClientDrawing::TearDown();
   }
   norvax::IPageSetup* Ps() {
     if (!setup_) {
@@ -265,9 +260,7 @@ class PageSetupMembers : public norvaxtest::ClientApp {
     return v;
   }
 
-  norvax::IDrawing* drawing_ = nullptr;
   norvax::IPageSetup* setup_ = nullptr;
-  DrawingRecord* engine_ = nullptr;
   TableRecord* vars_ = nullptr;
 };
 

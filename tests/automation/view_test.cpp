@@ -17,6 +17,7 @@
 #include "ole/dispatch.h"
 #include "ole/enum_variant.h"
 #include "pick_result.h"
+#include "client_drawing_fixture.h"
 #include "server_fixture.h"
 #include "view.h"
 #include "views.h"
@@ -56,16 +57,11 @@ VARIANT Bool(bool b) {
   return x;
 }
 
-class Views : public norvaxtest::ClientApp {
+class Views : public norvaxtest::ClientDrawing {
  protected:
   void SetUp() override {
-    ClientApp::SetUp();
-    drawing_ = AddDrawing();
-    ASSERT_NE(drawing_, nullptr);
-    LONG handle = 0;
-    drawing_->get__Handle(&handle);
-    engine_ = DrawingFromHandle(static_cast<uint32_t>(handle));
-    ASSERT_NE(engine_, nullptr);
+    ClientDrawing::SetUp();
+    if (HasFatalFailure()) return;
     GraphicRecord* root = nullptr;
     ASSERT_EQ(static_cast<norvax::DrawingObject*>(drawing_)->GetRootGraphic(&root), S_OK);
     root_ = root;
@@ -77,9 +73,8 @@ class Views : public norvaxtest::ClientApp {
   }
   void TearDown() override {
     if (views_) views_->Release();
-    if (drawing_) drawing_->Release();
     if (window_) DestroyWindow(window_);
-    ClientApp::TearDown();
+    ClientDrawing::TearDown();
   }
   IView* Add(HWND window) {
     IDispatch* made = nullptr;
@@ -106,8 +101,6 @@ class Views : public norvaxtest::ClientApp {
     return d;
   }
 
-  norvax::IDrawing* drawing_ = nullptr;
-  DrawingRecord* engine_ = nullptr;
   GraphicRecord* root_ = nullptr;
   IViews* views_ = nullptr;
   HWND window_ = nullptr;
@@ -694,6 +687,23 @@ TEST_F(Views, WithoutTheDrawingObjectTheCollectionAndViewsAnswerAsWithoutOne) {
   EXPECT_EQ(index, 0);
   held->Release();
   v->Release();
+}
+
+TEST_F(Views, AViewportAddMadeGoesWhenNoDrawingListsItAndNoViewHoldsIt) {
+  IView* v = Add(window_);
+  Viewport* vp = static_cast<norvax::ViewObject*>(v)->Engine();
+  const uint32_t h = HandleFromViewport(vp);
+  v->Release();
+  EXPECT_EQ(ViewportFromHandle(h), vp);  // still the drawing's
+  DrawingViewportDelete(engine_, vp);
+  IView* second = Add(window_);  // the next Add clears what nothing holds
+  EXPECT_EQ(ViewportFromHandle(h), nullptr);
+  Viewport* vp2 = static_cast<norvax::ViewObject*>(second)->Engine();
+  const uint32_t h2 = HandleFromViewport(vp2);
+  DrawingViewportDelete(engine_, vp2);
+  EXPECT_EQ(ViewportFromHandle(h2), vp2);  // held by its View
+  second->Release();
+  EXPECT_EQ(ViewportFromHandle(h2), nullptr);
 }
 
 TEST(Camera, EveryMemberIsNotImplemented) {
