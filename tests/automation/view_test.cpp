@@ -267,6 +267,8 @@ TEST_F(Views, ViewOfAnExistingViewportStartsFromTheInitialCopy) {
   EXPECT_EQ(again, item);
   again->Release();
   item->Release();
+  DrawingViewportDelete(engine_, vp);  // the test's own viewport
+  ViewportDispose(&vp);
 }
 
 TEST_F(Views, CollectionEdges) {
