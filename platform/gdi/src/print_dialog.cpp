@@ -190,7 +190,10 @@ BOOL PrintDlgA(PRINTDLGA* dialog) {
   HGLOBAL mode = qv::gdi::NewDevMode(p);
   HGLOBAL names = qv::gdi::NewDevNames(p);
   HDC dc = nullptr;
-  if (mode && names && (dialog->Flags & (PD_RETURNIC | PD_RETURNDC))) dc = CreateDCA("winspool", p.name.c_str(), nullptr, nullptr);
+  // An information context answers questions and draws nothing: a DC
+  // without a page (a printer DC carries a whole page surface).
+  if (mode && names && (dialog->Flags & PD_RETURNDC)) dc = CreateDCA("winspool", p.name.c_str(), nullptr, nullptr);
+  else if (mode && names && (dialog->Flags & PD_RETURNIC)) dc = CreateCompatibleDC(nullptr);
   if (!mode || !names || ((dialog->Flags & (PD_RETURNIC | PD_RETURNDC)) && !dc)) {
     if (mode) GlobalFree(mode);
     if (names) GlobalFree(names);

@@ -113,7 +113,8 @@ struct PRINTDLGA {
 // FALSE when there is no default printer (or hDevMode / hDevNames are not
 // null on entry); else TRUE with new moveable blocks in hDevMode and
 // hDevNames (the caller frees them) and, with PD_RETURNIC or PD_RETURNDC,
-// a device context of the printer in hDC (the caller deletes it).
+// a device context of the printer in hDC (the caller deletes it; the
+// information context is one without a page, which draws nothing).
 BOOL PrintDlgA(PRINTDLGA* dialog);
 #define PrintDlg PrintDlgA
 
