@@ -24,6 +24,7 @@
 #include "modlx40.h"
 #include "modlx/records.h"
 #include "style_collections.h"
+#include "view_objects.h"
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/resource.h"
@@ -87,6 +88,7 @@ ApplicationObject::~ApplicationObject() {
   // the object owns them with its engine application, so they are closed
   // even when no collection was asked for.
   if (app_ && (children_[static_cast<int>(AppChild::kDrawings)] || !Aggregated())) CloseAllDrawings(app_);
+  DisposeOrphanViewports();  // the viewports Views.Add made for the drawings closed
   for (IUnknown*& child : children_) ReleaseKeptChild(child);
   AppRecord* owned = app_;
   Attach(nullptr);
@@ -295,6 +297,7 @@ void InstallObjectMakers() {
   // A drawing's graphic sets and its Selection.
   SetDrawingChildMaker(DrawingChild::kGraphicSets, GraphicSetsCollection::Make);
   SetDrawingChildMaker(DrawingChild::kSelection, SelectionObject::Make);
+  InstallViewObjects();
 }
 
 }  // namespace norvax

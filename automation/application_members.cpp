@@ -13,6 +13,7 @@
 #include "modlx/records.h"
 #include "ole/bstr.h"
 #include "version.h"
+#include "view_objects.h"
 
 namespace norvax {
 namespace {
@@ -144,11 +145,10 @@ HRESULT ApplicationObject::RunMacro(BSTR, VARIANT, VARIANT* result) {
   VariantInit(result);
   return Report(kMsgNotImplemented, E_NOTIMPL);
 }
-// Members that later parts of the server fill.
-HRESULT ApplicationObject::_VDispatch(uint32_t, IDispatch** view, IDispatch** drawing) {
-  Clear(view);
-  Clear(drawing);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
+// The view dispatch the engine asks for a viewport's View object.
+HRESULT ApplicationObject::_VDispatch(uint32_t viewport, IDispatch** view, IDispatch** drawing) {
+  if (!view) return Report(kMsgBadPointer, E_POINTER);
+  return ViewDispatchOfViewport(this, viewport, view, drawing);
 }
 
 // ---- Kept children ----------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "automation_script.h"
 #include "host_ui.h"
 #include "toolhost.h"
+#include "script_host_object.h"
 #include "win/win.h"
 
 namespace qv::automation {
@@ -366,7 +367,27 @@ HRESULT HostDrawing::Close(int32_t save_changes) {
 }
 
 HRESULT HostDrawing::Print(int32_t flag) { return host_.Answer(5, "Print", std::to_string(flag), E_NOTIMPL); }
-HRESULT HostDrawing::ApplyPageSetup(void*) { return host_.Answer(6, "ApplyPageSetup", "", E_NOTIMPL); }
+// The page-setup record (88 bytes): landscape flag, printer width and
+// height in tenths of a millimetre, columns, rows at 0 to 16; sheet width
+// and height at 24 and 32; scale and unit factor at 72 and 80.
+HRESULT HostDrawing::ApplyPageSetup(void* record) {
+  if (!record) return host_.Answer(6, "ApplyPageSetup", "null", E_POINTER);
+  const auto* bytes = static_cast<const unsigned char*>(record);
+  auto i32 = [&](int at) {
+    int32_t v;
+    std::memcpy(&v, bytes + at, sizeof v);
+    return v;
+  };
+  auto f64 = [&](int at) {
+    double v;
+    std::memcpy(&v, bytes + at, sizeof v);
+    return v;
+  };
+  char args[256];
+  std::snprintf(args, sizeof args, "landscape %d, printer %d x %d, pages %d x %d, sheet %.6g x %.6g, scale %.6g, unit %.6g",
+                i32(0), i32(4), i32(8), i32(12), i32(16), f64(24), f64(32), f64(72), f64(80));
+  return host_.Answer(6, "ApplyPageSetup", args, S_OK);
+}
 HRESULT HostDrawing::RelativeOrigin(VertexRecord*) { return host_.Answer(8, "RelativeOrigin", "", E_NOTIMPL); }
 
 // The client-mode Application object from the library's class factory.
@@ -487,6 +508,9 @@ AutomationRun RunAutomationScript(const std::string& text, bool host_mode, const
   {
     ScriptRunner runner(app, folder, call_limit);
     runner.DefineText("ScriptFolder", script_folder, "<script>");
+    IDispatch* host_object = NewScriptHostObject();
+    runner.DefineObject("Host", host_object);
+    host_object->Release();
     if (host) {
       host->SetRunner(&runner);
       HostApplication* h = host.get();

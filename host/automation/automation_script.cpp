@@ -403,6 +403,14 @@ void ScriptRunner::DefineText(const std::string& name, const std::string& text, 
   if (!text.empty()) shown_as_.emplace_back(text, shown_as);
 }
 
+void ScriptRunner::DefineObject(const std::string& name, IDispatch* object) {
+  VARIANT& slot = variables_[Lower(name)];
+  VariantClear(&slot);
+  slot.vt = VT_DISPATCH;
+  slot.pdispVal = object;
+  if (object) object->AddRef();
+}
+
 ScriptRunner::~ScriptRunner() {
   for (auto& [name, value] : variables_) VariantClear(&value);
 }

@@ -55,6 +55,8 @@ class ScriptRunner {
   // Defines a text variable; the text is shown as `shown_as` in the
   // transcript (a folder's path as "<folder>").
   void DefineText(const std::string& name, const std::string& text, const std::string& shown_as);
+  // Defines an object variable (a reference is taken).
+  void DefineObject(const std::string& name, IDispatch* object);
   // Who takes "Answer" statements (slot name, HRESULT; false: no such
   // slot); without one they fail.
   void SetAnswerHandler(std::function<bool(const std::string&, HRESULT)> handler) { answers_ = std::move(handler); }

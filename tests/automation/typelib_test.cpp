@@ -128,6 +128,7 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       // Graphic sets and the Selection.
       {"GraphicSets", 0x6A481135, 7, 14},  {"GraphicSet", 0x6A481134, 4, 119},
       {"Selection", 0x6A48110B, 2, 117},
+      {"ICamera", 0x6A481112, 29, 36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,6 +183,8 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"View", "_VirtualIntersection", INVOKE_FUNC, 62, 0x60020037},
       {"PickResult", "_NewEnum", INVOKE_PROPERTYGET, 13, -4},
       {"PickEntry", "RayPoint", INVOKE_PROPERTYGET, 19, 0x6002000C},
+      {"ICamera", "Up", INVOKE_PROPERTYPUT, 27, 0x60020013},
+      {"ICamera", "Zoom", INVOKE_FUNC, 35, 0x6002001C},
       {"RegenMethods", "_ObjectFromID", INVOKE_FUNC, 14, 0x60020007},
       {"IApplication", "_GDispatch", INVOKE_FUNC, 107, 0x60020064},
       {"IApplication", "_VDispatch", INVOKE_FUNC, 109, 0x60020066},
@@ -288,7 +291,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 40);
+  EXPECT_EQ(interfaces, 41);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones
