@@ -18,7 +18,12 @@ namespace {
 HRESULT StyleTemplateForAdd(DrawingObject* drawing, int32_t kind, int32_t regen_method, const VARIANT& style,
                             GraphicRecord** out) {
   *out = nullptr;
-  if (IsMissing(style)) return GetStyleTemplate(drawing, kind, regen_method, out);
+  // Without a Style the drawing's default graphic for the kind and method;
+  // a kind or method without one makes the graphic without a template.
+  if (IsMissing(style)) {
+    GetStyleTemplate(drawing, kind, regen_method, out);
+    return S_OK;
+  }
   if (!drawing) return E_FAIL;
   IDispatch* styles = nullptr;
   HRESULT hr = drawing->get_Styles(&styles);

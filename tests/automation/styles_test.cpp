@@ -6,6 +6,8 @@
 
 #include "drawing_fixture.h"
 #include "errors.h"
+#include "graphic_object.h"
+#include "graphics_collection.h"
 #include "modlx/handles.h"
 #include "ole/enum_variant.h"
 #include "styles.h"
@@ -264,6 +266,63 @@ TEST_F(Styles, MembersAreReachedByNameThroughInvoke) {
   EXPECT_EQ(result.pdispVal, static_cast<IDispatch*>(normal_));
   VariantClear(&result);
   VariantClear(&name);
+}
+
+// Graphics.Add with a Style takes that style's defaults graphic as its
+// template; a style the drawing has not fails as Styles.Item does.
+TEST_F(Styles, GraphicsAddWithTheStyleTakesTheTextDefaults) {
+  LONG handle = 0;
+  ASSERT_EQ(normal_->get__Defaults(&handle), S_OK);
+  GraphicRecord* defaults = GraphicFromHandle(static_cast<uint32_t>(handle));
+  ASSERT_NE(defaults, nullptr);
+  GraphicSetPenColor(defaults, 0x00ABCDEF);
+  IDispatch* d = nullptr;
+  ASSERT_EQ(drawing_->get_Graphics(&d), S_OK);
+  auto* graphics = static_cast<norvax::IGraphics*>(d);
+  auto pen_of = [](IDispatch* graphic) {
+    LONG h = 0;
+    EXPECT_EQ(static_cast<norvax::IGraphic*>(graphic)->get__Handle(&h), S_OK);
+    GraphicRecord* g = GraphicFromHandle(static_cast<uint32_t>(h));
+    return g ? GraphicGetPenColor(g) : -1;
+  };
+  VARIANT missing = norvaxtest::Missing();
+  struct Case {
+    VARIANT style;
+    HRESULT result;
+    const char* text;
+  } cases[] = {
+      {Str(u"normal"), S_OK, ""},
+      {Int(VT_I4, 0), S_OK, ""},
+      {Str(u"Bold"), DISP_E_BADINDEX, "Element requested was not found in collection."},
+      {Int(VT_I4, 1), DISP_E_BADINDEX, "Array index is out of bounds."},
+  };
+  LONG before = 0;
+  ASSERT_EQ(graphics->get_Count(&before), S_OK);
+  LONG made_count = 0;
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    IDispatch* made = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(graphics->Add(missing, missing, missing, c.style, missing, missing, &made), c.result);
+    if (c.result == S_OK) {
+      ++made_count;
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(pen_of(made), 0x00ABCDEF);
+      made->Release();
+    } else {
+      EXPECT_EQ(ErrorText(), c.text);
+      EXPECT_EQ(made, nullptr);
+    }
+    VariantClear(&c.style);
+  }
+  LONG after = 0;
+  EXPECT_EQ(graphics->get_Count(&after), S_OK);
+  EXPECT_EQ(after, before + made_count);
+  // Without a Style the drawing's generic defaults are the template.
+  IDispatch* plain = nullptr;
+  ASSERT_EQ(graphics->Add(missing, missing, missing, missing, missing, missing, &plain), S_OK);
+  EXPECT_NE(pen_of(plain), 0x00ABCDEF);
+  plain->Release();
+  graphics->Release();
 }
 
 }  // namespace
