@@ -13,6 +13,8 @@
 
 namespace {
 
+using norvaxtest::Str;
+
 using norvax::ILineStyle;
 using norvax::ILineStyles;
 using norvaxtest::ErrorText;
@@ -40,13 +42,6 @@ std::string Ascii(const char16_t* s) {
   std::string out;
   for (; *s; ++s) out += static_cast<char>(*s);
   return out;
-}
-
-VARIANT Str(const char16_t* s) {
-  VARIANT v{};
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(s);
-  return v;
 }
 
 // The dashes a line style hands out; the array's lower bound to *lower.
@@ -91,7 +86,7 @@ class LineStyles : public norvaxtest::DefaultIniDrawing {
     return hr;
   }
   ILineStyle* Item(const char16_t* name) {
-    VARIANT index = Str(name);
+    VARIANT index = Str(Ascii(name));
     IDispatch* item = nullptr;
     EXPECT_EQ(styles_->Item(index, &item), S_OK);
     VariantClear(&index);
@@ -220,7 +215,7 @@ TEST_F(LineStyles, GetDashesOfEveryLineStyleTheDrawingStartsWith) {
 
 TEST_F(LineStyles, TheDescriptionIsTheObjectsOwn) {
   SAFEARRAY* a = Doubles({0.5, -0.5});
-  VARIANT text = Str(u"Half on, half off");
+  VARIANT text = Str("Half on, half off");
   ILineStyle* style = nullptr;
   ASSERT_EQ(Add(u"Halves", ArrayOf(a), &style, text), S_OK);
   SafeArrayDestroy(a);

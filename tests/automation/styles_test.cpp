@@ -14,27 +14,14 @@
 
 namespace {
 
+using norvaxtest::Int;
+using norvaxtest::Str;
+
 using norvax::IStyle;
 using norvax::IStyles;
 using norvaxtest::CallByName;
 using norvaxtest::ErrorText;
 using norvaxtest::Take;
-
-VARIANT Int(VARTYPE vt, LONG value) {
-  VARIANT v{};
-  v.vt = vt;
-  if (vt == VT_I2) v.iVal = static_cast<SHORT>(value);
-  else if (vt == VT_UI2) v.uiVal = static_cast<USHORT>(value);
-  else v.lVal = value;
-  return v;
-}
-
-VARIANT Str(const char16_t* s) {
-  VARIANT v{};
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(s);
-  return v;
-}
 
 class Styles : public norvaxtest::DefaultIniDrawing {
  protected:
@@ -80,12 +67,12 @@ TEST_F(Styles, TheOneItemByPositionByNameInAnyCaseAndByEnumeration) {
       {Int(VT_UI2, 0), S_OK, ""},
       {Int(VT_UI4, 0), S_OK, ""},
       {by_reference, S_OK, ""},
-      {Str(u"normal"), S_OK, ""},
-      {Str(u"NORMAL"), S_OK, ""},
+      {Str("normal"), S_OK, ""},
+      {Str("NORMAL"), S_OK, ""},
       {Int(VT_I4, 1), DISP_E_BADINDEX, "Array index is out of bounds."},
       {Int(VT_I4, -1), DISP_E_BADINDEX, "Array index is out of bounds."},
-      {Str(u"Normals"), DISP_E_BADINDEX, "Element requested was not found in collection."},
-      {Str(u""), DISP_E_BADINDEX, "Element requested was not found in collection."},
+      {Str("Normals"), DISP_E_BADINDEX, "Element requested was not found in collection."},
+      {Str(""), DISP_E_BADINDEX, "Element requested was not found in collection."},
       {real, DISP_E_TYPEMISMATCH, "Input parameter type mismatch."},
       {boolean, DISP_E_TYPEMISMATCH, "Input parameter type mismatch."},
   };
@@ -260,7 +247,7 @@ TEST_F(Styles, MembersAreReachedByNameThroughInvoke) {
   EXPECT_EQ(CallByName(normal_, "Delete", DISPATCH_METHOD, {}, &result), E_FAIL);
   EXPECT_EQ(CallByName(styles_, "Count", DISPATCH_PROPERTYGET, {}, &result), S_OK);
   EXPECT_EQ(result.lVal, 1);
-  VARIANT name = Str(u"Normal");
+  VARIANT name = Str("Normal");
   EXPECT_EQ(CallByName(styles_, "Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {name}, &result), S_OK);
   EXPECT_EQ(result.vt, VT_DISPATCH);
   EXPECT_EQ(result.pdispVal, static_cast<IDispatch*>(normal_));
@@ -291,9 +278,9 @@ TEST_F(Styles, GraphicsAddWithTheStyleTakesTheTextDefaults) {
     HRESULT result;
     const char* text;
   } cases[] = {
-      {Str(u"normal"), S_OK, ""},
+      {Str("normal"), S_OK, ""},
       {Int(VT_I4, 0), S_OK, ""},
-      {Str(u"Bold"), DISP_E_BADINDEX, "Element requested was not found in collection."},
+      {Str("Bold"), DISP_E_BADINDEX, "Element requested was not found in collection."},
       {Int(VT_I4, 1), DISP_E_BADINDEX, "Array index is out of bounds."},
   };
   LONG before = 0;
