@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "double_arrays.h"
 #include "drawing_fixture.h"
 #include "ole/enum_variant.h"
 #include "ole/safearray.h"
@@ -21,22 +22,8 @@ using norvaxtest::ErrorText;
 using norvaxtest::Missing;
 using norvaxtest::Take;
 
-SAFEARRAY* Doubles(const std::vector<double>& values, LONG lower = 0) {
-  SAFEARRAY* a = SafeArrayCreateVector(VT_R8, lower, static_cast<ULONG>(values.size()));
-  for (size_t i = 0; i < values.size(); ++i) {
-    LONG at = lower + static_cast<LONG>(i);
-    double v = values[i];
-    SafeArrayPutElement(a, &at, &v);
-  }
-  return a;
-}
-
-VARIANT ArrayOf(SAFEARRAY* a, VARTYPE vt = VT_ARRAY | VT_R8) {
-  VARIANT v{};
-  v.vt = vt;
-  v.parray = a;
-  return v;
-}
+using norvaxtest::ArrayOf;
+using norvaxtest::Doubles;
 
 std::string Ascii(const char16_t* s) {
   std::string out;
