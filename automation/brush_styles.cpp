@@ -80,7 +80,10 @@ class BrushStyleObject final : public TableEntryObject<IBrushStyle> {
     return S_OK;
   }
   HRESULT get__TableEntryID(LONG* out) override { return EntryID(out); }
-  HRESULT Delete() override { return EntryDelete(); }
+  HRESULT Delete() override {
+    auto dispose = [](TableRecord* table, uint16_t id) { BrushStyleDispose(table, static_cast<int16_t>(id)); };
+    return DisposeLinkedEntry(Collection(), EntryId(), dispose) ? S_OK : EntryDelete();
+  }
 
  protected:
   ~BrushStyleObject() override {

@@ -55,7 +55,10 @@ class LineStyleObject final : public TableEntryObject<ILineStyle> {
     return Report(kMsgNotImplemented, E_NOTIMPL);
   }
   HRESULT get__TableEntryID(LONG* out) override { return EntryID(out); }
-  HRESULT Delete() override { return EntryDelete(); }
+  HRESULT Delete() override {
+    auto dispose = [](TableRecord* table, uint16_t id) { LineStyleDispose(table, static_cast<int16_t>(id)); };
+    return DisposeLinkedEntry(Collection(), EntryId(), dispose) ? S_OK : EntryDelete();
+  }
   HRESULT SetDashes(VARIANT) override { return Report(kMsgNotImplemented, E_NOTIMPL); }
   HRESULT GetDashes(VARIANT* out) override {
     if (!out) return Report(kMsgBadPointer, E_POINTER);

@@ -5,6 +5,7 @@
 #include "style_collections.h"
 
 #include "drawing.h"
+#include "enumtbl.h"
 #include "graphics_collection.h"
 #include "kept_children.h"
 #include "convert.h"
@@ -41,6 +42,15 @@ HRESULT StyleTemplateForAdd(DrawingObject* drawing, int32_t kind, int32_t regen_
 }
 
 }  // namespace
+
+bool DisposeLinkedEntry(TableCollectionLink* collection, uint16_t id,
+                        const std::function<void(TableRecord*, uint16_t)>& dispose) {
+  TableRecord* table = id ? collection->ResolveTable() : nullptr;
+  if (!table) return false;
+  dispose(table, id);
+  collection->DetachEntry(id, true);
+  return true;
+}
 
 void InstallStyleCollections() {
   SetDrawingChildMaker(DrawingChild::kStyles, StylesCollection::Make);
