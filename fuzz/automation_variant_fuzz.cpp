@@ -10,10 +10,15 @@
 #include <cstring>
 #include <deque>
 
+#include "application.h"
 #include "convert.h"
 #include "dash_array.h"
-#include "fuzz_automation_app.h"
+#include "fuzz_temp_file.h"
 #include "ole/ole.h"
+#include "win/registry.h"
+
+// The client Application object of the drawing fixture below.
+#include "fuzz_automation_app.h"
 
 // {5C1D0202-7A11-4E2B-9D00-00A0241580F1}
 const IID IID_IFuzzTarget = {0x5C1D0202, 0x7A11, 0x4E2B, {0x9D, 0x00, 0x00, 0xA0, 0x24, 0x15, 0x80, 0xF1}};
