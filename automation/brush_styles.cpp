@@ -5,6 +5,7 @@
 #include "brush_style_add.h"
 #include "convert.h"
 #include "enumtbl.h"
+#include "item_description.h"
 #include "modlx40.h"
 #include "style_collections.h"
 #include "style_interfaces.h"
@@ -45,17 +46,11 @@ class BrushStyleObject final : public TableEntryObject<IBrushStyle> {
   HRESULT get_Description(BSTR* out) override {
     if (!out) return Report(kMsgBadPointer, E_POINTER);
     *out = nullptr;
-    if (!description_) return Report(kMsgUnexpected, E_UNEXPECTED);
-    *out = SysAllocStringLen(description_, SysStringLen(description_));
-    return *out ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
+    if (!description_.Has()) return Report(kMsgUnexpected, E_UNEXPECTED);
+    return SUCCEEDED(description_.CopyTo(out)) ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
   }
   HRESULT put_Description(BSTR value) override {
-    // The text up to its first zero character.
-    BSTR copy = SysAllocString(value ? value : u"");
-    if (!copy) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-    SysFreeString(description_);
-    description_ = copy;
-    return S_OK;
+    return SUCCEEDED(description_.Set(value)) ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
   }
   HRESULT get_Drawing(IDispatch** out) override {
     if (out) *out = nullptr;
@@ -85,11 +80,13 @@ class BrushStyleObject final : public TableEntryObject<IBrushStyle> {
     return S_OK;
   }
   HRESULT get__TableEntryID(LONG* out) override { return EntryID(out); }
-  HRESULT Delete() override { return EntryDelete(); }
+  HRESULT Delete() override {
+    auto dispose = [](TableRecord* table, uint16_t id) { BrushStyleDispose(table, static_cast<int16_t>(id)); };
+    return DisposeLinkedEntry(Collection(), EntryId(), dispose) ? S_OK : EntryDelete();
+  }
 
  protected:
   ~BrushStyleObject() override {
-    SysFreeString(description_);
     TypeInfo().ReleaseUse();
   }
   void* FindInterface(REFIID iid) override { return ItemInterfaceOf(iid, IID_IBrushStyle); }
@@ -102,7 +99,7 @@ class BrushStyleObject final : public TableEntryObject<IBrushStyle> {
     return NotImplemented();
   }
 
-  BSTR description_ = nullptr;  // the object's own; null: none
+  ItemDescription description_;
 };
 
 class BrushStylesCollection final : public TableCollection<IBrushStyles> {
@@ -128,11 +125,7 @@ class BrushStylesCollection final : public TableCollection<IBrushStyles> {
     if (FAILED(hr)) return hr;
     hr = ObjectFromId(static_cast<uint16_t>(id), IID_IBrushStyle, reinterpret_cast<void**>(out));
     if (FAILED(hr)) return hr;
-    BSTR text = nullptr;
-    if (*out && VariantToBstr(description, &text)) {
-      static_cast<IBrushStyle*>(*out)->put_Description(text);
-      SysFreeString(text);
-    }
+    PutDescriptionFrom<IBrushStyle>(description, *out);
     return S_OK;
   }
 

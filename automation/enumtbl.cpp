@@ -39,6 +39,15 @@ TableCollectionCore::TableCollectionCore(const TableParams& params, ApplicationO
     : params_(params), app_owner_(app_owner), drawing_owner_(drawing_owner) {}
 
 void TableCollectionCore::ClearOwner() {
+  // Entry objects may outlive the owner, the engine's table too: its slots
+  // let go of them while the table can still be found, or the table would
+  // tell freed objects when it goes.
+  if (TableRecord* table = ResolveTable())
+    for (const auto& [id, objects] : live_) {
+      IWrapperLink* slot = TableEntryGetWrapper(table, id);
+      if (slot && std::find(objects.begin(), objects.end(), slot) != objects.end())
+        TableEntrySetWrapper(table, id, nullptr);
+    }
   app_owner_.Clear();
   drawing_owner_ = nullptr;
 }

@@ -301,7 +301,11 @@ HRESULT LayerObject::put_ZOrder(LONG value) {
 
 HRESULT LayerObject::get__TableEntryID(LONG* out) { return EntryID(out); }
 
-HRESULT LayerObject::Delete() { return EntryDelete(); }
+HRESULT LayerObject::Delete() {
+  DrawingRecord* drawing = EngineDrawing();
+  auto dispose = [drawing](TableRecord*, uint16_t id) { LayerDispose(drawing, id); };
+  return drawing && DisposeLinkedEntry(Collection(), EntryId(), dispose) ? S_OK : EntryDelete();
+}
 
 HRESULT LayerObject::Duplicate(BSTR, IDispatch** out) {
   if (out) *out = nullptr;

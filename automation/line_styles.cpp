@@ -2,11 +2,12 @@
 // style is made from an array of dash lengths and hands its dashes back as
 // an array of doubles; its description lives in the automation object
 // alone (the engine's line style has none).
+#include "convert.h"
 #include "dash_array.h"
 #include "enumtbl.h"
+#include "item_description.h"
 #include "modlx40.h"
 #include "ole/bstr.h"
-#include "convert.h"
 #include "style_collections.h"
 #include "style_interfaces.h"
 
@@ -36,17 +37,11 @@ class LineStyleObject final : public TableEntryObject<ILineStyle> {
     if (!out) return Report(kMsgBadPointer, E_POINTER);
     *out = nullptr;
     // No description is a plain failure, without error information.
-    if (!description_) return E_FAIL;
-    *out = SysAllocStringLen(description_, SysStringLen(description_));
-    return *out ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
+    if (!description_.Has()) return E_FAIL;
+    return SUCCEEDED(description_.CopyTo(out)) ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
   }
   HRESULT put_Description(BSTR value) override {
-    // The text up to its first zero character.
-    BSTR copy = SysAllocString(value ? value : u"");
-    if (!copy) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-    SysFreeString(description_);
-    description_ = copy;
-    return S_OK;
+    return SUCCEEDED(description_.Set(value)) ? S_OK : Report(kMsgOutOfMemory, E_OUTOFMEMORY);
   }
   HRESULT get_Drawing(IDispatch** out) override {
     if (out) *out = nullptr;
@@ -60,7 +55,10 @@ class LineStyleObject final : public TableEntryObject<ILineStyle> {
     return Report(kMsgNotImplemented, E_NOTIMPL);
   }
   HRESULT get__TableEntryID(LONG* out) override { return EntryID(out); }
-  HRESULT Delete() override { return EntryDelete(); }
+  HRESULT Delete() override {
+    auto dispose = [](TableRecord* table, uint16_t id) { LineStyleDispose(table, static_cast<int16_t>(id)); };
+    return DisposeLinkedEntry(Collection(), EntryId(), dispose) ? S_OK : EntryDelete();
+  }
   HRESULT SetDashes(VARIANT) override { return Report(kMsgNotImplemented, E_NOTIMPL); }
   HRESULT GetDashes(VARIANT* out) override {
     if (!out) return Report(kMsgBadPointer, E_POINTER);
@@ -77,7 +75,6 @@ class LineStyleObject final : public TableEntryObject<ILineStyle> {
 
  protected:
   ~LineStyleObject() override {
-    SysFreeString(description_);
     TypeInfo().ReleaseUse();
   }
   void* FindInterface(REFIID iid) override { return ItemInterfaceOf(iid, IID_ILineStyle); }
@@ -85,7 +82,7 @@ class LineStyleObject final : public TableEntryObject<ILineStyle> {
  private:
   HRESULT Report(UINT message, HRESULT result) { return Collection()->Report(message, result); }
 
-  BSTR description_ = nullptr;  // the object's own; null: none
+  ItemDescription description_;
 };
 
 class LineStylesCollection final : public TableCollection<ILineStyles> {
@@ -118,11 +115,7 @@ class LineStylesCollection final : public TableCollection<ILineStyles> {
                                     list.items);
     if (id == 0) return Report(kMsgUnexpected, E_UNEXPECTED);
     hr = ObjectFromId(static_cast<uint16_t>(id), IID_ILineStyle, reinterpret_cast<void**>(out));
-    BSTR text = nullptr;
-    if (SUCCEEDED(hr) && *out && VariantToBstr(description, &text)) {
-      static_cast<ILineStyle*>(*out)->put_Description(text);
-      SysFreeString(text);
-    }
+    if (SUCCEEDED(hr)) PutDescriptionFrom<ILineStyle>(description, *out);
     return hr;
   }
 

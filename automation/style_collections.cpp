@@ -5,6 +5,7 @@
 #include "style_collections.h"
 
 #include "drawing.h"
+#include "enumtbl.h"
 #include "graphics_collection.h"
 #include "kept_children.h"
 #include "convert.h"
@@ -18,7 +19,12 @@ namespace {
 HRESULT StyleTemplateForAdd(DrawingObject* drawing, int32_t kind, int32_t regen_method, const VARIANT& style,
                             GraphicRecord** out) {
   *out = nullptr;
-  if (IsMissing(style)) return GetStyleTemplate(drawing, kind, regen_method, out);
+  // Without a Style the drawing's default graphic for the kind and method;
+  // a kind or method without one makes the graphic without a template.
+  if (IsMissing(style)) {
+    GetStyleTemplate(drawing, kind, regen_method, out);
+    return S_OK;
+  }
   if (!drawing) return E_FAIL;
   IDispatch* styles = nullptr;
   HRESULT hr = drawing->get_Styles(&styles);
@@ -36,6 +42,15 @@ HRESULT StyleTemplateForAdd(DrawingObject* drawing, int32_t kind, int32_t regen_
 }
 
 }  // namespace
+
+bool DisposeLinkedEntry(TableCollectionLink* collection, uint16_t id,
+                        const std::function<void(TableRecord*, uint16_t)>& dispose) {
+  TableRecord* table = id ? collection->ResolveTable() : nullptr;
+  if (!table) return false;
+  dispose(table, id);
+  collection->DetachEntry(id, true);
+  return true;
+}
 
 void InstallStyleCollections() {
   SetDrawingChildMaker(DrawingChild::kStyles, StylesCollection::Make);

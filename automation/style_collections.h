@@ -3,11 +3,25 @@
 // them (with the Style look-up of new graphics).
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "ole/ole.h"
+
+struct TableRecord;
 
 namespace norvax {
 
 class DrawingObject;
+class TableCollectionLink;
+
+// Delete of a layer, line style or brush style: the kind's engine dispose
+// frees the entry's record with the entry, which the plain table delete
+// would leave behind.  An object still linked afterwards (the entry has
+// other uses) lets go all the same.  False, with nothing done, when the
+// object is stale or the table gone: the caller answers as the template.
+bool DisposeLinkedEntry(TableCollectionLink* collection, uint16_t id,
+                        const std::function<void(TableRecord*, uint16_t)>& dispose);
 
 // Kept-child makers of the Drawing object's Layers, LineStyles and
 // BrushStyles rows (table collections over "_Layers_", "_LineStyles_" and

@@ -22,6 +22,9 @@
 #include "properties.h"
 #include "win/registry.h"
 
+// The client Application object of the drawing fixture below.
+#include "fuzz_automation_app.h"
+
 // {5C1D0202-7A11-4E2B-9D00-00A0241580F1}
 const IID IID_IFuzzTarget = {0x5C1D0202, 0x7A11, 0x4E2B, {0x9D, 0x00, 0x00, 0xA0, 0x24, 0x15, 0x80, 0xF1}};
 struct IFuzzTarget : IDispatch {
@@ -148,19 +151,8 @@ struct DrawingServer {
   IDispatch* layers = nullptr;
   IDispatch* layer = nullptr;
   DrawingServer() {
-    const std::string folder = ini.path().substr(0, ini.path().rfind('/') + 1);
-    qv::win::SetRegistryFolder(folder + "registry");
-    HKEY k = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\NORV\\Quovalen\\4\\SDK\\ProfileName", 0, nullptr, 0,
-                       KEY_ALL_ACCESS, nullptr, &k, nullptr) == ERROR_SUCCESS) {
-      const std::string& path = ini.path();
-      RegSetValueEx(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                    static_cast<DWORD>(path.size() + 1));
-      RegCloseKey(k);
-    }
-    norvax::InstallObjectMakers();
-    if (FAILED(norvax::CreateApplicationObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app), nullptr)))
-      return;
+    app = qvfuzz::MakeClientApplication(ini);
+    if (!app) return;
     VARIANT drawings{}, drawing{}, v{};
     if (SUCCEEDED(qv::ole::InvokeByName(app, "Drawings", DISPATCH_PROPERTYGET, &drawings)) &&
         drawings.vt == VT_DISPATCH &&

@@ -10,22 +10,11 @@
 
 namespace {
 
+using norvaxtest::Long;
+using norvaxtest::Str;
+
 using norvaxtest::ErrorText;
 using norvaxtest::Missing;
-
-VARIANT Long(LONG n) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-
-VARIANT Str(const std::string& s) {
-  VARIANT v{};
-  v.vt = VT_BSTR;
-  v.bstrVal = qv::ole::WideBstrFromAnsi(s.c_str());
-  return v;
-}
 
 class BrushStyleEntry : public norvaxtest::DefaultIniDrawing {
  protected:

@@ -10,24 +10,13 @@
 
 namespace {
 
+using norvaxtest::Long;
+using norvaxtest::Str;
+
 using norvax::IBrushStyle;
 using norvax::IBrushStyles;
 using norvaxtest::ErrorText;
 using norvaxtest::Missing;
-
-VARIANT Long(LONG n) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-
-VARIANT Str(const std::string& s) {
-  VARIANT v{};
-  v.vt = VT_BSTR;
-  v.bstrVal = qv::ole::WideBstrFromAnsi(s.c_str());
-  return v;
-}
 
 class BrushStyles : public norvaxtest::DefaultIniDrawing {
  protected:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dash_array.h"
+#include "double_arrays.h"
 #include "server_fixture.h"
 #include "ole/safearray.h"
 
@@ -13,32 +14,8 @@ namespace {
 using norvax::DashList;
 using norvax::ReadDashes;
 
-// A VT_R8 array of the values with the given first-dimension lower bound
-// and, for more dimensions, further element counts.
-SAFEARRAY* Doubles(const std::vector<double>& values, LONG lower, std::vector<ULONG> more = {}) {
-  std::vector<SAFEARRAYBOUND> bounds{{0, lower}};
-  ULONG rest = 1;
-  for (ULONG n : more) {
-    bounds.push_back({n, 0});
-    rest *= n;
-  }
-  bounds[0].cElements = rest ? static_cast<ULONG>(values.size()) / rest : static_cast<ULONG>(values.size());
-  SAFEARRAY* a = SafeArrayCreate(VT_R8, static_cast<UINT>(bounds.size()), bounds.data());
-  void* data = nullptr;
-  if (a && SafeArrayAccessData(a, &data) == S_OK) {
-    const size_t total = rest ? values.size() : 0;
-    for (size_t i = 0; i < total; ++i) static_cast<double*>(data)[i] = values[i];
-    SafeArrayUnaccessData(a);
-  }
-  return a;
-}
-
-VARIANT ArrayVariant(SAFEARRAY* a, VARTYPE vt = VT_ARRAY | VT_R8) {
-  VARIANT v{};
-  v.vt = vt;
-  v.parray = a;
-  return v;
-}
+using norvaxtest::ArrayOf;
+using norvaxtest::Doubles;
 
 std::vector<double> Read(const DashList& d) { return std::vector<double>(d.items, d.items + d.count); }
 
@@ -64,7 +41,7 @@ TEST(DashArray, ArraysOfEveryShape) {
   by_ref.pparray = &held;
   VARIANT null_ref = by_ref;
   null_ref.pparray = nullptr;
-  VARIANT inner = ArrayVariant(from5);
+  VARIANT inner = ArrayOf(from5);
   VARIANT variant_ref{};
   variant_ref.vt = VT_BYREF | VT_VARIANT;
   variant_ref.pvarVal = &inner;
@@ -81,20 +58,20 @@ TEST(DashArray, ArraysOfEveryShape) {
     HRESULT result;
     std::vector<double> values;
   } cases[] = {
-      {"three", ArrayVariant(three), S_OK, {0.5, -0.25, 0.125}},
-      {"ten keep eight", ArrayVariant(tens), S_OK, first8},
-      {"lower bound 5", ArrayVariant(from5), S_OK, {0.5, -0.25}},
-      {"lower bound -3", ArrayVariant(negative), S_OK, {2, -1}},
+      {"three", ArrayOf(three), S_OK, {0.5, -0.25, 0.125}},
+      {"ten keep eight", ArrayOf(tens), S_OK, first8},
+      {"lower bound 5", ArrayOf(from5), S_OK, {0.5, -0.25}},
+      {"lower bound -3", ArrayOf(negative), S_OK, {2, -1}},
       {"by reference", by_ref, S_OK, {0.5, -0.25, 0.125}},
       {"through a VARIANT reference", variant_ref, S_OK, {0.5, -0.25}},
-      {"two dimensions", ArrayVariant(two_d), S_OK, {1, 2, 3}},
-      {"two dimensions, ten wide", ArrayVariant(wide_2d), S_OK, std::vector<double>(8, 1.5)},
-      {"empty", ArrayVariant(empty), DISP_E_TYPEMISMATCH, {}},
-      {"an empty second dimension", ArrayVariant(no_data), DISP_E_TYPEMISMATCH, {}},
-      {"VARIANT elements", ArrayVariant(variants, VT_ARRAY | VT_VARIANT), DISP_E_TYPEMISMATCH, {}},
-      {"VARIANT elements tagged as doubles", ArrayVariant(variants), DISP_E_TYPEMISMATCH, {}},
-      {"longs tagged as doubles", ArrayVariant(longs), DISP_E_TYPEMISMATCH, {}},
-      {"no array", ArrayVariant(nullptr), DISP_E_TYPEMISMATCH, {}},
+      {"two dimensions", ArrayOf(two_d), S_OK, {1, 2, 3}},
+      {"two dimensions, ten wide", ArrayOf(wide_2d), S_OK, std::vector<double>(8, 1.5)},
+      {"empty", ArrayOf(empty), DISP_E_TYPEMISMATCH, {}},
+      {"an empty second dimension", ArrayOf(no_data), DISP_E_TYPEMISMATCH, {}},
+      {"VARIANT elements", ArrayOf(variants, VT_ARRAY | VT_VARIANT), DISP_E_TYPEMISMATCH, {}},
+      {"VARIANT elements tagged as doubles", ArrayOf(variants), DISP_E_TYPEMISMATCH, {}},
+      {"longs tagged as doubles", ArrayOf(longs), DISP_E_TYPEMISMATCH, {}},
+      {"no array", ArrayOf(nullptr), DISP_E_TYPEMISMATCH, {}},
       {"a null reference", null_ref, DISP_E_TYPEMISMATCH, {}},
       {"a reference to itself", loop, DISP_E_TYPEMISMATCH, {}},
       {"a single number", number, DISP_E_TYPEMISMATCH, {}},

@@ -42,6 +42,42 @@ class DefaultIniDrawing : public ClientApp {
   norvax::IDrawing* drawing_ = nullptr;
 };
 
+// Arguments as clients pass them.
+inline VARIANT Long(LONG n) {
+  VARIANT v{};
+  v.vt = VT_I4;
+  v.lVal = n;
+  return v;
+}
+// An integer of a type of 16 or 32 bits.
+inline VARIANT Int(VARTYPE vt, LONG value) {
+  VARIANT v{};
+  v.vt = vt;
+  if (vt == VT_I2) v.iVal = static_cast<SHORT>(value);
+  else if (vt == VT_UI2) v.uiVal = static_cast<USHORT>(value);
+  else v.lVal = value;
+  return v;
+}
+inline VARIANT Bool(bool on) {
+  VARIANT v{};
+  v.vt = VT_BOOL;
+  v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+inline VARIANT Real(double d) {
+  VARIANT v{};
+  v.vt = VT_R8;
+  v.dblVal = d;
+  return v;
+}
+// A VT_BSTR of the ANSI text (the caller clears it).
+inline VARIANT Str(const std::string& s) {
+  VARIANT v{};
+  v.vt = VT_BSTR;
+  v.bstrVal = qv::ole::WideBstrFromAnsi(s.c_str());
+  return v;
+}
+
 // A late-bound call by name; the arguments in call order.
 inline HRESULT CallByName(IDispatch* object, const char* name, WORD flags, std::vector<VARIANT> args,
                           VARIANT* result) {

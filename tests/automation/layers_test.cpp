@@ -18,40 +18,17 @@
 
 namespace {
 
+using norvaxtest::Bool;
+using norvaxtest::Long;
+using norvaxtest::Real;
+using norvaxtest::Str;
+
 using norvax::ILayer;
 using norvax::ILayers;
 using norvaxtest::CallByName;
 using norvaxtest::ErrorText;
 using norvaxtest::Missing;
 using norvaxtest::Take;
-
-VARIANT Bool(bool on) {
-  VARIANT v{};
-  v.vt = VT_BOOL;
-  v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
-
-VARIANT Long(LONG n) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-
-VARIANT Real(double d) {
-  VARIANT v{};
-  v.vt = VT_R8;
-  v.dblVal = d;
-  return v;
-}
-
-VARIANT Str(const char16_t* s) {
-  VARIANT v{};
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(s);
-  return v;
-}
 
 // What Layers.Add takes besides the name; missing unless given.
 struct AddArgs {
@@ -146,7 +123,7 @@ TEST_F(Layers, OnlyBooleansSetTheFlagsAndOnlyNumbersTheColourAndOrder) {
       {"Number for frozen", {Missing(), Missing(), Long(1), Missing(), Missing()}, true, true, false, 0, 0},
       {"Bool for frozen", {Missing(), Missing(), Bool(true), Missing(), Missing()}, true, true, true, 0, 0},
       {"Bool for editable", {Missing(), Bool(false), Missing(), Missing(), Missing()}, true, false, false, 0, 0},
-      {"Text for colour", {Missing(), Missing(), Missing(), Str(u"red"), Missing()}, true, true, false, 0, 0},
+      {"Text for colour", {Missing(), Missing(), Missing(), Str("red"), Missing()}, true, true, false, 0, 0},
       {"Real colour", {Missing(), Missing(), Missing(), Real(255.0), Real(3.0)}, true, true, false, 255, 3},
       {"Order", {Missing(), Missing(), Missing(), Long(0xFF0000), Long(9)}, true, true, false, 0xFF0000, 9},
       {"Order cut to 16 bits", {Missing(), Missing(), Missing(), Missing(), Long(70000)}, true, true, false, 0,
@@ -279,7 +256,7 @@ TEST_F(Layers, EveryOwnMemberByNameAndBySlot) {
     VARIANT value;
   } puts[] = {
       {"Color", Long(0x0000FF)}, {"Editable", Long(0)}, {"Frozen", Long(255)},
-      {"Visible", Long(0)},      {"ZOrder", Long(4)},   {"Name", Str(u"Renamed")},
+      {"Visible", Long(0)},      {"ZOrder", Long(4)},   {"Name", Str("Renamed")},
   };
   for (Put& p : puts) {
     SCOPED_TRACE(p.name);
@@ -326,7 +303,7 @@ TEST_F(Layers, EveryOwnMemberByNameAndBySlot) {
   EXPECT_EQ(result.vt, VT_DISPATCH);
   VariantClear(&result);
   // Delete by name, Duplicate by name.
-  VARIANT name = Str(u"Copy");
+  VARIANT name = Str("Copy");
   EXPECT_EQ(CallByName(layer, "Duplicate", DISPATCH_METHOD, {name}, &result), E_NOTIMPL);
   VariantClear(&name);
   EXPECT_EQ(CallByName(layer, "Delete", DISPATCH_METHOD, {}, &result), S_OK);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "double_arrays.h"
 #include "drawing_fixture.h"
 #include "ole/enum_variant.h"
 #include "ole/safearray.h"
@@ -13,40 +14,21 @@
 
 namespace {
 
+using norvaxtest::Str;
+
 using norvax::ILineStyle;
 using norvax::ILineStyles;
 using norvaxtest::ErrorText;
 using norvaxtest::Missing;
 using norvaxtest::Take;
 
-SAFEARRAY* Doubles(const std::vector<double>& values, LONG lower = 0) {
-  SAFEARRAY* a = SafeArrayCreateVector(VT_R8, lower, static_cast<ULONG>(values.size()));
-  for (size_t i = 0; i < values.size(); ++i) {
-    LONG at = lower + static_cast<LONG>(i);
-    double v = values[i];
-    SafeArrayPutElement(a, &at, &v);
-  }
-  return a;
-}
-
-VARIANT ArrayOf(SAFEARRAY* a, VARTYPE vt = VT_ARRAY | VT_R8) {
-  VARIANT v{};
-  v.vt = vt;
-  v.parray = a;
-  return v;
-}
+using norvaxtest::ArrayOf;
+using norvaxtest::Doubles;
 
 std::string Ascii(const char16_t* s) {
   std::string out;
   for (; *s; ++s) out += static_cast<char>(*s);
   return out;
-}
-
-VARIANT Str(const char16_t* s) {
-  VARIANT v{};
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(s);
-  return v;
 }
 
 // The dashes a line style hands out; the array's lower bound to *lower.
@@ -91,7 +73,7 @@ class LineStyles : public norvaxtest::DefaultIniDrawing {
     return hr;
   }
   ILineStyle* Item(const char16_t* name) {
-    VARIANT index = Str(name);
+    VARIANT index = Str(Ascii(name));
     IDispatch* item = nullptr;
     EXPECT_EQ(styles_->Item(index, &item), S_OK);
     VariantClear(&index);
@@ -220,7 +202,7 @@ TEST_F(LineStyles, GetDashesOfEveryLineStyleTheDrawingStartsWith) {
 
 TEST_F(LineStyles, TheDescriptionIsTheObjectsOwn) {
   SAFEARRAY* a = Doubles({0.5, -0.5});
-  VARIANT text = Str(u"Half on, half off");
+  VARIANT text = Str("Half on, half off");
   ILineStyle* style = nullptr;
   ASSERT_EQ(Add(u"Halves", ArrayOf(a), &style, text), S_OK);
   SafeArrayDestroy(a);

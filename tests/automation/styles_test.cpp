@@ -6,33 +6,22 @@
 
 #include "drawing_fixture.h"
 #include "errors.h"
+#include "graphic_object.h"
+#include "graphics_collection.h"
 #include "modlx/handles.h"
 #include "ole/enum_variant.h"
 #include "styles.h"
 
 namespace {
 
+using norvaxtest::Int;
+using norvaxtest::Str;
+
 using norvax::IStyle;
 using norvax::IStyles;
 using norvaxtest::CallByName;
 using norvaxtest::ErrorText;
 using norvaxtest::Take;
-
-VARIANT Int(VARTYPE vt, LONG value) {
-  VARIANT v{};
-  v.vt = vt;
-  if (vt == VT_I2) v.iVal = static_cast<SHORT>(value);
-  else if (vt == VT_UI2) v.uiVal = static_cast<USHORT>(value);
-  else v.lVal = value;
-  return v;
-}
-
-VARIANT Str(const char16_t* s) {
-  VARIANT v{};
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(s);
-  return v;
-}
 
 class Styles : public norvaxtest::DefaultIniDrawing {
  protected:
@@ -78,12 +67,12 @@ TEST_F(Styles, TheOneItemByPositionByNameInAnyCaseAndByEnumeration) {
       {Int(VT_UI2, 0), S_OK, ""},
       {Int(VT_UI4, 0), S_OK, ""},
       {by_reference, S_OK, ""},
-      {Str(u"normal"), S_OK, ""},
-      {Str(u"NORMAL"), S_OK, ""},
+      {Str("normal"), S_OK, ""},
+      {Str("NORMAL"), S_OK, ""},
       {Int(VT_I4, 1), DISP_E_BADINDEX, "Array index is out of bounds."},
       {Int(VT_I4, -1), DISP_E_BADINDEX, "Array index is out of bounds."},
-      {Str(u"Normals"), DISP_E_BADINDEX, "Element requested was not found in collection."},
-      {Str(u""), DISP_E_BADINDEX, "Element requested was not found in collection."},
+      {Str("Normals"), DISP_E_BADINDEX, "Element requested was not found in collection."},
+      {Str(""), DISP_E_BADINDEX, "Element requested was not found in collection."},
       {real, DISP_E_TYPEMISMATCH, "Input parameter type mismatch."},
       {boolean, DISP_E_TYPEMISMATCH, "Input parameter type mismatch."},
   };
@@ -258,12 +247,69 @@ TEST_F(Styles, MembersAreReachedByNameThroughInvoke) {
   EXPECT_EQ(CallByName(normal_, "Delete", DISPATCH_METHOD, {}, &result), E_FAIL);
   EXPECT_EQ(CallByName(styles_, "Count", DISPATCH_PROPERTYGET, {}, &result), S_OK);
   EXPECT_EQ(result.lVal, 1);
-  VARIANT name = Str(u"Normal");
+  VARIANT name = Str("Normal");
   EXPECT_EQ(CallByName(styles_, "Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {name}, &result), S_OK);
   EXPECT_EQ(result.vt, VT_DISPATCH);
   EXPECT_EQ(result.pdispVal, static_cast<IDispatch*>(normal_));
   VariantClear(&result);
   VariantClear(&name);
+}
+
+// Graphics.Add with a Style takes that style's defaults graphic as its
+// template; a style the drawing has not fails as Styles.Item does.
+TEST_F(Styles, GraphicsAddWithTheStyleTakesTheTextDefaults) {
+  LONG handle = 0;
+  ASSERT_EQ(normal_->get__Defaults(&handle), S_OK);
+  GraphicRecord* defaults = GraphicFromHandle(static_cast<uint32_t>(handle));
+  ASSERT_NE(defaults, nullptr);
+  GraphicSetPenColor(defaults, 0x00ABCDEF);
+  IDispatch* d = nullptr;
+  ASSERT_EQ(drawing_->get_Graphics(&d), S_OK);
+  auto* graphics = static_cast<norvax::IGraphics*>(d);
+  auto pen_of = [](IDispatch* graphic) {
+    LONG h = 0;
+    EXPECT_EQ(static_cast<norvax::IGraphic*>(graphic)->get__Handle(&h), S_OK);
+    GraphicRecord* g = GraphicFromHandle(static_cast<uint32_t>(h));
+    return g ? GraphicGetPenColor(g) : -1;
+  };
+  VARIANT missing = norvaxtest::Missing();
+  struct Case {
+    VARIANT style;
+    HRESULT result;
+    const char* text;
+  } cases[] = {
+      {Str("normal"), S_OK, ""},
+      {Int(VT_I4, 0), S_OK, ""},
+      {Str("Bold"), DISP_E_BADINDEX, "Element requested was not found in collection."},
+      {Int(VT_I4, 1), DISP_E_BADINDEX, "Array index is out of bounds."},
+  };
+  LONG before = 0;
+  ASSERT_EQ(graphics->get_Count(&before), S_OK);
+  LONG made_count = 0;
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    IDispatch* made = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(graphics->Add(missing, missing, missing, c.style, missing, missing, &made), c.result);
+    if (c.result == S_OK) {
+      ++made_count;
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(pen_of(made), 0x00ABCDEF);
+      made->Release();
+    } else {
+      EXPECT_EQ(ErrorText(), c.text);
+      EXPECT_EQ(made, nullptr);
+    }
+    VariantClear(&c.style);
+  }
+  LONG after = 0;
+  EXPECT_EQ(graphics->get_Count(&after), S_OK);
+  EXPECT_EQ(after, before + made_count);
+  // Without a Style the drawing's generic defaults are the template.
+  IDispatch* plain = nullptr;
+  ASSERT_EQ(graphics->Add(missing, missing, missing, missing, missing, missing, &plain), S_OK);
+  EXPECT_NE(pen_of(plain), 0x00ABCDEF);
+  plain->Release();
+  graphics->Release();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The reference host's automation scripts against NORVAX40: what a bad
 // script gives (the dispatch error in the transcript, a failed run, no call
-// made unchecked), named, missing and array arguments, For Each, the call
-// cap, and host mode with the host's slots reached.
+// made unchecked), named, missing and array arguments, arrays of doubles,
+// For Each, the call cap, and host mode with the host's slots reached.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +71,21 @@ TEST(AutomationScript, NamedMissingAndArrayArgumentsAndForEach) {
   EXPECT_EQ(run.transcript.find("\"2,"), std::string::npos) << run.transcript;
   // The missing argument took its place: the file's failure, not the count's.
   EXPECT_NE(run.transcript.find("none.qvw\", , False)\n  ! 0x80004005"), std::string::npos) << run.transcript;
+}
+
+TEST(AutomationScript, DoublesPassAnArrayOfDoubles) {
+  AutomationRun run = RunScript(
+      "d = Application.Drawings.Add()\n"
+      "styles = d.LineStyles\n"
+      "dots = styles.Add(\"Dots\", Doubles(0, -0.25, 1))\n"
+      "Print dots.Name\n"
+      "Try styles.Add(\"Refused\", Array(0, -0.25))\n"
+      "Print styles.Count\n");
+  EXPECT_TRUE(run.ok) << run.transcript;
+  EXPECT_NE(run.transcript.find("  \"Dots\""), std::string::npos) << run.transcript;
+  // An array of VARIANTs is not one of doubles: the style is not made.
+  EXPECT_NE(run.transcript.find("Array(0, -0.25))\n  ! 0x80020005"), std::string::npos) << run.transcript;
+  EXPECT_NE(run.transcript.find("  11\n"), std::string::npos) << run.transcript;
 }
 
 TEST(AutomationScript, CallsAreCapped) {
