@@ -135,7 +135,9 @@ TEST_F(Edges, VerticesAddCoordinateKinds) {
   for (const Case& c : cases) {
     IDispatch* a = nullptr;
     EXPECT_EQ(v->Add(c.x, c.y, c.z, m, m, m, m, m, m, m, m, &a), c.hr);
-    if (c.hr == DISP_E_TYPEMISMATCH) EXPECT_EQ(ErrorText(), "Input parameter type mismatch.");
+    if (c.hr == DISP_E_TYPEMISMATCH) {
+      EXPECT_EQ(ErrorText(), "Input parameter type mismatch.");
+    }
     if (SUCCEEDED(c.hr)) {
       LONG index = -1;
       EXPECT_EQ(AsVertex(a)->get_Index(&index), S_OK);

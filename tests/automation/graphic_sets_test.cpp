@@ -129,6 +129,9 @@ TEST_F(GraphicSets, SetsAndTheCollectionOutliveTheirDrawingObject) {
   ASSERT_EQ(deleted->Delete(), S_OK);
   IDispatch* entry = ObjectOf(NewChild());
   ASSERT_EQ(listed->AddGraphic(entry, Missing(), Missing()), S_OK);
+  // The drawing closes (its root keeps the Drawing object until then) and
+  // the client lets its Drawing object go.
+  ASSERT_EQ(drawing_->Close(Missing(), Missing(), Missing()), S_OK);
   drawing_->Release();  // the Drawing object goes
   drawing_ = nullptr;
   for (IGraphicSet* s : {listed, deleted}) {

@@ -324,8 +324,11 @@ TEST_F(Graphics, AddMakesAVertexGraphicAndRefusesWrongTypes) {
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(graphics_->Add(Missing(), bad, Missing(), Missing(), Missing(), Missing(), &made), DISP_E_TYPEMISMATCH);
   }
-  // A Style goes through the styles' seam, not built here.
-  EXPECT_EQ(graphics_->Add(Missing(), Missing(), Missing(), Long(1), Missing(), Missing(), &made), E_NOTIMPL);
+  // A Style is looked up in the drawing's Styles: one it does not hold fails
+  // as Styles.Item does and makes nothing.
+  made = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(graphics_->Add(Missing(), Missing(), Missing(), Long(1), Missing(), Missing(), &made), DISP_E_BADINDEX);
+  EXPECT_EQ(made, nullptr);
   EXPECT_EQ(Count(), 2);
 }
 

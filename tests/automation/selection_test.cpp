@@ -198,6 +198,9 @@ TEST_F(Selection, TheBoundingBoxIsTheSelectedChildrens) {
 
 TEST_F(Selection, IsKeptAfterItsDrawingObjectAndThenAnswersParentObjectHasBeenDeleted) {
   GraphicSetSelected(NewChild(), 1);
+  // The drawing closes (its root keeps the Drawing object until then) and
+  // the client lets its Drawing object go.
+  ASSERT_EQ(drawing_->Close(Missing(), Missing(), Missing()), S_OK);
   drawing_->Release();
   drawing_ = nullptr;
   LONG n = -1;

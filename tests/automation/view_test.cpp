@@ -675,6 +675,9 @@ TEST_F(Views, WithoutTheDrawingObjectTheCollectionAndViewsAnswerAsWithoutOne) {
   IView* v = Add(window_);
   views_->AddRef();
   IViews* held = views_;
+  // The drawing closes (its root keeps the Drawing object until then) and
+  // the client lets its Drawing object go.
+  ASSERT_EQ(drawing_->Close(norvaxtest::Missing(), norvaxtest::Missing(), norvaxtest::Missing()), S_OK);
   drawing_->Release();
   drawing_ = nullptr;
   LONG n = 0;
