@@ -57,6 +57,13 @@ TableRecord* TableCollectionCore::ResolveTable() {
   return drawing ? DrawingGetTable(drawing, params_.table_name) : nullptr;
 }
 
+AppRecord* TableCollectionCore::EngineApplication() {
+  ApplicationObject* app = params_.owner == TableOwnerKind::kApplication ? app_owner_.Get()
+                           : drawing_owner_                             ? drawing_owner_->App()
+                                                                        : nullptr;
+  return app ? app->Engine() : nullptr;
+}
+
 HRESULT TableCollectionCore::Report(UINT message, HRESULT result) {
   return ReportError(params_.owner == TableOwnerKind::kApplication ? CLSID_XApplication : CLSID_XDrawing, message,
                      IID_NULL, result);

@@ -133,6 +133,9 @@ class TableCollectionLink {
   virtual TableEntryLink* Linked(TableRecord* table, uint16_t entry_id) = 0;
   // How many live objects stand for the entry.
   virtual size_t LiveObjects(uint16_t entry_id) const = 0;
+  // The owner's engine application (a Drawing owner's application's), or
+  // null without owner.
+  virtual AppRecord* EngineApplication() = 0;
 
  protected:
   ~TableCollectionLink() = default;
@@ -162,6 +165,7 @@ class TableCollectionCore : public TableCollectionLink {
   void MoveEntry(uint16_t from, uint16_t to) override;
   TableEntryLink* Linked(TableRecord* table, uint16_t entry_id) override;
   size_t LiveObjects(uint16_t entry_id) const override;
+  AppRecord* EngineApplication() override;
 
   // The owner is going (IKeptChild).
   void ClearOwner();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,12 @@ Answer Get(IDispatch* object, const char* name, std::initializer_list<Arg> args 
   return Call(object, name, DISPATCH_PROPERTYGET, args);
 }
 
+// The entry id of an item: _TableEntryID, or ID for a Property.
+LONG EntryIdOf(IDispatch* item) {
+  const bool table_entry = qv::ole::DispatchIdOfName(item, "_TableEntryID") != DISPID_UNKNOWN;
+  return Get(item, table_entry ? "_TableEntryID" : "ID").Long();
+}
+
 // One instance: how its collection is reached and the table behind it.
 struct Instance {
   const char* name;
@@ -90,7 +97,7 @@ class TableCollections : public ClientApp {
   }
   IDispatch* CollectionOf(const Instance& in) {
     IDispatch* c = nullptr;
-    EXPECT_EQ(in.collection(app_, drawing_, &c), S_OK) << in.name;
+    EXPECT_EQ(in.collection(app_, static_cast<::IDrawing*>(drawing_), &c), S_OK) << in.name;
     return c;
   }
   std::vector<uint16_t> Ids(TableRecord* t) {
@@ -111,6 +118,18 @@ const std::vector<Instance>& Instances() {
        "_RegenMethods_", false, false},
       {"NamedColors", [](IApplication* a, IDispatch*, IDispatch** out) { return a->get_NamedColors(out); },
        "_NamedColors_", false, true},
+      {"Filters",
+       [](IApplication* a, IDispatch*, IDispatch** out) {
+         return a->get_Filters(reinterpret_cast<IFilters**>(out));
+       },
+       "_Filters_", false, false},
+      {"Application Properties", [](IApplication* a, IDispatch*, IDispatch** out) { return a->get_Properties(out); },
+       "_SystemDefaults_", false, true},
+      {"Drawing Properties",
+       [](IApplication*, IDispatch* d, IDispatch** out) {
+         return reinterpret_cast<::IDrawing*>(d)->get_Properties(out);
+       },
+       "_DrawingDefaults_", true, true},
   };
   return all;
 }
@@ -124,15 +143,26 @@ TEST_F(TableCollections, PositionNameAndIdAgreeOnEveryEntry) {
     ASSERT_NE(c, nullptr);
     const std::vector<uint16_t> ids = Ids(t);
     ASSERT_FALSE(ids.empty());
+    std::map<std::string, uint16_t> first_of;
     EXPECT_EQ(Get(c, "Count").Long(), static_cast<LONG>(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i) {
       Answer by_index = Get(c, "Item", {Arg(static_cast<LONG>(i))});
       ASSERT_EQ(by_index.hr, S_OK);
-      EXPECT_EQ(Get(by_index.Object(), "_TableEntryID").Long(), ids[i]);
+      EXPECT_EQ(EntryIdOf(by_index.Object()), ids[i]);
       EXPECT_EQ(Get(by_index.Object(), "Index").Long(), static_cast<LONG>(i));
+      // By name: the first entry of that (automation) name.
       Answer name = Get(by_index.Object(), "Name");
+      const uint16_t first = first_of.emplace(name.Text(), ids[i]).first->second;
       Answer by_name = Get(c, "Item", {Arg(name.Text().c_str())});
-      EXPECT_EQ(by_name.Object(), by_index.Object());
+      if (by_name.hr == DISP_E_BADINDEX) {
+        // The name's first pair names a variable of the other table: this
+        // one is reached by position only.
+        EXPECT_TRUE(name.Text() == "SnapMode" || name.Text() == "ScaleSystem") << name.Text();
+      } else if (first == ids[i]) {
+        EXPECT_EQ(by_name.Object(), by_index.Object()) << name.Text();
+      } else {
+        EXPECT_EQ(EntryIdOf(by_name.Object()), first) << name.Text();
+      }
       Answer found = Call(c, "_FindIndex", DISPATCH_METHOD, {Arg(static_cast<LONG>(ids[i]))});
       EXPECT_EQ(found.Long(), static_cast<LONG>(i));
       Answer by_id = Call(c, "_ObjectFromID", DISPATCH_METHOD, {Arg(static_cast<LONG>(ids[i]))});
@@ -160,7 +190,7 @@ TEST_F(TableCollections, EnumerationBindsNewObjectsAndOlderOnesKeepWorking) {
     EXPECT_NE(item.pdispVal, older);
     // Item now answers the enumeration's object; the older one still works.
     EXPECT_EQ(Get(c, "Item", {Arg(LONG{0})}).Object(), item.pdispVal);
-    EXPECT_EQ(Get(older, "_TableEntryID").Long(), first);
+    EXPECT_EQ(EntryIdOf(older), first);
     // The older object going leaves the slot to the newer one.
     older->Release();
     EXPECT_EQ(Get(c, "Item", {Arg(LONG{0})}).Object(), item.pdispVal);

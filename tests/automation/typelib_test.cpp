@@ -115,6 +115,7 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
       {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
       {"IDrawing", 0x6A481107, 56, 63},    {"Drawings", 0x6A481108, 9, 16},
+      {"Filter", 0x6A48111B, 22, 29},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,6 +171,8 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"PickResult", "_NewEnum", INVOKE_PROPERTYGET, 13, -4},
       {"PickEntry", "RayPoint", INVOKE_PROPERTYGET, 19, 0x6002000C},
       {"RegenMethods", "_ObjectFromID", INVOKE_FUNC, 14, 0x60020007},
+      {"Filter", "FilterString", INVOKE_PROPERTYGET, 12, 0x60020005},
+      {"Filter", "SaveSetupDialog", INVOKE_FUNC, 28, 0x60020015},
       {"IApplication", "_GDispatch", INVOKE_FUNC, 107, 0x60020064},
       {"IApplication", "_VDispatch", INVOKE_FUNC, 109, 0x60020066},
       {"IApplication", "DisconnectEvents", INVOKE_FUNC, 111, 0x60020068},
@@ -230,7 +233,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 26);
+  EXPECT_EQ(interfaces, 27);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones
