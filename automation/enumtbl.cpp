@@ -39,6 +39,16 @@ TableCollectionCore::TableCollectionCore(const TableParams& params, ApplicationO
     : params_(params), app_owner_(app_owner), drawing_owner_(drawing_owner) {}
 
 void TableCollectionCore::ClearOwner() {
+  // Without the owner the table cannot be found again, so no slot may keep
+  // pointing at an object that may go before the table does.  The objects
+  // keep their ids and answer that the table is invalid.
+  if (TableRecord* table = ResolveTable()) {
+    for (auto& [id, objects] : live_) {
+      IWrapperLink* slot = TableEntryGetWrapper(table, id);
+      if (slot && std::find(objects.begin(), objects.end(), slot) != objects.end())
+        TableEntrySetWrapper(table, id, nullptr);
+    }
+  }
   app_owner_.Clear();
   drawing_owner_ = nullptr;
 }

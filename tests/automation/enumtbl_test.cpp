@@ -232,5 +232,232 @@ TEST_F(TableCollections, DeleteDetachesEveryObjectOfTheEntry) {
   }
 }
 
+
+// The template's edge cases, one table run over every instance.
+TEST_F(TableCollections, EdgeCasesOfEveryInstance) {
+  struct Case {
+    const char* what;
+    std::function<void(IDispatch* c, LONG count)> check;
+  };
+  const auto Bad = [](const Answer& a, HRESULT hr, const char* text) {
+    EXPECT_EQ(a.hr, hr);
+    EXPECT_EQ(a.text, text);
+  };
+  const std::string long_name(300, 'x');
+  const Case cases[] = {
+      {"Item(Count) and Item(-1) are out of bounds",
+       [&](IDispatch* c, LONG count) {
+         Bad(Get(c, "Item", {Arg(count)}), DISP_E_BADINDEX, "Array index is out of bounds.");
+         Bad(Get(c, "Item", {Arg(LONG{-1})}), DISP_E_BADINDEX, "Array index is out of bounds.");
+       }},
+      {"Item by VT_R8 or VT_BOOL is a type mismatch",
+       [&](IDispatch* c, LONG) {
+         Bad(Get(c, "Item", {Arg(2.0)}), DISP_E_TYPEMISMATCH, "Input parameter type mismatch.");
+         Bad(Get(c, "Item", {Arg(true)}), DISP_E_TYPEMISMATCH, "Input parameter type mismatch.");
+       }},
+      {"Item by VT_I2 and VT_UI4 is by position",
+       [&](IDispatch* c, LONG count) {
+         VARIANT i2{}, u4{};
+         i2.vt = VT_I2;
+         i2.iVal = static_cast<SHORT>(count - 1);
+         u4.vt = VT_UI4;
+         u4.ulVal = 0;
+         Answer last = Get(c, "Item", {Arg(LONG{count - 1})});
+         EXPECT_EQ(Get(c, "Item", {Arg(i2)}).Object(), last.Object());
+         Answer first = Get(c, "Item", {Arg(LONG{0})});
+         EXPECT_EQ(Get(c, "Item", {Arg(u4)}).Object(), first.Object());
+       }},
+      {"Item by an unknown or over-long name is not found",
+       [&](IDispatch* c, LONG) {
+         Bad(Get(c, "Item", {Arg("No such entry")}), DISP_E_BADINDEX,
+             "Element requested was not found in collection.");
+         Bad(Get(c, "Item", {Arg(long_name.c_str())}), DISP_E_BADINDEX,
+             "Element requested was not found in collection.");
+       }},
+      {"_FindIndex and _ObjectFromID of no entry fail",
+       [&](IDispatch* c, LONG) {
+         for (LONG id : {LONG{0}, LONG{0xFFFF}, LONG{0x10000}, LONG{-5}}) {
+           EXPECT_EQ(Call(c, "_FindIndex", DISPATCH_METHOD, {Arg(id)}).hr, E_FAIL) << id;
+           EXPECT_EQ(Call(c, "_ObjectFromID", DISPATCH_METHOD, {Arg(id)}).hr, E_FAIL) << id;
+         }
+       }},
+      {"Next one by one hands out every entry once, in order, then S_FALSE",
+       [&](IDispatch* c, LONG count) {
+         Answer e = Get(c, "_NewEnum");
+         IEnumVARIANT* en = nullptr;
+         ASSERT_EQ(e.value.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&en)), S_OK);
+         for (LONG i = 0; i < count; ++i) {
+           VARIANT item{};
+           ULONG got = 0;
+           ASSERT_EQ(en->Next(1, &item, &got), S_OK);
+           EXPECT_EQ(got, 1u);
+           // For Each beside Item: Item now answers the enumeration's object.
+           EXPECT_EQ(Get(c, "Item", {Arg(i)}).Object(), item.pdispVal);
+           VariantClear(&item);
+         }
+         VARIANT item{};
+         ULONG got = 7;
+         EXPECT_EQ(en->Next(1, &item, &got), S_FALSE);
+         EXPECT_EQ(got, 0u);
+         EXPECT_EQ(en->Skip(1), S_FALSE);
+         EXPECT_EQ(en->Reset(), S_OK);
+         EXPECT_EQ(en->Skip(static_cast<ULONG>(count)), S_OK);
+         EXPECT_EQ(en->Next(1, &item, nullptr), S_FALSE);
+         en->Release();
+       }},
+      {"Next and Skip refuse bad arguments without moving",
+       [&](IDispatch* c, LONG count) {
+         Answer e = Get(c, "_NewEnum");
+         IEnumVARIANT* en = nullptr;
+         ASSERT_EQ(e.value.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&en)), S_OK);
+         VARIANT items[2] = {};
+         EXPECT_EQ(en->Next(0, items, nullptr), E_INVALIDARG);
+         EXPECT_EQ(en->Next(1, nullptr, nullptr), E_POINTER);
+         EXPECT_EQ(en->Next(2, items, nullptr), E_POINTER);
+         EXPECT_EQ(en->Skip(0), E_INVALIDARG);
+         EXPECT_EQ(en->Clone(nullptr), E_POINTER);
+         IEnumVARIANT* copy = nullptr;
+         ASSERT_EQ(en->Clone(&copy), S_OK);
+         ULONG got = 0;
+         ASSERT_EQ(copy->Next(2, items, &got), S_OK);  // S_OK once one was filled
+         Answer first = Get(c, "Item", {Arg(LONG{0})});
+         EXPECT_EQ(items[0].pdispVal, first.Object());
+         for (ULONG i = 0; i < got; ++i) VariantClear(&items[i]);
+         copy->Release();
+         en->Release();
+       }},
+      {"Two Item calls give the same object; its Application and Parent answer",
+       [&](IDispatch* c, LONG) {
+         Answer a = Get(c, "Item", {Arg(LONG{0})});
+         Answer b = Get(c, "Item", {Arg(LONG{0})});
+         EXPECT_EQ(a.Object(), b.Object());
+         Answer app = Get(a.Object(), "Application");
+         ASSERT_EQ(app.hr, S_OK);
+         EXPECT_NE(app.Object(), nullptr);
+         Answer parent = Get(a.Object(), "Parent");
+         ASSERT_EQ(parent.hr, S_OK);
+         EXPECT_NE(parent.Object(), nullptr);
+         Answer collection_parent = Get(c, "Parent");
+         EXPECT_EQ(collection_parent.hr, S_OK);
+       }},
+  };
+  for (const Instance& in : Instances()) {
+    IDispatch* c = CollectionOf(in);
+    ASSERT_NE(c, nullptr);
+    const LONG count = Get(c, "Count").Long();
+    ASSERT_GT(count, 0) << in.name;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(in.name) + ": " + k.what);
+      k.check(c, count);
+    }
+    c->Release();
+  }
+}
+
+// A collection kept after its owner is gone answers "Table object is
+// invalid."; Application answers as its instance says.
+TEST_F(TableCollections, CollectionKeptAfterItsOwnerIsGone) {
+  for (const Instance& in : Instances()) {
+    SCOPED_TRACE(in.name);
+    IDispatch* c = CollectionOf(in);
+    Answer item = Get(c, "Item", {Arg(LONG{0})});
+    ASSERT_EQ(item.hr, S_OK);
+    // The owner goes: a drawing's object, or the whole application.
+    if (in.drawing_table) {
+      drawing_->Release();
+      drawing_ = nullptr;
+    } else {
+      if (drawing_) drawing_->Release();
+      drawing_ = nullptr;
+      app_->Release();
+      app_ = nullptr;
+    }
+    Answer count = Get(c, "Count");
+    EXPECT_EQ(count.hr, OLE_E_BLANK);
+    EXPECT_EQ(count.text, "Table object is invalid.");
+    Answer name = Get(item.Object(), "Name");
+    EXPECT_EQ(name.hr, OLE_E_BLANK);
+    EXPECT_EQ(name.text, "Table object is invalid.");
+    const bool blank = std::string(in.name) == "RegenMethods" || std::string(in.name) == "NamedColors";
+    EXPECT_EQ(Get(c, "Application").hr, blank ? OLE_E_BLANK : E_FAIL);
+    EXPECT_EQ(Get(c, "Parent").hr, E_FAIL);
+    EXPECT_EQ(Get(c, "Item", {Arg(LONG{0})}).hr, OLE_E_BLANK);
+    EXPECT_EQ(Get(c, "_NewEnum").hr, S_OK);
+    c->Release();
+    // A fresh application for the next instance.
+    item.~Answer();
+    new (&item) Answer();
+    if (!app_) {
+      ASSERT_EQ(norvax::CreateApplicationObject(nullptr, IID_IApplication, reinterpret_cast<void**>(&app_), nullptr),
+                S_OK);
+      object_ = norvax::GetApplicationObject(false);
+      const std::string palette = dir_ + "/palette.ini";
+      LoadColorTable(AppGetTable(Engine(), "_NamedColors_"), palette.c_str(), "Color_Palette");
+    }
+    if (!drawing_) drawing_ = AddDrawing();
+  }
+}
+
+// A rename the engine refuses leaves the entry, its data and its object as
+// they were; an accepted one keeps the object under the new name.
+TEST_F(TableCollections, RenameRefusedAndAccepted) {
+  IDispatch* c = nullptr;
+  ASSERT_EQ(app_->get_NamedColors(&c), S_OK);
+  TableRecord* t = AppGetTable(Engine(), "_NamedColors_");
+  Answer green = Get(c, "Item", {Arg("Green")});
+  ASSERT_EQ(green.hr, S_OK);
+  const LONG id = Get(green.Object(), "_TableEntryID").Long();
+  const intptr_t datum = TableEntryGetData(t, static_cast<uint16_t>(id));
+  for (const char* refused : {"Red", "A name much longer than the table allows for"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(Call(green.Object(), "Name", DISPATCH_PROPERTYPUT, {Arg(refused)}).hr, E_FAIL);
+    EXPECT_EQ(Get(green.Object(), "Name").Text(), "Green");
+    EXPECT_EQ(TableEntryGetData(t, static_cast<uint16_t>(id)), datum);
+    EXPECT_EQ(Get(c, "Item", {Arg("Green")}).Object(), green.Object());
+  }
+  EXPECT_EQ(Call(green.Object(), "Name", DISPATCH_PROPERTYPUT, {Arg("Lime")}).hr, S_OK);
+  EXPECT_EQ(Get(c, "Item", {Arg("Lime")}).Object(), green.Object());
+  EXPECT_EQ(TableEntryGetData(t, static_cast<uint16_t>(id)), datum);
+  EXPECT_EQ(Get(c, "Item", {Arg("Green")}).hr, DISP_E_BADINDEX);
+  c->Release();
+}
+
+// An entry with two live objects: the slot never holds a freed object, and
+// an id freed by a delete and given to a new entry reaches no old object.
+TEST_F(TableCollections, OldObjectsNeverReachAnotherEntry) {
+  IDispatch* c = nullptr;
+  ASSERT_EQ(app_->get_NamedColors(&c), S_OK);
+  TableRecord* t = AppGetTable(Engine(), "_NamedColors_");
+  Answer older = Get(c, "Item", {Arg("Blue")});
+  const uint16_t id = static_cast<uint16_t>(Get(older.Object(), "_TableEntryID").Long());
+  Answer e = Get(c, "_NewEnum");
+  IEnumVARIANT* en = nullptr;
+  ASSERT_EQ(e.value.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&en)), S_OK);
+  VARIANT all[3] = {};
+  ULONG got = 0;
+  ASSERT_EQ(en->Next(3, all, &got), S_OK);
+  en->Release();
+  // The enumeration's object of Blue goes first: the older one takes the slot.
+  for (VARIANT& v : all) {
+    if (Get(v.pdispVal, "_TableEntryID").Long() == id) VariantClear(&v);
+  }
+  EXPECT_NE(TableEntryGetWrapper(t, id), nullptr);
+  EXPECT_EQ(Get(c, "Item", {Arg("Blue")}).Object(), older.Object());
+  // Deleted by the engine (its last use): the older object lets go.
+  void* datum = reinterpret_cast<void*>(TableEntryGetData(t, id));
+  TableEntryDelete(t, id);
+  MODLXDisposeEx(datum);
+  EXPECT_EQ(Get(older.Object(), "Name").hr, OLE_E_BLANK);
+  // A new entry may get the id again; the old object does not reach it.
+  auto* block = static_cast<int32_t*>(MODLXNewEx(sizeof(int32_t)));
+  const uint16_t again = TableEntryNew(t, "Cyan", reinterpret_cast<intptr_t>(block));
+  ASSERT_NE(again, 0);
+  EXPECT_EQ(Get(older.Object(), "Name").hr, OLE_E_BLANK);
+  EXPECT_EQ(Call(older.Object(), "Delete", DISPATCH_METHOD).hr, OLE_E_BLANK);
+  EXPECT_EQ(Get(c, "Item", {Arg("Cyan")}).hr, S_OK);
+  for (VARIANT& v : all) VariantClear(&v);
+  c->Release();
+}
+
 }  // namespace
 }  // namespace norvaxtest
