@@ -123,6 +123,11 @@ HRESULT ParseVector(VARTYPE type, int32_t count, const char* text, VARIANT* out)
 
 // The value as an unsigned decimal number (false: not convertible).
 bool UnsignedText(const VARIANT& value, std::string* text) {
+  // A boolean is stored as its bits: true as 0xFFFFFFFF.
+  if (value.vt == VT_BOOL) {
+    *text = value.boolVal ? "4294967295" : "0";
+    return true;
+  }
   VARIANT u;
   VariantInit(&u);
   if (FAILED(VariantChangeType(&u, const_cast<VARIANT*>(&value), 0, VT_UI4))) return false;
