@@ -4,6 +4,7 @@
 #include "enumtbl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "convert.h"
@@ -27,8 +28,40 @@ LONG PositionOf(TableRecord* table, uint16_t id) {
   return -1;
 }
 
-// Whether the table holds an entry of that id.
-bool HasEntry(TableRecord* table, uint16_t id) { return PositionOf(table, id) >= 0; }
+// Whether the table holds an entry of that id (the engine's result code is
+// left as it was).
+bool HasEntry(TableRecord* table, uint16_t id) {
+  const int16_t saved = MODLXResult(0);
+  MODLXSetResult(MODLX_RESULT_NONE);
+  TableEntryGetName(table, id, nullptr, 0);
+  const bool found = MODLXResult(0) != MODLX_RESULT_NOT_FOUND;
+  MODLXSetResult(saved);
+  return found;
+}
+
+// An automation name mapped to its engine name through the map (0: none),
+// cut to 127 bytes; false when the map cannot be loaded.  The map is a
+// constant resource, so the answers are kept (a bounded number of them):
+// clients ask for the same few names over and over.
+bool MappedName(const OLECHAR* name, UINT map, char (&out)[128]) {
+  if (!map) return AutomationNameToVariable(name, out, 0) != 0;
+  struct Kept {
+    std::u16string name;
+    UINT map;
+    std::string engine;
+  };
+  static thread_local std::vector<Kept> kept;
+  const std::u16string key(name);
+  for (const Kept& k : kept)
+    if (k.map == map && k.name == key) {
+      std::memcpy(out, k.engine.c_str(), k.engine.size() + 1);
+      return true;
+    }
+  if (!AutomationNameToVariable(name, out, map)) return false;
+  if (kept.size() >= 64) kept.erase(kept.begin());
+  kept.push_back({key, map, out});
+  return true;
+}
 
 }  // namespace
 
@@ -155,7 +188,7 @@ HRESULT TableCollectionCore::ItemOf(VARIANT index, REFIID iid, void** out) {
     if (!id) return Report(kMsgBadIndex, DISP_E_BADINDEX);
   } else if (v.vt == VT_BSTR) {
     char name[128];
-    const int mapped = AutomationNameToVariable(v.bstrVal ? v.bstrVal : u"", name, params_.name_map);
+    const bool mapped = MappedName(v.bstrVal ? v.bstrVal : u"", params_.name_map, name);
     VariantClear(&v);
     if (!mapped) return Report(kMsgBadIndex, DISP_E_BADINDEX);
     uintptr_t it = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "modlx40.h"
 
@@ -25,10 +26,19 @@ struct Declared {
 HRESULT DeclaredOf(TableRecord* table, uint16_t id, Declared* out) {
   char name[kTextBuffer] = {};
   if (TableEntryGetName(table, id, name, sizeof name) <= 0) return E_UNEXPECTED;
+  // The built-in defaults do not change while the library is loaded: each
+  // variable's answer is kept (there are a few hundred variables; names of
+  // any other entries are not kept).
+  static thread_local std::unordered_map<std::string, Declared> kept;
+  if (auto found = kept.find(name); found != kept.end()) {
+    *out = found->second;
+    return S_OK;
+  }
   int32_t size = 0, type = 0, count = 0;
   if (!TableGetProperty(name, &size, &type, &count)) return E_UNEXPECTED;
   out->type = static_cast<VARTYPE>(type & ~kVectorFlag);
   out->count = count < 1 ? 1 : count;
+  if (kept.size() < 1024) kept.emplace(name, *out);
   return S_OK;
 }
 
