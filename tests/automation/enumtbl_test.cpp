@@ -276,7 +276,7 @@ TEST_F(TableCollections, EdgeCasesOfEveryInstance) {
        }},
       {"_FindIndex and _ObjectFromID of no entry fail",
        [&](IDispatch* c, LONG) {
-         for (LONG id : {LONG{0}, LONG{0xFFFF}, LONG{0x10000}, LONG{-5}}) {
+         for (LONG id : {LONG{0}, LONG{0xFFFE}, LONG{0xFFFF}, LONG{0x10000}, LONG{-5}}) {
            EXPECT_EQ(Call(c, "_FindIndex", DISPATCH_METHOD, {Arg(id)}).hr, E_FAIL) << id;
            EXPECT_EQ(Call(c, "_ObjectFromID", DISPATCH_METHOD, {Arg(id)}).hr, E_FAIL) << id;
          }
