@@ -241,23 +241,23 @@ HRESULT VariableGetValue(TableRecord* table, uint16_t id, VARIANT* out) {
     case VT_I4:
     case VT_R4:
     case VT_R8:
-    case VT_I1: {
-      if (vector) return ParseVector(d.type, d.count, text, out);
-      VARIANT r;
-      VariantInit(&r);
-      r.vt = VT_R8;
-      r.dblVal = StringToDouble('.', text, nullptr);
-      return VariantChangeType(out, &r, 0, d.type);
-    }
+    case VT_I1:
     case VT_BOOL:
     case VT_UI1:
     case VT_UI2:
     case VT_UI4: {
       if (vector) return ParseVector(d.type, d.count, text, out);
+      // Signed and floating types are read as a number with "." as decimal
+      // character, the unsigned ones (booleans too) as an unsigned decimal.
       VARIANT r;
       VariantInit(&r);
-      r.vt = VT_UI4;
-      r.ulVal = static_cast<ULONG>(ParseInteger(text, false));
+      if (ElementOf(d.type) == Element::kUnsigned) {
+        r.vt = VT_UI4;
+        r.ulVal = static_cast<ULONG>(ParseInteger(text, false));
+      } else {
+        r.vt = VT_R8;
+        r.dblVal = StringToDouble('.', text, nullptr);
+      }
       return VariantChangeType(out, &r, 0, d.type);
     }
     case VT_BSTR:

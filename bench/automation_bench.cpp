@@ -7,13 +7,13 @@
 #include <string>
 
 #include "application.h"
+#include "client_profile.h"
 #include "drawing.h"
 #include "drawings.h"
 #include "modlx40.h"
 #include "module.h"
 #include "modlx/automation.h"
 #include "ole/bstr.h"
-#include "win/registry.h"
 
 // ---- Drawing variables through Properties ---------------------------------
 // Properties.Item("PaperHeight").Value read and written 10 000 times on a
@@ -35,14 +35,7 @@ struct Client {
     char folder[] = "/tmp/automation_benchXXXXXX";
     if (!mkdtemp(folder)) return;
     const std::string ini = std::string(folder) + "/bench.ini";
-    qv::win::SetRegistryFolder(std::string(folder) + "/registry");
-    HKEY k = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\NORV\\Quovalen\\4\\SDK\\ProfileName", 0, nullptr, 0,
-                       KEY_ALL_ACCESS, nullptr, &k, nullptr) == ERROR_SUCCESS) {
-      RegSetValueEx(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(ini.c_str()),
-                    static_cast<DWORD>(ini.size() + 1));
-      RegCloseKey(k);
-    }
+    norvaxtest::UsePrivateProfile(std::string(folder) + "/registry", ini);
     norvax::InstallObjectMakers();
     if (FAILED(norvax::CreateApplicationObject(nullptr, IID_IApplication, reinterpret_cast<void**>(&app), nullptr)))
       return;

@@ -10,6 +10,7 @@
 
 #include "application.h"
 #include "automation_script.h"
+#include "client_profile.h"
 #include "fuzz_temp_file.h"
 #include "win/registry.h"
 
@@ -23,15 +24,7 @@ struct Server {
   std::string folder;
   Server() {
     folder = ini.path().substr(0, ini.path().rfind('/') + 1);
-    qv::win::SetRegistryFolder(folder + "registry");
-    HKEY k = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\NORV\\Quovalen\\4\\SDK\\ProfileName", 0, nullptr, 0,
-                       KEY_ALL_ACCESS, nullptr, &k, nullptr) == ERROR_SUCCESS) {
-      const std::string& path = ini.path();
-      RegSetValueEx(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                    static_cast<DWORD>(path.size() + 1));
-      RegCloseKey(k);
-    }
+    norvaxtest::UsePrivateProfile(folder + "registry", ini.path());
     norvax::InstallObjectMakers();
     norvax::CreateApplicationObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app), nullptr);
   }

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "application.h"
+#include "client_profile.h"
 #include "drawing.h"
 #include "drawings.h"
 #include "fuzz_temp_file.h"
 #include "modlx/automation.h"
 #include "module.h"
 #include "ole/bstr.h"
-#include "win/registry.h"
 
 namespace {
 
@@ -97,15 +97,7 @@ struct Server {
   IProperties* collections[2] = {};
   Server() {
     const std::string folder = ini.path().substr(0, ini.path().rfind('/') + 1);
-    qv::win::SetRegistryFolder(folder + "registry");
-    HKEY k = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\NORV\\Quovalen\\4\\SDK\\ProfileName", 0, nullptr, 0,
-                       KEY_ALL_ACCESS, nullptr, &k, nullptr) == ERROR_SUCCESS) {
-      const std::string& path = ini.path();
-      RegSetValueEx(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                    static_cast<DWORD>(path.size() + 1));
-      RegCloseKey(k);
-    }
+    norvaxtest::UsePrivateProfile(folder + "registry", ini.path());
     norvax::InstallObjectMakers();
     if (FAILED(norvax::CreateApplicationObject(nullptr, IID_IApplication, reinterpret_cast<void**>(&app), nullptr)))
       return;

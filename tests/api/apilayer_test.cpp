@@ -42,13 +42,7 @@ class PropertyTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    // The kept results are the process's: given back in TearDown.
-    BSTR kept = QVWGetStringResult(nullptr);
-    saved_text_ = qv::ole::AnsiFromBstr(kept);
-    SysFreeString(kept);
-    saved_int_ = QVWGetIntResult();
-    saved_long_ = QVWGetLongResult();
-    saved_double_ = QVWGetDoubleResult();
+    saved_.Save();
     server_ = dlopen(QV_FAKE_NORVAX40, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(server_, nullptr) << dlerror();
     using Hook = HRESULT (*)(AppRecord*, IUnknown*, IUnknown**);
@@ -63,17 +57,11 @@ class PropertyTest : public ScriptTest {
     ScriptTest::TearDown();  // the application releases its wrapper
     if (inner_) inner_->Release();
     if (server_) dlclose(server_);
-    cmdlib::KeepStringResult(saved_text_);
-    cmdlib::KeepIntResult(saved_int_);
-    cmdlib::KeepLongResult(saved_long_);
-    cmdlib::KeepDoubleResult(saved_double_);
+    saved_.Restore();
   }
   void Store(const VARIANT& v) { set_stored_(&v); }
 
-  std::string saved_text_;
-  int16_t saved_int_ = 0;
-  int32_t saved_long_ = 0;
-  double saved_double_ = 0;
+  KeptResults saved_;
   void* server_ = nullptr;
   void (*set_stored_)(const VARIANT*) = nullptr;
   IUnknown* inner_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "cmdlib_fixture.h"
 #include "ole/bstr.h"
+#include "results.h"
 #include "script_fixture.h"
 
 namespace cmdlib_test {
@@ -19,6 +20,32 @@ struct PropertyName {
   ~PropertyName() { SysFreeString(b); }
   operator BSTR() const { return b; }
   BSTR b;
+};
+
+// The script functions' kept results are the process's: a test saves them
+// at its start and gives them back at its end.
+class KeptResults {
+ public:
+  void Save() {
+    BSTR kept = QVWGetStringResult(nullptr);
+    text_ = qv::ole::AnsiFromBstr(kept);
+    SysFreeString(kept);
+    int_ = QVWGetIntResult();
+    long_ = QVWGetLongResult();
+    double_ = QVWGetDoubleResult();
+  }
+  void Restore() const {
+    cmdlib::KeepStringResult(text_);
+    cmdlib::KeepIntResult(int_);
+    cmdlib::KeepLongResult(long_);
+    cmdlib::KeepDoubleResult(double_);
+  }
+
+ private:
+  std::string text_;
+  int16_t int_ = 0;
+  int32_t long_ = 0;
+  double double_ = 0;
 };
 
 // A double variable of the drawing and a whole-number one of the
@@ -33,7 +60,33 @@ inline void CheckVariablesReadAndWritten(DrawingRecord* drawing, AppRecord* app)
     EXPECT_EQ(e.message_id, message);
     EXPECT_EQ(e.result, E_FAIL);
   };
-  // A double variable of the drawing and a whole-number one of the
+  // The script functions' kept results are the process's: a test saves them
+// at its start and gives them back at its end.
+class KeptResults {
+ public:
+  void Save() {
+    BSTR kept = QVWGetStringResult(nullptr);
+    text_ = qv::ole::AnsiFromBstr(kept);
+    SysFreeString(kept);
+    int_ = QVWGetIntResult();
+    long_ = QVWGetLongResult();
+    double_ = QVWGetDoubleResult();
+  }
+  void Restore() const {
+    cmdlib::KeepStringResult(text_);
+    cmdlib::KeepIntResult(int_);
+    cmdlib::KeepLongResult(long_);
+    cmdlib::KeepDoubleResult(double_);
+  }
+
+ private:
+  std::string text_;
+  int16_t int_ = 0;
+  int32_t long_ = 0;
+  double double_ = 0;
+};
+
+// A double variable of the drawing and a whole-number one of the
   // application, found by their declared types.
   auto find = [](TableRecord* t, int want) {
     uintptr_t it = 0;
