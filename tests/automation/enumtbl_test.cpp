@@ -5,6 +5,7 @@
 // after its owner is gone.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -457,6 +458,99 @@ TEST_F(TableCollections, OldObjectsNeverReachAnotherEntry) {
   EXPECT_EQ(Get(c, "Item", {Arg("Cyan")}).hr, S_OK);
   for (VARIANT& v : all) VariantClear(&v);
   c->Release();
+}
+
+
+// A minimal instance of the template over a table whose equal entries share
+// one entry (each add is one more use), made as the header's top says.
+struct ITestItems : IDispatch {
+  virtual HRESULT get_Application(IDispatch** out) = 0;
+  virtual HRESULT get_Count(LONG* out) = 0;
+  virtual HRESULT Item(VARIANT index, IDispatch** item) = 0;
+  virtual HRESULT get_Parent(IDispatch** out) = 0;
+  virtual HRESULT get__NewEnum(IUnknown** out) = 0;
+  virtual HRESULT _FindIndex(LONG entry_id, LONG* index) = 0;
+  virtual HRESULT _ObjectFromID(LONG entry_id, IDispatch** item) = 0;
+
+ protected:
+  ~ITestItems() = default;
+};
+// {0B0E1DEA-0000-4000-8000-000000000106}
+constexpr IID IID_ITestItems = {0x0B0E1DEA, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0x01, 0x06}};
+constexpr IID IID_ITestItem = {0x0B0E1DEB, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0x01, 0x06}};
+
+const norvax::TableParams kSharedParams = {"_TestShared_", norvax::TableOwnerKind::kApplication, 0, &IID_IDispatch,
+                                           norvax::NoOwnerApplication::kTableInvalid};
+
+#define TEST_NO_DISPATCH                                                                        \
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }                                \
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                   \
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }  \
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { \
+    return E_NOTIMPL;                                                                           \
+  }                                                                                             \
+  HRESULT InterfaceSupportsErrorInfo(REFIID) override { return S_FALSE; }
+
+class SharedItem final : public norvax::TableEntryObject<IDispatch> {
+ public:
+  explicit SharedItem(norvax::TableCollectionLink* c) : TableEntryObject(c) {}
+  TEST_NO_DISPATCH
+
+ protected:
+  void* FindInterface(REFIID iid) override { return ItemInterfaceOf(iid, IID_ITestItem); }
+};
+
+class SharedItems final : public norvax::TableCollection<ITestItems> {
+ public:
+  explicit SharedItems(norvax::ApplicationObject* owner) : TableCollection(kSharedParams, owner, nullptr) {}
+  TEST_NO_DISPATCH
+
+ protected:
+  void* FindInterface(REFIID iid) override { return CollectionInterfaceOf(iid, IID_ITestItems); }
+  norvax::TableEntryLink* NewEntryObject() override { return new (std::nothrow) SharedItem(this); }
+};
+
+TEST_F(TableCollections, DeleteWithUsesLeftDetachesEveryObjectAllTheSame) {
+  // The application's tables are named by its prefix and their suffix.
+  char name[64] = {};
+  TableGetName(AppGetTable(Engine(), "_Filters_"), name, sizeof name);
+  const std::string prefix = std::string(name).substr(0, std::strlen(name) - std::strlen("_Filters_"));
+  TableRecord* t = TableNewEx((prefix + "_TestShared_").c_str(), 0, TABLE_SHARE_EQUAL | TABLE_ID_INDEX, Engine());
+  ASSERT_EQ(AppGetTable(Engine(), "_TestShared_"), t);
+  const uint16_t id = TableEntryNew(t, "Shared", 7);
+  ASSERT_EQ(TableEntryNew(t, "Shared", 7), id);  // a second use
+  IUnknown* made = nullptr;
+  ASSERT_EQ(norvax::MakeTableCollection<SharedItems>(object_, &made), S_OK);
+  ITestItems* c = nullptr;
+  ASSERT_EQ(made->QueryInterface(IID_ITestItems, reinterpret_cast<void**>(&c)), S_OK);
+  made->Release();
+  VARIANT zero{};
+  zero.vt = VT_I4;
+  IDispatch* a = nullptr;
+  ASSERT_EQ(c->Item(zero, &a), S_OK);
+  IUnknown* e = nullptr;
+  ASSERT_EQ(c->get__NewEnum(&e), S_OK);
+  IEnumVARIANT* en = nullptr;
+  ASSERT_EQ(e->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&en)), S_OK);
+  e->Release();
+  VARIANT b{};
+  ASSERT_EQ(en->Next(1, &b, nullptr), S_OK);
+  en->Release();
+  auto* link = static_cast<norvax::TableEntryLink*>(static_cast<SharedItem*>(a));
+  ASSERT_EQ(link->LinkDelete(), S_OK);
+  // One use is left: the entry stays, and no object stands for it.
+  LONG count = 0;
+  EXPECT_EQ(c->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(TableEntryGetWrapper(t, id), nullptr);
+  for (IDispatch* o : {a, b.pdispVal}) {
+    BSTR text = nullptr;
+    EXPECT_EQ(static_cast<norvax::TableEntryLink*>(static_cast<SharedItem*>(o))->LinkGetName(&text), OLE_E_BLANK);
+  }
+  a->Release();
+  VariantClear(&b);
+  c->Release();
+  TableDispose(&t);
 }
 
 }  // namespace
