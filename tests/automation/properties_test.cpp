@@ -71,6 +71,12 @@ std::vector<double> Doubles(const VARIANT& v) {
   }
   return out;
 }
+// Writes the value and clears it.
+HRESULT PutAndClear(IProperty* p, VARIANT v) {
+  const HRESULT hr = p->put_Value(0, v);
+  VariantClear(&v);
+  return hr;
+}
 std::string Str(const VARIANT& v) { return v.vt == VT_BSTR ? qv::ole::AnsiFromWideBstr(v.bstrVal) : "<not text>"; }
 
 class Properties : public ClientApp {
@@ -186,7 +192,7 @@ TEST_F(Properties, TextLimitsNegativesAndTheNoValueMarker) {
   TableRecord* t = DrawingTable();
   IProperty* base = PropertyItem(dwg_props_, "InsertBasePoint");
   ASSERT_NE(base, nullptr);
-  ASSERT_EQ(base->put_Value(0, Array(VT_R8, {DoubleValue(4), DoubleValue(5), DoubleValue(6)})), S_OK);
+  ASSERT_EQ(PutAndClear(base, Array(VT_R8, {DoubleValue(4), DoubleValue(5), DoubleValue(6)})), S_OK);
   // A vector whose text reaches 224 bytes before an element stores nothing.
   struct Long224 {
     size_t first;
@@ -201,7 +207,7 @@ TEST_F(Properties, TextLimitsNegativesAndTheNoValueMarker) {
     else EXPECT_EQ(Stored(t, "$INSBASE").size(), l.first + 4);
     VariantClear(&a);
   }
-  ASSERT_EQ(base->put_Value(0, Array(VT_R8, {DoubleValue(4), DoubleValue(5), DoubleValue(6)})), S_OK);
+  ASSERT_EQ(PutAndClear(base, Array(VT_R8, {DoubleValue(4), DoubleValue(5), DoubleValue(6)})), S_OK);
   // A negative element fails the whole write; a negative scalar fails too.
   VARIANT negative = Array(VT_I4, {LongValue(1), LongValue(-2), LongValue(3)});
   EXPECT_EQ(base->put_Value(0, negative), E_FAIL);
