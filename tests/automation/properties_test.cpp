@@ -434,6 +434,22 @@ TEST_F(Properties, FiltersRegenMethodsAndNamedColors) {
   EXPECT_EQ(norvax::RegenMethodIdFromObject(item), rid);
   EXPECT_EQ(norvax::RegenMethodIdFromObject(app_), 0);
   EXPECT_EQ(norvax::RegenMethodIdFromObject(nullptr), 0);
+  // Every method's kind and description are the engine's.
+  it = 0;
+  for (uint16_t each = TableEntryFirst(rt, &it); each; each = it ? TableEntryNext(rt, &it) : 0) {
+    SCOPED_TRACE(each);
+    IDispatch* other = nullptr;
+    ASSERT_EQ(regens->_ObjectFromID(each, &other), S_OK);
+    auto* m = reinterpret_cast<norvax::IRegenMethod*>(other);
+    kind = -1;
+    EXPECT_EQ(m->get_Type(&kind), S_OK);
+    EXPECT_EQ(kind, RegenMethodGetType(Engine(), each));
+    char expected_desc[256] = {};
+    RegenMethodDescription(Engine(), each, expected_desc, sizeof expected_desc);
+    EXPECT_EQ(m->get_Description(&d), expected_desc[0] ? S_OK : E_FAIL);
+    EXPECT_EQ(Take(d), expected_desc);
+    other->Release();
+  }
   from_engine = RegenMethodGetAutomationObject(Engine(), rid);
   EXPECT_EQ(from_engine, item);
   if (from_engine) from_engine->Release();
