@@ -49,6 +49,9 @@ class ServerPropertyTest : public ScriptTest {
     outer_.inner = nullptr;
     if (server_) dlclose(server_);
     saved_.Restore();
+    // The unknown names leave the library's error record set; the tests after
+    // these ones (which may share the library) start from a clear record.
+    QVWClearError();
   }
   KeptResults saved_;
   void* server_ = nullptr;

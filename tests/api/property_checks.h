@@ -60,33 +60,7 @@ inline void CheckVariablesReadAndWritten(DrawingRecord* drawing, AppRecord* app)
     EXPECT_EQ(e.message_id, message);
     EXPECT_EQ(e.result, E_FAIL);
   };
-  // The script functions' kept results are the process's: a test saves them
-// at its start and gives them back at its end.
-class KeptResults {
- public:
-  void Save() {
-    BSTR kept = QVWGetStringResult(nullptr);
-    text_ = qv::ole::AnsiFromBstr(kept);
-    SysFreeString(kept);
-    int_ = QVWGetIntResult();
-    long_ = QVWGetLongResult();
-    double_ = QVWGetDoubleResult();
-  }
-  void Restore() const {
-    cmdlib::KeepStringResult(text_);
-    cmdlib::KeepIntResult(int_);
-    cmdlib::KeepLongResult(long_);
-    cmdlib::KeepDoubleResult(double_);
-  }
-
- private:
-  std::string text_;
-  int16_t int_ = 0;
-  int32_t long_ = 0;
-  double double_ = 0;
-};
-
-// A double variable of the drawing and a whole-number one of the
+  // A double variable of the drawing and a whole-number one of the
   // application, found by their declared types.
   auto find = [](TableRecord* t, int want) {
     uintptr_t it = 0;
