@@ -12,12 +12,15 @@
 
 #include "drawing.h"
 #include "drawings.h"
+#include "graphic_object.h"
+#include "vertex_object.h"
 #include "errors.h"
 #include "table_collections.h"
 #include "hooks.h"
 #include "module.h"
 #include "modlx40.h"
 #include "modlx/records.h"
+#include "style_collections.h"
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/resource.h"
@@ -280,6 +283,11 @@ void InstallObjectMakers() {
   SetDrawingObjectMaker(MakeHookedDrawingObject);
   SetAppChildMaker(AppChild::kDrawings, DrawingsCollection::Make);
   InstallTableCollections();
+  // The drawing's styles, layers, line styles and brush styles.
+  InstallStyleCollections();
+  // Graphic and Vertex objects.
+  SetInstanceMaker(MapRow::kGraphic, CreateGraphicInstance);
+  SetInstanceMaker(MapRow::kVertex, CreateVertexInstance);
 }
 
 }  // namespace norvax

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kept_children.h"
 #include "modlx/automation.h"
@@ -87,6 +88,10 @@ class ApplicationObject final : public qv::ole::ComObject,
   // The kept Drawings collection (made on first use), no reference added;
   // null when it cannot be made.
   DrawingsCollection* KeptDrawings();
+  // The default stacks of PushVertexDefaults and PushGraphicDefaults (the
+  // last entry is the top).
+  const std::vector<uint32_t>& VertexDefaults() const { return vertex_defaults_; }
+  const std::vector<uint32_t>& GraphicDefaults() const { return graphic_defaults_; }
 
   // IWrapperLink
   HRESULT Notify(int32_t code, intptr_t argument) override;
@@ -226,6 +231,8 @@ class ApplicationObject final : public qv::ole::ComObject,
   std::string pending_template_;
   int32_t pending_load_ini_ = 1;
   uint64_t generation_ = 0;
+  std::vector<uint32_t> vertex_defaults_;
+  std::vector<uint32_t> graphic_defaults_;
 };
 
 }  // namespace norvax

@@ -100,8 +100,6 @@ NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_Width, double)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_Width, double)
 NORVAX_APP_GETTER_NOT_IMPLEMENTED(get_WindowState, LONG)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(put_WindowState, LONG)
-NORVAX_APP_SETTER_NOT_IMPLEMENTED(PopGraphicDefaults, VARIANT)
-NORVAX_APP_SETTER_NOT_IMPLEMENTED(PopVertexDefaults, VARIANT)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(Redo, VARIANT)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(SaveWorkspace, VARIANT)
 NORVAX_APP_SETTER_NOT_IMPLEMENTED(Undo, VARIANT)
@@ -164,19 +162,6 @@ HRESULT ApplicationObject::GetOpenFilename(VARIANT, VARIANT, VARIANT, VARIANT, B
 }
 HRESULT ApplicationObject::GetSaveAsFilename(VARIANT, VARIANT, VARIANT, VARIANT, BSTR* out) {
   Clear(out);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
-}
-HRESULT ApplicationObject::PushGraphicDefaults(VARIANT, VARIANT, VARIANT, VARIANT, VARIANT* level) {
-  if (level) VariantInit(level);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
-}
-HRESULT ApplicationObject::PushVertexDefaults(VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT* level) {
-  if (level) VariantInit(level);
-  return Report(kMsgNotImplemented, E_NOTIMPL);
-}
-HRESULT ApplicationObject::_GDispatch(uint32_t, IDispatch** graphic_object, IDispatch** graphics) {
-  Clear(graphic_object);
-  Clear(graphics);
   return Report(kMsgNotImplemented, E_NOTIMPL);
 }
 HRESULT ApplicationObject::_TDispatch(LONG, LONG, IDispatch** tool) {

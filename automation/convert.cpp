@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <cwctype>
 #include <string>
 
 #include "module.h"
@@ -452,6 +453,14 @@ BSTR VariableToAutomationName(const char* name, UINT resource_id) {
     if (!loaded) return nullptr;
   }
   return qv::ole::WideBstrFromAnsi(buffer);
+}
+
+bool SameNameIgnoringCase(BSTR a, BSTR b) {
+  const UINT n = SysStringLen(a);
+  if (n != SysStringLen(b)) return false;
+  for (UINT i = 0; i < n; ++i)
+    if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
+  return true;
 }
 
 }  // namespace norvax

@@ -43,4 +43,8 @@ int AutomationNameToVariable(const OLECHAR* name, char* buffer, UINT resource_id
 // A new BSTR, or null when the resource cannot be loaded.
 BSTR VariableToAutomationName(const char* name, UINT resource_id);
 
+// Two wide texts alike but for letter case (wide-character comparison, as
+// the collections find items by name); null counts as empty.
+bool SameNameIgnoringCase(BSTR a, BSTR b);
+
 }  // namespace norvax

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "errors.h"
+#include "graphic_object.h"
 #include "module.h"
 #include "modlx40.h"
 #include "modlx/records.h"
@@ -41,6 +42,8 @@ DrawingObject::DrawingObject(IUnknown* outer) : ComObject(outer) {
 
 DrawingObject::~DrawingObject() {
   for (IUnknown*& child : children_) ReleaseKeptChild(child);
+  if (root_object_) static_cast<IGraphic*>(root_object_)->Release();
+  root_object_ = nullptr;
   Attach(nullptr);
   LiveLinks().erase(static_cast<IWrapperLink*>(this));
   TypeInfo().ReleaseUse();
@@ -168,9 +171,13 @@ HRESULT MakeHookedDrawingObject(DrawingRecord* drawing, IUnknown* outer, IUnknow
 // ---- The engine link --------------------------------------------------------
 
 HRESULT DrawingObject::Notify(int32_t code, intptr_t) {
-  // The root graphic's object is made by the Graphic objects' part.
-  if (code == kWrapperRootGraphicSet) return S_OK;
-  return Report(kMsgUnexpected, E_UNEXPECTED);
+  if (code != kWrapperRootGraphicSet) return Report(kMsgUnexpected, E_UNEXPECTED);
+  if (!drawing_) return S_OK;
+  if (root_object_) static_cast<IGraphic*>(root_object_)->Release();
+  root_object_ = nullptr;
+  GraphicRecord* root = DrawingGetRootGraphic(drawing_);
+  if (!root) return S_OK;
+  return GetGraphicObject(root, &root_object_, true, app_.Get());
 }
 
 HRESULT DrawingObject::Attach(void* engine_object) {
@@ -187,9 +194,14 @@ HRESULT DrawingObject::GetRootGraphic(GraphicRecord** out) {
   if (!root) {
     root = GraphicNewEx(nullptr, 0xFFFF, GRAPHIC_KIND_ROOT, nullptr, 1);
     if (!root) return Report(kMsgEngineFailure, E_FAIL);
-    DrawingSetGraphic(drawing_, root);
+    DrawingSetGraphic(drawing_, root);  // the engine tells this object (code 3)
     if (DrawingGetRootGraphic(drawing_) != root) return Report(kMsgUnexpected, E_UNEXPECTED);
   }
+  if (!root_object_ || root_object_->Resolve() != root) {
+    HRESULT hr = Notify(kWrapperRootGraphicSet, 0);
+    if (FAILED(hr)) return hr;
+  }
+  if (!root_object_) return Report(kMsgUnexpected, E_UNEXPECTED);
   if (out) *out = root;
   return S_OK;
 }

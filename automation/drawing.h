@@ -14,6 +14,8 @@ struct GraphicRecord;
 
 namespace norvax {
 
+class CGraphicObject;
+
 // The Drawing object of an engine drawing: its present wrapper, else (with
 // `create`) a new one for `app` (the process's when null), with one
 // reference for the caller.
@@ -37,9 +39,11 @@ class DrawingObject final : public qv::ole::ComObject, public IDrawing, public I
 
   DrawingRecord* Engine() const { return drawing_; }
   ApplicationObject* App() const { return app_.Get(); }
-  // Makes sure the drawing has a root graphic; its engine graphic to *out
-  // when given.
+  // Makes sure the drawing has a root graphic and that this object holds
+  // the root's Graphic object; the engine graphic to *out when given.
   HRESULT GetRootGraphic(GraphicRecord** out);
+  // The root's Graphic object (no reference added), or null.
+  CGraphicObject* RootGraphicObject() const { return root_object_; }
   // Saves through the host's drawing when there is one, else through the
   // filters.
   HRESULT SaveDrawingFile(const char* path);
@@ -124,6 +128,7 @@ class DrawingObject final : public qv::ole::ComObject, public IDrawing, public I
   AppLink app_;
   IUnknown* children_[static_cast<int>(DrawingChild::kCount)] = {};
   DrawingRecord* drawing_ = nullptr;
+  CGraphicObject* root_object_ = nullptr;  // the root graphic's object, counted
 };
 
 }  // namespace norvax

@@ -4,10 +4,10 @@
 // engine's drawing list.
 #include "drawings.h"
 
-#include <cwctype>
 #include <new>
 #include <string>
 
+#include "convert.h"
 #include "drawing.h"
 #include "errors.h"
 #include "module.h"
@@ -32,15 +32,6 @@ AppRecord* EngineOf(const AppLink& owner) {
 void HandOut(DrawingObject* object, IDispatch** out) {
   if (out) *out = static_cast<IDrawing*>(object);
   else static_cast<IDrawing*>(object)->Release();
-}
-
-// Wide-character comparison without regard to case.
-bool SameNameIgnoringCase(BSTR a, BSTR b) {
-  const UINT n = SysStringLen(a);
-  if (n != SysStringLen(b)) return false;
-  for (UINT i = 0; i < n; ++i)
-    if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
-  return true;
 }
 
 // The host's answer to a new or open request: its failure as it is, else

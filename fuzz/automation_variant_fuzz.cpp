@@ -2,14 +2,20 @@
 // VARIANT trees a client could pass: by-reference chains, arrays of any
 // element type, one to three dimensions and any bounds, null and odd-length
 // strings, objects.  Every tree goes to every conversion and, as arguments,
-// to Invoke of a fixture interface whose members convert them again.
+// to Invoke of a fixture interface whose members convert them again, and
+// to a drawing's LineStyles.Add (as its dashes), Layers.Add and a Layer's
+// setters in client mode.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 
+#include "application.h"
 #include "convert.h"
+#include "dash_array.h"
+#include "fuzz_temp_file.h"
 #include "ole/ole.h"
+#include "win/registry.h"
 
 // {5C1D0202-7A11-4E2B-9D00-00A0241580F1}
 const IID IID_IFuzzTarget = {0x5C1D0202, 0x7A11, 0x4E2B, {0x9D, 0x00, 0x00, 0xA0, 0x24, 0x15, 0x80, 0xF1}};
@@ -80,6 +86,9 @@ void ConvertAll(const VARIANT& v) {
     norvax::CopyVariantNormalized(&out, &v);
     VariantClear(&out);
   }
+  // A new line style's dashes.
+  norvax::DashList dashes;
+  norvax::ReadDashes(v, &dashes);
 }
 
 class Target final : public qv::ole::ComObject, public IFuzzTarget {
@@ -123,6 +132,74 @@ IDispatch* TheTarget() {
     return made;
   }();
   return object;
+}
+
+// One drawing of a client-mode Application object over a private registry
+// and INI file, with its line styles, its layers and one layer.
+struct DrawingServer {
+  qvfuzz::TempFile ini{"automation_variant_fuzz", "client.ini"};
+  IDispatch* app = nullptr;
+  IDispatch* line_styles = nullptr;
+  IDispatch* layers = nullptr;
+  IDispatch* layer = nullptr;
+  DrawingServer() {
+    const std::string folder = ini.path().substr(0, ini.path().rfind('/') + 1);
+    qv::win::SetRegistryFolder(folder + "registry");
+    HKEY k = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\NORV\\Quovalen\\4\\SDK\\ProfileName", 0, nullptr, 0,
+                       KEY_ALL_ACCESS, nullptr, &k, nullptr) == ERROR_SUCCESS) {
+      const std::string& path = ini.path();
+      RegSetValueEx(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                    static_cast<DWORD>(path.size() + 1));
+      RegCloseKey(k);
+    }
+    norvax::InstallObjectMakers();
+    if (FAILED(norvax::CreateApplicationObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app), nullptr)))
+      return;
+    VARIANT drawings{}, drawing{}, v{};
+    if (SUCCEEDED(qv::ole::InvokeByName(app, "Drawings", DISPATCH_PROPERTYGET, &drawings)) &&
+        drawings.vt == VT_DISPATCH &&
+        SUCCEEDED(qv::ole::InvokeByName(drawings.pdispVal, "Add", DISPATCH_METHOD, &drawing)) &&
+        drawing.vt == VT_DISPATCH) {
+      if (SUCCEEDED(qv::ole::InvokeByName(drawing.pdispVal, "LineStyles", DISPATCH_PROPERTYGET, &v)) &&
+          v.vt == VT_DISPATCH)
+        line_styles = v.pdispVal;
+      if (SUCCEEDED(qv::ole::InvokeByName(drawing.pdispVal, "Layers", DISPATCH_PROPERTYGET, &v)) &&
+          v.vt == VT_DISPATCH)
+        layers = v.pdispVal;
+      // The Drawing object stays: the collections hold it without a
+      // reference.
+      drawing.vt = VT_EMPTY;
+    }
+    VariantClear(&drawings);
+    if (layers && SUCCEEDED(qv::ole::InvokeByName(layers, "Add", DISPATCH_METHOD, &v, {"Fuzz"})) &&
+        v.vt == VT_DISPATCH)
+      layer = v.pdispVal;
+  }
+};
+
+// The tree as a new line style's dashes, as every argument of Layers.Add
+// and as the value of each of a layer's setters.
+void ToLayersAndLineStyles(const VARIANT& tree) {
+  static DrawingServer server;
+  VARIANT result;
+  VariantInit(&result);
+  if (server.line_styles) {
+    qv::ole::InvokeByName(server.line_styles, "Add", DISPATCH_METHOD, &result, {"Fuzz", tree});
+    VariantClear(&result);
+    qv::ole::InvokeByName(server.line_styles, "Add", DISPATCH_METHOD, &result, {"Fuzz", tree, tree});
+    VariantClear(&result);
+  }
+  if (server.layers) {
+    qv::ole::InvokeByName(server.layers, "Add", DISPATCH_METHOD, &result,
+                          {"Fuzz", tree, tree, tree, tree, tree, tree, tree, tree});
+    VariantClear(&result);
+  }
+  if (server.layer) {
+    for (const char* setter : {"Color", "Visible", "Editable", "Frozen", "ZOrder", "LineStyle", "BrushStyle"}) {
+      qv::ole::InvokeByName(server.layer, setter, DISPATCH_PROPERTYPUT, nullptr, {tree});
+    }
+  }
 }
 
 struct Input {
@@ -277,6 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   build.Value(&args[0], 0);
   ConvertAll(args[1]);
   ConvertAll(args[0]);
+  ToLayersAndLineStyles(args[0]);
   // Both as arguments of each member, as a method or a property get.
   for (DISPID id = 0; id <= 3; ++id) {
     for (UINT count : {1u, 2u}) {

@@ -158,6 +158,7 @@ GraphicRecord* InsertPosition(GraphicRecord* parent, GraphicRecord* after, Graph
 // Links child into parent's ring after pos (null: before the first child,
 // becoming first).
 void LinkChild(GraphicRecord* parent, GraphicRecord* pos, GraphicRecord* child) {
+  ++parent->child_changes;
   GraphicRecord* first = parent->first_child;
   if (!first) {
     child->next = child->prev = child;
@@ -541,6 +542,7 @@ MODLX_API void MODLX_CALL GraphicDelete(GraphicRecord* parent, GraphicRecord* ch
   DrawingRecord* drawing = GraphicGetDrawing(parent);
   if (child->region_mask != kRegionMaskNoDrawing) child->region_mask = kRegionMaskNoDrawing;
 
+  ++parent->child_changes;
   if (parent->first_child == child) parent->first_child = child->next == child ? nullptr : child->next;
   child->prev->next = child->next;
   child->next->prev = child->prev;

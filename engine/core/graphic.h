@@ -71,6 +71,9 @@ struct GraphicRecord {
   uint8_t view_box_system;
   float view_box_width;
   double view_box_scale;
+  // Raised whenever the child ring or a child's normal flag changes
+  // (GraphicGetChildChanges), so that positional walks can resume.
+  uint32_t child_changes;
 };
 
 namespace qv::engine {

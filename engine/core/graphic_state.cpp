@@ -65,6 +65,7 @@ uint32_t SetNormal(GraphicRecord* g, bool normal, bool count) {
   g->header.flags = (before & ~(GRAPHIC_NORMAL | GRAPHIC_DELETED)) |
                     (normal ? GRAPHIC_NORMAL : GRAPHIC_DELETED);
   GraphicRecord* parent = ParentGraphic(g);
+  if (parent && ((before ^ g->header.flags) & GRAPHIC_NORMAL)) ++parent->child_changes;
   if (!count || !parent) return g->header.flags;
   int delta = 0;
   if (normal && (before & GRAPHIC_DELETED)) delta = 1;

@@ -253,3 +253,15 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicSetLastPropPage(GraphicRecord* graphi
 // --- Application: message bar -------------------------------------------------
 
 MODLX_API HWND MODLX_CALL AppGetMessageBar(const AppRecord* app) { return app ? app->message_bar : nullptr; }
+
+// --- Automation: vertex owner, undo references, child changes ---------------
+
+MODLX_API GraphicRecord* MODLX_CALL VertexGetOwner(const VertexRecord* vertex) {
+  return vertex ? vertex->owner : nullptr;
+}
+MODLX_API int32_t MODLX_CALL GraphicGetUndoRefs(const GraphicRecord* graphic) {
+  return graphic ? graphic->undo_refs : 0;
+}
+MODLX_API uint32_t MODLX_CALL GraphicGetChildChanges(const GraphicRecord* graphic) {
+  return graphic ? graphic->child_changes : 0;
+}

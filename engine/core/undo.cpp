@@ -15,6 +15,7 @@
 #include "core/ring_walk.h"
 #include "core/wrapper.h"
 #include "modlx/heap.h"
+#include "modlx/records.h"
 #include "modlx/variables.h"
 #include "win/win.h"
 
@@ -397,6 +398,44 @@ MODLX_API int32_t MODLX_CALL UndoEngineClear(DrawingRecord* drawing) {
 }
 
 MODLX_API int32_t MODLX_CALL UndoEngineReselectUndo(intptr_t) { return 0; }
+
+MODLX_API int32_t MODLX_CALL UndoForgetGraphic(DrawingRecord* drawing, GraphicRecord* graphic) {
+  if (!drawing || !graphic) return 0;
+  auto below = [graphic](GraphicRecord* g) {
+    for (; g; g = GraphicGetParent(g))
+      if (g == graphic) return true;
+    return false;
+  };
+  int32_t removed = 0;
+  UndoRecord* r = Oldest(drawing);
+  while (r) {
+    UndoRecord* next = r->next == Oldest(drawing) ? nullptr : r->next;
+    UndoItem* item = r->first;
+    int32_t n = 0;
+    RingForEach(r->first, [&n](UndoItem*) { ++n; });
+    for (int32_t i = 0; i < n; ++i) {
+      UndoItem* following = item->next;
+      if (item->type == kItemGraphic && below(GraphicOf(item))) {
+        GraphicRecord* g = GraphicOf(item);
+        if (g->undo_refs > 0) --g->undo_refs;
+        if (item->next == item) {
+          r->first = nullptr;
+        } else {
+          item->prev->next = item->next;
+          item->next->prev = item->prev;
+          if (r->first == item) r->first = item->next;
+        }
+        MODLXDisposeEx(item);
+        ++removed;
+      }
+      item = following;
+    }
+    // A record left empty goes, unless it is still being filled.
+    if (!r->first && !(drawing->undo_depth > 0 && r == Newest(drawing))) DropRecord(drawing, r, false);
+    r = next;
+  }
+  return removed;
+}
 
 MODLX_API intptr_t MODLX_CALL DrawingGetUndoCurrent(const DrawingRecord* drawing) {
   return drawing ? reinterpret_cast<intptr_t>(drawing->undo_current) : 0;

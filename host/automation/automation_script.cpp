@@ -299,6 +299,27 @@ class Parser {
       return true;
     }
     Rewind(mark);
+    if (TakeWord("Doubles") && Take("(")) {
+      std::vector<Arg> items;
+      if (!ParseArgs(&items, why, depth + 1)) return false;
+      SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(items.size()));
+      if (!array) return Fail(why, E_OUTOFMEMORY, "no memory");
+      for (size_t i = 0; i < items.size(); ++i) {
+        VARIANT number;
+        VariantInit(&number);
+        if (!items[i].name.empty() || !items[i].value ||
+            FAILED(VariantChangeType(&number, &items[i].value->v, 0, VT_R8))) {
+          SafeArrayDestroy(array);
+          return Fail(why, E_INVALIDARG, "a number expected");
+        }
+        LONG at = static_cast<LONG>(i);
+        SafeArrayPutElement(array, &at, &number.dblVal);
+      }
+      out->vt = VT_ARRAY | VT_R8;
+      out->parray = array;
+      return true;
+    }
+    Rewind(mark);
     return ParseChain(out, why, depth);
   }
 

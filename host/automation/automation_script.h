@@ -18,6 +18,7 @@
 //   value      := term { "&" term }          & joins the terms as text
 //   term       := integer | real | "text" | True | False | Nothing
 //               | "Array(" [ value { "," value } ] ")"  | chain
+//               | "Doubles(" [ value { "," value } ] ")"   numbers as an array of doubles
 //   chain      := name { "." Member [ "(" args ")" ] }
 //   args       := [ arg ] { "," [ arg ] }    an empty arg is a missing one
 //   arg        := [ Param ":=" ] value       named: placed by the parameter's name

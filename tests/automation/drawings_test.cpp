@@ -313,7 +313,7 @@ TEST_F(Drawings, MembersNotBuiltYetAndPickInteractive) {
   EXPECT_EQ(type, 1);
   EXPECT_EQ(ErrorText(), "Method not implemented.");
   IDispatch* out = reinterpret_cast<IDispatch*>(1);
-  EXPECT_EQ(three_[0]->get_Layers(&out), E_NOTIMPL);
+  EXPECT_EQ(three_[0]->get_Tables(&out), E_NOTIMPL);
   EXPECT_EQ(out, nullptr);
   VARIANT no = Missing();
   out = reinterpret_cast<IDispatch*>(1);

@@ -139,10 +139,11 @@ TEST_F(Registration, BuiltLibraryRegistersAndServesByProgId) {
                              reinterpret_cast<void**>(&factory)),
             S_OK);
   factory->Release();
-  // A class without objects yet: its row answers E_NOTIMPL.
-  void* object = reinterpret_cast<void*>(1);
-  EXPECT_EQ(CoCreateInstance(norvax::CLSID_XGraphic, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), E_NOTIMPL);
-  EXPECT_EQ(object, nullptr);
+  // The Graphic class makes an object over a free graphic of its own.
+  void* object = nullptr;
+  EXPECT_EQ(CoCreateInstance(norvax::CLSID_XGraphic, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), S_OK);
+  ASSERT_NE(object, nullptr);
+  static_cast<IUnknown*>(object)->Release();
   EXPECT_EQ(unreg(), S_OK);
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "NORVAX.Application"));
   CoFreeUnusedLibraries();

@@ -115,6 +115,13 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"PageSetup", 0x6A481133, 32, 39},   {"View", 0x6A481110, 56, 63},
       {"PickResult", 0x6A481123, 7, 14},   {"PickEntry", 0x6A481122, 13, 20},
       {"IDrawing", 0x6A481107, 56, 63},    {"Drawings", 0x6A481108, 9, 16},
+      // Brush styles.
+      {"BrushStyle", 0x6A481119, 17, 24},  {"BrushStyles", 0x6A48111A, 6, 13},
+      // Graphic objects, the Graphics collection and bounding boxes.
+      {"IGraphic", 0x6A481109, 75, 82},    {"Graphics", 0x6A48110A, 108, 115},
+      {"BoundingBox", 0x6A48111F, 6, 13},
+      // Layers: a Layer extends Graphics.
+      {"Layer", 0x6A481115, 23, 138},
       {"Filter", 0x6A48111B, 22, 29},
   };
   for (const Case& c : cases) {
@@ -183,6 +190,31 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"Drawings", "Item", INVOKE_PROPERTYGET, 9, 0},
       {"Drawings", "_NewEnum", INVOKE_PROPERTYGET, 11, -4},
       {"Drawings", "_FindIndex", INVOKE_FUNC, 15, 0x60020008},
+      // Brush styles.
+      {"BrushStyle", "Type", INVOKE_PROPERTYGET, 21, 0x6002000E},
+      {"BrushStyle", "Delete", INVOKE_FUNC, 23, 0x60020010},
+      {"BrushStyles", "Add", INVOKE_FUNC, 12, 0x60020005},
+      {"Layer", "BrushStyle", INVOKE_PROPERTYGET, 115, 0x60030000},
+      {"Layer", "Color", INVOKE_PROPERTYPUT, 118, 0x60030002},
+      {"Layer", "Index", INVOKE_PROPERTYGET, 123, 0x60030008},
+      {"Layer", "ZOrder", INVOKE_PROPERTYGET, 133, 0x60030012},
+      {"Layer", "_TableEntryID", INVOKE_PROPERTYGET, 135, 0x60030014},
+      {"Layer", "Duplicate", INVOKE_FUNC, 137, 0x60030016},
+      // Graphic objects, the Graphics collection and bounding boxes.
+      {"IGraphic", "Properties", INVOKE_PROPERTYGET, 33, 0x6002001A},
+      {"IGraphic", "Vertices", INVOKE_PROPERTYGET, 43, 0x60020024},
+      {"IGraphic", "_Handle", INVOKE_PROPERTYGET, 47, 0x60020028},
+      {"IGraphic", "GetDistance", INVOKE_FUNC, 81, 0x6002004A},
+      {"Graphics", "Item", INVOKE_PROPERTYGET, 10, 0},
+      {"Graphics", "_NewEnum", INVOKE_PROPERTYGET, 12, -4},
+      {"Graphics", "AddLineSingle", INVOKE_FUNC, 40, 0x60020021},
+      {"Graphics", "AddCurveBezier", INVOKE_FUNC, 54, 0x6002002F},
+      {"Graphics", "AddCircleCenterAndPoint", INVOKE_FUNC, 65, 0x6002003A},
+      {"Graphics", "AddArcCenterAndPoint", INVOKE_FUNC, 74, 0x60020043},
+      {"Graphics", "QuerySet", INVOKE_FUNC, 114, 0x6002006B},
+      {"Vertices", "Add", INVOKE_FUNC, 12, 0x60020005},
+      {"Vertices", "AddClose", INVOKE_FUNC, 13, 0x60020006},
+      {"BoundingBox", "Set", INVOKE_FUNC, 12, 0x60020005},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.member);
@@ -214,7 +246,13 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     ASSERT_EQ(lib_->GetTypeInfo(i, &info), S_OK);
     std::map<std::string, MEMBERID> gets;
     std::map<std::pair<MEMBERID, int>, int> used;
-    int slot = 7;
+    // Own members follow on from the base's slots (IDispatch's seven, or
+    // those of the interface it extends).
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    int slot = static_cast<int>(attr->cbSizeVft / sizeof(void*)) - attr->cFuncs;
+    EXPECT_GE(slot, 7);
+    info->ReleaseTypeAttr(attr);
     for (const Member& m : Members(info)) {
       SCOPED_TRACE(m.name);
       EXPECT_EQ(m.slot, slot++);
@@ -233,7 +271,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 27);
+  EXPECT_EQ(interfaces, 33);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones

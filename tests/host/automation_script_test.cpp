@@ -36,6 +36,8 @@ TEST(AutomationScript, BadScriptsFailWithTheDispatchErrorInTheTranscript) {
       {"x = 99999999999", "! 0x8002000A number too large"},
       {"Application.Name.Length", "! 0x80020005 not an object"},
       {"Application.Drawings.Count extra", "! 0x80070057 unexpected text"},
+      {"x = Doubles(1, \"one\")", "! 0x80070057 a number expected"},
+      {"x = Doubles(1, Weight:=2)", "! 0x80070057 a number expected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -147,3 +147,14 @@ MODLX_API intptr_t MODLX_CALL DrawingGetUndoCurrent(const DrawingRecord* drawing
 
 // The application's message-bar window (set with AppNewEx or AppSetMessageBar); null for null.
 MODLX_API HWND MODLX_CALL AppGetMessageBar(const AppRecord* app);
+
+// --- Automation: vertex owner, undo references, child changes ---------------
+
+// The graphic whose ring holds the vertex; null for a free vertex (and null).
+MODLX_API GraphicRecord* MODLX_CALL VertexGetOwner(const VertexRecord* vertex);
+// How many undo items hold the graphic (0 for null).
+MODLX_API int32_t MODLX_CALL GraphicGetUndoRefs(const GraphicRecord* graphic);
+// A counter raised whenever the graphic's child ring or a child's normal
+// flag changes: equal values mean the normal children are the same, in the
+// same order (0 for null).
+MODLX_API uint32_t MODLX_CALL GraphicGetChildChanges(const GraphicRecord* graphic);

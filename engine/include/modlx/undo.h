@@ -49,3 +49,9 @@ MODLX_API int32_t MODLX_CALL UndoEngineRedoPrompt(DrawingRecord* drawing, char* 
 MODLX_API int32_t MODLX_CALL UndoEngineClear(DrawingRecord* drawing);
 // Does nothing; returns 0.
 MODLX_API int32_t MODLX_CALL UndoEngineReselectUndo(intptr_t anything);
+
+// Takes the graphic and every graphic below it out of the drawing's undo
+// records (lowering their undo references), so that it can be disposed
+// while the ring holds it; a record left without items is dropped.
+// Returns how many items were removed.
+MODLX_API int32_t MODLX_CALL UndoForgetGraphic(DrawingRecord* drawing, GraphicRecord* graphic);
