@@ -460,12 +460,17 @@ HRESULT TableEntryCore::LinkId(LONG* out) {
   return S_OK;
 }
 
-HRESULT TableEntryCore::LinkDelete() {
+HRESULT TableEntryCore::LinkDelete() { return EntryDeleteWith(nullptr, nullptr); }
+
+HRESULT TableEntryCore::EntryDeleteWith(EntryDisposer dispose, void* context) {
   if (!entry_id_) return collection_->Report(kMsgObjectGone, OLE_E_BLANK);
   TableRecord* table = collection_->ResolveTable();
   if (!table) return collection_->Report(kMsgTableInvalid, OLE_E_BLANK);
   const uint16_t id = entry_id_;
-  TableEntryDelete(table, id);
+  if (dispose)
+    dispose(table, id, context);
+  else
+    TableEntryDelete(table, id);
   // The engine detaches the objects when the last use goes; with uses left
   // they are let go all the same.
   if (entry_id_ == id) collection_->DetachEntry(id, true);

@@ -553,5 +553,56 @@ TEST_F(TableCollections, DeleteWithUsesLeftDetachesEveryObjectAllTheSame) {
   TableDispose(&t);
 }
 
+// An instance whose entries carry a datum of their kind deletes through the
+// engine's delete of that kind: it is called once in place of the table's
+// delete, with the entry's id and the context, and the objects go stale.
+struct DisposeCall {
+  TableRecord* table = nullptr;
+  uint16_t id = 0;
+  int calls = 0;
+};
+
+TEST_F(TableCollections, DeleteThroughTheKindsOwnDisposeCallsItOnceAndDetaches) {
+  char name[64] = {};
+  TableGetName(AppGetTable(Engine(), "_Filters_"), name, sizeof name);
+  const std::string prefix = std::string(name).substr(0, std::strlen(name) - std::strlen("_Filters_"));
+  TableRecord* t = TableNewEx((prefix + "_TestShared_").c_str(), 0, TABLE_SHARE_EQUAL | TABLE_ID_INDEX, Engine());
+  const uint16_t id = TableEntryNew(t, "Kind", 9);
+  ASSERT_NE(id, 0);
+  IUnknown* made = nullptr;
+  ASSERT_EQ(norvax::MakeTableCollection<SharedItems>(object_, &made), S_OK);
+  ITestItems* c = nullptr;
+  ASSERT_EQ(made->QueryInterface(IID_ITestItems, reinterpret_cast<void**>(&c)), S_OK);
+  made->Release();
+  VARIANT zero{};
+  zero.vt = VT_I4;
+  IDispatch* a = nullptr;
+  ASSERT_EQ(c->Item(zero, &a), S_OK);
+  auto* item = static_cast<SharedItem*>(a);
+  DisposeCall call;
+  auto dispose = [](TableRecord* table, uint16_t entry, void* context) {
+    auto* seen = static_cast<DisposeCall*>(context);
+    seen->table = table;
+    seen->id = entry;
+    ++seen->calls;
+    TableEntryDelete(table, entry);
+  };
+  ASSERT_EQ(item->EntryDeleteWith(dispose, &call), S_OK);
+  EXPECT_EQ(call.calls, 1);
+  EXPECT_EQ(call.table, t);
+  EXPECT_EQ(call.id, id);
+  LONG count = -1;
+  EXPECT_EQ(c->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  BSTR text = nullptr;
+  EXPECT_EQ(item->LinkGetName(&text), OLE_E_BLANK);
+  // A second delete finds no entry and calls nothing.
+  EXPECT_EQ(item->EntryDeleteWith(dispose, &call), OLE_E_BLANK);
+  EXPECT_EQ(call.calls, 1);
+  a->Release();
+  c->Release();
+  TableDispose(&t);
+}
+
 }  // namespace
 }  // namespace norvaxtest
