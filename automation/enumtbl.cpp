@@ -4,6 +4,7 @@
 #include "enumtbl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "convert.h"
@@ -27,8 +28,40 @@ LONG PositionOf(TableRecord* table, uint16_t id) {
   return -1;
 }
 
-// Whether the table holds an entry of that id.
-bool HasEntry(TableRecord* table, uint16_t id) { return PositionOf(table, id) >= 0; }
+// Whether the table holds an entry of that id (the engine's result code is
+// left as it was).
+bool HasEntry(TableRecord* table, uint16_t id) {
+  const int16_t saved = MODLXResult(0);
+  MODLXSetResult(MODLX_RESULT_NONE);
+  TableEntryGetName(table, id, nullptr, 0);
+  const bool found = MODLXResult(0) != MODLX_RESULT_NOT_FOUND;
+  MODLXSetResult(saved);
+  return found;
+}
+
+// An automation name mapped to its engine name through the map (0: none),
+// cut to 127 bytes; false when the map cannot be loaded.  The map is a
+// constant resource, so the answers are kept (a bounded number of them):
+// clients ask for the same few names over and over.
+bool MappedName(const OLECHAR* name, UINT map, char (&out)[128]) {
+  if (!map) return AutomationNameToVariable(name, out, 0) != 0;
+  struct Kept {
+    std::u16string name;
+    UINT map;
+    std::string engine;
+  };
+  static thread_local std::vector<Kept> kept;
+  const std::u16string key(name);
+  for (const Kept& k : kept)
+    if (k.map == map && k.name == key) {
+      std::memcpy(out, k.engine.c_str(), k.engine.size() + 1);
+      return true;
+    }
+  if (!AutomationNameToVariable(name, out, map)) return false;
+  if (kept.size() >= 64) kept.erase(kept.begin());
+  kept.push_back({key, map, out});
+  return true;
+}
 
 }  // namespace
 
@@ -39,15 +72,16 @@ TableCollectionCore::TableCollectionCore(const TableParams& params, ApplicationO
     : params_(params), app_owner_(app_owner), drawing_owner_(drawing_owner) {}
 
 void TableCollectionCore::ClearOwner() {
-  // Entry objects may outlive the owner, the engine's table too: its slots
-  // let go of them while the table can still be found, or the table would
-  // tell freed objects when it goes.
-  if (TableRecord* table = ResolveTable())
-    for (const auto& [id, objects] : live_) {
+  // Without the owner the table cannot be found again, so no slot may keep
+  // pointing at an object that may go before the table does.  The objects
+  // keep their ids and answer that the table is invalid.
+  if (TableRecord* table = ResolveTable()) {
+    for (auto& [id, objects] : live_) {
       IWrapperLink* slot = TableEntryGetWrapper(table, id);
       if (slot && std::find(objects.begin(), objects.end(), slot) != objects.end())
         TableEntrySetWrapper(table, id, nullptr);
     }
+  }
   app_owner_.Clear();
   drawing_owner_ = nullptr;
 }
@@ -64,6 +98,13 @@ TableRecord* TableCollectionCore::ResolveTable() {
   }
   DrawingRecord* drawing = drawing_owner_ ? drawing_owner_->Engine() : nullptr;
   return drawing ? DrawingGetTable(drawing, params_.table_name) : nullptr;
+}
+
+AppRecord* TableCollectionCore::EngineApplication() {
+  ApplicationObject* app = params_.owner == TableOwnerKind::kApplication ? app_owner_.Get()
+                           : drawing_owner_                             ? drawing_owner_->App()
+                                                                        : nullptr;
+  return app ? app->Engine() : nullptr;
 }
 
 HRESULT TableCollectionCore::Report(UINT message, HRESULT result) {
@@ -147,7 +188,7 @@ HRESULT TableCollectionCore::ItemOf(VARIANT index, REFIID iid, void** out) {
     if (!id) return Report(kMsgBadIndex, DISP_E_BADINDEX);
   } else if (v.vt == VT_BSTR) {
     char name[128];
-    const int mapped = AutomationNameToVariable(v.bstrVal ? v.bstrVal : u"", name, params_.name_map);
+    const bool mapped = MappedName(v.bstrVal ? v.bstrVal : u"", params_.name_map, name);
     VariantClear(&v);
     if (!mapped) return Report(kMsgBadIndex, DISP_E_BADINDEX);
     uintptr_t it = 0;
@@ -419,12 +460,17 @@ HRESULT TableEntryCore::LinkId(LONG* out) {
   return S_OK;
 }
 
-HRESULT TableEntryCore::LinkDelete() {
+HRESULT TableEntryCore::LinkDelete() { return EntryDeleteWith(nullptr, nullptr); }
+
+HRESULT TableEntryCore::EntryDeleteWith(EntryDisposer dispose, void* context) {
   if (!entry_id_) return collection_->Report(kMsgObjectGone, OLE_E_BLANK);
   TableRecord* table = collection_->ResolveTable();
   if (!table) return collection_->Report(kMsgTableInvalid, OLE_E_BLANK);
   const uint16_t id = entry_id_;
-  TableEntryDelete(table, id);
+  if (dispose)
+    dispose(table, id, context);
+  else
+    TableEntryDelete(table, id);
   // The engine detaches the objects when the last use goes; with uses left
   // they are let go all the same.
   if (entry_id_ == id) collection_->DetachEntry(id, true);

@@ -12,8 +12,9 @@
 //    constructor takes the collection's TableCollectionLink*) and writes the
 //    item interface's members, calling the Entry* helpers for the common
 //    ones (EntryApplication, EntryParent, EntryIndex, EntryName,
-//    EntryPutName, EntryID, EntryDelete; Collection() and EntryId() give the
-//    rest what they need).  It gives its TypeInfo() holder, the IDispatch
+//    EntryPutName, EntryID, EntryDelete -- or EntryDeleteWith when the
+//    entry's datum is freed by the engine's delete of its kind; Collection()
+//    and EntryId() give the rest what they need).  It gives its TypeInfo() holder, the IDispatch
 //    members (NORVAX_DISPATCH_MEMBERS) and FindInterface (ItemInterfaceOf).
 // 3. The collection class derives from TableCollection<CollectionInterface>
 //    (constructor: params, owner), writes the members the template does not
@@ -133,6 +134,9 @@ class TableCollectionLink {
   virtual TableEntryLink* Linked(TableRecord* table, uint16_t entry_id) = 0;
   // How many live objects stand for the entry.
   virtual size_t LiveObjects(uint16_t entry_id) const = 0;
+  // The owner's engine application (a Drawing owner's application's), or
+  // null without owner.
+  virtual AppRecord* EngineApplication() = 0;
 
  protected:
   ~TableCollectionLink() = default;
@@ -162,6 +166,7 @@ class TableCollectionCore : public TableCollectionLink {
   void MoveEntry(uint16_t from, uint16_t to) override;
   TableEntryLink* Linked(TableRecord* table, uint16_t entry_id) override;
   size_t LiveObjects(uint16_t entry_id) const override;
+  AppRecord* EngineApplication() override;
 
   // The owner is going (IKeptChild).
   void ClearOwner();
@@ -232,6 +237,12 @@ class TableEntryCore : public TableEntryLink {
   HRESULT EntryPutName(BSTR name) { return TableEntryCore::LinkPutName(name); }
   HRESULT EntryID(LONG* out) { return TableEntryCore::LinkId(out); }
   HRESULT EntryDelete() { return TableEntryCore::LinkDelete(); }
+  // For entries whose datum the engine frees with a delete of the entry's
+  // kind (LineStyleDispose, BrushStyleDispose, LayerDispose): that function
+  // is called in place of TableEntryDelete, with the table, the entry's id
+  // and the context given.
+  using EntryDisposer = void (*)(TableRecord* table, uint16_t id, void* context);
+  HRESULT EntryDeleteWith(EntryDisposer dispose, void* context);
 
  protected:
   // Leaves the entry's slot and the collection.

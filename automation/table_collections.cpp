@@ -7,6 +7,9 @@ namespace norvax {
 void InstallTableCollections() {
   SetAppChildMaker(AppChild::kRegenMethods, MakeRegenMethods);
   SetAppChildMaker(AppChild::kNamedColors, MakeNamedColors);
+  SetAppChildMaker(AppChild::kFilters, MakeFilters);
+  SetAppChildMaker(AppChild::kProperties, MakeAppProperties);
+  SetDrawingChildMaker(DrawingChild::kProperties, MakeDrawingProperties);
 }
 
 }  // namespace norvax

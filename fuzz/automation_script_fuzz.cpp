@@ -14,6 +14,7 @@
 
 #include "application.h"
 #include "automation_script.h"
+#include "client_profile.h"
 #include "fuzz_temp_file.h"
 #include "host_ui.h"
 #include "modlx40.h"
@@ -112,15 +113,7 @@ struct Server {
   std::unique_ptr<FuzzHost> host;
   Server() {
     folder = ini.path().substr(0, ini.path().rfind('/') + 1);
-    qv::win::SetRegistryFolder(folder + "registry");
-    HKEY k = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\NORV\\Quovalen\\4\\SDK\\ProfileName", 0, nullptr, 0,
-                       KEY_ALL_ACCESS, nullptr, &k, nullptr) == ERROR_SUCCESS) {
-      const std::string& path = ini.path();
-      RegSetValueEx(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                    static_cast<DWORD>(path.size() + 1));
-      RegCloseKey(k);
-    }
+    norvaxtest::UsePrivateProfile(folder + "registry", ini.path());
     norvax::InstallObjectMakers();
     Make(false);
   }

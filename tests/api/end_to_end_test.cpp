@@ -16,6 +16,11 @@ class EndToEndTest : public CommandTest {
     CommandTest::SetUp();
     library_ = LoadLibrary("CMDLIB40.DLL");
     ASSERT_NE(library_, nullptr);
+    // The library may still be loaded from an earlier test (a plug-in linking
+    // it that a sanitizer build does not unload): its error record starts clear.
+    auto clear = reinterpret_cast<void (*)()>(GetProcAddress(library_, "QVWClearError"));
+    ASSERT_NE(clear, nullptr);
+    clear();
     ASSERT_TRUE(commands_.Load([this](const char* name) { return GetProcAddress(library_, name); }));
   }
   void TearDown() override {

@@ -37,7 +37,9 @@ inline std::string StringResult() {
 // The kept results are the process's: taken when made, given back when
 // Restore is called.
 struct KeptResults {
-  KeptResults() {
+  KeptResults() { Save(); }
+  // Takes the results anew.
+  void Save() {
     BSTR kept = QVWGetStringResult(nullptr);
     text = qv::ole::AnsiFromBstr(kept);
     SysFreeString(kept);

@@ -129,6 +129,7 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"GraphicSets", 0x6A481135, 7, 14},  {"GraphicSet", 0x6A481134, 4, 119},
       {"Selection", 0x6A48110B, 2, 117},
       {"ICamera", 0x6A481112, 29, 36},
+      {"Filter", 0x6A48111B, 22, 29},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,6 +187,8 @@ TEST_F(TypeLibrary, DispatchIdsAndSlotsOfNamedMembers) {
       {"ICamera", "Up", INVOKE_PROPERTYPUT, 27, 0x60020013},
       {"ICamera", "Zoom", INVOKE_FUNC, 35, 0x6002001C},
       {"RegenMethods", "_ObjectFromID", INVOKE_FUNC, 14, 0x60020007},
+      {"Filter", "FilterString", INVOKE_PROPERTYGET, 12, 0x60020005},
+      {"Filter", "SaveSetupDialog", INVOKE_FUNC, 28, 0x60020015},
       {"IApplication", "_GDispatch", INVOKE_FUNC, 107, 0x60020064},
       {"IApplication", "_VDispatch", INVOKE_FUNC, 109, 0x60020066},
       {"IApplication", "DisconnectEvents", INVOKE_FUNC, 111, 0x60020068},
@@ -291,7 +294,7 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 41);
+  EXPECT_EQ(interfaces, 42);
 }
 
 // Names are found whatever their case, parameter names too; unknown ones
