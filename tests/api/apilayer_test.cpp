@@ -14,6 +14,7 @@
 #include "ole/safearray.h"
 #include "ole/variant.h"
 #include "results.h"
+#include "property_checks.h"
 #include "property_results.h"
 #include "script_fixture.h"
 

@@ -31,7 +31,7 @@ struct HostOuter : IUnknown {
   ULONG Release() override { return 1; }
 };
 
-class ServerPropertyTest : public ScriptTest {
+class ServerVariableTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
@@ -58,11 +58,11 @@ class ServerPropertyTest : public ScriptTest {
   HostOuter outer_;
 };
 
-TEST_F(ServerPropertyTest, DrawingAndApplicationVariablesReadAndWritten) {
+TEST_F(ServerVariableTest, DrawingAndApplicationVariablesReadAndWritten) {
   CheckVariablesReadAndWritten(drawing_, host_->app);
 }
 
-TEST_F(ServerPropertyTest, VariablesByAutomationNameAndUnknownNames) {
+TEST_F(ServerVariableTest, VariablesByAutomationNameAndUnknownNames) {
   using Name = PropertyName;
   ASSERT_EQ(QVWDrawingPropertySetLong(Name("PaperHeight"), 2970), 0);
   char text[64] = "";
