@@ -1,18 +1,25 @@
 // The road example's drawing made by a client that knows the server only
 // through the installed headers and the slots of its dual interfaces, as
 // the tracing application's export calls them: the application by
-// CoCreateInstance, then every member through its virtual table slot.  The
-// page setup (sheet width and height) is left out here.
+// CoCreateInstance, then every member through its virtual table slot.  After
+// the save it prints the page setup's sheet height and width and renders the
+// drawing through a view's bitmap into a PNG of its own.
 //
-//   road_by_slot <NORVAX40 library> <drawing file to save>
+//   road_by_slot <NORVAX40 library> <drawing file to save> [<png>]
 //
 // The library is registered first (as an installation would have done);
 // exit code 0 when every call succeeded.
+#include <png.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "modlx/automation.h"
 #include "ole/ole.h"
+#include "win/memory.h"
 #include "win/module.h"
 
 namespace {
@@ -42,7 +49,23 @@ enum : int {
   kVerticesAdd = 12,         // Vertices: Add (X, Y, Z, six options, Before, After)
   kVerticesAddClose = 13,    // Vertices: AddClose (six options)
   kVertexXPut = 23,          // Vertex: X (put)
+  kDrawingPageSetup = 25,    // IDrawing: PageSetup (get)
+  kDrawingViews = 37,        // IDrawing: Views (get)
+  kPageSheetHeight = 29,     // PageSetup: SheetHeight (get)
+  kPageSheetWidth = 33,      // PageSetup: SheetWidth (get)
+  kViewsAdd = 12,            // Views: Add (HWND, HDC)
+  kViewScreenHeightPut = 27,  // View: ScreenHeight (put)
+  kViewScreenLeftPut = 29,    // View: ScreenLeft (put)
+  kViewScreenTopPut = 31,     // View: ScreenTop (put)
+  kViewScreenWidthPut = 33,   // View: ScreenWidth (put)
+  kViewCloseBitmapDC = 46,    // View: CloseBitmapDC, the packed DIB's block
+  kViewOpenBitmapDC = 49,     // View: OpenBitmapDC
+  kViewRefresh = 55,          // View: Refresh
+  kViewZoomToExtents = 58,    // View: ZoomToExtents
 };
+
+// The size of the rendered picture, that of the host's own.
+constexpr double kPictureWidth = 400, kPictureHeight = 300;
 
 int g_failures = 0;
 
@@ -103,11 +126,114 @@ void AddPoint(IDispatch* vertices, double x, double y, bool pen_down = true) {
   Release(vertex);
 }
 
+// A little-endian field of the packed DIB.
+uint32_t Field(const uint8_t* at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | at[i];
+  return v;
+}
+
+// The PNG's header and rows; false when libpng gives up.
+bool WriteRows(png_structp png, png_infop info, FILE* file, const std::vector<uint8_t>& rgb, int width, int rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(rows), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color_16 white{};
+  white.red = white.green = white.blue = white.gray = 255;
+  png_set_bKGD(png, info, &white);
+  png_write_info(png, info);
+  for (int y = 0; y < rows; ++y)
+    png_write_row(png, const_cast<png_bytep>(&rgb[static_cast<size_t>(y) * static_cast<size_t>(width) * 3]));
+  png_write_end(png, info);
+  return true;
+}
+
+// Writes the packed DIB (an uncompressed 24- or 32-bit one, as the view's
+// bitmap is) as an RGB PNG; false, with nothing left behind, otherwise.
+bool WriteDibPng(const uint8_t* dib, size_t size, const char* path) {
+  if (size < 40 || Field(dib, 4) < 40 || Field(dib, 4) > size) return false;
+  const uint32_t header = Field(dib, 4);
+  const auto width = static_cast<int32_t>(Field(dib + 4, 4));
+  const auto height = static_cast<int32_t>(Field(dib + 8, 4));
+  const uint32_t bits = Field(dib + 14, 2), compression = Field(dib + 16, 4);
+  if (width <= 0 || width > 16384 || height == 0 || height < -16384 || height > 16384) return false;
+  if (compression != 0 || (bits != 24 && bits != 32)) return false;
+  const int rows = height < 0 ? -height : height;
+  const size_t stride = (static_cast<size_t>(width) * bits / 8 + 3) & ~size_t{3};
+  if (size - header < stride * static_cast<size_t>(rows)) return false;
+  const uint8_t* pixels = dib + header;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3 * static_cast<size_t>(rows));
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* row = pixels + stride * static_cast<size_t>(height < 0 ? y : rows - 1 - y);
+    uint8_t* out = &rgb[static_cast<size_t>(y) * static_cast<size_t>(width) * 3];
+    for (int x = 0; x < width; ++x, row += bits / 8) {
+      out[3 * x] = row[2];
+      out[3 * x + 1] = row[1];
+      out[3 * x + 2] = row[0];
+    }
+  }
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = info && WriteRows(png, info, file, rgb, width, rows);
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) std::remove(path);
+  return ok;
+}
+
+// The page setup's sheet, printed as "sheet: <width> x <height>".
+void PrintSheet(IDispatch* drawing) {
+  IDispatch* page = nullptr;
+  Slot(drawing, kDrawingPageSetup, "IDrawing.PageSetup", &page);
+  if (!page) return;
+  double height = 0, width = 0;
+  Slot(page, kPageSheetHeight, "PageSetup.SheetHeight", &height);
+  Slot(page, kPageSheetWidth, "PageSetup.SheetWidth", &width);
+  std::printf("sheet: %.10g x %.10g\n", width, height);
+  Release(page);
+}
+
+// The drawing zoomed to its extents in a new view's bitmap, kept as a PNG.
+void RenderPng(IDispatch* drawing, const char* path) {
+  IDispatch* views = nullptr;
+  IDispatch* view = nullptr;
+  const VARIANT m = Missing();
+  Slot(drawing, kDrawingViews, "IDrawing.Views", &views);
+  if (views) Slot(views, kViewsAdd, "Views.Add", m, m, &view);
+  if (view) {
+    // A view bound to no window starts off the origin: the corner first,
+    // then the size from it.
+    Slot(view, kViewScreenLeftPut, "View.ScreenLeft", 0.0);
+    Slot(view, kViewScreenTopPut, "View.ScreenTop", 0.0);
+    Slot(view, kViewScreenWidthPut, "View.ScreenWidth", kPictureWidth);
+    Slot(view, kViewScreenHeightPut, "View.ScreenHeight", kPictureHeight);
+    Slot(view, kViewZoomToExtents, "View.ZoomToExtents");
+    LONG dc = 0, dib = 0;
+    if (SUCCEEDED(Slot(view, kViewOpenBitmapDC, "View.OpenBitmapDC", &dc))) {
+      Slot(view, kViewRefresh, "View.Refresh");
+      Slot(view, kViewCloseBitmapDC, "View.CloseBitmapDC", &dib);
+    }
+    auto block = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(static_cast<uint32_t>(dib)));
+    const void* bytes = dib ? GlobalLock(block) : nullptr;
+    if (!bytes || !WriteDibPng(static_cast<const uint8_t*>(bytes), GlobalSize(block), path)) {
+      std::fprintf(stderr, "road_by_slot: no picture in %s\n", path);
+      ++g_failures;
+    }
+    if (bytes) GlobalUnlock(block);
+    if (dib) GlobalFree(block);
+  }
+  Release(view);
+  Release(views);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: road_by_slot <NORVAX40 library> <drawing file>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: road_by_slot <NORVAX40 library> <drawing file> [<png>]\n");
     return 2;
   }
   HMODULE library = LoadLibraryPath(argv[1]);
@@ -220,6 +346,8 @@ int main(int argc, char** argv) {
     path = SysAllocString(wide.c_str());
     Slot(drawing, kDrawingSaveAs, "IDrawing.SaveAs", path, m);
     SysFreeString(path);
+    PrintSheet(drawing);
+    if (argc == 4) RenderPng(drawing, argv[3]);
   }
   Release(g);
   Release(drawing);
