@@ -2,7 +2,8 @@
 // through the installed headers and the slots of its dual interfaces, as
 // the tracing application's export calls them: the application by
 // CoCreateInstance, then every member through its virtual table slot.  After
-// the save it prints the page setup's sheet height and width and renders the
+// the save it sets the page setup's sheet height and width (read back and
+// printed) and renders the
 // drawing through a view's bitmap into a PNG of its own.
 //
 //   road_by_slot <NORVAX40 library> <drawing file to save> [<png>]
@@ -52,7 +53,9 @@ enum : int {
   kDrawingPageSetup = 25,    // IDrawing: PageSetup (get)
   kDrawingViews = 37,        // IDrawing: Views (get)
   kPageSheetHeight = 29,     // PageSetup: SheetHeight (get)
+  kPageSheetHeightPut = 30,  // PageSetup: SheetHeight (put), as the tracing export sets it
   kPageSheetWidth = 33,      // PageSetup: SheetWidth (get)
+  kPageSheetWidthPut = 34,   // PageSetup: SheetWidth (put)
   kViewsAdd = 12,            // Views: Add (HWND, HDC)
   kViewScreenHeightPut = 27,  // View: ScreenHeight (put)
   kViewScreenLeftPut = 29,    // View: ScreenLeft (put)
@@ -184,11 +187,14 @@ bool WriteDibPng(const uint8_t* dib, size_t size, const char* path) {
   return ok;
 }
 
-// The page setup's sheet, printed as "sheet: <width> x <height>".
-void PrintSheet(IDispatch* drawing) {
+// The sheet set to cover the traced picture (millimetres, as the tracing
+// export sets it), read back and printed as "sheet: <width> x <height>".
+void SetSheet(IDispatch* drawing) {
   IDispatch* page = nullptr;
   Slot(drawing, kDrawingPageSetup, "IDrawing.PageSetup", &page);
   if (!page) return;
+  Slot(page, kPageSheetHeightPut, "PageSetup.SheetHeight (put)", 150.0);
+  Slot(page, kPageSheetWidthPut, "PageSetup.SheetWidth (put)", 250.0);
   double height = 0, width = 0;
   Slot(page, kPageSheetHeight, "PageSetup.SheetHeight", &height);
   Slot(page, kPageSheetWidth, "PageSetup.SheetWidth", &width);
@@ -346,7 +352,7 @@ int main(int argc, char** argv) {
     path = SysAllocString(wide.c_str());
     Slot(drawing, kDrawingSaveAs, "IDrawing.SaveAs", path, m);
     SysFreeString(path);
-    PrintSheet(drawing);
+    SetSheet(drawing);
     if (argc == 4) RenderPng(drawing, argv[3]);
   }
   Release(g);
