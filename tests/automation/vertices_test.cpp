@@ -68,7 +68,7 @@ TEST_F(Vertices, AddFlagsFromTheStackAndTheOptions) {
   EXPECT_EQ(FlagsOf(a), (VERTEX_FLAGS_DEFAULT & ~0x11u) | 0x1000u);
   a->Release();
   struct Case {
-    int option;  // 0..5 in the Part's order
+    int option;  // 0..5 in the order the options are applied
     uint32_t bit;
   } cases[] = {{0, 0x0001}, {1, 0x0010}, {2, 0x0020}, {3, 0x0080}, {4, 0x0040}, {5, 0x1000}};
   for (const Case& c : cases) {
