@@ -222,8 +222,13 @@ bool WriteDefaultIni(const char* path) {
   if (!bytes || size < 4) return false;
   const uint32_t count = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
   if (count > size - 4) return false;
-  // Made new: an existing file is never overwritten.
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // Written whole to a temporary file beside it, then linked under its name:
+  // a process that starts at the same moment sees no file or the whole one
+  // (never an empty or half-written one, whose missing sections it would
+  // write back empty when it closes), and an existing file is never
+  // overwritten.
+  std::string temporary = std::string(path) + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   size_t written = 0;
   while (written < count) {
@@ -231,7 +236,10 @@ bool WriteDefaultIni(const char* path) {
     if (n <= 0) break;
     written += static_cast<size_t>(n);
   }
-  const bool ok = close(fd) == 0 && written == count;
+  bool ok = fchmod(fd, 0644) == 0;
+  ok = close(fd) == 0 && ok && written == count;
+  ok = ok && link(temporary.c_str(), path) == 0;
+  unlink(temporary.c_str());
   if (ok) WritePrivateProfileString(nullptr, nullptr, nullptr, path);
   return ok;
 }

@@ -1,7 +1,8 @@
 // The default INI file: written once beside a copy of the library loaded
 // from a temporary folder (its name, build and version read from that
 // copy, and from a copy whose FileVersion is 4.0.0.1), an existing file
-// never touched, an unwritable place not stopping the creation, and what
+// never touched, an unwritable place not stopping the creation, a reader
+// beside the writer never seeing a part of the file, and what
 // the engine's loaders take from the written text.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "server_fixture.h"
 #include "version.h"
@@ -135,6 +137,29 @@ TEST_F(DefaultIni, AnExistingFileIsLeftAndAnUnwritablePlaceDoesNotStopTheCreatio
   struct stat st {};
   EXPECT_NE(stat(nowhere.c_str(), &st), 0);
   app->Release();
+}
+
+// Another process starting at the same moment (a second client, a test run
+// beside this one) sees no file or the whole one: one that found an empty
+// or half-written file would load none of its sections and write them back
+// empty when it closes.
+TEST_F(DefaultIni, AReaderBesideTheWriterSeesNoFileOrTheWholeOne) {
+  const std::string whole = DefaultText();
+  ASSERT_FALSE(whole.empty());
+  for (int round = 0; round < 200; ++round) {
+    const std::string path = dir_ + "/race" + std::to_string(round) + ".ini";
+    std::thread writer([&path] { norvax::WriteDefaultIni(path.c_str()); });
+    struct stat st {};
+    while (stat(path.c_str(), &st) != 0) {
+    }
+    const std::string seen = qvtest::ReadFile(path);
+    writer.join();
+    ASSERT_EQ(seen.size(), whole.size()) << "round " << round;
+  }
+  // No temporary file is left beside them.
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 200u);
 }
 
 TEST_F(DefaultIni, TheEnginesLoadersTakeEverySection) {

@@ -7,9 +7,23 @@
 #include <string>
 
 #include "automation_host.h"
+#include "client_profile.h"
 #include "support/test_env.h"
 
 namespace {
+
+// Client-mode runs in this program read and write an INI file of their own
+// (the one beside the library belongs to no test run), through a registry
+// of their own.
+class PrivateProfile : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::string folder = qvtest::NewTempDir("host_profile");
+    ASSERT_TRUE(norvaxtest::UsePrivateProfile(folder + "/registry", folder + "/Qvw40.ini"));
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kPrivateProfile =
+    ::testing::AddGlobalTestEnvironment(new PrivateProfile);
 
 using qv::automation::AutomationRun;
 using qv::automation::RunAutomationScript;
