@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "module.h"
@@ -66,6 +67,20 @@ class TypeLibrary : public ::testing::Test {
       info->ReleaseFuncDesc(d);
     }
     info->ReleaseTypeAttr(attr);
+    return out;
+  }
+
+  // An enumeration's constant: its name and value.
+  static std::pair<std::string, LONG> Constant(ITypeInfo* info, UINT index) {
+    VARDESC* v = nullptr;
+    if (info->GetVarDesc(index, &v) != S_OK) return {"", 0};
+    EXPECT_EQ(v->varkind, VAR_CONST);
+    BSTR name = nullptr;
+    UINT got = 0;
+    info->GetNames(v->memid, &name, 1, &got);
+    std::pair<std::string, LONG> out{Narrow(name), v->lpvarValue->lVal};
+    SysFreeString(name);
+    info->ReleaseVarDesc(v);
     return out;
   }
 
@@ -329,15 +344,7 @@ TEST_F(TypeLibrary, EventInterfaceFollowsTheEventMask) {
     EXPECT_EQ(members[i].id, static_cast<MEMBERID>(i + 1));
     EXPECT_EQ(members[i].kind, INVOKE_FUNC);
     EXPECT_EQ(members[i].params, 0);
-    VARDESC* v = nullptr;
-    ASSERT_EQ(mask->GetVarDesc(static_cast<UINT>(i), &v), S_OK);
-    BSTR name = nullptr;
-    UINT got = 0;
-    mask->GetNames(v->memid, &name, 1, &got);
-    EXPECT_EQ(Narrow(name), "norvEvent" + members[i].name);
-    EXPECT_EQ(v->lpvarValue->lVal, 1 << i);
-    SysFreeString(name);
-    mask->ReleaseVarDesc(v);
+    EXPECT_EQ(Constant(mask, static_cast<UINT>(i)), std::make_pair("norvEvent" + members[i].name, LONG{1} << i));
   }
   EXPECT_EQ(members.front().name, "BeforeExit");
   EXPECT_EQ(members.back().name, "Drop");
@@ -374,18 +381,10 @@ TEST_F(TypeLibrary, EnumerationValues) {
     EXPECT_EQ(attr->typekind, TKIND_ENUM);
     bool found = false;
     for (UINT k = 0; k < attr->cVars; ++k) {
-      VARDESC* v = nullptr;
-      ASSERT_EQ(info->GetVarDesc(k, &v), S_OK);
-      BSTR name = nullptr;
-      UINT got = 0;
-      info->GetNames(v->memid, &name, 1, &got);
-      if (Narrow(name) == c.name) {
-        found = true;
-        EXPECT_EQ(v->varkind, VAR_CONST);
-        EXPECT_EQ(v->lpvarValue->lVal, c.value);
-      }
-      SysFreeString(name);
-      info->ReleaseVarDesc(v);
+      const auto [name, value] = Constant(info, k);
+      if (name != c.name) continue;
+      found = true;
+      EXPECT_EQ(value, c.value);
     }
     EXPECT_TRUE(found);
     info->ReleaseTypeAttr(attr);
