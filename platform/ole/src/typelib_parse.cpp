@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <unordered_set>
 
 #include "ole/guid.h"
 #include "typelib_model.h"
@@ -219,13 +220,11 @@ bool ReadConst(const std::vector<std::string>& w, ConstModel* c) {
   return true;
 }
 
-// Constants are named across all of a library's enumerations, as clients
-// see them side by side.
-bool ConstNamed(const LibraryModel& lib, const std::string& name) {
-  for (const TypeModel& t : lib.types)
-    for (const ConstModel& c : t.consts)
-      if (SameName(c.name, name)) return true;
-  return false;
+// A name as the case-blind sets of names keep it.
+std::string Folded(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
 }
 
 }  // namespace
@@ -241,6 +240,10 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
   bool have_library = false;
   int number = 0;
   TypeModel* current = nullptr;
+  // Constants are named across all of a library's enumerations (clients see
+  // them side by side) and apart from its types; kept in sets, as a
+  // description may hold many thousands.
+  std::unordered_set<std::string> type_names, const_names;
   auto fail = [&](const std::string& why) {
     *error = "line " + std::to_string(number) + ": " + why;
     return false;
@@ -285,7 +288,8 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
       bool guid_optional = w[0] == "enum" && w.size() == 2;
       if (w.size() < 2 || !IsName(w[1]) || (!guid_optional && (w.size() < 3 || !ReadGuid(w[2], &t.guid))))
         return fail("bad type header");
-      if (FindType(*lib, w[1]) >= 0) return fail("type " + w[1] + " twice");
+      if (!type_names.insert(Folded(w[1])).second || const_names.count(Folded(w[1])))
+        return fail("type " + w[1] + " twice");
       for (const TypeModel& other : lib->types)
         if (other.guid == t.guid && !(t.guid == GUID_NULL)) return fail("guid of " + w[1] + " twice");
       t.name = w[1];
@@ -293,7 +297,7 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
         if (w.size() > 3) return fail("text after a " + w[0] + " header");
         t.kind = w[0] == "coclass" ? TKIND_COCLASS : w[0] == "enum" ? TKIND_ENUM : TKIND_DISPATCH;
         t.dispatch_only = w[0] == "dispinterface";
-        t.first_slot = 7;
+        if (t.dispatch_only) t.first_slot = 7;
       } else {
         size_t at = 3;
         if (at < w.size() && w[at] == "dual") {
@@ -344,7 +348,8 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
     if (current->kind == TKIND_ENUM) {
       ConstModel c;
       if (!ReadConst(w, &c)) return fail("enumerations list: name = value");
-      if (ConstNamed(*lib, c.name) || FindType(*lib, c.name) >= 0) return fail("constant " + c.name + " twice");
+      if (type_names.count(Folded(c.name)) || !const_names.insert(Folded(c.name)).second)
+        return fail("constant " + c.name + " twice");
       if (current->consts.size() >= kMaxMembers) return fail("too many constants");
       current->consts.push_back(std::move(c));
       continue;

@@ -154,6 +154,26 @@ TEST(TypeLibKinds, StatedSlots) {
   lib->Release();
 }
 
+// A description near the size limit made of constants reads in one pass
+// (names are checked against sets, not against every earlier constant).
+TEST(TypeLibKinds, ManyConstantsAreRead) {
+  std::string body;
+  for (int e = 0; e < 90; ++e) {
+    body += "enum E" + std::to_string(e) + "\n";
+    for (int k = 0; k < 1000; ++k) body += "c" + std::to_string(10000 + e * 1000 + k) + " = 1\n";
+  }
+  ASSERT_LT(kHead.size() + body.size(), size_t{1} << 20);
+  ITypeLib* lib = Read(body);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(lib->GetTypeInfoCount(), 90u);
+  lib->Release();
+  // One name again, in another case, is refused.
+  std::string twice = body + "enum Last\n  C10000 = 2\n";
+  std::string text = kHead + twice;
+  lib = nullptr;
+  EXPECT_EQ(qv::ole::TypeLibFromDescription(text.data(), text.size(), nullptr, &lib), TYPE_E_INVDATAREAD);
+}
+
 TEST(TypeLibKinds, BadFormsAreRefused) {
   const std::string iface = "interface I {5C1D0402-7A11-4E2B-9D00-00A0241580F1} dual\n";
   const std::string events = "dispinterface E {5C1D0406-7A11-4E2B-9D00-00A0241580F1}\n";
