@@ -30,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           for (UINT n = 0; n < got; ++n) SysFreeString(names[n]);
         info->ReleaseFuncDesc(desc);
       }
+      for (UINT v = 0; v < attr->cVars; ++v) {
+        VARDESC* desc = nullptr;
+        if (FAILED(info->GetVarDesc(v, &desc))) continue;
+        BSTR name = nullptr;
+        UINT got = 0;
+        if (SUCCEEDED(info->GetNames(desc->memid, &name, 1, &got))) SysFreeString(name);
+        info->ReleaseVarDesc(desc);
+      }
       info->ReleaseTypeAttr(attr);
     }
     info->Release();

@@ -48,6 +48,23 @@ void WalkMembers(ITypeInfo* info, WORD count) {
   }
 }
 
+// An enumeration's constants, each asked back by its id and its name.
+void WalkConstants(ITypeInfo* info, WORD count) {
+  for (UINT v = 0; v < count; ++v) {
+    VARDESC* desc = nullptr;
+    if (FAILED(info->GetVarDesc(v, &desc))) continue;
+    BSTR name = nullptr;
+    UINT got = 0;
+    if (SUCCEEDED(info->GetNames(desc->memid, &name, 1, &got)) && got == 1) {
+      LPOLESTR asked = name;
+      MEMBERID id = 0;
+      info->GetIDsOfNames(&asked, 1, &id);
+      SysFreeString(name);
+    }
+    info->ReleaseVarDesc(desc);
+  }
+}
+
 // Follows the first implemented (or base) interface until there is none.
 void FollowBases(ITypeInfo* start, UINT types) {
   ITypeInfo* at = start;
@@ -84,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TYPEATTR* attr = nullptr;
     if (SUCCEEDED(info->GetTypeAttr(&attr))) {
       WalkMembers(info, attr->cFuncs);
+      WalkConstants(info, attr->cVars);
       for (UINT k = 0; k < attr->cImplTypes; ++k) {
         INT flags = 0;
         info->GetImplTypeFlags(k, &flags);

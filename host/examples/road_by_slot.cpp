@@ -18,54 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "modlx/automation.h"
+#include "norvax/norvax_typelib.h"
 #include "ole/ole.h"
 #include "win/memory.h"
 #include "win/module.h"
 
 namespace {
 
-// {6A481801-E531-11CF-A115-00A024158DAF}, the creatable application class.
-constexpr CLSID kApplicationClass = {0x6A481801, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
-
-// The slots called (after IDispatch's seven come each interface's members).
-enum : int {
-  kApplicationDrawings = 35,  // IApplication: Drawings (get)
-  kDrawingsAdd = 12,          // Drawings: Add (template)
-  kDrawingGraphics = 15,      // IDrawing: Graphics (get)
-  kDrawingSaveAs = 52,        // IDrawing: SaveAs (file name, filter)
-  kGraphicsAdd = 13,          // Graphics: Add (type, method, inherit, style, before, after)
-  kGraphicsAddDot = 35,
-  kGraphicsAddStar = 36,
-  kGraphicsAddCross = 38,
-  kGraphicsAddLineSingle = 40,
-  kGraphicsAddLinePolygon = 41,
-  kGraphicsAddCurveBezier = 54,
-  kGraphicsAddCircleCenterAndPoint = 65,
-  kGraphicsAddArcCenterAndPoint = 74,
-  kGraphicsAddText = 91,
-  kGraphicClosedPut = 13,    // IGraphic: Closed (put)
-  kGraphicVertices = 43,     // IGraphic: Vertices (get)
-  kVerticesItem = 9,         // Vertices: Item (index)
-  kVerticesAdd = 12,         // Vertices: Add (X, Y, Z, six options, Before, After)
-  kVerticesAddClose = 13,    // Vertices: AddClose (six options)
-  kVertexXPut = 23,          // Vertex: X (put)
-  kDrawingPageSetup = 25,    // IDrawing: PageSetup (get)
-  kDrawingViews = 37,        // IDrawing: Views (get)
-  kPageSheetHeight = 29,     // PageSetup: SheetHeight (get)
-  kPageSheetHeightPut = 30,  // PageSetup: SheetHeight (put), as the tracing export sets it
-  kPageSheetWidth = 33,      // PageSetup: SheetWidth (get)
-  kPageSheetWidthPut = 34,   // PageSetup: SheetWidth (put)
-  kViewsAdd = 12,            // Views: Add (HWND, HDC)
-  kViewScreenHeightPut = 27,  // View: ScreenHeight (put)
-  kViewScreenLeftPut = 29,    // View: ScreenLeft (put)
-  kViewScreenTopPut = 31,     // View: ScreenTop (put)
-  kViewScreenWidthPut = 33,   // View: ScreenWidth (put)
-  kViewCloseBitmapDC = 46,    // View: CloseBitmapDC, the packed DIB's block
-  kViewOpenBitmapDC = 49,     // View: OpenBitmapDC
-  kViewRefresh = 55,          // View: Refresh
-  kViewZoomToExtents = 58,    // View: ZoomToExtents
-};
+// The slots called come from the type library's header (after IDispatch's
+// seven come each interface's members); the "PageSetup" puts are set as the
+// tracing export sets them, the view's members render the picture.
+namespace slot = NORVAXLib::slot;
 
 // The size of the rendered picture, that of the host's own.
 constexpr double kPictureWidth = 400, kPictureHeight = 300;
@@ -117,14 +80,14 @@ void Made(HRESULT, IDispatch* made) {
 
 IDispatch* VerticesOf(IDispatch* graphic) {
   IDispatch* v = nullptr;
-  Slot(graphic, kGraphicVertices, "IGraphic.Vertices", &v);
+  Slot(graphic, slot::IGraphic::get_Vertices, "IGraphic.Vertices", &v);
   return v;
 }
 
 void AddPoint(IDispatch* vertices, double x, double y, bool pen_down = true) {
   const VARIANT m = Missing();
   IDispatch* vertex = nullptr;
-  Slot(vertices, kVerticesAdd, "Vertices.Add", Number(x), Number(y), Number(0), pen_down ? m : Flag(false), m, m, m, m,
+  Slot(vertices, slot::Vertices::Add, "Vertices.Add", Number(x), Number(y), Number(0), pen_down ? m : Flag(false), m, m, m, m,
        m, m, m, &vertex);
   Release(vertex);
 }
@@ -191,13 +154,13 @@ bool WriteDibPng(const uint8_t* dib, size_t size, const char* path) {
 // export sets it), read back and printed as "sheet: <width> x <height>".
 void SetSheet(IDispatch* drawing) {
   IDispatch* page = nullptr;
-  Slot(drawing, kDrawingPageSetup, "IDrawing.PageSetup", &page);
+  Slot(drawing, slot::IDrawing::get_PageSetup, "IDrawing.PageSetup", &page);
   if (!page) return;
-  Slot(page, kPageSheetHeightPut, "PageSetup.SheetHeight (put)", 150.0);
-  Slot(page, kPageSheetWidthPut, "PageSetup.SheetWidth (put)", 250.0);
+  Slot(page, slot::PageSetup::put_SheetHeight, "PageSetup.SheetHeight (put)", 150.0);
+  Slot(page, slot::PageSetup::put_SheetWidth, "PageSetup.SheetWidth (put)", 250.0);
   double height = 0, width = 0;
-  Slot(page, kPageSheetHeight, "PageSetup.SheetHeight", &height);
-  Slot(page, kPageSheetWidth, "PageSetup.SheetWidth", &width);
+  Slot(page, slot::PageSetup::get_SheetHeight, "PageSetup.SheetHeight", &height);
+  Slot(page, slot::PageSetup::get_SheetWidth, "PageSetup.SheetWidth", &width);
   std::printf("sheet: %.10g x %.10g\n", width, height);
   Release(page);
 }
@@ -207,20 +170,20 @@ void RenderPng(IDispatch* drawing, const char* path) {
   IDispatch* views = nullptr;
   IDispatch* view = nullptr;
   const VARIANT m = Missing();
-  Slot(drawing, kDrawingViews, "IDrawing.Views", &views);
-  if (views) Slot(views, kViewsAdd, "Views.Add", m, m, &view);
+  Slot(drawing, slot::IDrawing::get_Views, "IDrawing.Views", &views);
+  if (views) Slot(views, slot::Views::Add, "Views.Add", m, m, &view);
   if (view) {
     // A view bound to no window starts off the origin: the corner first,
     // then the size from it.
-    Slot(view, kViewScreenLeftPut, "View.ScreenLeft", 0.0);
-    Slot(view, kViewScreenTopPut, "View.ScreenTop", 0.0);
-    Slot(view, kViewScreenWidthPut, "View.ScreenWidth", kPictureWidth);
-    Slot(view, kViewScreenHeightPut, "View.ScreenHeight", kPictureHeight);
-    Slot(view, kViewZoomToExtents, "View.ZoomToExtents");
+    Slot(view, slot::View::put_ScreenLeft, "View.ScreenLeft", 0.0);
+    Slot(view, slot::View::put_ScreenTop, "View.ScreenTop", 0.0);
+    Slot(view, slot::View::put_ScreenWidth, "View.ScreenWidth", kPictureWidth);
+    Slot(view, slot::View::put_ScreenHeight, "View.ScreenHeight", kPictureHeight);
+    Slot(view, slot::View::ZoomToExtents, "View.ZoomToExtents");
     LONG dc = 0, dib = 0;
-    if (SUCCEEDED(Slot(view, kViewOpenBitmapDC, "View.OpenBitmapDC", &dc))) {
-      Slot(view, kViewRefresh, "View.Refresh");
-      Slot(view, kViewCloseBitmapDC, "View.CloseBitmapDC", &dib);
+    if (SUCCEEDED(Slot(view, slot::View::OpenBitmapDC, "View.OpenBitmapDC", &dc))) {
+      Slot(view, slot::View::Refresh, "View.Refresh");
+      Slot(view, slot::View::CloseBitmapDC, "View.CloseBitmapDC", &dib);
     }
     auto block = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(static_cast<uint32_t>(dib)));
     const void* bytes = dib ? GlobalLock(block) : nullptr;
@@ -249,8 +212,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   CoInitialize(nullptr);
-  IApplication* app = nullptr;
-  if (FAILED(CoCreateInstance(kApplicationClass, nullptr, CLSCTX_INPROC_SERVER, IID_IApplication,
+  NORVAXLib::IApplication* app = nullptr;
+  if (FAILED(CoCreateInstance(NORVAXLib::CLSID_XApplication, nullptr, CLSCTX_INPROC_SERVER, NORVAXLib::IID_IApplication,
                               reinterpret_cast<void**>(&app)))) {
     std::fprintf(stderr, "road_by_slot: no application object\n");
     return 1;
@@ -259,27 +222,27 @@ int main(int argc, char** argv) {
   IDispatch* drawings = nullptr;
   IDispatch* drawing = nullptr;
   IDispatch* g = nullptr;
-  Slot(app, kApplicationDrawings, "IApplication.Drawings", &drawings);
-  if (drawings) Slot(drawings, kDrawingsAdd, "Drawings.Add", m, &drawing);
-  if (drawing) Slot(drawing, kDrawingGraphics, "IDrawing.Graphics", &g);
+  Slot(app, slot::IApplication::get_Drawings, "IApplication.Drawings", &drawings);
+  if (drawings) Slot(drawings, slot::Drawings::Add, "Drawings.Add", m, &drawing);
+  if (drawing) Slot(drawing, slot::IDrawing::get_Graphics, "IDrawing.Graphics", &g);
   if (g) {
     IDispatch* made = nullptr;
     // The kerbs and the centre line; the south kerb is kept for its end.
-    Slot(g, kGraphicsAddLineSingle, "Graphics.AddLineSingle", 0.0, 40.0, 0.0, 120.0, 40.0, 0.0, &made);
+    Slot(g, slot::Graphics::AddLineSingle, "Graphics.AddLineSingle", 0.0, 40.0, 0.0, 120.0, 40.0, 0.0, &made);
     Made(S_OK, made);
     IDispatch* south = nullptr;
-    Slot(g, kGraphicsAddLineSingle, "Graphics.AddLineSingle", 0.0, 20.0, 0.0, 120.0, 20.0, 0.0, &south);
-    Slot(g, kGraphicsAddLineSingle, "Graphics.AddLineSingle", 0.0, 30.0, 0.0, 120.0, 30.0, 0.0, &made);
+    Slot(g, slot::Graphics::AddLineSingle, "Graphics.AddLineSingle", 0.0, 20.0, 0.0, 120.0, 20.0, 0.0, &south);
+    Slot(g, slot::Graphics::AddLineSingle, "Graphics.AddLineSingle", 0.0, 30.0, 0.0, 120.0, 30.0, 0.0, &made);
     Made(S_OK, made);
-    Slot(g, kGraphicsAddArcCenterAndPoint, "Graphics.AddArcCenterAndPoint", 120.0, 60.0, 0.0, 140.0, 60.0, 0.0,
+    Slot(g, slot::Graphics::AddArcCenterAndPoint, "Graphics.AddArcCenterAndPoint", 120.0, 60.0, 0.0, 140.0, 60.0, 0.0,
          -1.5707963267948966, 0.0, &made);
     Made(S_OK, made);
-    Slot(g, kGraphicsAddCircleCenterAndPoint, "Graphics.AddCircleCenterAndPoint", 160.0, 30.0, 0.0, 172.0, 30.0, 0.0,
+    Slot(g, slot::Graphics::AddCircleCenterAndPoint, "Graphics.AddCircleCenterAndPoint", 160.0, 30.0, 0.0, 172.0, 30.0, 0.0,
          &made);
     Made(S_OK, made);
     // The verge: a Bezier curve whose points go through Vertices.
     IDispatch* verge = nullptr;
-    Slot(g, kGraphicsAddCurveBezier, "Graphics.AddCurveBezier", 0.0, 10.0, 0.0, &verge);
+    Slot(g, slot::Graphics::AddCurveBezier, "Graphics.AddCurveBezier", 0.0, 10.0, 0.0, &verge);
     if (verge) {
       IDispatch* vs = VerticesOf(verge);
       if (vs) {
@@ -293,7 +256,7 @@ int main(int argc, char** argv) {
     Release(verge);
     // The traffic island, closed through AddClose.
     IDispatch* island = nullptr;
-    Slot(g, kGraphicsAdd, "Graphics.Add", m, m, m, m, m, m, &island);
+    Slot(g, slot::Graphics::Add, "Graphics.Add", m, m, m, m, m, m, &island);
     if (island) {
       IDispatch* iv = VerticesOf(island);
       if (iv) {
@@ -302,38 +265,38 @@ int main(int argc, char** argv) {
         AddPoint(iv, 80, 36, false);
         AddPoint(iv, 60, 36);
         IDispatch* last = nullptr;
-        Slot(iv, kVerticesAddClose, "Vertices.AddClose", m, m, m, m, m, m, &last);
+        Slot(iv, slot::Vertices::AddClose, "Vertices.AddClose", m, m, m, m, m, m, &last);
         Release(last);
       }
       Release(iv);
     }
     Release(island);
     BSTR name = SysAllocString(u"HIGH STREET");
-    Slot(g, kGraphicsAddText, "Graphics.AddText", name, 20.0, 44.0, 0.0, 4.0, Number(0), m, m, m, &made);
+    Slot(g, slot::Graphics::AddText, "Graphics.AddText", name, 20.0, 44.0, 0.0, 4.0, Number(0), m, m, m, &made);
     SysFreeString(name);
     Made(S_OK, made);
-    Slot(g, kGraphicsAddCross, "Graphics.AddCross", 10.0, 50.0, 0.0, &made);
+    Slot(g, slot::Graphics::AddCross, "Graphics.AddCross", 10.0, 50.0, 0.0, &made);
     Made(S_OK, made);
-    Slot(g, kGraphicsAddDot, "Graphics.AddDot", 110.0, 50.0, 0.0, &made);
+    Slot(g, slot::Graphics::AddDot, "Graphics.AddDot", 110.0, 50.0, 0.0, &made);
     Made(S_OK, made);
-    Slot(g, kGraphicsAddStar, "Graphics.AddStar", 160.0, 50.0, 0.0, &made);
+    Slot(g, slot::Graphics::AddStar, "Graphics.AddStar", 160.0, 50.0, 0.0, &made);
     Made(S_OK, made);
-    Slot(g, kGraphicsAddLinePolygon, "Graphics.AddLinePolygon", 100.0, 60.0, 0.0, 104.0, 60.0, 0.0, LONG{6}, &made);
+    Slot(g, slot::Graphics::AddLinePolygon, "Graphics.AddLinePolygon", 100.0, 60.0, 0.0, 104.0, 60.0, 0.0, LONG{6}, &made);
     Made(S_OK, made);
     // The south kerb's end pulled back.
     if (south) {
       IDispatch* sv = VerticesOf(south);
       const VARIANT one = Value(VT_I4, [](VARIANT& v) { v.lVal = 1; });
       IDispatch* far_end = nullptr;
-      if (sv) Slot(sv, kVerticesItem, "Vertices.Item", one, &far_end);
-      if (far_end) Slot(far_end, kVertexXPut, "Vertex.X", 112.0);
+      if (sv) Slot(sv, slot::Vertices::Item, "Vertices.Item", one, &far_end);
+      if (far_end) Slot(far_end, slot::IVertex::put_X, "Vertex.X", 112.0);
       Release(far_end);
       Release(sv);
     }
     Release(south);
     // An open outline closed by the property.
     IDispatch* kerb = nullptr;
-    Slot(g, kGraphicsAdd, "Graphics.Add", m, m, m, m, m, m, &kerb);
+    Slot(g, slot::Graphics::Add, "Graphics.Add", m, m, m, m, m, m, &kerb);
     if (kerb) {
       IDispatch* kv = VerticesOf(kerb);
       if (kv) {
@@ -342,7 +305,7 @@ int main(int argc, char** argv) {
         AddPoint(kv, 180, 8);
       }
       Release(kv);
-      Slot(kerb, kGraphicClosedPut, "IGraphic.Closed", NORV_BOOL{0xFF});
+      Slot(kerb, slot::IGraphic::put_Closed, "IGraphic.Closed", BYTE{0xFF});
     }
     Release(kerb);
   }
@@ -350,7 +313,7 @@ int main(int argc, char** argv) {
     BSTR path = nullptr;
     std::u16string wide(argv[2], argv[2] + std::char_traits<char>::length(argv[2]));
     path = SysAllocString(wide.c_str());
-    Slot(drawing, kDrawingSaveAs, "IDrawing.SaveAs", path, m);
+    Slot(drawing, slot::IDrawing::SaveAs, "IDrawing.SaveAs", path, m);
     SysFreeString(path);
     SetSheet(drawing);
     if (argc == 4) RenderPng(drawing, argv[3]);

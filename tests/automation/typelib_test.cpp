@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "module.h"
@@ -69,6 +70,20 @@ class TypeLibrary : public ::testing::Test {
     return out;
   }
 
+  // An enumeration's constant: its name and value.
+  static std::pair<std::string, LONG> Constant(ITypeInfo* info, UINT index) {
+    VARDESC* v = nullptr;
+    if (info->GetVarDesc(index, &v) != S_OK) return {"", 0};
+    EXPECT_EQ(v->varkind, VAR_CONST);
+    BSTR name = nullptr;
+    UINT got = 0;
+    info->GetNames(v->memid, &name, 1, &got);
+    std::pair<std::string, LONG> out{Narrow(name), v->lpvarValue->lVal};
+    SysFreeString(name);
+    info->ReleaseVarDesc(v);
+    return out;
+  }
+
   static ITypeLib* lib_;
 };
 
@@ -102,7 +117,7 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
     unsigned iid;  // 0x6A4811xx / 0x6A4813xx
     int members, slots;
   } cases[] = {
-      {"IAppEvents", 0x6A481301, 0, 7},    {"IApplication", 0x6A481101, 105, 112},
+      {"IApplication", 0x6A481101, 105, 112},
       {"LineStyle", 0x6A481117, 13, 20},   {"LineStyles", 0x6A481118, 8, 15},
       {"NamedColor", 0x6A48111D, 22, 29},  {"NamedColors", 0x6A48111E, 8, 15},
       {"Style", 0x6A48113A, 12, 19},       {"Styles", 0x6A48113B, 6, 13},
@@ -130,6 +145,8 @@ TEST_F(TypeLibrary, InterfacesCountsAndSlots) {
       {"Selection", 0x6A48110B, 2, 117},
       {"ICamera", 0x6A481112, 29, 36},
       {"Filter", 0x6A48111B, 22, 29},
+      // The matrix and grid objects: no members yet.
+      {"IMatrix", 0x6A481120, 0, 7},      {"IGrid", 0x6A481121, 0, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,9 +281,17 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     TYPEKIND kind;
     lib_->GetTypeInfoType(i, &kind);
     if (kind != TKIND_DISPATCH) continue;
-    ++interfaces;
     ITypeInfo* info = nullptr;
     ASSERT_EQ(lib_->GetTypeInfo(i, &info), S_OK);
+    TYPEATTR* dual = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&dual), S_OK);
+    const bool is_dual = (dual->wTypeFlags & TYPEFLAG_FDUAL) != 0;
+    info->ReleaseTypeAttr(dual);
+    if (!is_dual) {  // the event interface, tested on its own
+      info->Release();
+      continue;
+    }
+    ++interfaces;
     std::map<std::string, MEMBERID> gets;
     std::map<std::pair<MEMBERID, int>, int> used;
     // Own members follow on from the base's slots (IDispatch's seven, or
@@ -294,7 +319,120 @@ TEST_F(TypeLibrary, EveryInterfaceKeepsTheRules) {
     }
     info->Release();
   }
-  EXPECT_EQ(interfaces, 42);
+  EXPECT_EQ(interfaces, 43);
+}
+
+// IAppEvents: reached through Invoke alone, one member per bit of the
+// event mask in the mask's order, ids 1 to 28, no parameters.
+TEST_F(TypeLibrary, EventInterfaceFollowsTheEventMask) {
+  ITypeInfo* events = Info("IAppEvents");
+  ASSERT_NE(events, nullptr);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(events->GetTypeAttr(&attr), S_OK);
+  const IID want = {0x6A481301, 0xE531, 0x11CF, {0xA1, 0x15, 0x00, 0xA0, 0x24, 0x15, 0x8D, 0xAF}};
+  EXPECT_TRUE(attr->guid == want);
+  EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+  EXPECT_EQ(attr->wTypeFlags & TYPEFLAG_FDUAL, 0);
+  EXPECT_EQ(attr->cbSizeVft, 7 * sizeof(void*));
+  events->ReleaseTypeAttr(attr);
+  ITypeInfo* mask = Info("NorvEventMask");
+  ASSERT_NE(mask, nullptr);
+  const std::vector<Member> members = Members(events);
+  ASSERT_EQ(members.size(), 28u);
+  for (size_t i = 0; i < members.size(); ++i) {
+    SCOPED_TRACE(members[i].name);
+    EXPECT_EQ(members[i].id, static_cast<MEMBERID>(i + 1));
+    EXPECT_EQ(members[i].kind, INVOKE_FUNC);
+    EXPECT_EQ(members[i].params, 0);
+    EXPECT_EQ(Constant(mask, static_cast<UINT>(i)), std::make_pair("norvEvent" + members[i].name, LONG{1} << i));
+  }
+  EXPECT_EQ(members.front().name, "BeforeExit");
+  EXPECT_EQ(members.back().name, "Drop");
+  mask->Release();
+  events->Release();
+}
+
+// The enumerations the members take and answer, with their values.
+TEST_F(TypeLibrary, EnumerationValues) {
+  struct Case {
+    const char* type;
+    const char* name;
+    LONG value;
+  } cases[] = {
+      {"WrapperConstants", "WRAPPER_DWG_ROOT_GRAPHIC", 3},  {"WrapperConstants", "WRAPPER_GRF_WASTED", 16},
+      {"WrapperConstants", "WRAPPER_VPT_PARENT", 32},       {"NorvColor", "norvColorByLayer", -3},
+      {"NorvColor", "norvColorByPen", -5},                  {"NorvEventMask", "norvEventDrop", 0x8000000},
+      {"NorvSnapMode", "norvSnapOff", 1},                   {"NorvSnapMode", "norvSnapEntity", 0x100},
+      {"NorvCoordinateStyle", "norvPolarRelative", 0x4000}, {"NorvDomain", "norvDomainGraphic", 3},
+      {"NorvDrawingType", "norvDrawing", 1},                {"NorvGraphicType", "norvGraphicText", 6},
+      {"NorvGraphicType", "norvGraphicOLE", 15},            {"NorvBrushType", "norvBrushWinBitmap", 1},
+      {"NorvBrushType", "norvBrushVectorHatch", 2},         {"NorvDirection", "norvDirOpposite", 7},
+      {"NorvDirection", "norvDirXNeg", 4},                  {"NorvOrientation", "norvLandscape", 1},
+      {"NorvRegenMethodType", "norvScript", 2},             {"NorvBarType", "norvBarTypeMenuBar", 1},
+      {"NorvBarPosition", "norvBarMenuBar", 6},             {"NorvControlType", "norvControlPopup", 106},
+      {"NorvOLEMenuGroup", "norvOLEMenuGroupNone", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + "." + c.name);
+    ITypeInfo* info = Info(c.type);
+    ASSERT_NE(info, nullptr);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    EXPECT_EQ(attr->typekind, TKIND_ENUM);
+    bool found = false;
+    for (UINT k = 0; k < attr->cVars; ++k) {
+      const auto [name, value] = Constant(info, k);
+      if (name != c.name) continue;
+      found = true;
+      EXPECT_EQ(value, c.value);
+    }
+    EXPECT_TRUE(found);
+    info->ReleaseTypeAttr(attr);
+    info->Release();
+  }
+}
+
+// Both sets of classes: each class's default interface, and the
+// application classes' event source.
+TEST_F(TypeLibrary, ClassesAndTheirInterfaces) {
+  struct Case {
+    const char* coclass;
+    const char* interface;  // null: none
+    bool events;
+  } cases[] = {
+      {"Global", nullptr, false},       {"Application", "IApplication", true}, {"Drawing", "IDrawing", false},
+      {"Graphic", "IGraphic", false},   {"Vertex", "IVertex", false},          {"Matrix", "IMatrix", false},
+      {"Camera", "ICamera", false},     {"Grid", "IGrid", false},              {"BrushPattern", nullptr, false},
+      {"XGlobal", nullptr, false},      {"XApplication", "IApplication", true}, {"XDrawing", "IDrawing", false},
+      {"XGraphic", "IGraphic", false},  {"XVertex", "IVertex", false},          {"XMatrix", "IMatrix", false},
+      {"XCamera", "ICamera", false},    {"XGrid", "IGrid", false},              {"XBrushPattern", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coclass);
+    ITypeInfo* info = Info(c.coclass);
+    ASSERT_NE(info, nullptr);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    EXPECT_EQ(attr->typekind, TKIND_COCLASS);
+    EXPECT_EQ(attr->cImplTypes, (c.interface ? 1 : 0) + (c.events ? 1 : 0));
+    for (UINT k = 0; k < attr->cImplTypes; ++k) {
+      HREFTYPE ref = 0;
+      INT flags = 0;
+      ITypeInfo* impl = nullptr;
+      ASSERT_EQ(info->GetRefTypeOfImplType(k, &ref), S_OK);
+      ASSERT_EQ(info->GetImplTypeFlags(k, &flags), S_OK);
+      ASSERT_EQ(info->GetRefTypeInfo(ref, &impl), S_OK);
+      BSTR name = nullptr;
+      impl->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+      const bool source = (flags & IMPLTYPEFLAG_FSOURCE) != 0;
+      EXPECT_EQ(Narrow(name), source ? "IAppEvents" : c.interface);
+      EXPECT_TRUE(flags & IMPLTYPEFLAG_FDEFAULT);
+      SysFreeString(name);
+      impl->Release();
+    }
+    info->ReleaseTypeAttr(attr);
+    info->Release();
+  }
 }
 
 // Names are found whatever their case, parameter names too; unknown ones

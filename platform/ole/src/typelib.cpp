@@ -13,6 +13,7 @@
 #include "ole/bstr.h"
 #include "ole/guid.h"
 #include "ole/typeinfo.h"
+#include "ole/variant.h"
 #include "typelib_model.h"
 #include "win/module.h"
 #include "win/registry.h"
@@ -26,6 +27,8 @@ HRESULT InvokeMember(const MemberModel& member, void* object, WORD flags, DISPPA
 
 namespace {
 
+using qv::ole::detail::ConstModel;
+using qv::ole::detail::kFirstConstId;
 using qv::ole::detail::LibraryModel;
 using qv::ole::detail::MemberModel;
 using qv::ole::detail::TypeModel;
@@ -72,10 +75,7 @@ class TypeInfo final : public ITypeInfo {
     return E_NOTIMPL;
   }
   HRESULT GetFuncDesc(UINT index, FUNCDESC** desc) override;
-  HRESULT GetVarDesc(UINT, VARDESC** desc) override {
-    if (desc) *desc = nullptr;
-    return TYPE_E_ELEMENTNOTFOUND;
-  }
+  HRESULT GetVarDesc(UINT index, VARDESC** desc) override;
   HRESULT GetNames(MEMBERID id, BSTR* names, UINT max_names, UINT* count) override;
   HRESULT GetRefTypeOfImplType(UINT index, HREFTYPE* ref) override;
   HRESULT GetImplTypeFlags(UINT index, INT* flags) override;
@@ -101,12 +101,18 @@ class TypeInfo final : public ITypeInfo {
     delete[] desc->lprgelemdescParam;
     delete desc;
   }
-  void ReleaseVarDesc(VARDESC*) override {}
+  void ReleaseVarDesc(VARDESC* desc) override {
+    if (!desc) return;
+    delete desc->lpvarValue;
+    delete desc;
+  }
 
  private:
   ~TypeInfo() = default;
   const TypeModel& Type() const;
   const LibraryModel& Lib() const;
+  // The enumeration constant of that member id, or null.
+  const ConstModel* Const(MEMBERID id) const;
 
   TypeLib* lib_;
   int index_;
@@ -149,7 +155,8 @@ class TypeLib final : public ITypeLib {
   HRESULT GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** info) override {
     if (!info) return E_INVALIDARG;
     *info = nullptr;
-    for (size_t i = 0; i < model_.types.size(); ++i)
+    // Enumerations without an id of their own are found by index and name only.
+    for (size_t i = 0; i < model_.types.size() && !(guid == GUID_NULL); ++i)
       if (model_.types[i].guid == guid) return MakeInfo(static_cast<UINT>(i), false, info);
     return TYPE_E_ELEMENTNOTFOUND;
   }
@@ -178,6 +185,8 @@ class TypeLib final : public ITypeLib {
       if (strcasecmp(t.name.c_str(), n.c_str()) == 0) *found = TRUE;
       for (const MemberModel& m : t.members)
         if (strcasecmp(m.name.c_str(), n.c_str()) == 0) *found = TRUE;
+      for (const ConstModel& c : t.consts)
+        if (strcasecmp(c.name.c_str(), n.c_str()) == 0) *found = TRUE;
     }
     return S_OK;
   }
@@ -193,6 +202,11 @@ class TypeLib final : public ITypeLib {
         if (!match && strcasecmp(m.name.c_str(), n.c_str()) == 0) {
           match = true;
           id = m.id;
+        }
+      for (size_t k = 0; k < t.consts.size() && !match; ++k)
+        if (strcasecmp(t.consts[k].name.c_str(), n.c_str()) == 0) {
+          match = true;
+          id = kFirstConstId + static_cast<MEMBERID>(k);
         }
       if (match && SUCCEEDED(MakeInfo(static_cast<UINT>(i), false, &infos[got]))) ids[got++] = id;
     }
@@ -234,6 +248,12 @@ ULONG TypeInfo::Release() {
 const TypeModel& TypeInfo::Type() const { return lib_->Model().types[static_cast<size_t>(index_)]; }
 const LibraryModel& TypeInfo::Lib() const { return lib_->Model(); }
 
+const ConstModel* TypeInfo::Const(MEMBERID id) const {
+  const auto& consts = Type().consts;
+  if (id < kFirstConstId || static_cast<size_t>(id - kFirstConstId) >= consts.size()) return nullptr;
+  return &consts[static_cast<size_t>(id - kFirstConstId)];
+}
+
 HRESULT TypeInfo::GetTypeAttr(TYPEATTR** attr) {
   if (!attr) return E_INVALIDARG;
   const TypeModel& t = Type();
@@ -244,13 +264,21 @@ HRESULT TypeInfo::GetTypeAttr(TYPEATTR** attr) {
   a->memidDestructor = MEMBERID_NIL;
   a->typekind = interface_view_ ? TKIND_INTERFACE : t.kind;
   a->cFuncs = static_cast<WORD>(t.members.size());
+  a->cVars = static_cast<WORD>(t.consts.size());
   a->cImplTypes = static_cast<WORD>(t.kind == TKIND_COCLASS ? t.impls.size() : (t.base >= 0 ? 1 : 0));
-  a->cbSizeVft = static_cast<WORD>((t.first_slot + static_cast<int>(t.members.size())) * sizeof(void*));
-  a->cbAlignment = alignof(void*);
+  if (t.kind == TKIND_ENUM) {
+    a->cbSizeInstance = sizeof(LONG);
+    a->cbAlignment = alignof(LONG);
+  } else {
+    int slots = t.first_slot + (t.dispatch_only ? 0 : static_cast<int>(t.members.size()));
+    a->cbSizeVft = static_cast<WORD>(slots * sizeof(void*));
+    a->cbAlignment = alignof(void*);
+  }
   a->wMajorVerNum = Lib().major;
   a->wMinorVerNum = Lib().minor;
   if (t.kind == TKIND_COCLASS) a->wTypeFlags = TYPEFLAG_FCANCREATE;
   else if (t.dual) a->wTypeFlags = TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE;
+  else if (t.dispatch_only) a->wTypeFlags = TYPEFLAG_FDISPATCHABLE;
   *attr = a;
   return S_OK;
 }
@@ -284,7 +312,7 @@ HRESULT TypeInfo::GetFuncDesc(UINT index, FUNCDESC** desc) {
     e.paramdesc.wParamFlags = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
   }
   d->memid = m.id;
-  d->funckind = interface_view_ || !t.dual ? FUNC_PUREVIRTUAL : FUNC_DISPATCH;
+  d->funckind = t.dispatch_only || (t.dual && !interface_view_) ? FUNC_DISPATCH : FUNC_PUREVIRTUAL;
   d->invkind = m.kind;
   d->callconv = CC_STDCALL;
   d->cParams = static_cast<SHORT>(n);
@@ -295,9 +323,36 @@ HRESULT TypeInfo::GetFuncDesc(UINT index, FUNCDESC** desc) {
   return S_OK;
 }
 
+HRESULT TypeInfo::GetVarDesc(UINT index, VARDESC** desc) {
+  if (!desc) return E_INVALIDARG;
+  *desc = nullptr;
+  const TypeModel& t = Type();
+  if (index >= t.consts.size()) return TYPE_E_ELEMENTNOTFOUND;
+  auto* d = new (std::nothrow) VARDESC{};
+  if (!d) return E_OUTOFMEMORY;
+  d->lpvarValue = new (std::nothrow) VARIANT;
+  if (!d->lpvarValue) {
+    delete d;
+    return E_OUTOFMEMORY;
+  }
+  VariantInit(d->lpvarValue);
+  d->lpvarValue->vt = VT_I4;
+  d->lpvarValue->lVal = t.consts[index].value;
+  d->memid = kFirstConstId + static_cast<MEMBERID>(index);
+  d->elemdescVar.tdesc.vt = VT_I4;
+  d->wVarFlags = VARFLAG_FREADONLY;
+  d->varkind = VAR_CONST;
+  *desc = d;
+  return S_OK;
+}
+
 HRESULT TypeInfo::GetNames(MEMBERID id, BSTR* names, UINT max_names, UINT* count) {
   if (!names || !count) return E_INVALIDARG;
   *count = 0;
+  if (const ConstModel* c = Const(id)) {
+    if (max_names > 0) names[(*count)++] = WideBstr(c->name);
+    return S_OK;
+  }
   const MemberModel* m = qv::ole::detail::FindMember(Lib(), index_, id, 0xF);
   if (!m) return TYPE_E_ELEMENTNOTFOUND;
   if (max_names == 0) return S_OK;
@@ -335,7 +390,7 @@ HRESULT TypeInfo::GetImplTypeFlags(UINT index, INT* flags) {
     return index == 0 && t.base >= 0 ? S_OK : TYPE_E_ELEMENTNOTFOUND;
   }
   if (index >= t.impls.size()) return TYPE_E_ELEMENTNOTFOUND;
-  *flags = t.impls[index].is_default ? IMPLTYPEFLAG_FDEFAULT : 0;
+  *flags = (t.impls[index].is_default ? IMPLTYPEFLAG_FDEFAULT : 0) | (t.impls[index].source ? IMPLTYPEFLAG_FSOURCE : 0);
   return S_OK;
 }
 
@@ -344,6 +399,12 @@ HRESULT TypeInfo::GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) {
   if (count == 0) return S_OK;
   for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   std::string name = Ansi(names[0]);
+  const auto& consts = Type().consts;
+  for (size_t k = 0; k < consts.size(); ++k)
+    if (strcasecmp(consts[k].name.c_str(), name.c_str()) == 0) {
+      ids[0] = kFirstConstId + static_cast<MEMBERID>(k);
+      return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    }
   const MemberModel* found = nullptr;
   for (int t = index_; t >= 0 && !found; t = Lib().types[static_cast<size_t>(t)].base)
     for (const MemberModel& m : Lib().types[static_cast<size_t>(t)].members)
@@ -372,7 +433,9 @@ HRESULT TypeInfo::Invoke(void* object, MEMBERID id, WORD flags, DISPPARAMS* para
                          EXCEPINFO* excepinfo, UINT* arg_err) {
   if (!object) return E_INVALIDARG;
   const TypeModel& t = Type();
-  if (t.kind == TKIND_COCLASS) return TYPE_E_ELEMENTNOTFOUND;
+  // Classes, enumerations and dispatch-only interfaces have no virtual
+  // table to call through.
+  if (t.kind == TKIND_COCLASS || t.kind == TKIND_ENUM || t.dispatch_only) return TYPE_E_ELEMENTNOTFOUND;
   const MemberModel* m = qv::ole::detail::FindMember(Lib(), index_, id, flags);
   if (!m) return DISP_E_MEMBERNOTFOUND;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -383,6 +446,8 @@ HRESULT TypeInfo::GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc, DWORD* he
   std::string text;
   if (id == MEMBERID_NIL) {
     text = Type().name;
+  } else if (const ConstModel* c = Const(id)) {
+    text = c->name;
   } else {
     const MemberModel* m = qv::ole::detail::FindMember(Lib(), index_, id, 0xF);
     if (!m) return TYPE_E_ELEMENTNOTFOUND;

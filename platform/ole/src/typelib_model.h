@@ -24,12 +24,20 @@ struct MemberModel {
   WORD flags = 0;                 // FUNCFLAG_
   std::vector<ParamModel> params;  // without the retval
   VARTYPE retval = VT_EMPTY;      // VT_EMPTY: none
-  int slot = 0;                   // virtual-table slot
+  int slot = 0;                   // virtual-table slot (0 in a dispatch-only interface)
+  int written_slot = 0;           // the slot the description states ("slot N"), 0 for none
+};
+
+// A named value of an enumeration.
+struct ConstModel {
+  std::string name;
+  LONG value = 0;
 };
 
 struct ImplModel {
   int type = 0;  // index in the library
   bool is_default = false;
+  bool source = false;  // an interface the class calls (its events)
 };
 
 struct TypeModel {
@@ -37,11 +45,16 @@ struct TypeModel {
   GUID guid{};
   TYPEKIND kind = TKIND_INTERFACE;
   bool dual = false;
+  bool dispatch_only = false;  // a dispinterface: members reached by Invoke alone, no slots
   int base = -1;        // index of a base interface of the library, or -1
   int first_slot = 3;   // 3 after IUnknown, 7 after IDispatch
   std::vector<MemberModel> members;
   std::vector<ImplModel> impls;  // coclasses
+  std::vector<ConstModel> consts;  // enumerations
 };
+
+// Enumeration constants answer member ids from here on, one per value.
+constexpr MEMBERID kFirstConstId = 0x40000000;
 
 struct LibraryModel {
   std::string name;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <unordered_set>
 
 #include "ole/guid.h"
 #include "typelib_model.h"
@@ -143,8 +144,11 @@ bool ReadMember(const std::string& line, MemberModel* m, std::string* error) {
   m->name = h[1];
   m->id = static_cast<DISPID>(id);
   for (size_t i = 3; i < h.size(); ++i) {
+    long slot = 0;
     if (h[i] == "hidden") m->flags |= FUNCFLAG_FHIDDEN;
     else if (h[i] == "restricted") m->flags |= FUNCFLAG_FRESTRICTED;
+    else if (h[i] == "slot" && i + 1 < h.size() && ReadInt(h[i + 1], 3, 0x7FFF / 8, &slot) && !m->written_slot)
+      m->written_slot = static_cast<int>(slot), ++i;
     else {
       *error = "unknown flag " + h[i];
       return false;
@@ -206,6 +210,23 @@ bool ReadMember(const std::string& line, MemberModel* m, std::string* error) {
   return true;
 }
 
+// "name = value" of an enumeration.
+bool ReadConst(const std::vector<std::string>& w, ConstModel* c) {
+  long value = 0;
+  if (w.size() != 3 || !IsName(w[0]) || w[1] != "=" || !ReadInt(w[2], -0x7FFFFFFFL - 1, 0x7FFFFFFFL, &value))
+    return false;
+  c->name = w[0];
+  c->value = static_cast<LONG>(value);
+  return true;
+}
+
+// A name as the case-blind sets of names keep it.
+std::string Folded(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
 }  // namespace
 
 bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::string* error) {
@@ -219,6 +240,10 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
   bool have_library = false;
   int number = 0;
   TypeModel* current = nullptr;
+  // Constants are named across all of a library's enumerations (clients see
+  // them side by side) and apart from its types; kept in sets, as a
+  // description may hold many thousands.
+  std::unordered_set<std::string> type_names, const_names;
   auto fail = [&](const std::string& why) {
     *error = "line " + std::to_string(number) + ": " + why;
     return false;
@@ -256,17 +281,23 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
       have_library = true;
       continue;
     }
-    if (w[0] == "interface" || w[0] == "coclass") {
+    if (w[0] == "interface" || w[0] == "coclass" || w[0] == "dispinterface" || w[0] == "enum") {
       if (lib->types.size() >= kMaxTypes) return fail("too many types");
       TypeModel t;
-      if (w.size() < 3 || !IsName(w[1]) || !ReadGuid(w[2], &t.guid)) return fail("bad type header");
-      if (FindType(*lib, w[1]) >= 0) return fail("type " + w[1] + " twice");
+      // An enumeration's id may be left out (it is then the null id).
+      bool guid_optional = w[0] == "enum" && w.size() == 2;
+      if (w.size() < 2 || !IsName(w[1]) || (!guid_optional && (w.size() < 3 || !ReadGuid(w[2], &t.guid))))
+        return fail("bad type header");
+      if (!type_names.insert(Folded(w[1])).second || const_names.count(Folded(w[1])))
+        return fail("type " + w[1] + " twice");
       for (const TypeModel& other : lib->types)
-        if (other.guid == t.guid) return fail("guid of " + w[1] + " twice");
+        if (other.guid == t.guid && !(t.guid == GUID_NULL)) return fail("guid of " + w[1] + " twice");
       t.name = w[1];
-      if (w[0] == "coclass") {
-        if (w.size() != 3) return fail("text after a coclass header");
-        t.kind = TKIND_COCLASS;
+      if (w[0] == "coclass" || w[0] == "dispinterface" || w[0] == "enum") {
+        if (w.size() > 3) return fail("text after a " + w[0] + " header");
+        t.kind = w[0] == "coclass" ? TKIND_COCLASS : w[0] == "enum" ? TKIND_ENUM : TKIND_DISPATCH;
+        t.dispatch_only = w[0] == "dispinterface";
+        if (t.dispatch_only) t.first_slot = 7;
       } else {
         size_t at = 3;
         if (at < w.size() && w[at] == "dual") {
@@ -278,7 +309,9 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
         if (at < w.size()) {
           if (w[at] != ":" || at + 2 != w.size()) return fail("bad interface header");
           int base = FindType(*lib, w[at + 1]);
-          if (base < 0 || lib->types[static_cast<size_t>(base)].kind == TKIND_COCLASS)
+          if (base < 0 || lib->types[static_cast<size_t>(base)].kind == TKIND_COCLASS ||
+              lib->types[static_cast<size_t>(base)].kind == TKIND_ENUM ||
+              lib->types[static_cast<size_t>(base)].dispatch_only)
             return fail("unknown base interface " + w[at + 1]);
           if (t.dual && !lib->types[static_cast<size_t>(base)].dual) return fail("a dual interface needs a dual base");
           t.base = base;
@@ -291,13 +324,34 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
     }
     if (!current) return fail("a member outside of a type");
     if (current->kind == TKIND_COCLASS) {
-      if (w[0] != "implements" || w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "default"))
-        return fail("coclasses list: implements Interface [default]");
+      ImplModel impl;
+      bool flags_ok = w[0] == "implements" && w.size() >= 2 && w.size() <= 4;
+      for (size_t i = 2; flags_ok && i < w.size(); ++i) {
+        bool& flag = w[i] == "source" ? impl.source : impl.is_default;
+        flags_ok = (w[i] == "default" || w[i] == "source") && !flag;
+        flag = true;
+      }
+      if (!flags_ok) return fail("coclasses list: implements Interface [default] [source]");
       int type = FindType(*lib, w[1]);
-      if (type < 0 || lib->types[static_cast<size_t>(type)].kind == TKIND_COCLASS)
+      if (type < 0 || (lib->types[static_cast<size_t>(type)].kind != TKIND_DISPATCH &&
+                       lib->types[static_cast<size_t>(type)].kind != TKIND_INTERFACE))
         return fail("unknown interface " + w[1]);
+      // One default among the interfaces it serves and one among those it calls.
+      for (const ImplModel& other : current->impls)
+        if (other.type == type || (impl.is_default && other.is_default && other.source == impl.source))
+          return fail("interface " + w[1] + " or a default twice");
       if (current->impls.size() >= kMaxMembers) return fail("too many interfaces");
-      current->impls.push_back({type, w.size() == 3});
+      impl.type = type;
+      current->impls.push_back(impl);
+      continue;
+    }
+    if (current->kind == TKIND_ENUM) {
+      ConstModel c;
+      if (!ReadConst(w, &c)) return fail("enumerations list: name = value");
+      if (type_names.count(Folded(c.name)) || !const_names.insert(Folded(c.name)).second)
+        return fail("constant " + c.name + " twice");
+      if (current->consts.size() >= kMaxMembers) return fail("too many constants");
+      current->consts.push_back(std::move(c));
       continue;
     }
     if (current->members.size() >= kMaxMembers) return fail("too many members");
@@ -308,7 +362,14 @@ bool ParseDescription(const char* text, size_t size, LibraryModel* lib, std::str
     for (int t = static_cast<int>(current - lib->types.data()); t >= 0; t = lib->types[static_cast<size_t>(t)].base)
       for (const MemberModel& other : lib->types[static_cast<size_t>(t)].members)
         if (other.id == m.id && other.kind == m.kind) return fail("member id " + std::to_string(m.id) + " twice");
-    m.slot = current->first_slot + static_cast<int>(current->members.size());
+    if (current->dispatch_only) {
+      if (m.written_slot) return fail("a dispatch-only interface has no slots");
+    } else {
+      m.slot = current->first_slot + static_cast<int>(current->members.size());
+      // A stated slot is a promise to clients that call by slot.
+      if (m.written_slot && m.written_slot != m.slot)
+        return fail(m.name + " is at slot " + std::to_string(m.slot) + ", not " + std::to_string(m.written_slot));
+    }
     current->members.push_back(std::move(m));
   }
   if (!have_library) {

@@ -22,13 +22,21 @@
 // propget and a propput are a slot each); each returns an HRESULT, and a
 // type after ':' is the last parameter, [out, retval].  Member kinds:
 // method, propget, propput, propputref; flags after the id: hidden,
-// restricted.  Parameter types: short long int ulong byte bool double float
+// restricted, and "slot N", the slot clients call the member by (the reader
+// refuses the description when the member is elsewhere).  Parameter types: short long int ulong byte bool double float
 // bstr variant dispatch unknown currency date scode ptr (pointer-sized, VT_I8);
 // "out" makes a parameter a pointer to its type, "optional" (variants only)
 // lets it be left out, "lcid" (long only) marks the locale parameter, which
 // callers of Invoke do not pass: Invoke fills it in.  The description of a dual interface yields a
 // TKIND_DISPATCH type with TYPEFLAG_FDUAL; ITypeInfo::Invoke calls its
 // members through the object's virtual table.
+//
+// "dispinterface Name {iid}" lists members reached through IDispatch::Invoke
+// alone (no slots, TKIND_DISPATCH without TYPEFLAG_FDUAL): an event
+// interface that a class calls on its clients' sinks, listed in the coclass
+// as "implements Name source".  "enum Name [{id}]" is followed by lines
+// "constant = value" (32-bit, decimal or 0x hexadecimal, negative allowed);
+// constant names are unique across the library's enumerations.
 #pragma once
 
 #include "ole/types.h"
@@ -148,7 +156,23 @@ struct TLIBATTR {
   WORD wLibFlags;
 };
 
-struct VARDESC;
+enum VARKIND { VAR_PERINSTANCE = 0, VAR_STATIC = 1, VAR_CONST = 2, VAR_DISPATCH = 3 };
+
+#define VARFLAG_FREADONLY 0x1
+
+// An enumeration's constant: VAR_CONST, its value a VT_I4 VARIANT.
+struct VARDESC {
+  MEMBERID memid;
+  LPOLESTR lpstrSchema;
+  union {
+    ULONG oInst;
+    VARIANT* lpvarValue;
+  };
+  ELEMDESC elemdescVar;
+  WORD wVarFlags;
+  VARKIND varkind;
+};
+
 struct ITypeComp;
 struct ITypeLib;
 
@@ -157,8 +181,9 @@ inline constexpr IID IID_ITypeInfo = {0x00020401, 0x0000, 0x0000, {0xC0, 0, 0, 0
 // {00020402-0000-0000-C000-000000000046}
 inline constexpr IID IID_ITypeLib = {0x00020402, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-// Members without use here answer E_NOTIMPL: GetTypeComp, GetVarDesc (no
-// variables are described), GetDllEntry, AddressOfMember, GetMops.
+// Members without use here answer E_NOTIMPL: GetTypeComp, GetDllEntry,
+// AddressOfMember, GetMops.  GetVarDesc describes an enumeration's
+// constants (member ids from 0x40000000 in their order).
 struct ITypeInfo : IUnknown {
   virtual HRESULT GetTypeAttr(TYPEATTR** attr) = 0;
   virtual HRESULT GetTypeComp(ITypeComp** comp) = 0;
