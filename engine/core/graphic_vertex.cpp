@@ -1,10 +1,13 @@
 // A graphic's vertex ring: adding, inserting and removing vertices (each a
-// copy of the point given), and walks with 16-bit vertex masks.
+// copy of the point given), appending copies of a run of another ring in
+// one pass, and walks with 16-bit vertex masks.
 #include "core/extents.h"
 #include "core/graphic.h"
+#include "core/heap_internal.h"
 #include "core/ring_walk.h"
 #include "core/vertex.h"
 #include "core/wrapper.h"
+#include "modlx/heap.h"
 
 namespace qv::engine {
 namespace {
@@ -47,6 +50,36 @@ void GrowAncestors(GraphicRecord* from, const VertexRecord* v) {
   }
 }
 
+// The box of a run of points in the float bounds the boxes keep.  Growing
+// a box by its two corners gives what growing it by every point would: a
+// dirty box takes the first corner and then grows, and the bounds are a
+// minimum and a maximum of the narrowed coordinates either way.
+struct RunBox {
+  bool any = false;
+  float lo[3] = {0, 0, 0};
+  float hi[3] = {0, 0, 0};
+  void Take(double x, double y, double z) {
+    const float p[3] = {NarrowBound(x), NarrowBound(y), NarrowBound(z)};
+    for (int i = 0; i < 3; ++i) {
+      if (!any || p[i] < lo[i]) lo[i] = p[i];
+      if (!any || p[i] > hi[i]) hi[i] = p[i];
+    }
+    any = true;
+  }
+  void GrowInto(RecordHeader* h) const {
+    GrowByPoint(h, lo[0], lo[1], lo[2]);
+    GrowByPoint(h, hi[0], hi[1], hi[2]);
+  }
+};
+
+// GrowAncestors for a whole run.
+void GrowAncestorsByRun(GraphicRecord* from, const RunBox& box) {
+  for (GraphicRecord* a = from; a && Clean(a); a = ParentGraphic(a)) {
+    box.GrowInto(&a->header);
+    if (HasFlag(a, GRAPHIC_ROOT)) break;
+  }
+}
+
 }  // namespace
 }  // namespace qv::engine
 
@@ -72,6 +105,79 @@ MODLX_API VertexRecord* MODLX_CALL GraphicVertexAdd(GraphicRecord* graphic,
     GrowAncestors(ParentGraphic(graphic), v);
   }
   return v;
+}
+
+MODLX_API int32_t MODLX_CALL GraphicVertexAddCopies(GraphicRecord* graphic, GraphicRecord* source,
+                                                    int32_t first, int32_t count, const Matrix* matrix,
+                                                    uint32_t bits, uint32_t mask) {
+  if (!graphic || !source || first < 0 || first >= source->vertex_count) return 0;
+  if (count < 0 || count > source->vertex_count - first) count = source->vertex_count - first;
+  if (count == 0) return 0;
+  VertexRecord* s = source->first_vertex;
+  for (int32_t i = 0; i < first; ++i) s = s->next;
+  // The copies are chained on their own first, so that a failure leaves
+  // the graphic untouched (and a graphic can copy its own vertices).
+  VertexRecord* head = nullptr;
+  VertexRecord* tail = nullptr;
+  RunBox box;
+  constexpr int32_t kBatch = 256;
+  void* cells[kBatch];
+  for (int32_t done = 0; done < count;) {
+    const int32_t want = count - done < kBatch ? count - done : kBatch;
+    const int32_t made = heap::NewBlocks(static_cast<int32_t>(sizeof(VertexRecord)), want, cells);
+    for (int32_t k = 0; k < made; ++k, s = s->next) {
+      auto* v = static_cast<VertexRecord*>(cells[k]);
+      if (matrix) {
+        const Point3 p = TransformPoint(matrix, s->x, s->y, s->z);
+        v->x = p.x, v->y = p.y, v->z = p.z;
+      } else {
+        v->x = s->x, v->y = s->y, v->z = s->z;
+      }
+      v->flags = static_cast<uint16_t>((s->flags & ~mask) | bits);
+      v->owner = graphic;
+      v->prev = tail;
+      if (tail) tail->next = v;
+      else head = v;
+      tail = v;
+      if (!(v->flags & VERTEX_NO_EXTENTS)) box.Take(v->x, v->y, v->z);
+    }
+    done += made;
+    if (made < want) {
+      while (head) {
+        VertexRecord* next = head->next;
+        MODLXDisposeEx(head);
+        head = next;
+      }
+      return -1;
+    }
+  }
+  if (VertexRecord* ring = graphic->first_vertex) {
+    VertexRecord* last = ring->prev;
+    last->next = head;
+    head->prev = last;
+    tail->next = ring;
+    ring->prev = tail;
+  } else {
+    head->prev = tail;
+    tail->next = head;
+    graphic->first_vertex = head;
+  }
+  graphic->vertex_count += count;
+  graphic->header.flags |= GRAPHIC_NEEDS_REGEN;
+  WrapperNotify(graphic->header.wrapper, kWrapperVertexListChanged, 0);
+  DropViewBoxesUp(graphic);
+  if (graphic->kind == GRAPHIC_KIND_ARC) {
+    GraphicSetExtentsDirty(graphic, 1);
+  } else if (box.any) {
+    if (Clean(graphic)) {
+      if (graphic->regen_id != 0)
+        GraphicSetExtentsDirty(graphic, 1);
+      else
+        box.GrowInto(&graphic->header);
+    }
+    GrowAncestorsByRun(ParentGraphic(graphic), box);
+  }
+  return count;
 }
 
 MODLX_API VertexRecord* MODLX_CALL GraphicVertexInsert(GraphicRecord* graphic, VertexRecord* after,

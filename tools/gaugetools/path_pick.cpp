@@ -57,7 +57,13 @@ GraphicRecord* RunAt(GraphicRecord* g, const Matrix* m, const PathPoint& at) {
         if ((unlimited || (t >= -1e-14 && t <= 1)) && SamePlanePoint(foot, at)) {
           GraphicRecord* run = GraphicNewEx(GraphicGetApp(g), -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
           if (!run) return nullptr;
-          WritePathPoints(run, pts.data() + i, j - i);
+          // The run's points as they were read: under the matrix, every segment drawn.
+          if (GraphicVertexAddCopies(run, g, static_cast<int32_t>(i), static_cast<int32_t>(j - i), m,
+                                     kPathVertexFlags, 0xFFFF) < 0) {
+            GraphicDumpAll(&run);
+            return nullptr;
+          }
+          GraphicSetExtentsDirty(run, 1);
           return run;
         }
       }
