@@ -120,6 +120,8 @@ class VertexCopiesTest : public GraphicTest {
       d.grid.state = kRegionGridBuilt;
     }
     if (t == Target::kWithRegenMethod) target->regen_id = 7;
+    // Boxes in view units kept so far, as after a draw.
+    for (GraphicRecord* a = target; a; a = ParentGraphic(a)) a->view_box_kept = true;
     return target;
   }
   static void Drop(FakeDrawing& d, GraphicRecord* target, GraphicRecord* source, Target t) {
