@@ -1,6 +1,8 @@
 // A graphic's vertex ring: adding, inserting and removing vertices (each a
 // copy of the point given), appending copies of a run of another ring in
 // one pass, and walks with 16-bit vertex masks.
+#include <cfloat>
+
 #include "core/extents.h"
 #include "core/graphic.h"
 #include "core/heap_internal.h"
@@ -53,22 +55,41 @@ void GrowAncestors(GraphicRecord* from, const VertexRecord* v) {
 // The box of a run of points in the float bounds the boxes keep.  Growing
 // a box by its two corners gives what growing it by every point would: a
 // dirty box takes the first corner and then grows, and the bounds are a
-// minimum and a maximum of the narrowed coordinates either way.
+// minimum and a maximum of the narrowed coordinates either way.  Narrowing
+// keeps the order of coordinates within the float range and takes the
+// others (NaNs too) to the unset bound, the largest float; so the run keeps
+// the extremes of its coordinates within range, narrowed at the end, and
+// whether one lay beyond, which makes the upper bound unset.
 struct RunBox {
   bool any = false;
-  float lo[3] = {0, 0, 0};
-  float hi[3] = {0, 0, 0};
-  void Take(double x, double y, double z) {
-    const float p[3] = {NarrowBound(x), NarrowBound(y), NarrowBound(z)};
-    for (int i = 0; i < 3; ++i) {
-      if (!any || p[i] < lo[i]) lo[i] = p[i];
-      if (!any || p[i] > hi[i]) hi[i] = p[i];
-    }
-    any = true;
+  double lx = 0, ly = 0, lz = 0, hx = 0, hy = 0, hz = 0;  // within range
+  bool in_x = false, in_y = false, in_z = false;           // some within range
+  bool out_x = false, out_y = false, out_z = false;        // some beyond
+  static bool Within(double v) {
+    return v <= static_cast<double>(FLT_MAX) && v >= -static_cast<double>(FLT_MAX);
   }
+  static void Axis(double v, double& lo, double& hi, bool& in, bool& out) {
+    if (!Within(v)) {
+      out = true;
+    } else if (!in) {
+      lo = hi = v;
+      in = true;
+    } else {
+      lo = v < lo ? v : lo;
+      hi = v > hi ? v : hi;
+    }
+  }
+  void Take(double x, double y, double z) {
+    any = true;
+    Axis(x, lx, hx, in_x, out_x);
+    Axis(y, ly, hy, in_y, out_y);
+    Axis(z, lz, hz, in_z, out_z);
+  }
+  static float Low(double lo, bool in) { return in ? NarrowBound(lo) : kUnsetBound; }
+  static float High(double hi, bool in, bool out) { return in && !out ? NarrowBound(hi) : kUnsetBound; }
   void GrowInto(RecordHeader* h) const {
-    GrowByPoint(h, lo[0], lo[1], lo[2]);
-    GrowByPoint(h, hi[0], hi[1], hi[2]);
+    GrowByPoint(h, Low(lx, in_x), Low(ly, in_y), Low(lz, in_z));
+    GrowByPoint(h, High(hx, in_x, out_x), High(hy, in_y, out_y), High(hz, in_z, out_z));
   }
 };
 
