@@ -98,14 +98,15 @@ GraphicRecord* NewSource() {
 class VertexCopiesTest : public GraphicTest {
  protected:
   // The drawing's root, a group and the target with two vertices of its
-  // own, every box measured (clean), unless the target stands alone.
+  // own away from the source's, every box measured (clean), unless the
+  // target stands alone.
   GraphicRecord* Build(FakeDrawing& d, Target t, GraphicRecord** source) {
     *source = NewSource();
     GraphicRecord* target = t == Target::kItself ? *source
                             : GraphicNewEx(nullptr, -1, t == Target::kArc ? GRAPHIC_KIND_ARC : GRAPHIC_KIND_VERTEX,
                                            nullptr, 1);
     if (t != Target::kItself) {
-      const VertexRecord a = StackVertex(0, 0, 0), b = StackVertex(2, 1, 0);
+      const VertexRecord a = StackVertex(100, 100, 5), b = StackVertex(102, 101, 5);
       GraphicVertexAdd(target, &a);
       GraphicVertexAdd(target, &b);
     }
