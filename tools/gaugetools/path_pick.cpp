@@ -28,56 +28,53 @@ Matrix* Combined(const Matrix* outer, const Matrix* inner) {
 
 // The drawn run of the vertex graphic (under the matrix) whose segment holds
 // the point.  A run starts at the first vertex and at every vertex whose
-// segment is not drawn, and takes the following vertices whose segments
-// are; the walk reads the points only until the hit, then the flags to the
-// run's end.
+// segment is not drawn, and takes the following vertices whose segments are.
 GraphicRecord* RunAt(GraphicRecord* g, const Matrix* m, const PathPoint& at) {
-  const bool unlimited = (prGraphicGetFlags(g) & 0x200) != 0;
-  VertexRecord* moved = m ? VertexNewEx(0, 0, 0) : nullptr;
-  if (m && !moved) return nullptr;
-  auto point = [&](const VertexRecord* v) {
-    const VertexRecord* s = v;
-    if (moved) {
-      VertexSet(moved, VertexGetX(v), VertexGetY(v), VertexGetZ(v));
-      s = VertexTransform(moved, m);
-    }
-    return PathPoint{VertexGetX(s), VertexGetY(s), VertexGetZ(s)};
-  };
-  int32_t index = 0, start = 0, hit_start = -1, end = 0;
-  PathPoint prev{};
+  PathPoints pts;
+  std::vector<uint32_t> flags;
+  const size_t count = static_cast<size_t>(std::max(0, GraphicVertexCount(g, 0, 0xFFFF)));
+  pts.reserve(count);
+  flags.reserve(count);
   uintptr_t it = 0;
-  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF), ++index) {
-    const bool drawn = index > 0 && (VertexGetFlags(v) & 0x1);
-    if (hit_start >= 0) {
-      if (!drawn) break;
-      end = index + 1;
-      continue;
-    }
-    const PathPoint b = point(v);
-    if (!drawn) {
-      start = index;
-    } else {
-      const double dx = b.x - prev.x, dy = b.y - prev.y, len2 = dx * dx + dy * dy;
-      const double t = len2 > 0 ? ((at.x - prev.x) * dx + (at.y - prev.y) * dy) / len2 : 1.0;
-      const PathPoint foot{prev.x + t * dx, prev.y + t * dy, 0};
-      if ((unlimited || (t >= -1e-14 && t <= 1)) && SamePlanePoint(foot, at)) {
-        hit_start = start;
-        end = index + 1;
+  for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
+    VertexRecord* w = m ? VertexCopy(v, m) : nullptr;
+    if (m && !w) return nullptr;  // out of memory: not the point untransformed
+    const VertexRecord* s = w ? w : v;
+    pts.push_back({VertexGetX(s), VertexGetY(s), VertexGetZ(s)});
+    flags.push_back(VertexGetFlags(v));
+    if (w) VertexDispose(&w);
+  }
+  const bool unlimited = (prGraphicGetFlags(g) & 0x200) != 0;
+  size_t i = 0;
+  while (i + 1 < pts.size()) {
+    // A run: pts[i] and the following vertices whose segments are drawn.
+    size_t j = i + 1;
+    while (j < pts.size() && (flags[j] & 0x1)) ++j;
+    if (j > i + 1) {
+      for (size_t k = i; k + 1 < j; ++k) {
+        const PathPoint& a = pts[k];
+        const PathPoint& b = pts[k + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? ((at.x - a.x) * dx + (at.y - a.y) * dy) / len2 : 1.0;
+        const PathPoint foot{a.x + t * dx, a.y + t * dy, 0};
+        if ((unlimited || (t >= -1e-14 && t <= 1)) && SamePlanePoint(foot, at)) {
+          GraphicRecord* run = GraphicNewEx(GraphicGetApp(g), -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
+          if (!run) return nullptr;
+          // The run's points as they were read: under the matrix, every segment drawn.
+          if (GraphicVertexAddCopies(run, g, static_cast<int32_t>(i), static_cast<int32_t>(j - i), m,
+                                     kPathVertexFlags, 0xFFFF) < 0) {
+            GraphicDumpAll(&run);
+            return nullptr;
+          }
+          GraphicSetExtentsDirty(run, 1);
+          return run;
+        }
       }
     }
-    prev = b;
+    // The next run starts where the pen comes down again after the lift.
+    i = j;
   }
-  if (moved) VertexDispose(&moved);
-  if (hit_start < 0) return nullptr;
-  GraphicRecord* run = GraphicNewEx(GraphicGetApp(g), -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
-  if (!run) return nullptr;
-  // The run's points as they were read: under the matrix, every segment drawn.
-  if (GraphicVertexAddCopies(run, g, hit_start, end - hit_start, m, kPathVertexFlags, 0xFFFF) < 0) {
-    GraphicDumpAll(&run);
-    return nullptr;
-  }
-  GraphicSetExtentsDirty(run, 1);
-  return run;
+  return nullptr;
 }
 
 void Search(RunSearch& s, GraphicRecord* g, const Matrix* m) {
