@@ -159,6 +159,28 @@ int64_t AllocationCount() { return g_count; }
 int32_t BlockSize(const void* block) {
   return block ? static_cast<int32_t>((static_cast<const Header*>(block) - 1)->size) : 0;
 }
+int32_t NewBlocks(int32_t size, int32_t count, void** out) {
+  int32_t made = 0;
+  const uint32_t c = size >= 0 && size <= kMaxBlockSize ? ClassOf(static_cast<size_t>(size)) : 0;
+  // Pool cells straight away while no failure is armed; the rest, and
+  // every block while one is, through the one-block path.
+  while (c && made < count && !g_fail_at) {
+    Header* h = PoolTake(c);
+    if (!h) break;
+    h->size = static_cast<uint32_t>(size);
+    h->size_class = c;
+    std::memset(h + 1, 0, static_cast<size_t>(size));
+    ++g_count;
+    ++g_live;
+    out[made++] = h + 1;
+  }
+  for (; made < count; ++made) {
+    void* p = MODLXNewEx(size);
+    if (!p) break;
+    out[made] = p;
+  }
+  return made;
+}
 }  // namespace qv::engine::heap
 
 char* qv::engine::StrDupBlock(const char* text) {

@@ -23,6 +23,11 @@ int64_t LiveBlocks();
 int64_t AllocationCount();
 // The size a block was made with (0 for null).
 int32_t BlockSize(const void* block);
+// Makes up to `count` blocks of `size` bytes into `out` as as many
+// MODLXNewEx calls would (zeroed, each one allocation for FailAllocation),
+// in one pass for the small sizes; answers how many were made, fewer after
+// a failure (result code 1).
+int32_t NewBlocks(int32_t size, int32_t count, void** out);
 }  // namespace heap
 
 // Engine-allocated copy of a text (null for null); freed with MODLXDisposeEx.

@@ -265,6 +265,7 @@ int32_t CPathHatchDragger::nextpoint(VertexRecord* point, int32_t) {
   PathPoint clicked = p;
   if (by_entity_) {
     if (!PickGraphic(p)) {
+      if (EngineOutOfMemory()) return kStatusFailed;
       MessageBeep(kBeep);
       return kStatusPoint;
     }
@@ -396,7 +397,8 @@ bool CPathHatchDragger::StepBack() {
     GraphicDispose(&twin);
   } else {
     for (GraphicRecord* g : {last, twin}) {
-      VertexRecord* v = GraphicVertexAt(g, GraphicVertexCount(g, 0, 0xFFFF) - 1);
+      uintptr_t it = 0;
+      VertexRecord* v = GraphicVertexLast(g, &it, 0, 0xFFFF);
       GraphicVertexDelete(g, v);
       VertexDispose(&v);
     }

@@ -100,6 +100,10 @@ class CPathHatchDragger : public CGraphicDragger {
   std::vector<GraphicRecord*> twins_;
 };
 
+// The flags of every vertex the path writes: the defaults, the segment to
+// the vertex drawn.
+constexpr uint32_t kPathVertexFlags = VERTEX_FLAGS_DEFAULT | 0x1;
+
 // Reads a vertex graphic's vertices, writes them back, and an arc's sweep.
 PathPoints ReadPathPoints(GraphicRecord* g);
 bool WritePathPoints(GraphicRecord* g, const PathPoints& pts);

@@ -26,7 +26,9 @@ Matrix* Combined(const Matrix* outer, const Matrix* inner) {
   return MatrixMatrixMultiplyEx(outer, inner);
 }
 
-// The drawn run of the vertex graphic (under the matrix) whose segment holds the point.
+// The drawn run of the vertex graphic (under the matrix) whose segment holds
+// the point.  A run starts at the first vertex and at every vertex whose
+// segment is not drawn, and takes the following vertices whose segments are.
 GraphicRecord* RunAt(GraphicRecord* g, const Matrix* m, const PathPoint& at) {
   PathPoints pts;
   std::vector<uint32_t> flags;
@@ -36,6 +38,7 @@ GraphicRecord* RunAt(GraphicRecord* g, const Matrix* m, const PathPoint& at) {
   uintptr_t it = 0;
   for (VertexRecord* v = GraphicVertexFirst(g, &it, 0, 0xFFFF); v; v = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
     VertexRecord* w = m ? VertexCopy(v, m) : nullptr;
+    if (m && !w) return nullptr;  // out of memory: not the point untransformed
     const VertexRecord* s = w ? w : v;
     pts.push_back({VertexGetX(s), VertexGetY(s), VertexGetZ(s)});
     flags.push_back(VertexGetFlags(v));
@@ -57,13 +60,19 @@ GraphicRecord* RunAt(GraphicRecord* g, const Matrix* m, const PathPoint& at) {
         if ((unlimited || (t >= -1e-14 && t <= 1)) && SamePlanePoint(foot, at)) {
           GraphicRecord* run = GraphicNewEx(GraphicGetApp(g), -1, GRAPHIC_KIND_VERTEX, nullptr, 0);
           if (!run) return nullptr;
-          WritePathPoints(run, pts.data() + i, j - i);
+          // The run's points as they were read: under the matrix, every segment drawn.
+          if (GraphicVertexAddCopies(run, g, static_cast<int32_t>(i), static_cast<int32_t>(j - i), m,
+                                     kPathVertexFlags, 0xFFFF) < 0) {
+            GraphicDumpAll(&run);
+            return nullptr;
+          }
+          GraphicSetExtentsDirty(run, 1);
           return run;
         }
       }
     }
-    i = j > i + 1 ? j - 1 : j;
-    if (j < pts.size() && !(flags[j] & 0x1) && j == i) ++i;
+    // The next run starts where the pen comes down again after the lift.
+    i = j;
   }
   return nullptr;
 }

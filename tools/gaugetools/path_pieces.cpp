@@ -54,7 +54,7 @@ bool WritePathPoints(GraphicRecord* g, const PathPoint* first, size_t count) {
   VertexRecord* v = VertexNewEx(0, 0, 0);
   if (!v) return false;
   bool ok = true;
-  prVertexSetSomeFlags(v, 0x1, 0x1);
+  prVertexSetFlags(v, kPathVertexFlags);
   for (size_t i = 0; i < count; ++i) {
     VertexSet(v, first[i].x, first[i].y, first[i].z);
     if (!GraphicVertexAdd(g, v)) ok = false;
@@ -78,17 +78,8 @@ GraphicRecord* ClonePiece(GraphicRecord* g) {
                     ArcGetStart(g), ArcGetEnd(g), ArcGetRotation(g));
     ok = !EngineOutOfMemory();
   } else {
-    // Vertex by vertex: a long piece is not staged through a point list.
-    VertexRecord* v = VertexNewEx(0, 0, 0);
-    ok = v != nullptr;
-    if (v) prVertexSetSomeFlags(v, 0x1, 0x1);
-    uintptr_t it = 0;
-    for (VertexRecord* s = ok ? GraphicVertexFirst(g, &it, 0, 0xFFFF) : nullptr; s;
-         s = GraphicVertexNext(g, &it, 0, 0xFFFF)) {
-      VertexSet(v, VertexGetX(s), VertexGetY(s), VertexGetZ(s));
-      if (!GraphicVertexAdd(copy, v)) ok = false;
-    }
-    if (v) VertexDispose(&v);
+    // The points in one pass, every segment drawn.
+    ok = GraphicVertexAddCopies(copy, g, 0, -1, nullptr, kPathVertexFlags, 0xFFFF) >= 0;
     GraphicSetExtentsDirty(copy, 1);
   }
   if (!ok) GraphicDumpAll(&copy);
@@ -108,8 +99,10 @@ bool PieceEnds(GraphicRecord* g, PathPoint* first, PathPoint* last) {
   }
   const int32_t n = GraphicVertexCount(g, 0, 0xFFFF);
   if (n < 1) return false;
+  uintptr_t it = 0;
   *first = Of(GraphicVertexAt(g, 0));
-  *last = Of(GraphicVertexAt(g, n - 1));
+  // The last vertex straight from the ring, not by walking to it.
+  *last = Of(GraphicVertexLast(g, &it, 0, 0xFFFF));
   return true;
 }
 

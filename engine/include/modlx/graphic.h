@@ -169,6 +169,17 @@ MODLX_API VertexRecord* MODLX_CALL GraphicVertexLast(GraphicRecord* graphic, uin
                                                      intptr_t ignored, int32_t mask);
 MODLX_API VertexRecord* MODLX_CALL GraphicVertexPrev(GraphicRecord* graphic, uintptr_t* iterator,
                                                      intptr_t ignored, int32_t mask);
+// Appends copies of `count` vertices of the source graphic, from its vertex
+// at index `first` on (a negative count: up to its last), in one pass: each
+// copy moved by the matrix when one is given and with the flag bits of
+// `mask` replaced by those of `bits`.  The graphic may be the source.  The
+// graphic, its box and its ancestors' boxes end as after adding the copies
+// one by one with GraphicVertexAdd.  All or nothing: the number appended
+// (0 when the range is empty), or -1 with result code 1 when a copy cannot
+// be made, the graphic then as it was.
+MODLX_API int32_t MODLX_CALL GraphicVertexAddCopies(GraphicRecord* graphic, GraphicRecord* source,
+                                                    int32_t first, int32_t count, const Matrix* matrix,
+                                                    uint32_t bits, uint32_t mask);
 
 // --- Extents, area and preview count --------------------------------------
 

@@ -98,6 +98,51 @@ TEST(HeapTest, ReusedBlocksAreZeroFilledAndResizesKeepTheirContents) {
   EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
 }
 
+// Blocks made in one pass answer as one MODLXNewEx call each: zero-filled
+// whatever the reused cells held, counted as live blocks and allocations,
+// and a failure armed for the k-th allocation stops the run before it.
+TEST(HeapTest, BlocksMadeInOnePassAnswerAsOneCallEach) {
+  using namespace qv::engine;
+  const int64_t live = heap::LiveBlocks();
+  for (int32_t size : {64, 5000}) {
+    SCOPED_TRACE(size);
+    std::vector<void*> out(300);
+    for (int round = 0; round < 2; ++round) {
+      const int64_t made_before = heap::AllocationCount();
+      ASSERT_EQ(heap::NewBlocks(size, 300, out.data()), 300);
+      EXPECT_EQ(heap::AllocationCount(), made_before + 300);
+      EXPECT_EQ(heap::LiveBlocks(), live + 300);
+      EXPECT_EQ(std::set<void*>(out.begin(), out.end()).size(), 300u);
+      for (void* p : out) {
+        EXPECT_EQ(heap::BlockSize(p), size);
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (int32_t i = 0; i < size; ++i) ASSERT_EQ(b[i], 0) << "round " << round << " byte " << i;
+      }
+      // Dirty cells for the next round, which takes them back.
+      for (void* p : out) std::memset(p, 0xA5, static_cast<size_t>(size));
+      for (void* p : out) MODLXDisposeEx(p);
+    }
+    for (int32_t k : {1, 2, 150, 300}) {
+      SCOPED_TRACE(k);
+      MODLXResult(1);
+      const int64_t made_before = heap::AllocationCount();
+      heap::FailAllocation(k);
+      EXPECT_EQ(heap::NewBlocks(size, 300, out.data()), k - 1);
+      heap::FailAllocation(0);
+      EXPECT_EQ(MODLXResult(1), 1);
+      EXPECT_EQ(heap::AllocationCount(), made_before + k);
+      EXPECT_EQ(heap::LiveBlocks(), live + k - 1);
+      for (int32_t i = 0; i < k - 1; ++i) MODLXDisposeEx(out[static_cast<size_t>(i)]);
+    }
+    MODLXResult(1);
+    EXPECT_EQ(heap::NewBlocks(size, 0, out.data()), 0);
+    EXPECT_EQ(MODLXResult(1), 0);
+  }
+  EXPECT_EQ(heap::NewBlocks(-1, 3, nullptr), 0);
+  EXPECT_EQ(MODLXResult(1), 1);
+  EXPECT_EQ(heap::LiveBlocks(), live);
+}
+
 TEST(ResultTest, ReadAndClear) {
   EXPECT_EQ(MODLXSetResult(3), 3);
   EXPECT_EQ(MODLXResult(0), 3);

@@ -208,6 +208,33 @@ TEST_F(HatchTest, PicksThroughGroupsAndInsertions) {
   EXPECT_EQ(GraphicGetMatrix(Tool()->pieces()[0]), nullptr);
 }
 
+// A polyline lifted between its runs: a click takes the run holding the
+// point, the one after the lift from the vertex where the pen comes down
+// again.
+TEST_F(HatchTest, APolylineLiftedBetweenRunsGivesTheRunAtThePoint) {
+  GraphicRecord* g = Poly({{0, 0}, {40, 0}, {0, 20}, {40, 20}, {40, 40}});
+  prVertexSetSomeFlags(GraphicVertexAt(g, 2), 0, 0x1);
+  const struct {
+    double x, y;
+    Points run;
+  } cases[] = {
+      {20, 0, {{0, 0}, {40, 0}}},
+      {20, 20, {{0, 20}, {40, 20}, {40, 40}}},
+      {40, 30, {{0, 20}, {40, 20}, {40, 40}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x + 100 * c.y);
+    host->Cancel();
+    Menu(2);
+    ClearRecorded();
+    Click(c.x, c.y);
+    EXPECT_TRUE(Beeps().empty());
+    ASSERT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(Pieces()[0], c.run);
+    Menu(2);
+  }
+}
+
 // Blocks of the drawing inserted into its root.
 class BlockPickTest : public HatchTest {
  protected:
@@ -373,6 +400,36 @@ TEST_F(HatchTest, EveryAllocationFailedInTurn) {
     UndoEngineClear(host->drawing);
     for (GraphicRecord* g : Graphics()) GraphicDispose(&g);
   }
+  host->End();
+  EXPECT_LE(MODLXTestLiveBlocks(), before);
+}
+
+// In entity mode the copies of the picked run and of its twin fail like
+// any other allocation: the engine failure answered, nothing left behind.
+TEST_F(HatchTest, EveryAllocationOfAPickFailedInTurn) {
+  Poly({{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}});
+  const int64_t before = MODLXTestLiveBlocks();
+  int64_t settled = -1;
+  int32_t failed = 0;
+  for (int32_t n = 1; n <= 40; ++n) {
+    host->Cancel();
+    // Each round starts from the same blocks.
+    if (settled < 0) settled = MODLXTestLiveBlocks();
+    EXPECT_EQ(MODLXTestLiveBlocks(), settled) << n;
+    Menu(2);
+    MODLXTestFailAllocation(n);
+    const int32_t r = Click(20, 0);
+    MODLXTestFailAllocation(0);
+    // 1: the point itself could not be handed over.
+    EXPECT_TRUE(r == 65 || r == 0xC000 || r == 1) << n << " " << r;
+    if (r == 0xC000) ++failed;
+    if (r == 65) {
+      EXPECT_EQ(Pieces().size(), 1u) << n;
+    }
+    host->failed = false;
+    Menu(2);
+  }
+  EXPECT_GE(failed, 10);
   host->End();
   EXPECT_LE(MODLXTestLiveBlocks(), before);
 }
