@@ -181,12 +181,28 @@ TEST_F(PeerInput, ComboListOpensAsQtsPopupAndAChoiceComesBackThroughTheControl) 
   EXPECT_FALSE(list->isVisible());
 }
 
+// The presses and keys a subclassed combo box sees, as a component's
+// subclass would.
+WNDPROC g_combo_proc = nullptr;
+std::vector<qttest::MouseNote> g_combo_input;
+LRESULT CALLBACK WatchedCombo(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN) g_combo_input.push_back({m, w, GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+  if (m == WM_KEYDOWN) g_combo_input.push_back({m, w, 0, 0});
+  return CallWindowProc(g_combo_proc, h, m, w, l);
+}
+
 TEST_F(PeerInput, ComboQtListDismissedAsTheCoreWouldBe) {
   HWND d = MakeDialog();
   HWND combo = GetDlgItem(d, 106);
   auto* peer = qobject_cast<QComboBox*>(W(combo));
   ASSERT_NE(peer, nullptr);
   SendMessage(combo, CB_SETCURSEL, 1, 0);
+  g_combo_proc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchedCombo)));
+  QWidget* ok_widget = W(GetDlgItem(d, IDOK));
+  const QPoint ok_global = ok_widget->mapToGlobal(ok_widget->rect().center());
+  POINT ok_centre{ok_global.x(), ok_global.y()};  // Qt's screen is the core's
+  ScreenToClient(combo, &ok_centre);
   // Escape, or a press outside the list (on the OK button, which the press
   // must not reach, as the open combo box holds the pointer).
   for (const bool escape : {true, false}) {
@@ -196,11 +212,11 @@ TEST_F(PeerInput, ComboQtListDismissedAsTheCoreWouldBe) {
     ASSERT_TRUE(list->isVisible()) << escape;
     QWidget* popup = list->window();
     Notes().clear();
+    g_combo_input.clear();
     if (escape) {
       QTest::keyClick(list, Qt::Key_Escape);
     } else {
-      QWidget* ok = W(GetDlgItem(d, IDOK));
-      QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(ok->mapToGlobal(ok->rect().center())));
+      QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(ok_global));
     }
     Settle();
     EXPECT_FALSE(list->isVisible());
@@ -208,6 +224,10 @@ TEST_F(PeerInput, ComboQtListDismissedAsTheCoreWouldBe) {
     EXPECT_EQ(CodesFrom(106), (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP})) << escape;
     EXPECT_TRUE(NotesFrom(IDOK).empty());
     EXPECT_TRUE(NotesFrom(IDCANCEL).empty());  // Escape closed the list, not the dialog
+    // The control saw the user's act: the key, or the press where it was.
+    ASSERT_FALSE(g_combo_input.empty());
+    EXPECT_EQ(g_combo_input.front(), escape ? (qttest::MouseNote{WM_KEYDOWN, VK_ESCAPE, 0, 0})
+                                            : (qttest::MouseNote{WM_LBUTTONDOWN, MK_LBUTTON, ok_centre.x, ok_centre.y}));
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
   }
 }
