@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QStyleOption>
@@ -29,8 +30,10 @@
 #include <vector>
 
 #include "comctl/progress.h"
+#include "comctl/statusbar.h"
 #include "comctl/tab.h"
 #include "comctl/trackbar.h"
+#include "gdi/headless.h"
 #include "peer.h"
 #include "win/controls.h"
 #include "win/message.h"
@@ -318,6 +321,69 @@ void MirrorTabs(Peer& peer, TabFrame* f) {
   if (cur >= 0 && cur < n) bar->setCurrentIndex(cur);
 }
 
+// The status bar: a QStatusBar whose parts are labels lying where the
+// core's parts are (so that a click on one is a click on the core's part),
+// with the parts' texts (a tab before a text centres it, two put it at the
+// right) and edges; an owner-drawn part shows the core's drawing of it.
+class StatusFrame : public QStatusBar {
+ public:
+  using QStatusBar::QStatusBar;
+  std::vector<QLabel*> parts;
+};
+
+void MirrorStatus(Peer& peer, StatusFrame* f) {
+  static bool drawing = false;  // the core painting its owner-drawn parts
+  if (drawing) return;
+  const HWND h = peer.hwnd;
+  const bool simple = Send(h, SB_ISSIMPLE) != 0;
+  const int n = simple ? 1 : static_cast<int>(std::max<LRESULT>(0, Send(h, SB_GETPARTS)));
+  f->setSizeGripEnabled((StyleOf(h) & SBARS_SIZEGRIP) != 0);
+  while (static_cast<int>(f->parts.size()) < n) {
+    auto* l = new QLabel(f);
+    l->setTextFormat(Qt::PlainText);
+    l->lower();  // beneath the bar's own child windows
+    f->parts.push_back(l);
+  }
+  for (size_t i = static_cast<size_t>(n); i < f->parts.size(); ++i) f->parts[i]->hide();
+  const QPoint c = peer.ClientOffset();
+  QImage drawn;
+  for (int i = 0; i < n; ++i) {
+    const WPARAM part = simple ? SB_SIMPLEID : static_cast<WPARAM>(i);
+    QLabel* l = f->parts[static_cast<size_t>(i)];
+    RECT r{};
+    if (!Send(h, SB_GETRECT, part, reinterpret_cast<LPARAM>(&r))) {
+      l->hide();
+      continue;
+    }
+    l->setGeometry(QRect(c.x() + r.left, c.y() + r.top, r.right - r.left, r.bottom - r.top));
+    const LRESULT info = Send(h, SB_GETTEXTLENGTH, part);
+    const UINT flags = HIWORD(info);
+    l->setFrameStyle(flags & SBT_NOBORDERS ? QFrame::NoFrame
+                                           : (QFrame::Panel | (flags & SBT_POPOUT ? QFrame::Raised : QFrame::Sunken)));
+    if (flags & SBT_OWNERDRAW) {
+      if (drawn.isNull()) {
+        drawing = true;
+        UpdateWindow(h);
+        drawing = false;
+        int32_t w = 0, hgt = 0;
+        std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(h, &w, &hgt);
+        for (uint32_t& v : px) v |= 0xFF000000u;
+        if (w > 0 && hgt > 0) drawn = QImage(reinterpret_cast<const uchar*>(px.data()), w, hgt, w * 4, QImage::Format_RGB32).copy();
+      }
+      l->setPixmap(QPixmap::fromImage(drawn.copy(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))));
+    } else {
+      std::string text(static_cast<size_t>(LOWORD(info)) + 1, '\0');
+      Send(h, SB_GETTEXT, part, reinterpret_cast<LPARAM>(text.data()));
+      text.resize(LOWORD(info));
+      size_t tabs = 0;
+      while (tabs < 2 && tabs < text.size() && text[tabs] == '\t') ++tabs;
+      l->setText(FromAnsi(text.substr(tabs)));
+      l->setAlignment((tabs == 0 ? Qt::AlignLeft : tabs == 1 ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+    }
+    l->show();
+  }
+}
+
 BOOL CALLBACK FindComboOfList(HWND child, LPARAM data) {
   auto* search = reinterpret_cast<std::pair<HWND, bool>*>(data);
   const Peer* p = FindPeer(child);
@@ -390,6 +456,7 @@ Kind KindOf(HWND h) {
   if (cls == "msctls_progress32") return Kind::Progress;
   if (cls == "systabcontrol32")
     return style & (TCS_OWNERDRAWFIXED | TCS_BUTTONS | TCS_VERTICAL | TCS_MULTILINE) ? Kind::Painted : Kind::TabBar;
+  if (cls == "msctls_statusbar32") return Kind::StatusBar;
   return Kind::Painted;
 }
 
@@ -445,6 +512,11 @@ QWidget* MakeWidget(Peer& peer, QWidget* parent) {
       return p;
     }
     case Kind::TabBar: return new TabFrame(parent);
+    case Kind::StatusBar: {
+      auto* bar = new StatusFrame(parent);
+      bar->setContentsMargins(0, 0, 0, 0);
+      return bar;
+    }
     case Kind::Window:
     case Kind::Painted: break;
   }
@@ -500,6 +572,7 @@ void MirrorState(Peer& peer) {
       break;
     }
     case Kind::TabBar: MirrorTabs(peer, static_cast<TabFrame*>(w)); break;
+    case Kind::StatusBar: MirrorStatus(peer, static_cast<StatusFrame*>(w)); break;
     case Kind::Frame:
     case Kind::Window:
     case Kind::Painted: break;

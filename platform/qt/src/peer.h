@@ -33,6 +33,7 @@ enum class Kind {
   Slider,
   Progress,
   TabBar,
+  StatusBar,
 };
 
 class Peer : public qv::win::WindowPeer {
