@@ -97,8 +97,16 @@ QString WindowText(HWND window);
 
 // kinds.cpp: what a window is shown as, its widget, and the mirroring.
 Kind KindOf(HWND window);
-// Whether a window is a combo box's open list that Qt's pop-up shows in its
-// stead (its own widget stays hidden).
+// A window's class name in lower case; a list item's text (by the length
+// and text messages of its control).
+std::string ClassOf(HWND window);
+std::string ItemText(HWND window, UINT len_message, UINT text_message, int index);
+
+// combo.cpp: a combo box's widget and its mirroring; whether a window is a
+// combo box's open list that Qt's pop-up shows in its stead (its own widget
+// stays hidden).
+QWidget* MakeComboWidget(Peer& peer, QWidget* parent);
+void MirrorCombo(Peer& peer, QWidget* widget);
 bool ListShownByQt(HWND window);
 QWidget* MakeWidget(Peer& peer, QWidget* parent);
 void MirrorState(Peer& peer);
