@@ -92,6 +92,7 @@ void Frame(HDC dc, HWND h, RECT r) {
   auto info = [&](int which) {
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(h, which, &si);
+    si.nPos = si.nTrackPos;  // a thumb being dragged shows where it is
     return si;
   };
   if (v) {

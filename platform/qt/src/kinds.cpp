@@ -1,10 +1,10 @@
 // What each core control is shown as, its Qt widget, and the mirroring of
 // the core control's state into it (texts, check states, items, ranges,
-// positions, the current tab).  Owner-drawn and custom-painted controls
-// are not here: they are painted widgets (painted.cpp) showing the
-// control's own pixels, owner-drawn items included.
+// positions, the current tab, a status bar's parts; a combo box's open
+// list as Qt's pop-up).  Owner-drawn and custom-painted controls are not
+// here: they are painted widgets (painted.cpp) showing the control's own
+// pixels, owner-drawn items included.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStatusBar>
+#include <QAbstractItemView>
 #include <QStyleOption>
 #include <QTabBar>
 #include <algorithm>
@@ -25,10 +27,13 @@
 #include <vector>
 
 #include "comctl/progress.h"
+#include "comctl/statusbar.h"
 #include "comctl/tab.h"
 #include "comctl/trackbar.h"
+#include "gdi/headless.h"
 #include "peer.h"
 #include "win/controls.h"
+#include "win/message.h"
 #include "win/metrics.h"
 
 namespace qv::qt::detail {
@@ -36,6 +41,9 @@ namespace qv::qt::detail {
 namespace {
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+LRESULT Send(HWND h, UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessage(h, m, w, l); }
+
+}  // namespace
 
 std::string ClassOf(HWND h) {
   char name[64] = {};
@@ -45,7 +53,16 @@ std::string ClassOf(HWND h) {
   return s;
 }
 
-LRESULT Send(HWND h, UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessage(h, m, w, l); }
+std::string ItemText(HWND h, UINT len_message, UINT text_message, int index) {
+  const LRESULT n = Send(h, len_message, static_cast<WPARAM>(index));
+  if (n < 0) return {};
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  const LRESULT got = Send(h, text_message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+  s.resize(got > 0 ? static_cast<size_t>(std::min<LRESULT>(got, n)) : 0);
+  return s;
+}
+
+namespace {
 
 // A control's text without its mnemonic marks ("&&" stands for "&").
 QString WithoutPrefix(const QString& text) {
@@ -56,15 +73,6 @@ QString WithoutPrefix(const QString& text) {
     out += text[i];
   }
   return out;
-}
-
-std::string ItemText(HWND h, UINT len_message, UINT text_message, int index) {
-  const LRESULT n = Send(h, len_message, static_cast<WPARAM>(index));
-  if (n < 0) return {};
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  const LRESULT got = Send(h, text_message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
-  s.resize(got > 0 ? static_cast<size_t>(std::min<LRESULT>(got, n)) : 0);
-  return s;
 }
 
 // The tab control: the row of tabs (a QTabBar) over the page frame.
@@ -147,19 +155,6 @@ void MirrorEdit(Peer& peer, QWidget* w) {
   }
 }
 
-void MirrorCombo(Peer& peer, QComboBox* c) {
-  const int n = static_cast<int>(std::max<LRESULT>(0, Send(peer.hwnd, CB_GETCOUNT)));
-  QStringList items;
-  for (int i = 0; i < n; ++i) items << FromAnsi(ItemText(peer.hwnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, i));
-  QStringList have;
-  for (int i = 0; i < c->count(); ++i) have << c->itemText(i);
-  if (have != items) {
-    c->clear();
-    c->addItems(items);
-  }
-  c->setCurrentIndex(static_cast<int>(Send(peer.hwnd, CB_GETCURSEL)));
-}
-
 void MirrorList(Peer& peer, QListWidget* l) {
   const HWND h = peer.hwnd;
   const int n = static_cast<int>(std::max<LRESULT>(0, Send(h, LB_GETCOUNT)));
@@ -203,6 +198,69 @@ void MirrorTabs(Peer& peer, TabFrame* f) {
   bar->setGeometry(0, 0, f->width(), std::max(f->row_height, bar->sizeHint().height()));
   const int cur = static_cast<int>(Send(h, TCM_GETCURSEL));
   if (cur >= 0 && cur < n) bar->setCurrentIndex(cur);
+}
+
+// The status bar: a QStatusBar whose parts are labels lying where the
+// core's parts are (so that a click on one is a click on the core's part),
+// with the parts' texts (a tab before a text centres it, two put it at the
+// right) and edges; an owner-drawn part shows the core's drawing of it.
+class StatusFrame : public QStatusBar {
+ public:
+  using QStatusBar::QStatusBar;
+  std::vector<QLabel*> parts;
+};
+
+void MirrorStatus(Peer& peer, StatusFrame* f) {
+  static bool drawing = false;  // the core painting its owner-drawn parts
+  if (drawing) return;
+  const HWND h = peer.hwnd;
+  const bool simple = Send(h, SB_ISSIMPLE) != 0;
+  const int n = simple ? 1 : static_cast<int>(std::max<LRESULT>(0, Send(h, SB_GETPARTS)));
+  f->setSizeGripEnabled((StyleOf(h) & SBARS_SIZEGRIP) != 0);
+  while (static_cast<int>(f->parts.size()) < n) {
+    auto* l = new QLabel(f);
+    l->setTextFormat(Qt::PlainText);
+    l->lower();  // beneath the bar's own child windows
+    f->parts.push_back(l);
+  }
+  for (size_t i = static_cast<size_t>(n); i < f->parts.size(); ++i) f->parts[i]->hide();
+  const QPoint c = peer.ClientOffset();
+  QImage drawn;
+  for (int i = 0; i < n; ++i) {
+    const WPARAM part = simple ? SB_SIMPLEID : static_cast<WPARAM>(i);
+    QLabel* l = f->parts[static_cast<size_t>(i)];
+    RECT r{};
+    if (!Send(h, SB_GETRECT, part, reinterpret_cast<LPARAM>(&r))) {
+      l->hide();
+      continue;
+    }
+    l->setGeometry(QRect(c.x() + r.left, c.y() + r.top, r.right - r.left, r.bottom - r.top));
+    const LRESULT info = Send(h, SB_GETTEXTLENGTH, part);
+    const UINT flags = HIWORD(info);
+    l->setFrameStyle(flags & SBT_NOBORDERS ? QFrame::NoFrame
+                                           : (QFrame::Panel | (flags & SBT_POPOUT ? QFrame::Raised : QFrame::Sunken)));
+    if (flags & SBT_OWNERDRAW) {
+      if (drawn.isNull()) {
+        drawing = true;
+        UpdateWindow(h);
+        drawing = false;
+        int32_t w = 0, hgt = 0;
+        std::vector<uint32_t> px = qv::gdi::CopyWindowPixels(h, &w, &hgt);
+        for (uint32_t& v : px) v |= 0xFF000000u;
+        if (w > 0 && hgt > 0) drawn = QImage(reinterpret_cast<const uchar*>(px.data()), w, hgt, w * 4, QImage::Format_RGB32).copy();
+      }
+      l->setPixmap(QPixmap::fromImage(drawn.copy(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))));
+    } else {
+      std::string text(static_cast<size_t>(LOWORD(info)) + 1, '\0');
+      Send(h, SB_GETTEXT, part, reinterpret_cast<LPARAM>(text.data()));
+      text.resize(LOWORD(info));
+      size_t tabs = 0;
+      while (tabs < 2 && tabs < text.size() && text[tabs] == '\t') ++tabs;
+      l->setText(FromAnsi(text.substr(tabs)));
+      l->setAlignment((tabs == 0 ? Qt::AlignLeft : tabs == 1 ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+    }
+    l->show();
+  }
 }
 
 }  // namespace
@@ -256,6 +314,7 @@ Kind KindOf(HWND h) {
   if (cls == "msctls_progress32") return Kind::Progress;
   if (cls == "systabcontrol32")
     return style & (TCS_OWNERDRAWFIXED | TCS_BUTTONS | TCS_VERTICAL | TCS_MULTILINE) ? Kind::Painted : Kind::TabBar;
+  if (cls == "msctls_statusbar32") return Kind::StatusBar;
   return Kind::Painted;
 }
 
@@ -301,7 +360,7 @@ QWidget* MakeWidget(Peer& peer, QWidget* parent) {
     }
     case Kind::LineEdit: return new QLineEdit(parent);
     case Kind::TextEdit: return new CoreTextEdit(parent);
-    case Kind::ComboBox: return new QComboBox(parent);
+    case Kind::ComboBox: return MakeComboWidget(peer, parent);
     case Kind::ListBox: return new QListWidget(parent);
     case Kind::ScrollBar: return new QScrollBar(style & SBS_VERT ? Qt::Vertical : Qt::Horizontal, parent);
     case Kind::Slider: return new QSlider(style & TBS_VERT ? Qt::Vertical : Qt::Horizontal, parent);
@@ -311,6 +370,11 @@ QWidget* MakeWidget(Peer& peer, QWidget* parent) {
       return p;
     }
     case Kind::TabBar: return new TabFrame(parent);
+    case Kind::StatusBar: {
+      auto* bar = new StatusFrame(parent);
+      bar->setContentsMargins(0, 0, 0, 0);
+      return bar;
+    }
     case Kind::Window:
     case Kind::Painted: break;
   }
@@ -338,7 +402,7 @@ void MirrorState(Peer& peer) {
     }
     case Kind::LineEdit:
     case Kind::TextEdit: MirrorEdit(peer, w); break;
-    case Kind::ComboBox: MirrorCombo(peer, static_cast<QComboBox*>(w)); break;
+    case Kind::ComboBox: MirrorCombo(peer, w); break;
     case Kind::ListBox: MirrorList(peer, static_cast<QListWidget*>(w)); break;
     case Kind::ScrollBar: {
       SCROLLINFO si{};
@@ -366,6 +430,7 @@ void MirrorState(Peer& peer) {
       break;
     }
     case Kind::TabBar: MirrorTabs(peer, static_cast<TabFrame*>(w)); break;
+    case Kind::StatusBar: MirrorStatus(peer, static_cast<StatusFrame*>(w)); break;
     case Kind::Frame:
     case Kind::Window:
     case Kind::Painted: break;

@@ -113,6 +113,7 @@ int PumpMessages(int limit) {
     DispatchMessage(&m);
   }
   detail::FlushMirrors();
+  detail::FollowCapture();
   return n;
 }
 
@@ -128,7 +129,10 @@ bool AttachBackEnd() {
   g_old_poll = qv::win::SetKeyPoll(PollKeys);
   g_old_popup = qv::win::SetPopupMenuDriver(detail::RunPopupMenu);
   g_timer = new QTimer;
-  QObject::connect(g_timer, &QTimer::timeout, [] { detail::RunQueued(); });
+  QObject::connect(g_timer, &QTimer::timeout, [] {
+    detail::RunQueued();
+    detail::FollowCapture();
+  });
   g_timer->start(10);
   EnumWindows(AddTreePeers, 0);
   return true;
@@ -144,6 +148,7 @@ void DetachBackEnd() {
   qv::win::SetPopupMenuDriver(std::move(g_old_popup));
   delete g_timer;
   g_timer = nullptr;
+  detail::ReleaseGrab();
   detail::RemoveResponder();
   detail::RemoveInput();
   std::vector<HWND> all;

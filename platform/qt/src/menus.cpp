@@ -118,8 +118,10 @@ void RunWindowMenu(HWND window) {
   Fill(&q, menu, window, [&chosen](UINT id) { chosen = id; });
   {
     HoldInput hold;
+    ReleaseGrab();
     q.exec(peer->widget->mapToGlobal(QPoint(0, 0)));
   }
+  FollowCapture();
   if (!chosen) return;
   PostMessage(window, WM_SYSCOMMAND, chosen, 0);
   RunQueued();
@@ -137,8 +139,12 @@ UINT RunPopupMenu(HMENU menu, HWND window, POINT at) {
     const POINT o = owner->Origin();
     global = owner->widget->mapToGlobal(QPoint(at.x - o.x, at.y - o.y));
   }
-  HoldInput hold;
-  q.exec(global);
+  {
+    HoldInput hold;
+    ReleaseGrab();
+    q.exec(global);
+  }
+  FollowCapture();
   return result;
 }
 

@@ -2,7 +2,8 @@
 // widget (a Qt window for a top-level window, a child widget placed in its
 // parent's widget for a child), and following the core window's changes
 // (place, size, show, enable, caption, z-order, focus, painting, style
-// and parent).
+// and parent), and the mouse grab that follows the core's capture.
+#include <QApplication>
 #include <QTimer>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,7 +41,32 @@ DWORD ExStyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_EXST
 
 bool Captioned(HWND h) { return (StyleOf(h) & WS_CAPTION) == WS_CAPTION; }
 
+// The widget holding Qt's mouse grab for the core's capture window.
+QPointer<QWidget> g_grab;
+
 }  // namespace
+
+void FollowCapture() {
+  // The capture window's widget, or the nearest shown widget of the windows
+  // it lies in (the pointer goes to the capture window either way).  None
+  // while a pop-up or a dialog of Qt's own runs: those take the pointer.
+  QWidget* want = nullptr;
+  if (!QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+    for (HWND h = GetCapture(); h && !want; h = GetParent(h)) {
+      Peer* p = FindPeer(h);
+      if (p && p->widget && p->widget->isVisible()) want = p->widget;
+    }
+  }
+  if (g_grab == want) return;
+  ReleaseGrab();
+  g_grab = want;
+  if (want) want->grabMouse();
+}
+
+void ReleaseGrab() {
+  if (g_grab && QWidget::mouseGrabber() == g_grab) g_grab->releaseMouse();
+  g_grab = nullptr;
+}
 
 bool NeverActive(HWND h) {
   // Pop-ups that only show something (a combo box's list, a tooltip) never
@@ -83,6 +109,7 @@ Peer::Peer(HWND window) : hwnd(window) {
 Peer::~Peer() {
   Table().erase(hwnd);
   Dirty().erase(hwnd);
+  if (widget && widget == g_grab) ReleaseGrab();
   if (widget) {
     widget->hide();
     widget->setProperty(kHwndProperty, QVariant());
@@ -173,12 +200,13 @@ void Peer::Follow() {
     if (client_only) FollowMenuBar(*this);
   }
   widget->setEnabled(!(style & WS_DISABLED));
-  const bool visible = (style & WS_VISIBLE) != 0;
+  const bool visible = (style & WS_VISIBLE) && !ListShownByQt(hwnd);
   if (shown != static_cast<int>(visible)) {
     shown = visible;
     widget->setVisible(visible);
   }
   mirroring = false;
+  if (GetCapture() || g_grab) FollowCapture();
 }
 
 void FlushMirrors() {
@@ -273,8 +301,11 @@ void Peer::Changed(HWND window, PeerChange change) {
         widget->activateWindow();
       }
       break;
-    case PeerChange::Deactivated:
-    case PeerChange::Capture: break;
+    case PeerChange::Deactivated: break;
+    case PeerChange::Capture: FollowCapture(); break;
+    case PeerChange::Icon:
+      if (top_level) Follow();
+      break;
     case PeerChange::Invalidated:
       if (kind != Kind::Window && kind != Kind::Painted) Mirror();
       if (widget) widget->update();

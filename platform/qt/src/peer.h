@@ -33,6 +33,7 @@ enum class Kind {
   Slider,
   Progress,
   TabBar,
+  StatusBar,
 };
 
 class Peer : public qv::win::WindowPeer {
@@ -78,6 +79,12 @@ class Peer : public qv::win::WindowPeer {
 bool NeverActive(HWND window);
 // Mirrors the controls waiting for it.
 void FlushMirrors();
+// Qt's mouse grab follows the core's capture: while a window has captured
+// the pointer, its widget takes every pointer event of the program, even
+// where the pointer is over no peer (ReleaseGrab lets it go for a dialog
+// of Qt's own; the next FollowCapture takes it again).
+void FollowCapture();
+void ReleaseGrab();
 // The peer of a window, null when it has none; the peer showing a widget
 // (or the nearest of its parents that shows one).
 Peer* FindPeer(HWND window);
@@ -90,6 +97,17 @@ QString WindowText(HWND window);
 
 // kinds.cpp: what a window is shown as, its widget, and the mirroring.
 Kind KindOf(HWND window);
+// A window's class name in lower case; a list item's text (by the length
+// and text messages of its control).
+std::string ClassOf(HWND window);
+std::string ItemText(HWND window, UINT len_message, UINT text_message, int index);
+
+// combo.cpp: a combo box's widget and its mirroring; whether a window is a
+// combo box's open list that Qt's pop-up shows in its stead (its own widget
+// stays hidden).
+QWidget* MakeComboWidget(Peer& peer, QWidget* parent);
+void MirrorCombo(Peer& peer, QWidget* widget);
+bool ListShownByQt(HWND window);
 QWidget* MakeWidget(Peer& peer, QWidget* parent);
 void MirrorState(Peer& peer);
 // A point in the widget (after the client offset is taken off, in the

@@ -90,7 +90,9 @@ class QtResponder : public qv::win::Responder {
     box.setStandardButtons(all);
     const size_t def = std::min<size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
     box.setDefaultButton(buttons[def].qt);
+    ReleaseGrab();
     box.exec();
+    FollowCapture();
     for (const Button& b : buttons)
       if (box.clickedButton() == box.button(b.qt)) return b.id;
     return qv::win::DefaultButton(type) == IDOK && buttons.size() == 1 ? IDOK : IDCANCEL;
@@ -129,7 +131,10 @@ class QtResponder : public qv::win::Responder {
     }
     if (!call.default_ext.empty()) dialog.setDefaultSuffix(FromAnsi(call.default_ext));
     if (!call.initial_file.empty()) dialog.selectFile(FromAnsi(call.initial_file));
-    if (dialog.exec() != QDialog::Accepted) return false;
+    ReleaseGrab();
+    const int answer = dialog.exec();
+    FollowCapture();
+    if (answer != QDialog::Accepted) return false;
     for (const QString& f : dialog.selectedFiles()) call.chosen.push_back(ToAnsi(f));
     call.chosen_filter = static_cast<DWORD>(filters.indexOf(dialog.selectedNameFilter()) + 1);
     return !call.chosen.empty();

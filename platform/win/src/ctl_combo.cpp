@@ -292,7 +292,12 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       return 0;
     }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+      // While the list is open, Enter and Escape close it rather than the dialog.
+      const auto* msg = reinterpret_cast<const MSG*>(l);
+      const bool closing_key = msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped && closing_key ? DLGC_WANTMESSAGE : 0u);
+    }
     case WM_SETFONT:
       // The edit child shows the text in the combo box's font.
       if (c->edit) SendMessage(c->edit, WM_SETFONT, w, FALSE);
@@ -464,6 +469,27 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       else if (c->dropped) RollUp(h, c, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return c->dropped ? TRUE : FALSE;
+    case CB_GETCOMBOBOXINFO: {
+      auto* info = reinterpret_cast<COMBOBOXINFO*>(l);
+      if (!info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
+      info->rcItem = FaceItemRect(h);
+      GetClientRect(h, &info->rcButton);
+      InflateRect(&info->rcButton, -kBorder, -kBorder);
+      info->rcButton.left = std::max(info->rcButton.left, info->rcButton.right - GetSystemMetrics(SM_CXVSCROLL));
+      if (Kind(h) == CBS_SIMPLE) info->rcButton = RECT{};
+      info->stateButton = Kind(h) == CBS_SIMPLE ? 0x8000u : c->dropped ? 0x0008u : 0u;  // invisible / pressed
+      info->hwndCombo = h;
+      info->hwndItem = c->edit;
+      info->hwndList = c->popup;
+      return TRUE;
+    }
+    case CB_GETTOPINDEX: return c->top;
+    case CB_SETTOPINDEX:
+      // The first item the open list shows.
+      if (!c->list.Valid(index)) return CB_ERR;
+      c->top = static_cast<int>(index);
+      if (c->dropped && c->popup) InvalidateRect(c->popup, nullptr, TRUE);
+      return 0;
     case CB_GETDROPPEDCONTROLRECT: {
       if (!l) return CB_ERR;
       RECT r;

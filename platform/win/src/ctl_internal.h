@@ -88,5 +88,15 @@ LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
 // The pop-up window that shows a combo box's open list.
 LRESULT ComboListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+// A window's own scroll bars under the pointer: a press on one
+// (WM_NCLBUTTONDOWN with HTVSCROLL or HTHSCROLL) works it as the control
+// works its parts, telling the window WM_VSCROLL/WM_HSCROLL; the window then
+// holds the pointer, and its moves and the release come as WM_NCMOUSEMOVE
+// and WM_NCLBUTTONUP (screen points) until the press ends.
+void WindowBarMouse(HWND h, UINT message, WPARAM hit, POINT screen);
+// The hit code of the window's bar that the pointer holds, 0 for none.
+int TrackedWindowBar(HWND h);
+// The window lost the pointer (WM_CAPTURECHANGED): a press on its bars ends.
+void WindowBarCaptureLost(HWND h, HWND to);
 
 }  // namespace qv::win::ctl

@@ -91,19 +91,54 @@ SCROLLINFO Info(const Bar& b) {
   return SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, b.min, b.max, b.page, b.pos, b.track};
 }
 
-// The pointer on a scroll-bar control: a press on an arrow or the track
-// sends its SB_ code, one on the thumb drags it (SB_THUMBTRACK with the
-// tracking position on each move); the release ends a drag with
+// Where a bar lies and whom it tells: a scroll-bar control fills its client
+// area and tells its parent (naming itself); a window's own bar lies beside
+// its client area (here in screen coordinates) and tells the window.
+struct Place {
+  RECT rect;
+  bool vert;
+  HWND to;
+  LPARAM from;
+};
+
+Place PlaceOf(HWND h, int which) {
+  if (which == SB_CTL) {
+    RECT r;
+    GetClientRect(h, &r);
+    return Place{r, (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0, GetParent(h), reinterpret_cast<LPARAM>(h)};
+  }
+  RECT c;
+  GetClientRect(h, &c);
+  POINT o{0, 0};
+  ClientToScreen(h, &o);
+  OffsetRect(&c, o.x, o.y);
+  if (which == SB_VERT) return Place{RECT{c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom}, true, h, 0};
+  return Place{RECT{c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)}, false, h, 0};
+}
+
+// A window's bars repeat from a timer of their own (one per bar), so that
+// the window's procedure never sees it.
+constexpr UINT_PTR kWindowRepeatTimer = 0x5C10;
+void CALLBACK WindowBarRepeat(HWND h, UINT, UINT_PTR id, DWORD);
+
+void StartRepeat(HWND h, int which, UINT ms) {
+  if (which == SB_CTL) SetTimer(h, kRepeatTimer, ms, nullptr);
+  else SetTimer(h, kWindowRepeatTimer + static_cast<UINT_PTR>(which), ms, WindowBarRepeat);
+}
+void StopRepeat(HWND h, int which) {
+  KillTimer(h, which == SB_CTL ? kRepeatTimer : kWindowRepeatTimer + static_cast<UINT_PTR>(which));
+}
+
+// The pointer on a bar (p in the place's coordinates): a press on an arrow
+// or the track sends its SB_ code, one on the thumb drags it (SB_THUMBTRACK
+// with the tracking position on each move); the release ends a drag with
 // SB_THUMBPOSITION, and every press with SB_ENDSCROLL.
-void Mouse(HWND h, Bar* b, UINT m, POINT p) {
-  const bool vert = (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0;
+void Mouse(HWND h, int which, Bar* b, UINT m, POINT p) {
+  const Place place = PlaceOf(h, which);
+  const bool vert = place.vert;
   const UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
-  HWND parent = GetParent(h);
-  auto send = [&](int code, int pos) {
-    SendMessage(parent, msg, MAKEWPARAM(code, pos & 0xFFFF), reinterpret_cast<LPARAM>(h));
-  };
-  RECT r;
-  GetClientRect(h, &r);
+  auto send = [&](int code, int pos) { SendMessage(place.to, msg, MAKEWPARAM(code, pos & 0xFFFF), place.from); };
+  const RECT& r = place.rect;
   const int along = vert ? p.y : p.x;
   if (m == WM_LBUTTONDOWN) {
     const int hit = ScrollBarHit(r, vert, Info(*b), p);
@@ -120,14 +155,14 @@ void Mouse(HWND h, Bar* b, UINT m, POINT p) {
       return;
     }
     send(hit, 0);
-    SetTimer(h, kRepeatTimer, kFirstRepeat, nullptr);
+    StartRepeat(h, which, kFirstRepeat);
     return;
   }
   if (b->pressed < 0) return;
   if (m == WM_TIMER) {
     if (b->pressed == SB_THUMBTRACK) return;
     if (ScrollBarHit(r, vert, Info(*b), b->pointer) == b->pressed) send(b->pressed, 0);
-    SetTimer(h, kRepeatTimer, kRepeatEvery, nullptr);
+    StartRepeat(h, which, kRepeatEvery);
     return;
   }
   b->pointer = p;
@@ -150,13 +185,45 @@ void Mouse(HWND h, Bar* b, UINT m, POINT p) {
   // WM_LBUTTONUP
   const int pressed = b->pressed;
   b->pressed = -1;
-  KillTimer(h, kRepeatTimer);
+  StopRepeat(h, which);
   if (GetCapture() == h) ReleaseCapture();
   if (pressed == SB_THUMBTRACK) {
     send(SB_THUMBPOSITION, b->track);
     b->tracking = false;
   }
   send(SB_ENDSCROLL, 0);
+}
+
+// The bar of a window that the pointer holds (SB_VERT, SB_HORZ), or -1.
+int HeldWindowBar(HWND h) {
+  auto it = Windows().find(h);
+  if (it == Windows().end() || GetCapture() != h) return -1;
+  for (int which : {SB_HORZ, SB_VERT})
+    if (it->second.bars[which].pressed >= 0) return which;
+  return -1;
+}
+
+void EndWindowBarPress(HWND h) {
+  auto it = Windows().find(h);
+  if (it == Windows().end()) return;
+  for (int which : {SB_HORZ, SB_VERT}) {
+    Bar& b = it->second.bars[which];
+    if (b.pressed < 0) continue;
+    b.pressed = -1;
+    b.tracking = false;
+    StopRepeat(h, which);
+  }
+}
+
+void CALLBACK WindowBarRepeat(HWND h, UINT, UINT_PTR id, DWORD) {
+  const int which = static_cast<int>(id - kWindowRepeatTimer);
+  if (HeldWindowBar(h) != which) {
+    // The capture went elsewhere: the press is over.
+    EndWindowBarPress(h);
+    return;
+  }
+  Bar& b = Windows()[h].bars[which];
+  Mouse(h, which, &b, WM_TIMER, b.pointer);
 }
 
 }  // namespace
@@ -215,11 +282,11 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-      Mouse(h, b, m, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      Mouse(h, SB_CTL, b, m, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
       return 0;
     case WM_TIMER:
       if (w != kRepeatTimer) break;
-      Mouse(h, b, m, b->pointer);
+      Mouse(h, SB_CTL, b, m, b->pointer);
       return 0;
     case WM_CAPTURECHANGED:
       if (b->pressed >= 0 && reinterpret_cast<HWND>(l) != h) {
@@ -260,6 +327,27 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     default: break;
   }
   return DefWindowProc(h, m, w, l);
+}
+
+int TrackedWindowBar(HWND h) {
+  const int which = HeldWindowBar(h);
+  return which == SB_VERT ? HTVSCROLL : which == SB_HORZ ? HTHSCROLL : 0;
+}
+
+void WindowBarMouse(HWND h, UINT message, WPARAM hit, POINT screen) {
+  if (message == WM_NCLBUTTONDOWN) {
+    if (hit != HTVSCROLL && hit != HTHSCROLL) return;
+    const int which = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+    if (Bar* b = Find(h, which, true)) Mouse(h, which, b, WM_LBUTTONDOWN, screen);
+    return;
+  }
+  const int which = HeldWindowBar(h);
+  if (which < 0) return;
+  Mouse(h, which, &Windows()[h].bars[which], message == WM_NCMOUSEMOVE ? WM_MOUSEMOVE : WM_LBUTTONUP, screen);
+}
+
+void WindowBarCaptureLost(HWND h, HWND to) {
+  if (to != h) EndWindowBarPress(h);
 }
 
 }  // namespace qv::win::ctl

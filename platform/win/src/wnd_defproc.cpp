@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ctl_internal.h"
 #include "wnd_internal.h"
 #include "win/menu.h"
 #include "win/metrics.h"
@@ -70,6 +71,16 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_NCHITTEST: return HitTest(*w, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONUP:
+      qv::win::ctl::WindowBarMouse(h, message == WM_NCLBUTTONDBLCLK ? WM_NCLBUTTONDOWN : message, wparam,
+                                   POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
+    case WM_CAPTURECHANGED:
+      qv::win::ctl::WindowBarCaptureLost(h, reinterpret_cast<HWND>(lparam));
+      return 0;
     case WM_SETTEXT:
       w->text = lparam ? reinterpret_cast<LPCSTR>(lparam) : "";
       Tell(h, qv::win::PeerChange::Text);
@@ -147,6 +158,7 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
       HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
       HICON old = slot;
       slot = reinterpret_cast<HICON>(lparam);
+      if (old != slot) Tell(h, qv::win::PeerChange::Icon);
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: return reinterpret_cast<LRESULT>(wparam == ICON_SMALL ? w->icon_small : w->icon_big);

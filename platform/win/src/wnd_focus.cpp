@@ -2,6 +2,7 @@
 // key input.
 #include <array>
 
+#include "ctl_internal.h"
 #include "wnd_internal.h"
 #include "win/system.h"
 #include "win/ui.h"
@@ -279,7 +280,15 @@ HWND MouseInput(UINT message, POINT p) {
     default: break;
   }
   HWND target = GetCapture();
-  if (!target) {
+  if (target) {
+    // A press on the window's own scroll bar holds the pointer: its moves
+    // and the release work the bar.
+    if (const int bar = ctl::TrackedWindowBar(target); bar && (message == WM_MOUSEMOVE || message == WM_LBUTTONUP)) {
+      QueueInput(MSG{target, message == WM_MOUSEMOVE ? WM_NCMOUSEMOVE : WM_NCLBUTTONUP, static_cast<WPARAM>(bar),
+                     MAKELPARAM(p.x, p.y), GetTickCount(), p});
+      return target;
+    }
+  } else {
     target = WindowFromPoint(p);
     if (!target) return nullptr;
     Wnd* w = Find(target);
@@ -308,6 +317,13 @@ HWND MouseInput(UINT message, POINT p) {
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
       HWND root = GetAncestor(target, GA_ROOT);
       if (root != GetActiveWindow()) Activate(root, true);
+      if (!Find(target)) return nullptr;
+    }
+    // A press on a window's own scroll bar is a non-client press.
+    if ((hit == HTVSCROLL || hit == HTHSCROLL) && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
+      QueueInput(MSG{target, message == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN : WM_NCLBUTTONDBLCLK,
+                     static_cast<WPARAM>(hit), MAKELPARAM(p.x, p.y), GetTickCount(), p});
+      return target;
     }
   }
   Wnd* w = Find(target);

@@ -1,11 +1,13 @@
 // Input through the peers: QTest's clicks and keys on the Qt widgets reach
 // the core controls as a user's input, the controls change and notify as
 // they do for scripted input, and the widgets mirror the result.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <string>
 
 #include "qt_fixture.h"
 
@@ -130,7 +132,20 @@ TEST_F(PeerInput, EnterGoesToASubclassedEditFirstElseToTheDefaultButton) {
   }
 }
 
-TEST_F(PeerInput, ComboListOpensAndAChoiceComesBackThroughTheControl) {
+// The notification codes a combo box sent since the notes were cleared.
+std::vector<UINT> CodesFrom(int id) {
+  std::vector<UINT> codes;
+  for (const Note& n : NotesFrom(id)) codes.push_back(n.code);
+  return codes;
+}
+
+// Lets Qt's loop run what it has waiting (a closed pop-up's last word).
+void Settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  qv::qt::PumpMessages();
+}
+
+TEST_F(PeerInput, ComboListOpensAsQtsPopupAndAChoiceComesBackThroughTheControl) {
   HWND d = MakeDialog();
   HWND combo = GetDlgItem(d, 106);
   auto* peer = qobject_cast<QComboBox*>(W(combo));
@@ -138,26 +153,108 @@ TEST_F(PeerInput, ComboListOpensAndAChoiceComesBackThroughTheControl) {
   EXPECT_EQ(peer->count(), 3);
   Click(combo);
   ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
-  // The open list is the core's own pop-up, shown by its peer.
-  RECT dropped{};
-  SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-  const int item_height = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
-  POINT third{dropped.left + 10, 0};
+  // The open list is Qt's pop-up; the core's own list window, open for the
+  // core, is not shown.
+  QAbstractItemView* list = peer->view();
+  ASSERT_TRUE(list->isVisible());
   RECT face{};
   GetWindowRect(combo, &face);
-  third.y = face.bottom + 2 + item_height * 2 + item_height / 2;
-  HWND popup = WindowFromPoint(third);
-  ASSERT_NE(popup, nullptr);
-  ASSERT_NE(W(popup), nullptr);
-  EXPECT_TRUE(W(popup)->isVisible());
+  HWND core_list = WindowFromPoint(POINT{face.left + 10, face.bottom + 4});
+  ASSERT_NE(core_list, nullptr);
+  ASSERT_NE(core_list, combo);
+  ASSERT_NE(W(core_list), nullptr);
+  EXPECT_FALSE(W(core_list)->isVisible());
   Notes().clear();
-  Click(popup, PeerOffset(popup, third));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(peer->model()->index(2, 0)).center());
+  Settle();
+  EXPECT_FALSE(list->isVisible());
   EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(peer->currentIndex(), 2);
-  std::vector<UINT> codes;
-  for (const Note& n : NotesFrom(106)) codes.push_back(n.code);
-  EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(CodesFrom(106), (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  // The component opens and closes the list itself: Qt's list follows.
+  SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  Settle();
+  EXPECT_TRUE(list->isVisible());
+  SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  Settle();
+  EXPECT_FALSE(list->isVisible());
+}
+
+// The presses and keys a subclassed combo box sees, as a component's
+// subclass would.
+WNDPROC g_combo_proc = nullptr;
+std::vector<qttest::MouseNote> g_combo_input;
+LRESULT CALLBACK WatchedCombo(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN) g_combo_input.push_back({m, w, GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+  if (m == WM_KEYDOWN) g_combo_input.push_back({m, w, 0, 0});
+  return CallWindowProc(g_combo_proc, h, m, w, l);
+}
+
+TEST_F(PeerInput, ComboQtListDismissedAsTheCoreWouldBe) {
+  HWND d = MakeDialog();
+  HWND combo = GetDlgItem(d, 106);
+  auto* peer = qobject_cast<QComboBox*>(W(combo));
+  ASSERT_NE(peer, nullptr);
+  SendMessage(combo, CB_SETCURSEL, 1, 0);
+  g_combo_proc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchedCombo)));
+  QWidget* ok_widget = W(GetDlgItem(d, IDOK));
+  const QPoint ok_global = ok_widget->mapToGlobal(ok_widget->rect().center());
+  POINT ok_centre{ok_global.x(), ok_global.y()};  // Qt's screen is the core's
+  ScreenToClient(combo, &ok_centre);
+  // Escape, or a press outside the list (on the OK button, which the press
+  // must not reach, as the open combo box holds the pointer).
+  for (const bool escape : {true, false}) {
+    Click(combo);
+    Settle();
+    QAbstractItemView* list = peer->view();
+    ASSERT_TRUE(list->isVisible()) << escape;
+    QWidget* popup = list->window();
+    Notes().clear();
+    g_combo_input.clear();
+    if (escape) {
+      QTest::keyClick(list, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(ok_global));
+    }
+    Settle();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(CodesFrom(106), (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP})) << escape;
+    EXPECT_TRUE(NotesFrom(IDOK).empty());
+    EXPECT_TRUE(NotesFrom(IDCANCEL).empty());  // Escape closed the list, not the dialog
+    // The control saw the user's act: the key, or the press where it was.
+    ASSERT_FALSE(g_combo_input.empty());
+    EXPECT_EQ(g_combo_input.front(), escape ? (qttest::MouseNote{WM_KEYDOWN, VK_ESCAPE, 0, 0})
+                                            : (qttest::MouseNote{WM_LBUTTONDOWN, MK_LBUTTON, ok_centre.x, ok_centre.y}));
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+  }
+}
+
+// A choice beyond the rows the core's open list shows still reaches the
+// control: its list is scrolled to show the item first.
+TEST_F(PeerInput, ComboChoiceBeyondTheCoreListsRows) {
+  HWND d = MakeDialog();
+  HWND combo = GetDlgItem(d, 106);
+  for (int i = 0; i < 20; ++i) {
+    const std::string s = "Item " + std::to_string(i);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  }
+  qv::qt::PumpMessages();
+  auto* peer = qobject_cast<QComboBox*>(W(combo));
+  ASSERT_EQ(peer->count(), 23);
+  Click(combo);
+  Settle();
+  QAbstractItemView* list = peer->view();
+  ASSERT_TRUE(list->isVisible());
+  const QModelIndex last = peer->model()->index(22, 0);
+  list->scrollTo(last);
+  Notes().clear();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
+  Settle();
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 22);
+  EXPECT_EQ(CodesFrom(106), (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
 TEST_F(PeerInput, ListRowClickedInQtSelectsTheSameRowInTheCore) {

@@ -56,6 +56,16 @@ TEST_F(PeerSheet, TabBarSwitchesPagesInTheWidenedLayout) {
   ASSERT_TRUE(colours.m_hWnd);
   EXPECT_TRUE(W(colours.m_hWnd)->isVisible());
   EXPECT_FALSE(W(general.m_hWnd)->isVisible());
+  // A click on the page's check box, where Qt finds the widget under the
+  // pointer, reaches the check box, not the tab control the page lies in.
+  HWND by_layer = GetDlgItem(colours.m_hWnd, 20);
+  ASSERT_NE(W(by_layer), nullptr);
+  EXPECT_TRUE(W(by_layer)->isVisible());
+  const QPoint on_box = W(by_layer)->mapTo(W(d), QPoint(6, W(by_layer)->height() / 2));
+  EXPECT_EQ(W(d)->childAt(on_box), W(by_layer));
+  QTest::mouseClick(W(d)->windowHandle(), Qt::LeftButton, {}, on_box);
+  EXPECT_EQ(SendMessage(by_layer, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);
   sheet.DestroyWindow();
 }
 

@@ -113,6 +113,17 @@ TEST_F(PeerWindow, TopLevelShowsItsIcon) {
   EXPECT_GT(opaque, 100);
 }
 
+TEST_F(PeerWindow, IconChangeShownAtOnce) {
+  HWND view = nullptr;
+  HWND frame = MakeViewportFrame(&view);
+  EXPECT_TRUE(W(frame)->windowIcon().isNull());
+  // Nothing else changes: the icon alone is enough.
+  SendMessage(frame, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIcon(nullptr, IDI_APPLICATION)));
+  EXPECT_FALSE(W(frame)->windowIcon().isNull());
+  SendMessage(frame, WM_SETICON, ICON_BIG, 0);
+  EXPECT_TRUE(W(frame)->windowIcon().isNull());
+}
+
 TEST_F(PeerWindow, StyleAndParentChangesFollowed) {
   HWND d = MakeDialog();
   HWND ok = GetDlgItem(d, IDOK);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control_fixture.h"
+#include "win/dialog.h"
 
 namespace {
 
@@ -433,4 +434,46 @@ TEST_F(ListKeysTest, CtrlPressOnTheSelectedItemCancelsTheSelection) {
   Click(lb, 1, false, true);  // Ctrl on the chosen item: taken away
   EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), LB_ERR);
   EXPECT_EQ(Commands(), (std::vector<wintest::Command>{{7, LBN_SELCHANGE}, {7, LBN_SELCANCEL}}));
+}
+
+// The open list of a combo box starts at its top index: a press on the
+// list's first row chooses that item.
+TEST_F(ListTest, AComboListShowsFromItsTopIndex) {
+  HWND cb = Control("ComboBox", CBS_DROPDOWNLIST, 9, "", RECT{10, 10, 110, 80});
+  for (const char* s : {"a", "b", "c", "d", "e", "f", "g", "h"})
+    SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  EXPECT_EQ(SendMessage(cb, CB_SETTOPINDEX, 8, 0), CB_ERR);
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_EQ(SendMessage(cb, CB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(SendMessage(cb, CB_SETTOPINDEX, 6, 0), 0);
+  EXPECT_EQ(SendMessage(cb, CB_GETTOPINDEX, 0, 0), 6);
+  RECT face;
+  GetWindowRect(cb, &face);
+  const int height = static_cast<int>(SendMessage(cb, CB_GETITEMHEIGHT, 0, 0));
+  Mouse(WM_LBUTTONDOWN, POINT{20, 10 + (face.bottom - face.top) + 1 + height / 2});
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 6);
+  EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+// While a combo box's list is open, Escape and Enter in a dialog close the
+// list (Escape without a choice, Enter with it) instead of the dialog.
+TEST_F(ListTest, EscapeAndEnterCloseAnOpenComboListNotTheDialog) {
+  HWND cb = Control("ComboBox", CBS_DROPDOWNLIST, 9, "", RECT{10, 10, 110, 80});
+  for (const char* s : {"a", "b"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  const struct {
+    WPARAM key;
+    int code;
+  } cases[] = {{VK_ESCAPE, CBN_SELENDCANCEL}, {VK_RETURN, CBN_SELENDOK}};
+  for (const auto& c : cases) {
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    Commands();
+    MSG m{cb, WM_KEYDOWN, c.key, 1, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessage(parent_, &m));
+    EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0)) << c.key;
+    EXPECT_EQ(Commands(), (std::vector<wintest::Command>{{9, c.code}, {9, CBN_CLOSEUP}})) << c.key;
+  }
+  // Closed, Escape is the dialog's again.
+  MSG m{cb, WM_KEYDOWN, VK_ESCAPE, 1, 0, {0, 0}};
+  IsDialogMessage(parent_, &m);
+  EXPECT_EQ(Commands(), (std::vector<wintest::Command>{{IDCANCEL, 0}}));
 }

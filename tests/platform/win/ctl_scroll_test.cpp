@@ -170,3 +170,95 @@ TEST_F(ScrollMouseTest, AHeldArrowOrTrackRepeatsWhileThePointerStaysOnIt) {
   EXPECT_EQ(Codes(), (Codes_t{{SB_ENDSCROLL, 0}}));
   EXPECT_EQ(after(1000), Codes_t{});
 }
+
+// A window's own scroll bars, pressed by the pointer, work as the control's
+// parts do: the window itself is told (WM_VSCROLL/WM_HSCROLL without a
+// control), the press never reaches it as a client click, a dragged thumb
+// tracks, and a held arrow repeats without the window seeing a timer.
+TEST_F(ScrollMouseTest, AWindowsOwnBarsWorkLikeTheControl) {
+  wintest::Clock clock;
+  // Its client area 200 by 200 at (20, 20) of the parent: the vertical bar
+  // at x 220..236, the horizontal one at y 220..236, each with 16-pixel
+  // arrows and a 16-pixel thumb at 16 + 152 * pos / 90.
+  HWND win = CreateWindowEx(0, wintest::ParentClass(), "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 20, 20,
+                            216, 216, parent_, nullptr, nullptr, nullptr);
+  ASSERT_NE(win, nullptr);
+  RECT client;
+  GetClientRect(win, &client);
+  ASSERT_EQ(client.right, 200);
+  ASSERT_EQ(client.bottom, 200);
+  for (int which : {SB_VERT, SB_HORZ}) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SetScrollInfo(win, which, &si, FALSE);
+  }
+  using Codes_t = std::vector<std::pair<UINT, int>>;
+  std::vector<UINT> clicks;
+  auto codes = [&] {
+    Codes_t out;
+    for (const auto& l : wintest::Log()) {
+      if (l.window != win) continue;
+      if (l.message == WM_VSCROLL || l.message == WM_HSCROLL) {
+        EXPECT_EQ(l.lparam, 0);
+        out.push_back({l.message, LOWORD(l.wparam) | (HIWORD(l.wparam) << 8)});
+      }
+      if (l.message == WM_LBUTTONDOWN || l.message == WM_LBUTTONUP || l.message == WM_TIMER)
+        clicks.push_back(l.message);
+    }
+    wintest::Log().clear();
+    return out;
+  };
+  const struct {
+    POINT at;
+    UINT message;
+    int code;
+  } parts[] = {{{228, 25}, WM_VSCROLL, SB_LINEUP},     {{228, 215}, WM_VSCROLL, SB_LINEDOWN},
+               {{228, 120}, WM_VSCROLL, SB_PAGEDOWN},  {{25, 228}, WM_HSCROLL, SB_LINELEFT},
+               {{215, 228}, WM_HSCROLL, SB_LINERIGHT}, {{120, 228}, WM_HSCROLL, SB_PAGERIGHT}};
+  codes();
+  for (const auto& p : parts) {
+    Mouse(WM_LBUTTONDOWN, p.at);
+    EXPECT_EQ(GetCapture(), win);
+    Mouse(WM_LBUTTONUP, p.at);
+    EXPECT_EQ(codes(), (Codes_t{{p.message, p.code}, {p.message, SB_ENDSCROLL}})) << p.at.x << "," << p.at.y;
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  // The vertical thumb (y 36..52 in the parent) dragged half way down.
+  Mouse(WM_LBUTTONDOWN, POINT{228, 40});
+  Mouse(WM_MOUSEMOVE, POINT{228, 116});
+  SCROLLINFO got{sizeof got, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  GetScrollInfo(win, SB_VERT, &got);
+  EXPECT_EQ(got.nTrackPos, 45);
+  Mouse(WM_LBUTTONUP, POINT{228, 116});
+  EXPECT_EQ(codes(), (Codes_t{{WM_VSCROLL, SB_THUMBTRACK | (45 << 8)},
+                              {WM_VSCROLL, SB_THUMBPOSITION | (45 << 8)},
+                              {WM_VSCROLL, SB_ENDSCROLL}}));
+  EXPECT_EQ(GetScrollPos(win, SB_VERT), 0);  // the window decides
+  // A held arrow repeats.
+  Mouse(WM_LBUTTONDOWN, POINT{228, 215});
+  clock.now += 200;
+  Pump();
+  clock.now += 50;
+  Pump();
+  Mouse(WM_LBUTTONUP, POINT{228, 215});
+  EXPECT_EQ(codes(), (Codes_t{{WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_LINEDOWN},
+                              {WM_VSCROLL, SB_ENDSCROLL}}));
+  clock.now += 1000;
+  Pump();
+  EXPECT_EQ(codes(), Codes_t{});
+  // A press that loses the pointer stops repeating.
+  Mouse(WM_LBUTTONDOWN, POINT{228, 215});
+  SetCapture(parent_);
+  clock.now += 1000;
+  Pump();
+  clock.now += 1000;
+  Pump();
+  EXPECT_EQ(codes(), (Codes_t{{WM_VSCROLL, SB_LINEDOWN}}));
+  ReleaseCapture();
+  EXPECT_TRUE(clicks.empty());
+  // The client area still takes clicks as before.
+  Mouse(WM_LBUTTONDOWN, POINT{100, 100});
+  Mouse(WM_LBUTTONUP, POINT{100, 100});
+  codes();
+  EXPECT_EQ(clicks, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  DestroyWindow(win);
+}

@@ -262,6 +262,7 @@ TEST_F(WindowTest, PeerIsToldOfEveryChange) {
   ShowWindow(h, SW_SHOWNA);
   MoveWindow(h, 1, 1, 5, 5, TRUE);
   EnableWindow(h, FALSE);
+  SendMessage(h, WM_SETICON, ICON_BIG, static_cast<LPARAM>(0x6660));
   DestroyWindow(h);
   using C = qv::win::PeerChange;
   auto has = [&](C c) { return std::count(peer.seen.begin(), peer.seen.end(), c) > 0; };
@@ -271,6 +272,7 @@ TEST_F(WindowTest, PeerIsToldOfEveryChange) {
   EXPECT_TRUE(has(C::Sized));
   EXPECT_TRUE(has(C::Disabled));
   EXPECT_TRUE(has(C::Hidden));
+  EXPECT_TRUE(has(C::Icon));
   EXPECT_EQ(peer.seen.back(), C::Destroyed);
 }
 

@@ -236,6 +236,9 @@
 #define CB_GETITEMHEIGHT 0x0154u
 #define CB_FINDSTRINGEXACT 0x0158u
 #define CB_GETDROPPEDSTATE 0x0157u
+#define CB_GETTOPINDEX 0x015Bu
+#define CB_SETTOPINDEX 0x015Cu
+#define CB_GETCOMBOBOXINFO 0x0164u
 #define CB_ERR (-1)
 #define CB_ERRSPACE (-2)
 #define CBN_ERRSPACE (-1)
@@ -324,6 +327,20 @@ BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 #define ODS_FOCUS 0x0010u
 #define ODS_DEFAULT 0x0020u
 #define ODS_COMBOBOXEDIT 0x1000u
+// A combo box's parts (CB_GETCOMBOBOXINFO): its face's item and button,
+// the edit child (a simple or drop-down combo box's) and the open list's
+// window.
+struct COMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;
+};
+using PCOMBOBOXINFO = COMBOBOXINFO*;
+
 struct MEASUREITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;

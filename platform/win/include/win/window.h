@@ -463,7 +463,8 @@ WindowSurface* SetWindowSurface(WindowSurface* surface);
 // screen follows it).  The window does not own its peer.
 enum class PeerChange {
   Created, Destroyed, Shown, Hidden, Moved, Sized, Text, Enabled, Disabled, Style, Focus,
-  Unfocus, Activated, Deactivated, Capture, Invalidated, Painted, Parent, ZOrder
+  Unfocus, Activated, Deactivated, Capture, Invalidated, Painted, Parent, ZOrder,
+  Icon
 };
 class WindowPeer {
  public:
