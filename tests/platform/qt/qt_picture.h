@@ -16,6 +16,7 @@
 #include "comctl/commctrl.h"
 #include "gdi/headless.h"
 #include "qtpeer/backend.h"
+#include "support/test_env.h"
 #include "win/ui.h"
 
 namespace qttest {
@@ -33,11 +34,16 @@ inline void DetachAfterTest() {
   QCoreApplication::processEvents();
 }
 
+// Where a screenshot of this test program is written: a folder of the
+// process's own, since the whole and the shuffled runs of one program run
+// side by side and would otherwise read each other's half-written files.
+inline std::string ScreenshotPath(const std::string& name) { return qvtest::TempDir() + "/" + name; }
+
 // The peer's screenshot against `reference_dir`/`name`
 // (QV_WRITE_REFERENCES=1 writes it anew): all but one pixel in 200 within
 // a small tolerance.
 inline void ExpectScreenshotLikeReference(HWND top, const std::string& reference_dir, const std::string& name) {
-  const std::string out = ::testing::TempDir() + "/" + name;
+  const std::string out = ScreenshotPath(name);
   ASSERT_TRUE(qv::qt::SaveScreenshot(top, out));
   const std::string ref = reference_dir + "/" + name;
   if (std::getenv("QV_WRITE_REFERENCES")) {

@@ -60,9 +60,8 @@ TEST_F(PeerPages, ThePenPageAndTheBrushPageUnderBothRulesMatchTheirReferences) {
   // The two rules differ in the sample's overlap alone, a small area: the
   // two screenshots must differ whatever the tolerance of the comparison.
   int32_t w = 0, h = 0;
-  const std::string dir = ::testing::TempDir() + "/";
-  EXPECT_NE(qv::gdi::ReadPng(dir + "brush_page_winding_qt.png", &w, &h),
-            qv::gdi::ReadPng(dir + "brush_page_alternate_qt.png", &w, &h));
+  EXPECT_NE(qv::gdi::ReadPng(qttest::ScreenshotPath("brush_page_winding_qt.png"), &w, &h),
+            qv::gdi::ReadPng(qttest::ScreenshotPath("brush_page_alternate_qt.png"), &w, &h));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dxf_test_support.h"
 #include "gdi/headless.h"
 #include "support/picture.h"
+#include "support/test_env.h"
 #include "qtpeer/backend.h"
 #include "win/dialog.h"
 #include "win/ui.h"
@@ -21,7 +22,7 @@
 namespace {
 
 void ExpectLikeReference(HWND top, const std::string& name) {
-  const std::string out = ::testing::TempDir() + "/" + name;
+  const std::string out = qvtest::TempDir() + "/" + name;  // the process's own folder
   ASSERT_TRUE(qv::qt::SaveScreenshot(top, out));
   const std::string ref = qvtest::ReferencePicture(name);
   if (std::getenv("QV_WRITE_REFERENCES")) {
