@@ -171,21 +171,26 @@ char* qv::engine::StrDupBlock(const char* text) {
 }
 
 MODLX_API void* MODLX_CALL MODLXNewEx(int32_t size) {
-  // The common case in one piece: a small block off its class's free list
-  // while no failure is armed (the same count and live total as Raw keeps).
+  // The common case in one piece: a small block off its class's free list,
+  // or carved from the current slab when the list is empty, while no
+  // failure is armed (the same count and live total as Raw keeps).
 #ifndef QV_HEAP_UNPOOLED
   if (g_fail_at == 0 && size >= 0 && size <= static_cast<int32_t>(16 * kClasses)) {
     const uint32_t c = size == 0 ? 1 : static_cast<uint32_t>(size + 15) / 16;
+    ++g_count;
+    Header* h = nullptr;
     if (FreeCell* cell = g_pool.free[c]) {
       g_pool.free[c] = cell->next;
-      Header* h = reinterpret_cast<Header*>(cell) - 1;
-      h->size = static_cast<uint32_t>(size);
-      h->size_class = c;
-      std::memset(cell, 0, static_cast<size_t>(size));
-      ++g_count;
-      ++g_live;
-      return cell;
+      h = reinterpret_cast<Header*>(cell) - 1;
+    } else if (!(h = PoolTake(c))) {
+      g_result = MODLX_RESULT_OUT_OF_MEMORY;
+      return nullptr;
     }
+    h->size = static_cast<uint32_t>(size);
+    h->size_class = c;
+    std::memset(h + 1, 0, static_cast<size_t>(size));
+    ++g_live;
+    return h + 1;
   }
 #endif
   void* p = Raw(size, true);
