@@ -32,6 +32,15 @@
 // (one run, load 8.5, CPU): counting read 34.8 ms, converting read 256 ms,
 // scanner 11.3 ms (3.1 and 22.7 times), the library 6559 ms (25.6 times
 // slower than the converting read).
+// With the end-of-import fit measuring the hairline graphics once (not a
+// second time with pen widths), small engine blocks reused inline, the
+// layout made to decide a text's mode reused for the text itself, long info
+// strings found by their whole text and unturned arcs' boxes without
+// trigonometry (callgrind, one read and its finish): simple file 812 -> 694
+// million instructions, mixed file 1639 -> 1359 million.  CPU medians of 5
+// at load 21 beside the code before in the same run: mixed 256 -> 218 ms
+// (scanner 11.5-11.9 ms: 21.5 -> 19 times), simple 182 -> 137 ms (scanner
+// 6.4-8.5 ms: 28.5 -> 16-21 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -33,6 +33,12 @@
 // code before this: save 9.2 -> 7.4 times the raw write (bit 14: 16.7 ->
 // 11.5), open 20 -> 14 times the raw read (bit 14: 26 -> 17); BM_Build
 // alone 3.9 times the raw read.
+// With small engine blocks reused in one inline step (callgrind, one open,
+// the heap's lists still empty): open 389 -> 369 million instructions.
+// CPU medians of 5 at load 16-22 beside the code before in the same run:
+// open 36-52 -> 33-35 ms (raw read 1.9-2.1 ms: 19-25 -> 16-17 times), bit
+// 14 60-68 -> 39-62 ms; BM_Build 10-11 ms either way (5-6 times the raw
+// read); save unchanged (7-9 times the raw write).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

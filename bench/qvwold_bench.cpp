@@ -19,6 +19,12 @@
 // use counts: 685 -> 273 million instructions (the baseline's loop about
 // 115 million: 2.4 times); CPU medians at load 10: 20-23 ms beside 8.5 ms,
 // 2.3-2.7 times (the code before this, in the same run: 4.3-7.8 times).
+// With small engine blocks reused in one inline step and styles copied
+// from a template without an info string looking nothing up (callgrind,
+// one import, the heap's lists still empty): 284 -> 269 million
+// instructions; CPU medians of 5 at load 21, beside the code before in the
+// same run: 2.3 times before, 2.3-2.5 after (the run's noise is larger
+// than the change).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

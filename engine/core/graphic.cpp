@@ -373,15 +373,14 @@ MODLX_API GraphicRecord* MODLX_CALL GraphicNewEx(AppRecord* app, int32_t regen_i
 
   bool ok = MakeKind(g, templ, with_vertices != 0);
   if (ok && with_vertices && (g->kind == GRAPHIC_KIND_ARC || g->kind == GRAPHIC_KIND_TEXT)) {
-    VertexRecord* origin = NewVertex(0, 0, 0, VERTEX_FLAGS_DEFAULT);
-    ok = origin != nullptr;
+    // The default vertices are copies of the origin, which needs no block.
+    VertexRecord origin = StackVertex(0, 0, 0, VERTEX_FLAGS_DEFAULT);
     int32_t n = g->kind == GRAPHIC_KIND_ARC ? 4 : 6;
-    for (int32_t i = 0; ok && i < n; ++i) ok = GraphicVertexAdd(g, origin) != nullptr;
+    for (int32_t i = 0; ok && i < n; ++i) ok = GraphicVertexAdd(g, &origin) != nullptr;
     if (ok && g->kind == GRAPHIC_KIND_TEXT) {
-      if (g_kinds.text_layout) g_kinds.text_layout(g, origin);
+      if (g_kinds.text_layout) g_kinds.text_layout(g, &origin);
       g->text_flags = static_cast<uint16_t>((g->text_flags & 0xFF) | kTextLayoutPending);
     }
-    VertexDispose(&origin);
   }
   if (ok) {
     if (templ) {
@@ -756,9 +755,9 @@ MODLX_API void MODLX_CALL GraphicSetStyles(GraphicRecord* graphic, GraphicRecord
     graphic->style_tree = templ->style_tree;
     uint16_t old_pen = graphic->pen, old_brush = graphic->brush;
     GraphicSetPen(graphic, templ->pen);
-    PenRelease(old_pen, false);
+    if (old_pen) PenRelease(old_pen, false);
     GraphicSetBrush(graphic, templ->brush);
-    BrushRelease(old_brush, false);
+    if (old_brush) BrushRelease(old_brush, false);
     // Layer, pen alignment and info string go through their setters, so a
     // governed graphic keeps following its tree where the template differs.
     // None of them changes which template governs it: it is found once.
@@ -766,12 +765,16 @@ MODLX_API void MODLX_CALL GraphicSetStyles(GraphicRecord* graphic, GraphicRecord
     SetLayerGoverned(graphic, static_cast<int16_t>(templ->layer), governing);
     SetPenAlignmentGoverned(graphic, static_cast<int32_t>((templ->header.flags >> 23) & 0x3u), governing);
     graphic->last_page = templ->last_page;
-    std::string info;
-    if (templ->info == kInfoFollow)
-      info.assign(1, '\xFF');
-    else if (templ->info != kInfoNone)
-      InfoStringText(templ->info, &info);
-    SetInfoStringGoverned(graphic, info.c_str(), governing);
+    if (templ->info == kInfoNone) {
+      SetInfoStringGoverned(graphic, "", governing);
+    } else {
+      std::string info;
+      if (templ->info == kInfoFollow)
+        info.assign(1, '\xFF');
+      else
+        InfoStringText(templ->info, &info);
+      SetInfoStringGoverned(graphic, info.c_str(), governing);
+    }
     bool g_vertex = graphic->kind == GRAPHIC_KIND_VERTEX, t_vertex = templ->kind == GRAPHIC_KIND_VERTEX;
     if (HoldsTextRecord(graphic) && HoldsTextRecord(templ) &&
         (!(g_vertex || t_vertex) || templ->regen_id != 0))

@@ -28,6 +28,10 @@ namespace {
 
 // The engine-wide pen-width switch of the selection frames (on at start).
 bool g_pen_width_switch = true;
+// Set by a measure without pen widths that left out a width (or a view
+// box) which measuring with them would add: only then must the boxes be
+// measured again with the widths.
+bool g_widths_left = false;
 
 // A work box on the stack: a bare extents record, dirty.
 struct WorkBox {
@@ -233,6 +237,10 @@ void RegenSelEx(GraphicRecord* g, bool force, bool selected_only, void* viewport
           ExtentsCopyFrom(e.p(), AsExtents(g));
       }
     }
+  }
+  if (!g_pen_width_switch && rebuild && !selected_only && (view_box || measured)) {
+    const PenAttributes* pen = view_box ? nullptr : PenRecord(CurrentPenTable(), g->pen);
+    if (view_box || (pen && pen->width != 0)) g_widths_left = true;
   }
   if (result && !Dirty(e.h())) ExtentsMerge(result, e.p());
   // A box measured whole, with the pen widths, is kept for the view.
@@ -454,6 +462,7 @@ namespace {
 // subtree too, with the pen widths.
 void RemeasureWithPenWidths(GraphicRecord* g) {
   bool was = g_pen_width_switch;
+  g_widths_left = false;
   g_pen_width_switch = true;
   GraphicSetExtentsDirty(g, 1);
   ExtentsRegenSel(g, true, false, nullptr);
@@ -466,7 +475,15 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
                                                  int32_t pen_width, int32_t own_matrix) {
   if (!extents || !graphic) return;
   bool saved = g_pen_width_switch;
+  const bool widths_left_outside = g_widths_left;
   g_pen_width_switch = pen_width != 0;
+  // What was measured without pen widths is measured again with them only
+  // when a width (or a view box) was left out: a drawing of hairlines is
+  // measured once.
+  auto measure_widths_if_left = [](GraphicRecord* g) {
+    if (g_widths_left) RemeasureWithPenWidths(g);
+    g_widths_left = false;
+  };
   const Matrix* m = own_matrix ? graphic->matrix : nullptr;
   if (graphic->kind == GRAPHIC_KIND_VERTEX) {
     const bool has_frame =
@@ -492,9 +509,10 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
         if (!IsNormal(c)) return;
         WorkBox e;
         GraphicSetExtentsDirty(c, 1);
+        g_widths_left = false;
         RegenSelEx(c, false, false, nullptr, own_matrix ? graphic->matrix : nullptr, e.p());
         if (ExtentsValid(e.p())) ExtentsMerge(extents, e.p());
-        if (!g_pen_width_switch) RemeasureWithPenWidths(c);
+        if (!g_pen_width_switch) measure_widths_if_left(c);
       });
     } else {
       RingForEach(first, [&](VertexRecord* v) {
@@ -506,11 +524,12 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
     }
   } else {
     g_pen_width_switch = false;
+    g_widths_left = false;
     if (own_matrix) {
       GraphicSetExtentsDirty(graphic, 1);
       ExtentsRegenSel(graphic, false, false, nullptr);
       if (ExtentsValid(AsExtents(graphic))) ExtentsMerge(extents, AsExtents(graphic));
-      RemeasureWithPenWidths(graphic);
+      measure_widths_if_left(graphic);
     } else {
       Matrix* own = graphic->matrix;
       graphic->matrix = nullptr;
@@ -519,12 +538,13 @@ MODLX_API void MODLX_CALL ExtentsRegenSelectorEx(Extents* extents, GraphicRecord
       RegenSelEx(graphic, false, false, nullptr, nullptr, e.p());
       graphic->matrix = own;
       // Its children keep boxes with pen widths; it is left dirty.
-      RemeasureWithPenWidths(graphic);
+      measure_widths_if_left(graphic);
       GraphicSetExtentsDirty(graphic, 1);
       if (ExtentsValid(e.p())) ExtentsMerge(extents, e.p());
     }
   }
   g_pen_width_switch = saved;
+  g_widths_left = widths_left_outside;
 }
 
 MODLX_API void MODLX_CALL ExtentsRegenSelector(Extents* extents, GraphicRecord* group,

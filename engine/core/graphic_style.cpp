@@ -564,6 +564,8 @@ MODLX_API int16_t MODLX_CALL GraphicSetInfoString(GraphicRecord* g, const char* 
 
 int16_t qv::engine::SetInfoStringGoverned(GraphicRecord* g, const char* text, GraphicRecord* t) {
   if (IsTextKind(g)) g->text_flags |= kTextFlagStyle | kTextFlagHeight;
+  // No text before, none given and none to follow: nothing to look up.
+  if (g->info == kInfoNone && (!text || !*text) && (!t || t->info == kInfoNone)) return 0;
   std::string kept;
   if (text && std::strlen(text) > static_cast<size_t>(kInfoMaxLength)) {
     kept.assign(text, static_cast<size_t>(kInfoMaxLength));

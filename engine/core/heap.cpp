@@ -58,10 +58,10 @@ struct Pool {
   size_t slab_left = 0;
 };
 
-Pool& ThePool() {
-  static Pool pool;
-  return pool;
-}
+// Constant-initialised: no guard on the allocation path.
+Pool g_pool;
+
+Pool& ThePool() { return g_pool; }
 
 uint32_t ClassOf(size_t size) {
   if (kClasses == 0) return 0;
@@ -193,6 +193,28 @@ char* qv::engine::StrDupBlock(const char* text) {
 }
 
 MODLX_API void* MODLX_CALL MODLXNewEx(int32_t size) {
+  // The common case in one piece: a small block off its class's free list,
+  // or carved from the current slab when the list is empty, while no
+  // failure is armed (the same count and live total as Raw keeps).
+#ifndef QV_HEAP_UNPOOLED
+  if (g_fail_at == 0 && size >= 0 && size <= static_cast<int32_t>(16 * kClasses)) {
+    const uint32_t c = size == 0 ? 1 : static_cast<uint32_t>(size + 15) / 16;
+    ++g_count;
+    Header* h = nullptr;
+    if (FreeCell* cell = g_pool.free[c]) {
+      g_pool.free[c] = cell->next;
+      h = reinterpret_cast<Header*>(cell) - 1;
+    } else if (!(h = PoolTake(c))) {
+      g_result = MODLX_RESULT_OUT_OF_MEMORY;
+      return nullptr;
+    }
+    h->size = static_cast<uint32_t>(size);
+    h->size_class = c;
+    std::memset(h + 1, 0, static_cast<size_t>(size));
+    ++g_live;
+    return h + 1;
+  }
+#endif
   void* p = Raw(size, true);
   if (!p) g_result = MODLX_RESULT_OUT_OF_MEMORY;
   return p;
@@ -229,7 +251,14 @@ MODLX_API void* MODLX_CALL MODLXRenewEx(void* block, int32_t size) {
 MODLX_API void MODLX_CALL MODLXDisposeEx(void* block) {
   if (!block) return;
   --g_live;
-  Give(HeaderOf(block));
+  Header* h = HeaderOf(block);
+  if (kClasses && h->size_class) {
+    auto* cell = static_cast<FreeCell*>(block);
+    cell->next = g_pool.free[h->size_class];
+    g_pool.free[h->size_class] = cell;
+    return;
+  }
+  std::free(h);
 }
 
 MODLX_API void* MODLX_CALL MODLXmallocEx(int32_t size) { return Raw(size, false); }

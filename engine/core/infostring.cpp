@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/heap_internal.h"
+#include "core/table_internal.h"
 #include "modlx/table.h"
 
 namespace {
@@ -18,6 +19,9 @@ namespace {
 constexpr const char* kTableName = "InfoTable";
 constexpr int32_t kTableFlags = 8;  // names compare byte by byte
 constexpr uint32_t kContinuation = 0xFFFF0000u;
+// Slots the table grows by: a drawing keeps its texts by the ten thousand,
+// and growing by the tables' usual 32 moved the whole slot array each time.
+constexpr int32_t kTableGrowth = 1024;
 
 TableRecord* g_table = nullptr;
 char g_buffer[qv::engine::kInfoBufferSize];
@@ -26,6 +30,15 @@ char* g_allocated = nullptr;
 std::unordered_map<uint16_t, int32_t>& Uses() {
   static auto* uses = new std::unordered_map<uint16_t, int32_t>;
   return *uses;
+}
+
+// The chains by their whole text: the table finds an entry by its name,
+// which for a chain is only its first piece, and texts that begin alike
+// (notes, labels) share it by the thousand.  Kept in step by Add, Release
+// and the table's disposal.
+std::unordered_map<std::string, uint16_t>& Chains() {
+  static auto* chains = new std::unordered_map<std::string, uint16_t>;
+  return *chains;
 }
 
 uint32_t Datum(uint16_t id) {
@@ -70,6 +83,13 @@ uint16_t Find(const std::string& text) {
   if (!g_table) return 0;
   uint32_t length = static_cast<uint32_t>(text.size());
   bool chained = text.size() > static_cast<size_t>(qv::engine::kInfoPieceLength);
+  if (chained) {
+    auto it = Chains().find(text);
+    if (it == Chains().end()) return 0;
+    std::string whole;
+    if (TextOf(it->second, &whole) && whole == text) return it->second;
+    // The entry was changed behind the table's back: look it up the long way.
+  }
   std::string first = text.substr(0, qv::engine::kInfoPieceLength);
   uintptr_t iterator = 0;
   for (uint16_t id = TableEntryGetIDFirst(g_table, &iterator, first.c_str()); id;
@@ -96,6 +116,7 @@ uint16_t Add(const std::string& text) {
   if (!g_table) {
     g_table = TableNew(kTableName, qv::engine::kInfoPieceLength, kTableFlags);
     if (!g_table) return 0;
+    g_table->slots.growth = kTableGrowth;
   }
   if (uint16_t id = Find(text)) {
     ++Uses()[id];
@@ -124,6 +145,7 @@ uint16_t Add(const std::string& text) {
       DeleteAll(made);
       return 0;
     }
+    Chains()[text] = head;
   }
   Uses()[head] = 1;
   return head;
@@ -141,6 +163,12 @@ void Release(uint16_t id) {
   }
   if (it != uses.end()) uses.erase(it);
   uint16_t next = static_cast<uint16_t>(datum & 0xFFFF);
+  if (next) {
+    std::string text;
+    auto& chains = Chains();
+    if (TextOf(id, &text))
+      if (auto at = chains.find(text); at != chains.end() && at->second == id) chains.erase(at);
+  }
   TableEntryDelete(g_table, id);
   // A chain can never hold more pieces than the table has entries.
   for (uint32_t guard = 0; next && guard <= 0xFFFF; ++guard) {
@@ -156,6 +184,7 @@ void DisposeIfEmpty() {
     TableDispose(&g_table);
     g_table = nullptr;
     Uses().clear();
+    Chains().clear();
   }
 }
 
@@ -256,6 +285,7 @@ bool InfoStringText(uint16_t id, std::string* text) { return TextOf(id, text); }
 void InfoStringTableReset() {
   g_table = nullptr;
   Uses().clear();
+  Chains().clear();
   g_allocated = nullptr;
   g_buffer[0] = '\0';
 }

@@ -157,9 +157,12 @@ int32_t ArcUpdateExtents(GraphicRecord* arc) {
   if (!ArcUpdate(arc)) return 0;
   const ArcKindData& d = *ArcData(arc);
   const double a = d.major, b = d.minor, th = d.rotation;
-  const double st = std::sin(th), ct = std::cos(th);
-  const double sx = std::hypot(b * st, a * ct);
-  const double sy = std::hypot(b * ct, a * st);
+  // Most arcs are not turned: sin and cos of a zero (of either sign) are
+  // that zero and 1, and the half sizes are then the semi-axes themselves.
+  const bool turned = th != 0;
+  const double st = turned ? std::sin(th) : th, ct = turned ? std::cos(th) : 1.0;
+  const double sx = turned ? std::hypot(b * st, a * ct) : std::fabs(a);
+  const double sy = turned ? std::hypot(b * ct, a * st) : std::fabs(b);
   const VertexRecord* c = arc->first_vertex;
   const VertexRecord* s = c->next;
   const VertexRecord* e = s->next;

@@ -206,7 +206,21 @@ void SetPoint(VertexRecord* v, const Pt& p) {
   v->x = p.x, v->y = p.y, v->z = p.z;
 }
 
-void DeriveMode(GraphicRecord* g) {
+// A layout made while deciding the mode, with what it was made of, so that
+// the layout that follows can take it instead of measuring the same text
+// in the same font again.
+struct DerivedLayout {
+  bool made = false;
+  bool laid = false;
+  std::string text, face;
+  int16_t style = 0, format = 0;
+  Layout layout;
+  bool Serves(const std::string& t, const std::string& f, int16_t s, int16_t fmt, double slant) const {
+    return made && slant == 0 && s == style && fmt == format && t == text && f == face;
+  }
+};
+
+void DeriveMode(GraphicRecord* g, DerivedLayout* derived) {
   if (GraphicGetTextMode(g) == TEXT_MODE_UNDECIDED) {
     Pt c[4];
     int16_t mode = TEXT_MODE_NATURAL;
@@ -221,9 +235,11 @@ void DeriveMode(GraphicRecord* g) {
       bool natural = false;
       if (rect) {
         std::string text = GraphicText(g), face = GraphicFace(g);
+        const int16_t style = GraphicGetTextStyle(g), format = GraphicGetTextFormat(g);
         Layout l;
-        if (LayoutFromText(text.c_str(), face.c_str(), GraphicGetTextStyle(g), GraphicGetTextFormat(g), 0, 0,
-                           &l)) {
+        const bool laid = LayoutFromText(text.c_str(), face.c_str(), style, format, 0, 0, &l);
+        *derived = DerivedLayout{true, laid, text, face, style, format, l};
+        if (laid) {
           double w = 0, h = 0;
           FrameWHAOR(c, &w, &h, nullptr, nullptr, nullptr);
           w = std::fabs(w), h = std::fabs(h);
@@ -259,7 +275,8 @@ MODLX_API void MODLX_CALL TextUpdate(GraphicRecord* g) {
   Pt c[4];
   bool have_frame = Corners(g, nullptr, c);
   if (have_frame) FrameWHAOR(c, &W0, &H0, &A, &O, &R);
-  DeriveMode(g);
+  DerivedLayout derived;
+  DeriveMode(g, &derived);
   int16_t M = GraphicGetTextMode(g);
   double height = GraphicGetTextHeight(g);
   int16_t format = GraphicGetTextFormat(g);
@@ -276,7 +293,13 @@ MODLX_API void MODLX_CALL TextUpdate(GraphicRecord* g) {
   double X = g->words.text.width_factor;
   uint16_t flags = g->text_flags & kTextLayoutPending;
   Layout L;
-  bool laid = LayoutFromText(text.c_str(), face.c_str(), style, format, 0, slant, &L);
+  bool laid = false;
+  if (derived.Serves(text, face, style, format, slant)) {
+    L = derived.layout;
+    laid = derived.laid;
+  } else {
+    laid = LayoutFromText(text.c_str(), face.c_str(), style, format, 0, slant, &L);
+  }
   if (laid && have_frame && g->vertex_count >= 6) {
     double Lw = L.Width(), Lh = L.Height();
     double w = std::fabs(W0), h = std::fabs(H0);

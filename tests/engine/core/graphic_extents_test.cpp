@@ -393,6 +393,38 @@ TEST_F(GraphicStylesTest, SelectionFramesHonourThePenWidthSwitch) {
   GraphicDispose(&group);
 }
 
+// A frame measured without pen widths over a tree (a drawing's fit of its
+// graphics): hairlines are measured once, but a wide pen anywhere below
+// still leaves every kept box with its width, at any depth and in both
+// matrix modes.
+TEST_F(GraphicStylesTest, FramesOverATreeLeaveKeptBoxesWithTheirPenWidths) {
+  float width = 0.2f;
+  uint16_t pen = PenSetAttributes(0, nullptr, &width, nullptr, nullptr, nullptr);
+  for (bool wide : {false, true}) {
+    for (int32_t own_matrix : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "wide " << wide << " own matrix " << own_matrix);
+      GraphicRecord* top = GraphicNewEx(nullptr, -1, GRAPHIC_KIND_ROOT, nullptr, 0);
+      GraphicRecord* hairline = GraphicAdd(top, NewLine(0, 0, 2, 1));
+      GraphicRecord* group = GraphicAdd(top, NewGroup());
+      GraphicRecord* deep = GraphicAdd(group, NewLine(5, 5, 6, 7));
+      if (wide) GraphicSetPen(deep, pen);
+      Extents* frame = ExtentsNewEx();
+      ExtentsRegenSelectorEx(frame, top, 1, own_matrix);
+      EXPECT_BOUNDS(frame, 0, 0, 6, 7);
+      const double w = wide ? 0.1 : 0;
+      for (GraphicRecord* g : {deep, group}) {
+        ASSERT_FALSE(ExtentsGetDirty(reinterpret_cast<Extents*>(g)));
+        EXPECT_BOUNDS(reinterpret_cast<Extents*>(g), 5 - w, 5 - w, 6 + w, 7 + w);
+      }
+      EXPECT_BOUNDS(reinterpret_cast<Extents*>(hairline), 0, 0, 2, 1);
+      EXPECT_BOUNDS(Box(top), 0, 0, 6 + w, 7 + w);
+      ExtentsDispose(&frame);
+      GraphicDispose(&top);
+    }
+  }
+  PenRelease(pen, false);
+}
+
 TEST_F(GraphicStylesTest, TemplatesShareCountedUsesThatDisposalGivesBack) {
   float width = 0.5f, height = 3.0f, two = 2.0f;
   uint16_t pen = PenSetAttributes(0, nullptr, &width, nullptr, nullptr, nullptr);

@@ -353,6 +353,20 @@ TEST_F(StyleTest, StylesFromATemplateGoThroughTheSetters) {
 }
 
 
+// A source without an info string: a governed graphic that held none
+// follows its template's, a free one keeps none.
+TEST_F(StyleTest, ASourceWithoutInfoLeavesAGovernedGraphicFollowing) {
+  GraphicSetInfoString(templ_, "Door");
+  GraphicRecord* bare = Loose(GRAPHIC_KIND_VERTEX);
+  governed_->info = kInfoNone;
+  GraphicSetStyles(governed_, bare);
+  EXPECT_EQ(governed_->info, kInfoFollow);
+  EXPECT_EQ(Info(governed_), "Door");
+  GraphicSetStyles(free_, bare);
+  EXPECT_EQ(free_->info, kInfoNone);
+  EXPECT_EQ(Info(free_), "");
+}
+
 struct PropertyCall {
   GraphicRecord* graphic;
   GraphicRecord* source;

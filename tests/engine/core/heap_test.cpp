@@ -141,6 +141,34 @@ TEST(HeapTest, BlocksMadeInOnePassAnswerAsOneCallEach) {
   EXPECT_EQ(heap::NewBlocks(-1, 3, nullptr), 0);
   EXPECT_EQ(MODLXResult(1), 1);
   EXPECT_EQ(heap::LiveBlocks(), live);
+// A block reused off the free lists is counted as any other, and an armed
+// failure refuses it even though a freed block of its size is waiting.
+TEST(HeapTest, ReusedBlocksAreCountedAndCanBeRefused) {
+  using qv::engine::heap::AllocationCount;
+  using qv::engine::heap::FailAllocation;
+  const int64_t live = qv::engine::heap::LiveBlocks();
+  MODLXDisposeEx(MODLXNewEx(40));  // a freed block of that size waits
+  const int64_t count = AllocationCount();
+  void* a = MODLXNewEx(40);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(AllocationCount(), count + 1);
+  EXPECT_EQ(qv::engine::heap::LiveBlocks(), live + 1);
+  MODLXDisposeEx(a);
+  for (int32_t n : {1, 3}) {
+    SCOPED_TRACE(n);
+    FailAllocation(n);
+    std::vector<void*> made;
+    for (int32_t i = 1; i < n; ++i) made.push_back(MODLXNewEx(40));
+    for (void* p : made) EXPECT_NE(p, nullptr);
+    MODLXResult(1);
+    EXPECT_EQ(MODLXNewEx(40), nullptr);
+    EXPECT_EQ(MODLXResult(0), 1);
+    void* after = MODLXNewEx(40);  // disarmed again
+    EXPECT_NE(after, nullptr);
+    made.push_back(after);
+    for (void* p : made) MODLXDisposeEx(p);
+  }
+  EXPECT_EQ(qv::engine::heap::LiveBlocks(), live);
 }
 
 TEST(ResultTest, ReadAndClear) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/heap_internal.h"
 #include "core/infostring.h"
@@ -238,6 +239,53 @@ TEST_F(InfoStringTest, TextsTooLongForTheTableAreRefused) {
   EXPECT_NE(id, 0);
   EXPECT_EQ(InfoStringTableGet(id, nullptr, 0, nullptr, nullptr), qv::engine::kInfoMaxLength);
   GiveBack(id);
+}
+
+}  // namespace
+
+namespace {
+
+// Thousands of texts, as a drawing with many labels holds: the table grows
+// in several steps, and every text is still found by its text after others
+// are given back and their entries made again (short texts and chains whose
+// heads share their first 32 characters alike).
+TEST_F(InfoStringTest, ThousandsOfTextsAreFoundAgainThroughGrowthAndReuse) {
+  constexpr int kTexts = 2600;
+  auto text_of = [](int i) {
+    std::string text = "label " + std::to_string(i);
+    // Every third one is a chain whose head is shared by all such texts.
+    if (i % 3 == 0) text = "a head of thirty-two characters." + text;
+    return text;
+  };
+  std::vector<uint16_t> ids(kTexts);
+  for (int i = 0; i < kTexts; ++i) {
+    ids[i] = Take(text_of(i));
+    ASSERT_NE(ids[i], 0) << i;
+  }
+  // Taken again: the same entries, one more use each.
+  for (int i = 0; i < kTexts; i += 7) {
+    ASSERT_EQ(Take(text_of(i)), ids[i]) << i;
+    GiveBack(ids[i]);
+  }
+  // Every other text given back; the rest still read and are still found.
+  for (int i = 0; i < kTexts; i += 2) GiveBack(ids[i]);
+  for (int i = 1; i < kTexts; i += 2) {
+    ASSERT_EQ(Text(ids[i]), text_of(i)) << i;
+    ASSERT_EQ(Take(text_of(i)), ids[i]) << i;
+    GiveBack(ids[i]);
+  }
+  // Made again: new entries, each found by its own text and by no other.
+  for (int i = 0; i < kTexts; i += 2) {
+    ids[i] = Take(text_of(i));
+    ASSERT_NE(ids[i], 0) << i;
+  }
+  for (int i = 0; i < kTexts; ++i) {
+    ASSERT_EQ(Text(ids[i]), text_of(i)) << i;
+    ASSERT_EQ(Take(text_of(i)), ids[i]) << i;
+    EXPECT_EQ(InfoStringUseCount(ids[i]), 2) << i;
+    GiveBack(ids[i]);
+  }
+  for (int i = 0; i < kTexts; ++i) GiveBack(ids[i]);
 }
 
 }  // namespace

@@ -272,6 +272,34 @@ TEST_F(ArcTest, TheBoxOfARotatedEllipticArcMatchesItsPoints) {
   EXPECT_NEAR(ExtentsGetY2(box), y2, 1e-5);
 }
 
+// Unturned elliptic arcs (rotation 0 of either sign, the common case) over
+// sweeps in every quadrant and across the wrap: the box is that of the
+// arc's own points.
+TEST_F(ArcTest, TheBoxesOfUnturnedEllipticArcsMatchTheirPoints) {
+  const double a = 3, b = 1.5;
+  const double sweeps[][2] = {{0.2, 1.3}, {1.0, 2.8}, {2.0, 4.0}, {3.5, 6.0}, {5.0, 7.5}, {-0.4, 0.4}};
+  for (double rot : {0.0, -0.0}) {
+    for (const auto& sweep : sweeps) {
+      SCOPED_TRACE(::testing::Message() << "rotation " << rot << " from " << sweep[0] << " to " << sweep[1]);
+      const double t0 = sweep[0], t1 = sweep[1];
+      auto polar = [&](double t) { return std::atan2(b * std::sin(t), a * std::cos(t)); };
+      GraphicRecord* g = NewArc();
+      ASSERT_EQ(ArcSetXYRRSERot(g, 1, 2, 0, a, b, polar(t0), polar(t1), rot), 1);
+      double x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
+      for (int i = 0; i <= 20000; ++i) {
+        const double t = t0 + (t1 - t0) * i / 20000.0;
+        x1 = std::fmin(x1, 1 + a * std::cos(t)), x2 = std::fmax(x2, 1 + a * std::cos(t));
+        y1 = std::fmin(y1, 2 + b * std::sin(t)), y2 = std::fmax(y2, 2 + b * std::sin(t));
+      }
+      Extents* box = GraphicGetExtentsSel(g, 0);
+      EXPECT_NEAR(ExtentsGetX1(box), x1, 1e-5);
+      EXPECT_NEAR(ExtentsGetX2(box), x2, 1e-5);
+      EXPECT_NEAR(ExtentsGetY1(box), y1, 1e-5);
+      EXPECT_NEAR(ExtentsGetY2(box), y2, 1e-5);
+    }
+  }
+}
+
 TEST_F(ArcTest, TheOnArcTestHasItsSlack) {
   GraphicRecord* g = NewArc();
   ASSERT_EQ(ArcSetXYRSE(g, 0, 0, 0, 1, 0, kPi / 2), 1);

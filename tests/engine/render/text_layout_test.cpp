@@ -285,6 +285,51 @@ TEST_F(TextTest, ModeIsDerivedOnceFromTheFrame) {
   }
 }
 
+// A text in its natural frame whose mode is derived from the frame is laid
+// out exactly as the same text whose mode was already decided (the layout
+// made to decide the mode serves the layout itself): lines, alignments and
+// styles alike.
+TEST_F(TextTest, DerivingTheModeLaysOutAsADecidedMode) {
+  struct Case {
+    const char* text;
+    int16_t format, style;
+  } cases[] = {
+      {"Wide", 0, 0}, {"one\ntwo lines\nthree", 2, 0}, {"one\ntwo lines", 1, 0},
+      {"Bold\nlines", 6, TEXT_STYLE_BOLD}, {"all in capitals", 0, TEXT_STYLE_CAPITALS}, {"x", 0, TEXT_STYLE_ITALIC},
+  };
+  auto make = [&](const Case& c) {
+    GraphicRecord* g = NewText(nullptr, 1, 1.0);
+    GraphicSetTextFormat(g, c.format);
+    GraphicSetTextStyle(g, c.style);
+    TextSetVWHAEx(g, nullptr, 0, 1, 0, c.text, 0);
+    TextUpdate(g);
+    const double w = TextGetW(g, nullptr), h = TextGetH(g, nullptr);
+    SetFrame(g, {{0, 0}, {0, 0}, {0, -h}, {w, -h}, {w, 0}});
+    g->text_flags &= ~0x7000;
+    return g;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.text << " format " << c.format << " style " << c.style);
+    GraphicRecord* derived = make(c);
+    GraphicSetTextMode(derived, 0);
+    GraphicSetDirty(derived, 1);
+    TextUpdate(derived);
+    const int16_t mode = GraphicGetTextMode(derived);
+    ASSERT_NE(mode, 0);
+    GraphicRecord* decided = make(c);
+    const uint16_t flags = decided->text_flags;
+    GraphicSetTextMode(decided, mode);
+    decided->text_flags = flags;
+    GraphicSetDirty(decided, 1);
+    TextUpdate(decided);
+    for (int i = 1; i <= 6; ++i) {
+      EXPECT_NEAR(V(derived, i).x, V(decided, i).x, 1e-12) << i;
+      EXPECT_NEAR(V(derived, i).y, V(decided, i).y, 1e-12) << i;
+    }
+    EXPECT_EQ(derived->words.text.width_factor, decided->words.text.width_factor);
+  }
+}
+
 TEST_F(TextTest, MapMatrixPutsLayoutOnTheFrame) {
   GraphicRecord* g = NewText(nullptr, 1, 1.0);
   VertexRecord* ref = VertexNewEx(3, 4, 0);
