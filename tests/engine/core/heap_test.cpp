@@ -141,6 +141,8 @@ TEST(HeapTest, BlocksMadeInOnePassAnswerAsOneCallEach) {
   EXPECT_EQ(heap::NewBlocks(-1, 3, nullptr), 0);
   EXPECT_EQ(MODLXResult(1), 1);
   EXPECT_EQ(heap::LiveBlocks(), live);
+}
+
 // A block reused off the free lists is counted as any other, and an armed
 // failure refuses it even though a freed block of its size is waiting.
 TEST(HeapTest, ReusedBlocksAreCountedAndCanBeRefused) {
