@@ -1,0 +1,229 @@
+// The default-tree path's memory between calls: the plain defaults last
+// written into a drawing's variables, and the last result of applying the
+// variables to a plain graphic (see style_defaults_memo.h for when each one
+// stands).
+#include "core/style_defaults_memo.h"
+
+#include <cstring>
+
+#include "core/drawing.h"
+#include "core/graphic.h"
+#include "core/graphic_style.h"
+#include "core/table_internal.h"
+#include "core/vertex.h"
+#include "modlx/brushstyle.h"
+#include "modlx/layer.h"
+#include "modlx/linestyle.h"
+#include "modlx/table.h"
+#include "modlx/variables.h"
+#include "modlx/vertex.h"
+
+namespace qv::engine {
+namespace {
+
+constexpr uint32_t kPenAlignmentBits = 0x3u << 23;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SamePen(const PenAttributes& a, const PenAttributes& b) {
+  return a.colour == b.colour && SameBits(a.width, b.width) && SameBits(a.scale, b.scale) &&
+         a.scale_system == b.scale_system && a.line_style == b.line_style;
+}
+bool SameBrush(const BrushAttributes& a, const BrushAttributes& b) {
+  return a.style == b.style && a.flags == b.flags && a.colour == b.colour && SameBits(a.scale, b.scale) &&
+         SameBits(a.angle, b.angle) && SameBits(a.origin_x, b.origin_x) && SameBits(a.origin_y, b.origin_y);
+}
+
+bool SameInputs(const PropertiesInputs& a, const PropertiesInputs& b) {
+  return a.variables == b.variables && a.layers == b.layers && a.line_styles == b.line_styles &&
+         a.brush_styles == b.brush_styles && a.pens.SameTable(b.pens) && a.brushes.SameTable(b.brushes) &&
+         a.kind == b.kind && a.pen == b.pen && a.brush == b.brush && a.layer == b.layer &&
+         a.alignment_bits == b.alignment_bits && a.pen_record == b.pen_record && a.brush_record == b.brush_record &&
+         (!a.pen_record || SamePen(a.pen_value, b.pen_value)) &&
+         (!a.brush_record || SameBrush(a.brush_value, b.brush_value));
+}
+
+std::string NameText(const char* buffer) { return std::string(buffer); }
+
+struct PlainMemo {
+  bool valid = false;
+  TableStamp variables;
+  PlainDefaults values;
+};
+PlainMemo g_plain;
+
+struct PropertiesMemo {
+  bool valid = false;
+  PropertiesInputs inputs;
+  uint16_t pen = 0, brush = 0, layer = 0;
+  bool pen_record = false, brush_record = false;
+  PenAttributes pen_value{};
+  BrushAttributes brush_value{};
+  uint32_t alignment_bits = 0;
+};
+PropertiesMemo g_properties;
+
+// Whether the slot's record still holds the value remembered with it.
+bool PenStillHolds(uint16_t id, bool record, const PenAttributes& value) {
+  const PenAttributes* r = PenRecord(CurrentPenTable(), id);
+  return record ? r && SamePen(*r, value) : !r;
+}
+bool BrushStillHolds(uint16_t id, bool record, const BrushAttributes& value) {
+  const BrushAttributes* r = BrushRecord(CurrentBrushTable(), id);
+  return record ? r && SameBrush(*r, value) : !r;
+}
+
+}  // namespace
+
+TableStamp StampOf(TableRecord* t) {
+  if (!t) return TableStamp{};
+  return TableStamp{t, table::ChainGeneration(), t->serial, t->hash};
+}
+
+bool PlainDefaults::operator==(const PlainDefaults& o) const {
+  return info == o.info && SameBits(pen_width, o.pen_width) && SameBits(pen_scale, o.pen_scale) &&
+         pen_colour == o.pen_colour && SameBits(brush_angle, o.brush_angle) &&
+         SameBits(brush_scale, o.brush_scale) && brush_colour == o.brush_colour && scale_system == o.scale_system &&
+         pen_alignment == o.pen_alignment && brush_winding == o.brush_winding && hatch_cross == o.hatch_cross &&
+         origin_by_entity == o.origin_by_entity && SameBits(origin_x, o.origin_x) &&
+         SameBits(origin_y, o.origin_y) && SameBits(origin_z, o.origin_z) && layer == o.layer &&
+         line_style == o.line_style && brush_style == o.brush_style;
+}
+
+void ReadPlainDefaults(GraphicRecord* g, DrawingRecord* d, PlainDefaults* out) {
+  int32_t n = GraphicGetInfoString(g, nullptr, 0, nullptr);
+  std::string info(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+  GraphicGetInfoString(g, info.data(), static_cast<int32_t>(info.size()), nullptr);
+  info.resize(std::strlen(info.c_str()));
+  out->info = std::move(info);
+  out->pen_width = GraphicGetPenWidth(g);
+  out->pen_scale = GraphicGetPenScale(g);
+  out->pen_colour = GraphicGetPenColor(g);
+  out->brush_angle = GraphicGetBrushAngle(g);
+  out->brush_scale = GraphicGetBrushScale(g);
+  out->brush_colour = GraphicGetBrushColor(g);
+  out->scale_system = GraphicGetScaleSystem(g) & 0xFF;
+  out->pen_alignment = GraphicGetPenAlignment(g) & 0xFF;
+  out->brush_winding = GraphicGetBrushWinding(g) & 0xFF;
+  out->hatch_cross = GraphicGetHatchCross(g) & 0xFF;
+  out->origin_by_entity = GraphicGetBrushOriginByEntity(g) & 0xFF;
+  VertexRecord offset{};
+  GraphicGetBrushOriginOffset(g, &offset);
+  out->origin_x = offset.x;
+  out->origin_y = offset.y;
+  out->origin_z = offset.z;
+  char name[128];
+  LayerGetName(d, static_cast<uint16_t>(GraphicGetLayer(g)), name, sizeof name);
+  out->layer = NameText(name);
+  LineStyleGetName(DrawingTable(d, kLineStylesSuffix), GraphicGetPenStyle(g), name, sizeof name);
+  out->line_style = NameText(name);
+  BrushStyleGetName(DrawingTable(d, kBrushStylesSuffix), GraphicGetBrushStyle(g), name, sizeof name);
+  out->brush_style = NameText(name);
+}
+
+void WritePlainDefaults(TableRecord* v, const PlainDefaults& p) {
+  TableSetStringVarEx(v, "$CEINFO", p.info.c_str());
+  TableSetNumericVarEx(v, "$CEWIDTH", p.pen_width);
+  TableSetNumericVarEx(v, "$CELTYPESCALE", p.pen_scale);
+  TableSetIntVarEx(v, "$CECOLOR", p.pen_colour);
+  TableSetNumericVarEx(v, "$CEBANGLE", p.brush_angle);
+  TableSetNumericVarEx(v, "$CEBTYPESCALE", p.brush_scale);
+  TableSetIntVarEx(v, "$CEBCOLOR", p.brush_colour);
+  TableSetIntVarEx(v, "$CESCALESYS", p.scale_system);
+  TableSetIntVarEx(v, "$CEPENALIGNMENT", p.pen_alignment);
+  TableSetIntVarEx(v, "$CEBRUSHWINDING", p.brush_winding);
+  TableSetIntVarEx(v, "$CEHATCHCROSS", p.hatch_cross);
+  TableSetIntVarEx(v, "$CEBRUSHORIGINBYENTITY", p.origin_by_entity);
+  VertexRecord offset{};
+  offset.x = p.origin_x;
+  offset.y = p.origin_y;
+  offset.z = p.origin_z;
+  TableSetVertexVarEx(v, "$CEBRUSHORIGINOFFSET", &offset);
+  TableSetStringVarEx(v, "$CLAYER", p.layer.c_str());
+  TableSetStringVarEx(v, "$CELTYPE", p.line_style.c_str());
+  TableSetStringVarEx(v, "$CEBTYPE", p.brush_style.c_str());
+}
+
+bool PlainDefaultsInPlace(TableRecord* v, const PlainDefaults& values) {
+  return g_plain.valid && g_plain.variables == StampOf(v) && g_plain.values == values;
+}
+
+void RememberPlainDefaults(TableRecord* v, const PlainDefaults& values) {
+  g_plain.valid = v != nullptr;
+  g_plain.variables = StampOf(v);
+  g_plain.values = values;
+}
+
+bool ReadPropertiesInputs(GraphicRecord* g, DrawingRecord* d, PropertiesInputs* out) {
+  if (!g || !d || !d->variables) return false;
+  // Template text and regen methods take other variables.
+  if (g->kind == GRAPHIC_KIND_TEXT || g->regen_id) return false;
+  if (GoverningTemplate(g)) return false;
+  out->variables = StampOf(d->variables);
+  out->layers = StampOf(DrawingTable(d, kLayersSuffix));
+  out->line_styles = StampOf(DrawingTable(d, kLineStylesSuffix));
+  out->brush_styles = StampOf(DrawingTable(d, kBrushStylesSuffix));
+  out->pens = StampOf(CurrentPenTable());
+  out->brushes = StampOf(CurrentBrushTable());
+  out->kind = g->kind;
+  out->pen = g->pen;
+  out->brush = g->brush;
+  out->layer = g->layer;
+  out->alignment_bits = g->header.flags & kPenAlignmentBits;
+  const PenAttributes* pen = PenRecord(CurrentPenTable(), g->pen);
+  out->pen_record = pen != nullptr;
+  out->pen_value = pen ? *pen : PenAttributes{};
+  const BrushAttributes* brush = BrushRecord(CurrentBrushTable(), g->brush);
+  out->brush_record = brush != nullptr;
+  out->brush_value = brush ? *brush : BrushAttributes{};
+  return true;
+}
+
+bool ReplayProperties(GraphicRecord* g, const PropertiesInputs& inputs) {
+  const PropertiesMemo& m = g_properties;
+  if (!m.valid || !SameInputs(m.inputs, inputs)) return false;
+  if (m.pen != g->pen && !PenStillHolds(m.pen, m.pen_record, m.pen_value)) return false;
+  if (m.brush != g->brush && !BrushStillHolds(m.brush, m.brush_record, m.brush_value)) return false;
+  // The graphic's use moves to the result's records, as the setters move it.
+  if (m.pen != g->pen) {
+    PenAddUse(m.pen);
+    const uint16_t old = g->pen;
+    g->pen = m.pen;
+    PenRelease(old, false);
+  }
+  if (m.brush != g->brush) {
+    BrushAddUse(m.brush);
+    const uint16_t old = g->brush;
+    g->brush = m.brush;
+    BrushRelease(old, false);
+  }
+  if (g->layer != m.layer) GraphicSetLayer(g, static_cast<int16_t>(m.layer));
+  g->header.flags = (g->header.flags & ~kPenAlignmentBits) | m.alignment_bits;
+  return true;
+}
+
+void RememberProperties(GraphicRecord* g, DrawingRecord* d, const PropertiesInputs& before) {
+  PropertiesMemo& m = g_properties;
+  m.valid = false;
+  PropertiesInputs after;
+  if (!ReadPropertiesInputs(g, d, &after)) return;
+  // A run that stored a missing variable's default or changed a table is
+  // not a function of what it found: it is not remembered.
+  if (!(after.variables == before.variables && after.layers == before.layers &&
+        after.line_styles == before.line_styles && after.brush_styles == before.brush_styles &&
+        after.pens.SameTable(before.pens) && after.brushes.SameTable(before.brushes)))
+    return;
+  m.inputs = before;
+  m.pen = after.pen;
+  m.pen_record = after.pen_record;
+  m.pen_value = after.pen_value;
+  m.brush = after.brush;
+  m.brush_record = after.brush_record;
+  m.brush_value = after.brush_value;
+  m.layer = after.layer;
+  m.alignment_bits = after.alignment_bits;
+  m.valid = true;
+}
+
+}  // namespace qv::engine
