@@ -147,13 +147,14 @@ void DrawingSetDefaultsFromGraphic(GraphicRecord* g, DrawingRecord* d) {
   while (!HasFlag(top, GRAPHIC_ROOT) && top->parent) top = static_cast<GraphicRecord*>(top->parent);
   const int32_t notify_on = HasFlag(top, GRAPHIC_TREE_FIXED) || top != d->default_tree ? 1 : 0;
   TableRecord* v = d->variables;
-  // The values are read first and written in the same order.  A plain
-  // graphic's defaults that the default tree wrote last, into variables
-  // unchanged since, are already in place.
-  const bool plain = g->kind != GRAPHIC_KIND_TEXT && !g->regen_id;
+  // A plain graphic's defaults that the default tree wrote last, into
+  // variables unchanged since, are already in place.
+  PlainDefaultsSource source;
+  const bool keyed = !notify_on && ReadPlainDefaultsSource(g, d, &source);
+  if (keyed && PlainDefaultsInPlace(source)) return;
+  // The values are read first and written in the same order.
   PlainDefaults values;
   ReadPlainDefaults(g, d, &values);
-  if (plain && !notify_on && PlainDefaultsInPlace(v, values)) return;
   NotifySwitch notify(notify_on);
   if (g->kind == GRAPHIC_KIND_TEXT) TableSetNumericVarEx(v, "$TEXTSIZE", GraphicGetTextHeight(g));
   if (HoldsTemplateText(g)) {
@@ -167,7 +168,7 @@ void DrawingSetDefaultsFromGraphic(GraphicRecord* g, DrawingRecord* d) {
   }
   WritePlainDefaults(v, values);
   if (g->regen_id) RegenMethodUpdateDefaults(ApplicationOf(d), g->regen_id, g, d);
-  if (plain && !notify_on) RememberPlainDefaults(v, values);
+  if (keyed) RememberPlainDefaults(source, v);
 }
 
 }  // namespace qv::engine

@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t kPenAlignmentBits = 0x3u << 23;
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool SamePen(const PenAttributes& a, const PenAttributes& b) {
@@ -48,8 +47,7 @@ std::string NameText(const char* buffer) { return std::string(buffer); }
 
 struct PlainMemo {
   bool valid = false;
-  TableStamp variables;
-  PlainDefaults values;
+  PlainDefaultsSource source;
 };
 PlainMemo g_plain;
 
@@ -79,16 +77,6 @@ bool BrushStillHolds(uint16_t id, bool record, const BrushAttributes& value) {
 TableStamp StampOf(TableRecord* t) {
   if (!t) return TableStamp{};
   return TableStamp{t, table::ChainGeneration(), t->serial, t->hash};
-}
-
-bool PlainDefaults::operator==(const PlainDefaults& o) const {
-  return info == o.info && SameBits(pen_width, o.pen_width) && SameBits(pen_scale, o.pen_scale) &&
-         pen_colour == o.pen_colour && SameBits(brush_angle, o.brush_angle) &&
-         SameBits(brush_scale, o.brush_scale) && brush_colour == o.brush_colour && scale_system == o.scale_system &&
-         pen_alignment == o.pen_alignment && brush_winding == o.brush_winding && hatch_cross == o.hatch_cross &&
-         origin_by_entity == o.origin_by_entity && SameBits(origin_x, o.origin_x) &&
-         SameBits(origin_y, o.origin_y) && SameBits(origin_z, o.origin_z) && layer == o.layer &&
-         line_style == o.line_style && brush_style == o.brush_style;
 }
 
 void ReadPlainDefaults(GraphicRecord* g, DrawingRecord* d, PlainDefaults* out) {
@@ -145,16 +133,6 @@ void WritePlainDefaults(TableRecord* v, const PlainDefaults& p) {
   TableSetStringVarEx(v, "$CEBTYPE", p.brush_style.c_str());
 }
 
-bool PlainDefaultsInPlace(TableRecord* v, const PlainDefaults& values) {
-  return g_plain.valid && g_plain.variables == StampOf(v) && g_plain.values == values;
-}
-
-void RememberPlainDefaults(TableRecord* v, const PlainDefaults& values) {
-  g_plain.valid = v != nullptr;
-  g_plain.variables = StampOf(v);
-  g_plain.values = values;
-}
-
 bool ReadPropertiesInputs(GraphicRecord* g, DrawingRecord* d, PropertiesInputs* out) {
   if (!g || !d || !d->variables) return false;
   // Template text and regen methods take other variables.
@@ -178,6 +156,23 @@ bool ReadPropertiesInputs(GraphicRecord* g, DrawingRecord* d, PropertiesInputs* 
   out->brush_record = brush != nullptr;
   out->brush_value = brush ? *brush : BrushAttributes{};
   return true;
+}
+
+bool ReadPlainDefaultsSource(GraphicRecord* g, DrawingRecord* d, PlainDefaultsSource* out) {
+  if (!ReadPropertiesInputs(g, d, &out->inputs)) return false;
+  const int32_t n = GraphicGetInfoString(g, out->info, static_cast<int32_t>(sizeof out->info), nullptr);
+  return n >= 0 && n < static_cast<int32_t>(sizeof out->info) - 1;
+}
+
+bool PlainDefaultsInPlace(const PlainDefaultsSource& source) {
+  return g_plain.valid && SameInputs(g_plain.source.inputs, source.inputs) &&
+         std::strcmp(g_plain.source.info, source.info) == 0;
+}
+
+void RememberPlainDefaults(const PlainDefaultsSource& source, TableRecord* variables) {
+  g_plain.source = source;
+  g_plain.source.inputs.variables = StampOf(variables);
+  g_plain.valid = true;
 }
 
 bool ReplayProperties(GraphicRecord* g, const PropertiesInputs& inputs) {

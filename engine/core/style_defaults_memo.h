@@ -40,19 +40,9 @@ struct PlainDefaults {
   int32_t scale_system = 0, pen_alignment = 0, brush_winding = 0, hatch_cross = 0, origin_by_entity = 0;
   double origin_x = 0, origin_y = 0, origin_z = 0;
   std::string layer, line_style, brush_style;
-  // Bit for bit (a float's -0.0 still differs from 0.0).
-  bool operator==(const PlainDefaults& o) const;
 };
 void ReadPlainDefaults(GraphicRecord* graphic, DrawingRecord* drawing, PlainDefaults* out);
 void WritePlainDefaults(TableRecord* variables, const PlainDefaults& values);
-
-// The last plain defaults written with the drawing's notification off, and
-// the variable table's state just after: while the table has not changed
-// since, writing the same values again finds each one in place (the empty
-// info text is stored anew with the same content, and told to no one while
-// notification is off), so it is skipped.
-bool PlainDefaultsInPlace(TableRecord* variables, const PlainDefaults& values);
-void RememberPlainDefaults(TableRecord* variables, const PlainDefaults& values);
 
 // GraphicSetProperties on a graphic without template text, regen method or
 // governing template is a function of the variables, the layer, line-style
@@ -73,6 +63,24 @@ struct PropertiesInputs {
 };
 // False when the graphic is not one the memo covers.
 bool ReadPropertiesInputs(GraphicRecord* graphic, DrawingRecord* drawing, PropertiesInputs* out);
+
+// The same inputs and the graphic's info text are all that the getters
+// behind a plain graphic's defaults read (the names come from the layer,
+// line-style and brush-style tables).  The last plain defaults written with
+// the drawing's notification off are remembered by them, with the variable
+// table's state just after: while the table has not changed since, writing
+// the defaults of a graphic with the same inputs finds each value in place
+// (the empty info text is stored anew with the same content, and told to
+// no one while notification is off), so it is skipped.
+struct PlainDefaultsSource {
+  PropertiesInputs inputs;
+  char info[256] = {};
+};
+// False when the graphic is not covered (or its info text is longer).
+bool ReadPlainDefaultsSource(GraphicRecord* graphic, DrawingRecord* drawing, PlainDefaultsSource* out);
+bool PlainDefaultsInPlace(const PlainDefaultsSource& source);
+// After writing them: `source` as read before, the variables as they are.
+void RememberPlainDefaults(const PlainDefaultsSource& source, TableRecord* variables);
 // Applies the remembered result when the inputs match it; false when the
 // full way must be taken.
 bool ReplayProperties(GraphicRecord* graphic, const PropertiesInputs& inputs);
