@@ -151,7 +151,11 @@ void DrawingSetDefaultsFromGraphic(GraphicRecord* g, DrawingRecord* d) {
   // variables unchanged since, are already in place.
   PlainDefaultsSource source;
   const bool keyed = !notify_on && ReadPlainDefaultsSource(g, d, &source);
-  if (keyed && PlainDefaultsInPlace(source)) return;
+  if (keyed && PlainDefaultsInPlace(source)) {
+    NotifySwitch notify(notify_on);
+    WriteEmptyTextsAgain(v);
+    return;
+  }
   // The values are read first and written in the same order.
   PlainDefaults values;
   ReadPlainDefaults(g, d, &values);
@@ -168,7 +172,7 @@ void DrawingSetDefaultsFromGraphic(GraphicRecord* g, DrawingRecord* d) {
   }
   WritePlainDefaults(v, values);
   if (g->regen_id) RegenMethodUpdateDefaults(ApplicationOf(d), g->regen_id, g, d);
-  if (keyed) RememberPlainDefaults(source, v);
+  if (keyed) RememberPlainDefaults(source, values, v);
 }
 
 }  // namespace qv::engine

@@ -45,20 +45,20 @@ bool SameInputs(const PropertiesInputs& a, const PropertiesInputs& b) {
 
 std::string NameText(const char* buffer) { return std::string(buffer); }
 
+// The text variables of the plain defaults, in the order they are written.
+constexpr const char* kTextNames[] = {"$CEINFO", "$CLAYER", "$CELTYPE", "$CEBTYPE"};
+
 struct PlainMemo {
   bool valid = false;
   PlainDefaultsSource source;
+  bool empty[4] = {};  // which of kTextNames were written empty
 };
 PlainMemo g_plain;
 
+// The inputs of the last remembered run and the graphic's slots after it.
 struct PropertiesMemo {
   bool valid = false;
-  PropertiesInputs inputs;
-  uint16_t pen = 0, brush = 0, layer = 0;
-  bool pen_record = false, brush_record = false;
-  PenAttributes pen_value{};
-  BrushAttributes brush_value{};
-  uint32_t alignment_bits = 0;
+  PropertiesInputs inputs, result;
 };
 PropertiesMemo g_properties;
 
@@ -169,32 +169,41 @@ bool PlainDefaultsInPlace(const PlainDefaultsSource& source) {
          std::strcmp(g_plain.source.info, source.info) == 0;
 }
 
-void RememberPlainDefaults(const PlainDefaultsSource& source, TableRecord* variables) {
+void RememberPlainDefaults(const PlainDefaultsSource& source, const PlainDefaults& values, TableRecord* variables) {
   g_plain.source = source;
   g_plain.source.inputs.variables = StampOf(variables);
+  const std::string* texts[] = {&values.info, &values.layer, &values.line_style, &values.brush_style};
+  for (int i = 0; i < 4; ++i) g_plain.empty[i] = texts[i]->empty();
   g_plain.valid = true;
+}
+
+void WriteEmptyTextsAgain(TableRecord* variables) {
+  for (int i = 0; i < 4; ++i)
+    if (g_plain.empty[i]) TableSetStringVarEx(variables, kTextNames[i], "");
+  g_plain.source.inputs.variables = StampOf(variables);
 }
 
 bool ReplayProperties(GraphicRecord* g, const PropertiesInputs& inputs) {
   const PropertiesMemo& m = g_properties;
   if (!m.valid || !SameInputs(m.inputs, inputs)) return false;
-  if (m.pen != g->pen && !PenStillHolds(m.pen, m.pen_record, m.pen_value)) return false;
-  if (m.brush != g->brush && !BrushStillHolds(m.brush, m.brush_record, m.brush_value)) return false;
+  const PropertiesInputs& r = m.result;
+  if (r.pen != g->pen && !PenStillHolds(r.pen, r.pen_record, r.pen_value)) return false;
+  if (r.brush != g->brush && !BrushStillHolds(r.brush, r.brush_record, r.brush_value)) return false;
   // The graphic's use moves to the result's records, as the setters move it.
-  if (m.pen != g->pen) {
-    PenAddUse(m.pen);
+  if (r.pen != g->pen) {
+    PenAddUse(r.pen);
     const uint16_t old = g->pen;
-    g->pen = m.pen;
+    g->pen = r.pen;
     PenRelease(old, false);
   }
-  if (m.brush != g->brush) {
-    BrushAddUse(m.brush);
+  if (r.brush != g->brush) {
+    BrushAddUse(r.brush);
     const uint16_t old = g->brush;
-    g->brush = m.brush;
+    g->brush = r.brush;
     BrushRelease(old, false);
   }
-  if (g->layer != m.layer) GraphicSetLayer(g, static_cast<int16_t>(m.layer));
-  g->header.flags = (g->header.flags & ~kPenAlignmentBits) | m.alignment_bits;
+  if (g->layer != r.layer) GraphicSetLayer(g, static_cast<int16_t>(r.layer));
+  g->header.flags = (g->header.flags & ~kPenAlignmentBits) | r.alignment_bits;
   return true;
 }
 
@@ -210,14 +219,7 @@ void RememberProperties(GraphicRecord* g, DrawingRecord* d, const PropertiesInpu
         after.pens.SameTable(before.pens) && after.brushes.SameTable(before.brushes)))
     return;
   m.inputs = before;
-  m.pen = after.pen;
-  m.pen_record = after.pen_record;
-  m.pen_value = after.pen_value;
-  m.brush = after.brush;
-  m.brush_record = after.brush_record;
-  m.brush_value = after.brush_value;
-  m.layer = after.layer;
-  m.alignment_bits = after.alignment_bits;
+  m.result = after;
   m.valid = true;
 }
 

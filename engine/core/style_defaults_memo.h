@@ -70,8 +70,8 @@ bool ReadPropertiesInputs(GraphicRecord* graphic, DrawingRecord* drawing, Proper
 // the drawing's notification off are remembered by them, with the variable
 // table's state just after: while the table has not changed since, writing
 // the defaults of a graphic with the same inputs finds each value in place
-// (the empty info text is stored anew with the same content, and told to
-// no one while notification is off), so it is skipped.
+// but an empty text, which is stored anew with the same content each time
+// (and the host told), so only those are written again.
 struct PlainDefaultsSource {
   PropertiesInputs inputs;
   char info[256] = {};
@@ -79,8 +79,12 @@ struct PlainDefaultsSource {
 // False when the graphic is not covered (or its info text is longer).
 bool ReadPlainDefaultsSource(GraphicRecord* graphic, DrawingRecord* drawing, PlainDefaultsSource* out);
 bool PlainDefaultsInPlace(const PlainDefaultsSource& source);
-// After writing them: `source` as read before, the variables as they are.
-void RememberPlainDefaults(const PlainDefaultsSource& source, TableRecord* variables);
+// After writing them: `source` as read before, the values written, the
+// variables as they are.
+void RememberPlainDefaults(const PlainDefaultsSource& source, const PlainDefaults& values, TableRecord* variables);
+// The empty texts of the remembered write stored again, and the variables'
+// state after that remembered.
+void WriteEmptyTextsAgain(TableRecord* variables);
 // Applies the remembered result when the inputs match it; false when the
 // full way must be taken.
 bool ReplayProperties(GraphicRecord* graphic, const PropertiesInputs& inputs);

@@ -80,11 +80,18 @@ TEST_F(DefaultsAgainTest, EveryChangeSinceTheLastWriteIsWrittenOver) {
   EXPECT_EQ(IntVar(v, "$CECOLOR"), 41);
 }
 
+// Defaults in place are not written again, but an empty text is stored
+// anew each time (and the host told of it), as a full write does.
 TEST_F(DefaultsAgainTest, DefaultsInPlaceAreNotWrittenAgain) {
   static int s_changes = 0;
   HostCallbacks callbacks{};
   callbacks.variable_changed = [](ChangeNotifyRecord*) { ++s_changes; };
   AppSetHostCallbacks(app_, &callbacks);
+  Round();
+  s_changes = 0;
+  Round();
+  EXPECT_EQ(s_changes, 1);  // the empty info text
+  GraphicSetInfoString(style_templ_, "Door");
   Round();
   s_changes = 0;
   const uint32_t before = TableGetHash(d_->variables);
