@@ -178,9 +178,26 @@ void RememberPlainDefaults(const PlainDefaultsSource& source, const PlainDefault
 }
 
 void WriteEmptyTextsAgain(TableRecord* variables) {
+  const TableStamp before = StampOf(variables);
+  uint32_t stores = 0;
   for (int i = 0; i < 4; ++i)
-    if (g_plain.empty[i]) TableSetStringVarEx(variables, kTextNames[i], "");
-  g_plain.source.inputs.variables = StampOf(variables);
+    if (g_plain.empty[i]) {
+      TableSetStringVarEx(variables, kTextNames[i], "");
+      ++stores;
+    }
+  // The same texts again, one change each: what was remembered of the
+  // variables as they were holds for them as they are.  Any other change
+  // (the host's answer to the notice) and nothing is.
+  TableStamp after = StampOf(variables);
+  TableStamp expected = before;
+  expected.changes += stores;
+  if (!(after == expected)) {
+    g_plain.valid = false;
+    g_properties.valid = false;
+    return;
+  }
+  g_plain.source.inputs.variables = after;
+  if (g_properties.inputs.variables == before) g_properties.inputs.variables = after;
 }
 
 bool ReplayProperties(GraphicRecord* g, const PropertiesInputs& inputs) {

@@ -104,6 +104,30 @@ TEST_F(DefaultsAgainTest, DefaultsInPlaceAreNotWrittenAgain) {
   AppSetHostCallbacks(app_, nullptr);
 }
 
+// A host that answers the empty text's notice by changing another
+// variable: the next round writes that one over again.
+TEST_F(DefaultsAgainTest, AHostChangingVariablesOnTheNoticeIsSeen) {
+  static TableRecord* s_variables = nullptr;
+  static bool s_answer = false;
+  s_variables = d_->variables;
+  HostCallbacks callbacks{};
+  callbacks.variable_changed = [](ChangeNotifyRecord*) {
+    if (!s_answer) return;
+    s_answer = false;
+    TableSetIntVarEx(s_variables, "$CECOLOR", 9);
+  };
+  AppSetHostCallbacks(app_, &callbacks);
+  Round();
+  Round();
+  s_answer = true;
+  Round();
+  EXPECT_FALSE(s_answer);
+  EXPECT_EQ(IntVar(d_->variables, "$CECOLOR"), 9);
+  Round();
+  EXPECT_EQ(IntVar(d_->variables, "$CECOLOR"), 40);
+  AppSetHostCallbacks(app_, nullptr);
+}
+
 // Plain graphics given the drawing's variables one after another, with
 // changes in between: each one gets what the full way gives it.
 TEST_F(DefaultsAgainTest, PropertiesOfALikeGraphicFollowEveryChange) {
