@@ -72,6 +72,25 @@ bool BrushStillHolds(uint16_t id, bool record, const BrushAttributes& value) {
   return record ? r && SameBrush(*r, value) : !r;
 }
 
+// The drawing's layer, line-style and brush-style tables, found again only
+// when a table has been made, disposed or renamed since (as DrawingTable
+// keeps its answers).
+struct NameTables {
+  const DrawingRecord* drawing = nullptr;
+  uint64_t generation = 0;
+  TableRecord* layers = nullptr;
+  TableRecord* line_styles = nullptr;
+  TableRecord* brush_styles = nullptr;
+};
+const NameTables& NameTablesOf(DrawingRecord* d) {
+  static NameTables kept;
+  const uint64_t generation = table::ChainGeneration();
+  if (kept.drawing != d || kept.generation != generation)
+    kept = NameTables{d, generation, DrawingTable(d, kLayersSuffix), DrawingTable(d, kLineStylesSuffix),
+                      DrawingTable(d, kBrushStylesSuffix)};
+  return kept;
+}
+
 }  // namespace
 
 TableStamp StampOf(TableRecord* t) {
@@ -138,10 +157,11 @@ bool ReadPropertiesInputs(GraphicRecord* g, DrawingRecord* d, PropertiesInputs* 
   // Template text and regen methods take other variables.
   if (g->kind == GRAPHIC_KIND_TEXT || g->regen_id) return false;
   if (GoverningTemplate(g)) return false;
+  const NameTables& names = NameTablesOf(d);
   out->variables = StampOf(d->variables);
-  out->layers = StampOf(DrawingTable(d, kLayersSuffix));
-  out->line_styles = StampOf(DrawingTable(d, kLineStylesSuffix));
-  out->brush_styles = StampOf(DrawingTable(d, kBrushStylesSuffix));
+  out->layers = StampOf(names.layers);
+  out->line_styles = StampOf(names.line_styles);
+  out->brush_styles = StampOf(names.brush_styles);
   out->pens = StampOf(CurrentPenTable());
   out->brushes = StampOf(CurrentBrushTable());
   out->kind = g->kind;
