@@ -4,13 +4,14 @@
 // context, undo record, style tree and redraw; its cost per line must stay
 // flat in the drawing's size.
 //
-// Figures (callgrind, one command): 30 000 -> 7 900 instructions once the
-// default tree writes no defaults already in place, a plain graphic like
-// the last one takes the last result of the variables, and the style's
-// tree is found again while its tables are unchanged.  Medians of 7
-// repetitions at load 16 on 8 cores: 8-10 ms for 10 000 commands beside
-// 0.6 ms (13-16 times), the same at 1000 and 100 000 graphics; before
-// those changes 30 ms (about 50 times).
+// Figures (callgrind, one command): 30 000 -> 8 300 instructions (the
+// engine line about 790) once the default tree writes no defaults already
+// in place (only an empty text is stored again, as before), a plain graphic
+// like the last one takes the last result of the variables, and the
+// style's tree is found again while its tables are unchanged; the same at
+// 1000 and 100 000 graphics.  Medians of 7 repetitions on a loaded 8-core
+// machine: 8-17 ms for 10 000 commands beside 0.6-1.1 ms (13-25 times,
+// mostly 13-17); before those changes 30 ms beside 0.6 ms (about 50 times).
 #include <benchmark/benchmark.h>
 
 #include <vector>
