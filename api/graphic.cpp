@@ -3,6 +3,7 @@
 #include "graphic.h"
 
 #include <cstring>
+#include <string>
 
 #include "apidraw.h"
 
@@ -37,6 +38,67 @@ GraphicRecord* NewStyleTree(DrawingRecord* drawing, TableRecord* trees, const ch
   return tree;
 }
 
+// The tree a style was found for last, kept while neither the style table
+// nor the tree table has changed since (their change counts), with the
+// names of the entries it came through checked again on use.
+struct FoundTree {
+  DrawingRecord* drawing = nullptr;
+  TableRecord* styles = nullptr;
+  TableRecord* trees = nullptr;
+  uint32_t styles_changes = 0, trees_changes = 0;
+  std::string style, style_entry, block_entry;
+  uint16_t style_id = 0, block = 0;
+  GraphicRecord* tree = nullptr;
+};
+FoundTree g_found;
+
+std::string EntryName(TableRecord* table, uint16_t id) {
+  char name[256];
+  TableEntryGetName(table, id, name, sizeof name);
+  return name;
+}
+bool EntryNamed(TableRecord* table, uint16_t id, const std::string& name) {
+  char now[256];
+  TableEntryGetName(table, id, now, sizeof now);
+  return name == now;
+}
+
+GraphicRecord* KeptStyleTree(DrawingRecord* drawing, TableRecord* styles, TableRecord* trees, const char* style) {
+  const FoundTree& f = g_found;
+  if (!f.tree || f.drawing != drawing || f.styles != styles || f.trees != trees ||
+      TableGetHash(styles) != f.styles_changes || TableGetHash(trees) != f.trees_changes || f.style != style ||
+      BlockGetGraphic(trees, f.block) != f.tree || !EntryNamed(trees, f.block, f.block_entry) ||
+      (f.style_id && !EntryNamed(styles, f.style_id, f.style_entry)))
+    return nullptr;
+  return f.tree;
+}
+
+// The style entry's datum names its tree; a style read from an INI file
+// carries text there instead, and its tree is found by its name.  Null
+// when there is none yet.
+GraphicRecord* FindStyleTree(DrawingRecord* drawing, TableRecord* styles, TableRecord* trees, const char* style) {
+  FoundTree f;
+  f.drawing = drawing;
+  f.styles = styles;
+  f.trees = trees;
+  f.styles_changes = TableGetHash(styles);
+  f.trees_changes = TableGetHash(trees);
+  f.style = style;
+  f.style_id = PropertyStyleGetID(drawing, style);
+  if (f.style_id) {
+    const intptr_t key = TableEntryGetData(styles, f.style_id);
+    if (key > 0 && key <= 0xFFFF && BlockGetGraphic(trees, static_cast<uint16_t>(key)))
+      f.block = static_cast<uint16_t>(key);
+  }
+  if (!f.block) f.block = BlocksFindBlock(trees, style);
+  f.tree = f.block ? BlockGetGraphic(trees, f.block) : nullptr;
+  if (!f.tree) return nullptr;
+  if (f.style_id) f.style_entry = EntryName(styles, f.style_id);
+  f.block_entry = EntryName(trees, f.block);
+  g_found = std::move(f);
+  return g_found.tree;
+}
+
 }  // namespace
 
 GraphicRecord* PreviousDefaultTree() { return g_previous_tree; }
@@ -47,17 +109,9 @@ GraphicRecord* GetPropertyStyleTree(DrawingRecord* drawing, const char* style, i
   if (!drawing || !style) return nullptr;
   TableRecord* trees = DrawingGetPropertyTrees(drawing);
   if (!trees) return nullptr;
-  // The style entry's datum names its tree; a style read from an INI file
-  // carries text there instead, and its tree is found by its name.
-  GraphicRecord* tree = nullptr;
-  if (const uint16_t id = PropertyStyleGetID(drawing, style)) {
-    const intptr_t key = TableEntryGetData(DrawingGetPropertyStyles(drawing), id);
-    if (key > 0 && key <= 0xFFFF) tree = BlockGetGraphic(trees, static_cast<uint16_t>(key));
-  }
-  if (!tree) {
-    const uint16_t named = BlocksFindBlock(trees, style);
-    if (named) tree = BlockGetGraphic(trees, named);
-  }
+  TableRecord* styles = DrawingGetPropertyStyles(drawing);
+  GraphicRecord* tree = KeptStyleTree(drawing, styles, trees, style);
+  if (!tree) tree = FindStyleTree(drawing, styles, trees, style);
   if (!tree) return NewStyleTree(drawing, trees, style, tree_kind, regen_method);
   if (regen_method) {
     uintptr_t it = 0;

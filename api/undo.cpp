@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "ole/bstr.h"
 
@@ -41,11 +42,26 @@ bool CommandRun::Finite(std::initializer_list<double> values) {
   return true;
 }
 
+namespace {
+
+// The undo names, loaded from the library's string table once each (the
+// table does not change while the library is loaded).
+const char* UndoName(uint32_t undo_id) {
+  static std::map<uint32_t, std::string> names;
+  auto it = names.find(undo_id);
+  if (it == names.end()) {
+    char name[128];
+    LoadApiString(undo_id, name, sizeof name);
+    it = names.emplace(undo_id, name).first;
+  }
+  return it->second.c_str();
+}
+
+}  // namespace
+
 bool CommandRun::OpenUndo(uint32_t undo_id) {
   if (!context_.drawing) return true;
-  char name[128];
-  LoadApiString(undo_id, name, sizeof name);
-  if (!UndoEngineStartRecord(context_.drawing, name)) {
+  if (!UndoEngineStartRecord(context_.drawing, UndoName(undo_id))) {
     Fail(1, kMsgOutOfMemory);
     return false;
   }

@@ -4,13 +4,14 @@
 // context, undo record, style tree and redraw; its cost per line must stay
 // flat in the drawing's size.
 //
-// Figures (callgrind, one command): 128 000 -> 108 000 instructions, of
-// which 78 000 are the window's InvalidateRect of the redraw (the update
-// region kept as a list of rectangles grows with every line never painted,
-// and each call is logged); the command frame and the engine (default tree,
-// variables read and written by name) 50 000 -> 29 000.  Wall clock at load
-// 10: 130-180 ms for 10 000 commands beside 0.6-1.2 ms, the same at 1000
-// and 100 000 graphics.
+// Figures (callgrind, one command): 30 000 -> 8 300 instructions (the
+// engine line about 790) once the default tree writes no defaults already
+// in place (only an empty text is stored again, as before), a plain graphic
+// like the last one takes the last result of the variables, and the
+// style's tree is found again while its tables are unchanged; the same at
+// 1000 and 100 000 graphics.  Medians of 7 repetitions on a loaded 8-core
+// machine: 8-17 ms for 10 000 commands beside 0.6-1.1 ms (13-25 times,
+// mostly 13-17); before those changes 30 ms beside 0.6 ms (about 50 times).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -39,26 +40,28 @@ struct Filled {
     GraphicAdd(host.root, g);
     return g;
   }
-  // Takes the lines of a round out again (untimed).
+  // Takes the lines of a round out again (untimed), with the tool host's
+  // log of the callbacks (two notes of the default tree per command) that
+  // only the test host keeps.
   void Drop(std::vector<GraphicRecord*>& made) {
+    host.notes.clear();
     UndoEngineClear(host.drawing);
     for (GraphicRecord*& g : made) GraphicDispose(&g);
     made.clear();
   }
 };
 
-void BM_DwgLineSingle(benchmark::State& state) {
-  Filled d(static_cast<int>(state.range(0)));
+// Runs rounds of kLines made by `line` and dropped again, the first one
+// untimed: the timed rounds find the heap already grown to a round's size
+// (else the first one in a fresh process clears new pages for it).
+template <class Line>
+void Rounds(benchmark::State& state, Filled& d, Line line) {
   std::vector<GraphicRecord*> made;
   made.reserve(kLines);
-  ApiErrorRecord error{};
+  for (int i = 0; i < kLines; ++i) made.push_back(line(i));
+  d.Drop(made);
   for (auto _ : state) {
-    for (int i = 0; i < kLines; ++i) {
-      GraphicRecord* g = nullptr;
-      const double x = i % 80, y = i % 60;
-      DwgLineSingle(nullptr, x, y, 0, x + 1, y + 1, 0, &g, &error);
-      made.push_back(g);
-    }
+    for (int i = 0; i < kLines; ++i) made.push_back(line(i));
     state.PauseTiming();
     d.Drop(made);
     state.ResumeTiming();
@@ -66,17 +69,20 @@ void BM_DwgLineSingle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+void BM_DwgLineSingle(benchmark::State& state) {
+  Filled d(static_cast<int>(state.range(0)));
+  ApiErrorRecord error{};
+  Rounds(state, d, [&](int i) {
+    GraphicRecord* g = nullptr;
+    const double x = i % 80, y = i % 60;
+    DwgLineSingle(nullptr, x, y, 0, x + 1, y + 1, 0, &g, &error);
+    return g;
+  });
+}
+
 void BM_EngineLine(benchmark::State& state) {
   Filled d(static_cast<int>(state.range(0)));
-  std::vector<GraphicRecord*> made;
-  made.reserve(kLines);
-  for (auto _ : state) {
-    for (int i = 0; i < kLines; ++i) made.push_back(d.Add(i % 80, i % 60));
-    state.PauseTiming();
-    d.Drop(made);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kLines);
+  Rounds(state, d, [&](int i) { return d.Add(i % 80, i % 60); });
 }
 
 BENCHMARK(BM_DwgLineSingle)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);

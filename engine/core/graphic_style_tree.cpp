@@ -11,6 +11,7 @@
 #include "core/infostring.h"
 #include "core/pen_brush_text.h"
 #include "core/ring_walk.h"
+#include "core/style_defaults_memo.h"
 #include "core/variables_internal.h"
 #include "core/vertex.h"
 #include "modlx/brushstyle.h"
@@ -144,8 +145,21 @@ void DrawingSetDefaultsFromGraphic(GraphicRecord* g, DrawingRecord* d) {
   if (!g || !d || !d->variables) return;
   GraphicRecord* top = g;
   while (!HasFlag(top, GRAPHIC_ROOT) && top->parent) top = static_cast<GraphicRecord*>(top->parent);
-  NotifySwitch notify(HasFlag(top, GRAPHIC_TREE_FIXED) || top != d->default_tree ? 1 : 0);
+  const int32_t notify_on = HasFlag(top, GRAPHIC_TREE_FIXED) || top != d->default_tree ? 1 : 0;
   TableRecord* v = d->variables;
+  // A plain graphic's defaults that the default tree wrote last, into
+  // variables unchanged since, are already in place.
+  PlainDefaultsSource source;
+  const bool keyed = !notify_on && ReadPlainDefaultsSource(g, d, &source);
+  if (keyed && PlainDefaultsInPlace(source)) {
+    NotifySwitch notify(notify_on);
+    WriteEmptyTextsAgain(v);
+    return;
+  }
+  // The values are read first and written in the same order.
+  PlainDefaults values;
+  ReadPlainDefaults(g, d, &values);
+  NotifySwitch notify(notify_on);
   if (g->kind == GRAPHIC_KIND_TEXT) TableSetNumericVarEx(v, "$TEXTSIZE", GraphicGetTextHeight(g));
   if (HoldsTemplateText(g)) {
     TableSetIntVarEx(v, "$TEXTFORMAT", GraphicGetTextFormat(g));
@@ -156,32 +170,9 @@ void DrawingSetDefaultsFromGraphic(GraphicRecord* g, DrawingRecord* d) {
     TableSetIntVarEx(v, "$TEXTMODE", GraphicGetTextMode(g));
     TableSetNumericVarEx(v, "$TEXTOBLIQUITY", GraphicGetTextGlyphSlant(g));
   }
-  int32_t n = GraphicGetInfoString(g, nullptr, 0, nullptr);
-  std::string info(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-  GraphicGetInfoString(g, info.data(), static_cast<int32_t>(info.size()), nullptr);
-  TableSetStringVarEx(v, "$CEINFO", info.c_str());
-  TableSetNumericVarEx(v, "$CEWIDTH", GraphicGetPenWidth(g));
-  TableSetNumericVarEx(v, "$CELTYPESCALE", GraphicGetPenScale(g));
-  TableSetIntVarEx(v, "$CECOLOR", GraphicGetPenColor(g));
-  TableSetNumericVarEx(v, "$CEBANGLE", GraphicGetBrushAngle(g));
-  TableSetNumericVarEx(v, "$CEBTYPESCALE", GraphicGetBrushScale(g));
-  TableSetIntVarEx(v, "$CEBCOLOR", GraphicGetBrushColor(g));
-  TableSetIntVarEx(v, "$CESCALESYS", GraphicGetScaleSystem(g) & 0xFF);
-  TableSetIntVarEx(v, "$CEPENALIGNMENT", GraphicGetPenAlignment(g) & 0xFF);
-  TableSetIntVarEx(v, "$CEBRUSHWINDING", GraphicGetBrushWinding(g) & 0xFF);
-  TableSetIntVarEx(v, "$CEHATCHCROSS", GraphicGetHatchCross(g) & 0xFF);
-  TableSetIntVarEx(v, "$CEBRUSHORIGINBYENTITY", GraphicGetBrushOriginByEntity(g) & 0xFF);
-  VertexRecord offset{};
-  GraphicGetBrushOriginOffset(g, &offset);
-  TableSetVertexVarEx(v, "$CEBRUSHORIGINOFFSET", &offset);
-  char name[128];
-  LayerGetName(d, static_cast<uint16_t>(GraphicGetLayer(g)), name, sizeof name);
-  TableSetStringVarEx(v, "$CLAYER", name);
-  LineStyleGetName(DrawingTable(d, kLineStylesSuffix), GraphicGetPenStyle(g), name, sizeof name);
-  TableSetStringVarEx(v, "$CELTYPE", name);
-  BrushStyleGetName(DrawingTable(d, kBrushStylesSuffix), GraphicGetBrushStyle(g), name, sizeof name);
-  TableSetStringVarEx(v, "$CEBTYPE", name);
+  WritePlainDefaults(v, values);
   if (g->regen_id) RegenMethodUpdateDefaults(ApplicationOf(d), g->regen_id, g, d);
+  if (keyed) RememberPlainDefaults(source, values, v);
 }
 
 }  // namespace qv::engine
@@ -374,6 +365,11 @@ MODLX_API void MODLX_CALL DrawingUpdateDefaultTree(DrawingRecord* d) {
 
 MODLX_API int32_t MODLX_CALL GraphicSetProperties(GraphicRecord* g, DrawingRecord* d) {
   if (!g || !d || !d->variables) return 0;
+  // A plain graphic that starts as the last one did, under the same
+  // variables and tables, ends as it did.
+  PropertiesInputs inputs;
+  const bool covered = ReadPropertiesInputs(g, d, &inputs);
+  if (covered && ReplayProperties(g, inputs)) return 1;
   TableRecord* v = d->variables;
   double real = 0;
   int32_t whole = 0;
@@ -406,6 +402,7 @@ MODLX_API int32_t MODLX_CALL GraphicSetProperties(GraphicRecord* g, DrawingRecor
   if (string_var("$CLAYER")) GraphicSetLayer(g, static_cast<int16_t>(LayerGetID(d, text)));
   if (string_var("$CELTYPE")) GraphicSetPenStyle(g, LineStyleGetID(DrawingTable(d, kLineStylesSuffix), text));
   if (g->regen_id) RegenMethodSetDefaults(ApplicationOf(d), g->regen_id, g, d);
+  if (covered) RememberProperties(g, d, inputs);
   return 1;
 }
 

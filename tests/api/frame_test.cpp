@@ -146,6 +146,43 @@ TEST_F(FrameTest, StyleTreesAreMadeOnceAndTheDefaultTreeComesBack) {
   EXPECT_EQ(cmdlib::GetPropertyStyleTree(drawing_, "Arc Properties", 2, 0), arc_tree);
 }
 
+// Command after command the style's tree as it is then: a template changed
+// in between, a variable set in between (which the style's tree writes
+// over) and the style's tree put aside so that a new one is made.
+TEST_F(FrameTest, EachCommandTakesTheStyleTreeAsItIsThen) {
+  TableRecord* trees = DrawingGetPropertyTrees(drawing_);
+  TableRecord* variables = DrawingGetTable(drawing_, "_DrawingDefaults_");
+  const DwgContext context{drawing_, root_, 0, 0};
+  auto line_colour = [&] {
+    GraphicRecord* g = nullptr;
+    EXPECT_EQ(DwgLineSingle(&context, 0, 0, 0, 1, 0, 0, &g, &error_), 0);
+    return g ? GraphicGetPenColor(g) : -1;
+  };
+  TableSetIntVarEx(variables, "$CECOLOR", 12);
+  EXPECT_EQ(line_colour(), 12);
+  EXPECT_EQ(line_colour(), 12);
+  const uint16_t generic = BlocksFindBlock(trees, "Generic Properties");
+  GraphicRecord* templ = GraphicFirst(BlockGetGraphic(trees, generic), nullptr, 0, -1);
+  ASSERT_NE(templ, nullptr);
+  GraphicSetPenColor(templ, 77);
+  EXPECT_EQ(line_colour(), 77);
+  TableSetIntVarEx(variables, "$CECOLOR", 5);
+  EXPECT_EQ(line_colour(), 77);
+  EXPECT_EQ(line_colour(), 77);
+  // Under another name the old tree no longer serves the style: a new one
+  // is made from the variables as they are.
+  ASSERT_NE(TableEntrySetName(trees, generic, "Old Generic"), 0);
+  TableSetIntVarEx(variables, "$CECOLOR", 6);
+  EXPECT_EQ(line_colour(), 6);
+  EXPECT_NE(BlocksFindBlock(trees, "Generic Properties"), 0);
+  EXPECT_NE(BlocksFindBlock(trees, "Generic Properties"), generic);
+  EXPECT_EQ(line_colour(), 6);
+  // The old tree under its own name again (the new one renamed away).
+  ASSERT_NE(TableEntrySetName(trees, BlocksFindBlock(trees, "Generic Properties"), "New Generic"), 0);
+  ASSERT_NE(TableEntrySetName(trees, generic, "Generic Properties"), 0);
+  EXPECT_EQ(line_colour(), 77);
+}
+
 TEST_F(FrameTest, LayerZeroKeepsTheDefaultsLayerAnotherIsSet) {
   // The defaults give the current layer: layer 0 in the context keeps it.
   const uint16_t walls = LayerNew(drawing_, "WALLS", 1, 0, 0, 0, 0, 0);
