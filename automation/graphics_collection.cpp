@@ -546,21 +546,33 @@ GraphicRecord* CGraphicEnumerator::Step(GraphicRecord* parent) {
   GraphicRecord* child = nullptr;
   if (!last_) {
     child = GraphicFirst(parent, &it, 0, mask);
+  } else if (at_valid_ && parent == at_parent_ && owner_->Held() && owner_->Binding() == at_binding_ &&
+             GraphicGetChildChanges(parent) == at_changes_) {
+    // The child list is as the last step left it: go on from there.
+    it = at_iterator_;
+    child = GraphicNext(parent, &it, 0, mask);
   } else {
     // Go on after the last child handed out while it is still there;
     // otherwise the walk is over.
     if (!IteratorAfter(parent, GraphicFromHandle(last_), &it)) {
       ended_ = true;
+      at_valid_ = false;
       return nullptr;
     }
     child = GraphicNext(parent, &it, 0, mask);
   }
   while (child && !Matches(child)) child = GraphicNext(parent, &it, 0, mask);
+  at_valid_ = false;
   if (!child) {
     ended_ = true;
     return nullptr;
   }
   last_ = HandleFromGraphic(child);
+  at_valid_ = true;
+  at_parent_ = parent;
+  at_binding_ = owner_->Binding();
+  at_changes_ = GraphicGetChildChanges(parent);
+  at_iterator_ = it;
   return child;
 }
 
@@ -599,6 +611,7 @@ HRESULT CGraphicEnumerator::Skip(ULONG count) {
 HRESULT CGraphicEnumerator::Reset() {
   last_ = 0;
   ended_ = false;
+  at_valid_ = false;
   return S_OK;
 }
 

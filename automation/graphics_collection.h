@@ -289,6 +289,15 @@ class CGraphicEnumerator final : public qv::ole::ComObject, public IEnumVARIANT 
   uint16_t layer_;
   uint32_t last_ = 0;  // handle-table value of the last child handed out; 0 before the first
   bool ended_ = false;
+  // Where the last step stopped: the walk goes on from `at_iterator_` while
+  // the owner holds the same parent (`at_binding_`) and no child has been
+  // linked in or out since (`at_changes_`); otherwise it finds its place
+  // again by `last_`.
+  bool at_valid_ = false;
+  GraphicRecord* at_parent_ = nullptr;
+  uint64_t at_binding_ = 0;
+  uint32_t at_changes_ = 0;
+  uintptr_t at_iterator_ = 0;
 };
 
 // ---- The collection ----------------------------------------------------

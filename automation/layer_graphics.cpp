@@ -29,12 +29,13 @@ HRESULT LayerIdOf(LayerObject* layer, uint16_t* id) {
   return hr;
 }
 
-// The layer's id and the drawing's root; no root reports E_UNEXPECTED.
-HRESULT LayerScope(LayerObject* layer, uint16_t* id, GraphicRecord** root) {
+// The layer's id and the drawing's root (and its Graphic object when
+// asked); no root reports E_UNEXPECTED.
+HRESULT LayerScope(LayerObject* layer, uint16_t* id, GraphicRecord** root, CGraphicObject** root_object = nullptr) {
   *root = nullptr;
   HRESULT hr = LayerIdOf(layer, id);
   if (FAILED(hr)) return hr;
-  if (FAILED(layer->RootGraphic(root, nullptr)) || !*root) return layer->Report(kMsgUnexpected, E_UNEXPECTED);
+  if (FAILED(layer->RootGraphic(root, root_object)) || !*root) return layer->Report(kMsgUnexpected, E_UNEXPECTED);
   return S_OK;
 }
 
@@ -105,7 +106,8 @@ HRESULT LayerObject::get_Item(VARIANT index, IDispatch** out) {
   *out = nullptr;
   uint16_t id = 0;
   GraphicRecord* root = nullptr;
-  HRESULT hr = LayerScope(this, &id, &root);
+  CGraphicObject* root_object = nullptr;
+  HRESULT hr = LayerScope(this, &id, &root, &root_object);
   if (FAILED(hr)) return hr;
   IndexArgument arg;
   hr = ReadIndexArgument(index, &arg);
@@ -113,7 +115,9 @@ HRESULT LayerObject::get_Item(VARIANT index, IDispatch** out) {
   if (FAILED(hr)) return hr;
   const ChildFilter filter{1, id};
   if (!arg.by_name) {
-    GraphicRecord* g = ChildAtResuming(root, filter, arg.position);
+    // The root's object holding the root vouches for it between calls.
+    const uint64_t stamp = root_object && root_object->Held() ? root_object->Binding() : 0;
+    GraphicRecord* g = ChildAtResuming(root, stamp, filter, arg.position);
     if (!g) return Report(kMsgBadIndex, DISP_E_BADINDEX);
     return GetGraphicDispatch(g, out, true, App());
   }
