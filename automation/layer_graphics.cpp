@@ -114,16 +114,18 @@ HRESULT LayerObject::get_Item(VARIANT index, IDispatch** out) {
   if (hr == DISP_E_TYPEMISMATCH) return Report(kMsgTypeMismatch, hr);
   if (FAILED(hr)) return hr;
   const ChildFilter filter{1, id};
+  // The root's object is the drawing's: its application is the layer's.
+  ApplicationObject* app = root_object->App();
   if (!arg.by_name) {
     // The root's object holding the root vouches for it between calls.
-    const uint64_t stamp = root_object && root_object->Held() ? root_object->Binding() : 0;
+    const uint64_t stamp = root_object->Held() ? root_object->Binding() : 0;
     GraphicRecord* g = ChildAtResuming(root, stamp, filter, arg.position);
     if (!g) return Report(kMsgBadIndex, DISP_E_BADINDEX);
-    return GetGraphicDispatch(g, out, true, App());
+    return GetGraphicDispatch(g, out, true, app);
   }
-  GraphicRecord* g = ChildNamed(root, filter, arg.name, false, App());
+  GraphicRecord* g = ChildNamed(root, filter, arg.name, false, app);
   if (!g) return Report(kMsgNotFound, DISP_E_BADINDEX);
-  return GetGraphicDispatch(g, out, true, App());
+  return GetGraphicDispatch(g, out, true, app);
 }
 
 HRESULT LayerObject::Add(VARIANT graphic_type, VARIANT regen_method, VARIANT inherit, VARIANT style, VARIANT, VARIANT,
