@@ -103,7 +103,7 @@ CGraphicObject::CGraphicObject(IUnknown* outer) : ComObject(outer) {
 }
 
 CGraphicObject::~CGraphicObject() {
-  ForgetDetachedGraphic();
+  if (in_registry_) ForgetDetachedGraphic();
   if (graphics_) {
     graphics_->ForgetOwner();
     static_cast<IGraphics*>(graphics_)->Release();
@@ -114,7 +114,7 @@ CGraphicObject::~CGraphicObject() {
     static_cast<IVertices*>(vertices_)->Release();
     vertices_ = nullptr;
   }
-  ReleaseKeptChild(properties_);
+  if (properties_) ReleaseKeptChild(properties_);
   GraphicRecord* carried = carries_free_graphic_ ? graphic_ : nullptr;
   Attach(nullptr);
   // The free graphic this object carried goes with it while no tree and no

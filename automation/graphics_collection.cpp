@@ -542,12 +542,14 @@ bool CGraphicEnumerator::Matches(GraphicRecord* child) const {
 GraphicRecord* CGraphicEnumerator::Step(GraphicRecord* parent) {
   if (ended_) return nullptr;
   const int32_t mask = selected_only_ ? kSelected : kNormal;
+  // A step changes nothing: the counter read here is the one to keep.
+  const uint32_t changes = GraphicGetChildChanges(parent);
   uintptr_t it = 0;
   GraphicRecord* child = nullptr;
   if (!last_) {
     child = GraphicFirst(parent, &it, 0, mask);
   } else if (at_valid_ && parent == at_parent_ && owner_->Held() && owner_->Binding() == at_binding_ &&
-             GraphicGetChildChanges(parent) == at_changes_) {
+             changes == at_changes_) {
     // The child list is as the last step left it: go on from there.
     it = at_iterator_;
     child = GraphicNext(parent, &it, 0, mask);
@@ -571,7 +573,7 @@ GraphicRecord* CGraphicEnumerator::Step(GraphicRecord* parent) {
   at_valid_ = true;
   at_parent_ = parent;
   at_binding_ = owner_->Binding();
-  at_changes_ = GraphicGetChildChanges(parent);
+  at_changes_ = changes;
   at_iterator_ = it;
   return child;
 }
