@@ -118,7 +118,7 @@ HRESULT LayerObject::get_Item(VARIANT index, IDispatch** out) {
   ApplicationObject* app = root_object->App();
   if (!arg.by_name) {
     // The root's object holding the root vouches for it between calls.
-    const uint64_t stamp = root_object->Held() ? root_object->Binding() : 0;
+    const uint64_t stamp = root_object->Held() && root_object->Resolve() == root ? root_object->Binding() : 0;
     GraphicRecord* g = ChildAtResuming(root, stamp, filter, arg.position);
     if (!g) return Report(kMsgBadIndex, DISP_E_BADINDEX);
     return GetGraphicDispatch(g, out, true, app);
