@@ -280,6 +280,12 @@ class CGraphicEnumerator final : public qv::ole::ComObject, public IEnumVARIANT 
  private:
   // The next matching child after the position (null at the end).
   GraphicRecord* Step(GraphicRecord* parent);
+  // Keeps `object` (counted) as the one of the last child handed out; null
+  // lets the kept one go.
+  void KeepLast(CGraphicObject* object);
+  // Marks the place by the child's handle-table value instead (a child
+  // skipped, or one no object could be made for).
+  void ForgetLast(GraphicRecord* child);
   bool Matches(GraphicRecord* child) const;
 
   CGraphicObject* owner_;  // counted
@@ -287,7 +293,11 @@ class CGraphicEnumerator final : public qv::ole::ComObject, public IEnumVARIANT 
   Maker maker_;
   bool selected_only_;
   uint16_t layer_;
-  uint32_t last_ = 0;  // handle-table value of the last child handed out; 0 before the first
+  // The last child handed out: by its Graphic object (counted; Next) or by
+  // its handle-table value (Skip); neither before the first.
+  CGraphicObject* last_object_ = nullptr;
+  uint32_t last_ = 0;
+  bool started_ = false;
   bool ended_ = false;
   // Where the last step stopped: the walk goes on from `at_iterator_` while
   // the owner holds the same parent (`at_binding_`) and no child has been
