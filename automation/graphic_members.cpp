@@ -77,9 +77,10 @@ HRESULT CGraphicObject::get_Graphics(IDispatch** out) {
   *out = nullptr;
   HRESULT hr = Live(nullptr);
   if (FAILED(hr)) return hr;
-  if (!graphics_) return Report(kMsgUnexpected, E_UNEXPECTED);
-  static_cast<IGraphics*>(graphics_)->AddRef();
-  *out = static_cast<IGraphics*>(graphics_);
+  auto* collection = Children();
+  if (!collection) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
+  static_cast<IGraphics*>(collection)->AddRef();
+  *out = static_cast<IGraphics*>(collection);
   return S_OK;
 }
 
@@ -88,9 +89,10 @@ HRESULT CGraphicObject::get_Vertices(IDispatch** out) {
   *out = nullptr;
   HRESULT hr = Live(nullptr);
   if (FAILED(hr)) return hr;
-  if (!vertices_) return Report(kMsgUnexpected, E_UNEXPECTED);
-  static_cast<IVertices*>(vertices_)->AddRef();
-  *out = static_cast<IVertices*>(vertices_);
+  auto* collection = VertexCollection();
+  if (!collection) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
+  static_cast<IVertices*>(collection)->AddRef();
+  *out = static_cast<IVertices*>(collection);
   return S_OK;
 }
 

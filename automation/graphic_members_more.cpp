@@ -520,7 +520,9 @@ HRESULT CGraphicObject::GetSubjectLink(VARIANT vertex_index, VARIANT link_index,
   VertexRecord* match = nullptr;
   if (!IsMissing(vertex_index)) {
     IDispatch* vertex = nullptr;
-    hr = static_cast<IVertices*>(VertexCollection())->get_Item(vertex_index, &vertex);
+    CVerticesCollection* vertices = VertexCollection();
+    if (!vertices) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
+    hr = static_cast<IVertices*>(vertices)->get_Item(vertex_index, &vertex);
     if (FAILED(hr)) return hr;
     hr = GetVertexHandle(vertex, &match);
     vertex->Release();

@@ -6,9 +6,9 @@
 
 #include <map>
 #include <new>
-#include <unordered_set>
 #include <utility>
 
+#include "block_recycler.h"
 #include "drawing.h"
 #include "errors.h"
 #include "graphics_collection.h"
@@ -33,24 +33,62 @@ std::multimap<RegistryKey, CGraphicObject*>& Registry() {
   return registry;
 }
 
-// The engine links of the live Graphic objects: a graphic's wrapper is one
-// of them, or not a Graphic object of this module.
-std::unordered_set<const IWrapperLink*>& LiveLinks() {
-  static std::unordered_set<const IWrapperLink*> links;
-  return links;
+// The live Graphic objects.  While there are any they hold one module lock
+// and one use of the type information between them (taken by the first,
+// given back by the last), so that handing out and releasing an object in
+// a walk takes no lock.
+long g_live_objects = 0;
+
+// The interface id by which a Graphic object of this module, and no other
+// object (a Graphic object of another copy of the server included), answers
+// that it is one: made from the address of a variable of this module's own.
+const char g_module_anchor = 0;
+IID MakeOwnIid() {
+  IID iid = {0x6A4811FF, 0x5E1F, 0x11CF, {}};
+  const auto at = reinterpret_cast<uintptr_t>(&g_module_anchor);
+  for (size_t i = 0; i < sizeof iid.Data4; ++i) iid.Data4[i] = static_cast<unsigned char>(at >> (8 * i));
+  return iid;
+}
+const IID kOwnIid = MakeOwnIid();
+
+// This module's Graphic object behind a live engine link, or null.
+CGraphicObject* OwnObject(IWrapperLink* link) {
+  void* own = nullptr;
+  if (!link || FAILED(link->QueryInterface(kOwnIid, &own)) || !own) return nullptr;
+  auto* object = static_cast<CGraphicObject*>(static_cast<IGraphic*>(own));
+  static_cast<IGraphic*>(object)->Release();
+  return object;
 }
 
-void EraseFromRegistry(CGraphicObject* object) {
-  auto& r = Registry();
-  for (auto it = r.begin(); it != r.end();) it = it->second == object ? r.erase(it) : std::next(it);
-}
+// The recycled memory of Graphic objects.
+using ObjectBlocks = BlockRecycler<sizeof(CGraphicObject), 64>;
 
 constexpr uint32_t kRootFlag = GRAPHIC_ROOT;
 
+uint64_t NextBindingStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
-long LiveGraphicObjects() { return static_cast<long>(LiveLinks().size()); }
+long LiveGraphicObjects() { return g_live_objects; }
 size_t DetachedGraphicCount() { return Registry().size(); }
+
+void* CGraphicObject::operator new(size_t size) {
+  void* block = operator new(size, std::nothrow);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void* CGraphicObject::operator new(size_t size, const std::nothrow_t&) noexcept {
+  return size == sizeof(CGraphicObject) ? ObjectBlocks::Take() : ::operator new(size, std::nothrow);
+}
+
+void CGraphicObject::operator delete(void* block, size_t size) noexcept {
+  if (size == sizeof(CGraphicObject)) ObjectBlocks::Give(block);
+  else ::operator delete(block);
+}
 
 TypeInfoHolder& CGraphicObject::TypeInfo() {
   static TypeInfoHolder holder{IID_IGraphic};
@@ -58,13 +96,14 @@ TypeInfoHolder& CGraphicObject::TypeInfo() {
 }
 
 CGraphicObject::CGraphicObject(IUnknown* outer) : ComObject(outer) {
-  ModuleLock();
-  TypeInfo().AddUse();
-  LiveLinks().insert(static_cast<IWrapperLink*>(this));
+  if (++g_live_objects == 1) {
+    ModuleLock();
+    TypeInfo().AddUse();
+  }
 }
 
 CGraphicObject::~CGraphicObject() {
-  ForgetDetachedGraphic();
+  if (in_registry_) ForgetDetachedGraphic();
   if (graphics_) {
     graphics_->ForgetOwner();
     static_cast<IGraphics*>(graphics_)->Release();
@@ -75,7 +114,7 @@ CGraphicObject::~CGraphicObject() {
     static_cast<IVertices*>(vertices_)->Release();
     vertices_ = nullptr;
   }
-  ReleaseKeptChild(properties_);
+  if (properties_) ReleaseKeptChild(properties_);
   GraphicRecord* carried = carries_free_graphic_ ? graphic_ : nullptr;
   Attach(nullptr);
   // The free graphic this object carried goes with it while no tree and no
@@ -85,16 +124,28 @@ CGraphicObject::~CGraphicObject() {
     GraphicDispose(&carried);
   if (parent_) parent_->Release();
   parent_ = nullptr;
-  LiveLinks().erase(static_cast<IWrapperLink*>(this));
-  TypeInfo().ReleaseUse();
-  ModuleUnlock();
+  if (--g_live_objects == 0) {
+    TypeInfo().ReleaseUse();
+    ModuleUnlock();
+  }
 }
 
 void* CGraphicObject::FindInterface(REFIID iid) {
   if (iid == IID_IDispatch || iid == IID_IGraphic) return static_cast<IGraphic*>(this);
   if (iid == IID_IWrapperLink) return static_cast<IWrapperLink*>(this);
+  if (iid == kOwnIid) return static_cast<IGraphic*>(this);
   if (iid == IID_ISupportErrorInfo) return static_cast<ISupportErrorInfo*>(this);
   return nullptr;
+}
+
+CGraphicsCollection* CGraphicObject::Children() {
+  if (!graphics_) graphics_ = new (std::nothrow) CGraphicsCollection(nullptr, this, app_.Get());
+  return graphics_;
+}
+
+CVerticesCollection* CGraphicObject::VertexCollection() {
+  if (!vertices_) vertices_ = new (std::nothrow) CVerticesCollection(nullptr, this, app_.Get());
+  return vertices_;
 }
 
 HRESULT CGraphicObject::Report(UINT message, HRESULT result) {
@@ -136,13 +187,8 @@ HRESULT CGraphicObject::InitializeGraphicObject(GraphicRecord* graphic, Applicat
   }
   app_ = AppLink(app);
   Attach(graphic);
-  HRESULT hr = ResolveParent(false);
-  if (FAILED(hr)) return hr;
-  graphics_ = new (std::nothrow) CGraphicsCollection(nullptr, this, app);
-  if (!graphics_) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-  vertices_ = new (std::nothrow) CVerticesCollection(nullptr, this, app);
-  if (!vertices_) return Report(kMsgOutOfMemory, E_OUTOFMEMORY);
-  return S_OK;
+  // The Graphics and Vertices collections are made when first asked for.
+  return ResolveParent(false);
 }
 
 // ---- The engine link --------------------------------------------------------------
@@ -162,6 +208,7 @@ HRESULT CGraphicObject::Notify(int32_t code, intptr_t) {
         drawing_handle_ = HandleFromDrawing(GraphicGetDrawing(g));
         graphic_id_ = GraphicGetID(g);
         graphic_ = nullptr;
+        binding_ = NextBindingStamp();
         if (GraphicGetWrapper(g) == static_cast<IWrapperLink*>(this)) GraphicSetWrapper(g, nullptr);
       }
       return S_OK;
@@ -177,8 +224,13 @@ HRESULT CGraphicObject::Attach(void* engine_object) {
   graphic_ = nullptr;
   drawing_handle_ = 0;
   graphic_id_ = 0;
+  binding_ = NextBindingStamp();
   // Bound again or emptied: the registry forgets the object.
-  EraseFromRegistry(this);
+  if (in_registry_) {
+    auto& r = Registry();
+    for (auto it = r.begin(); it != r.end();) it = it->second == this ? r.erase(it) : std::next(it);
+    in_registry_ = false;
+  }
   if (auto* g = static_cast<GraphicRecord*>(engine_object)) {
     graphic_ = g;
     GraphicSetWrapper(g, static_cast<IWrapperLink*>(this));
@@ -202,38 +254,40 @@ HRESULT CGraphicObject::RememberDetachedGraphic() {
   const int32_t id = g ? GraphicGetID(g) : graphic_id_;
   if (!drawing || !id) return E_FAIL;
   Registry().emplace(RegistryKey{drawing, id}, this);
+  in_registry_ = true;
   return S_OK;
 }
 
+CGraphicObject* CGraphicObject::EraseRegistryKey(uint32_t drawing, int32_t id) {
+  auto& r = Registry();
+  auto [first, last] = r.equal_range(RegistryKey{drawing, id});
+  CGraphicObject* found = first != last ? first->second : nullptr;
+  for (auto it = first; it != last; ++it) it->second->in_registry_ = false;
+  r.erase(first, last);
+  return found;
+}
+
 HRESULT CGraphicObject::ForgetDetachedGraphic() {
+  if (!in_registry_) return E_FAIL;
   auto& r = Registry();
   for (auto it = r.begin(); it != r.end(); ++it) {
     if (it->second != this) continue;
-    r.erase(it->first);
+    EraseRegistryKey(it->first.first, it->first.second);
     return S_OK;
   }
+  in_registry_ = false;
   return E_FAIL;
 }
 
-namespace {
-
-// The object the registry keeps for the graphic's drawing and id; every
-// entry of that key leaves the registry.
-CGraphicObject* TakeDetachedGraphic(GraphicRecord* graphic) {
-  if (!GetApplicationObject(false)) return nullptr;
+CGraphicObject* CGraphicObject::TakeDetachedGraphic(GraphicRecord* graphic) {
+  // Nothing is detached in most walks: no look-up then.
+  if (Registry().empty() || !GetApplicationObject(false)) return nullptr;
   DrawingRecord* d = GraphicGetDrawing(graphic);
   const uint32_t drawing = d ? HandleFind(HANDLE_KIND_DRAWING, d) : 0;
   const int32_t id = GraphicGetID(graphic);
   if (!drawing || !id) return nullptr;
-  auto& r = Registry();
-  auto it = r.find(RegistryKey{drawing, id});
-  if (it == r.end()) return nullptr;
-  CGraphicObject* found = it->second;
-  r.erase(RegistryKey{drawing, id});
-  return found;
+  return EraseRegistryKey(drawing, id);
 }
-
-}  // namespace
 
 // ---- Parent ------------------------------------------------------------------------
 
@@ -317,24 +371,23 @@ HRESULT CGraphicObject::GetGraphicDrawingObject(DrawingObject** out) {
 
 CGraphicObject* GraphicObjectFromUnknown(IUnknown* object) {
   if (!object) return nullptr;
-  void* link = nullptr;
-  if (FAILED(object->QueryInterface(IID_IWrapperLink, &link)) || !link) return nullptr;
-  auto* l = static_cast<IWrapperLink*>(link);
-  l->Release();
-  return LiveLinks().count(l) ? static_cast<CGraphicObject*>(l) : nullptr;
+  void* own = nullptr;
+  if (FAILED(object->QueryInterface(kOwnIid, &own)) || !own) return nullptr;
+  auto* found = static_cast<CGraphicObject*>(static_cast<IGraphic*>(own));
+  static_cast<IGraphic*>(found)->Release();
+  return found;
 }
 
 HRESULT GetGraphicObject(GraphicRecord* graphic, CGraphicObject** out, bool create, ApplicationObject* app) {
   if (!out) return ReportError(CLSID_XGraphic, kMsgBadPointer, IID_NULL, E_POINTER);
   *out = nullptr;
   if (!graphic) return ReportError(CLSID_XGraphic, kMsgUnexpected, IID_NULL, E_UNEXPECTED);
-  IWrapperLink* link = GraphicGetWrapper(graphic);
-  if (link && LiveLinks().count(link)) {
-    *out = static_cast<CGraphicObject*>(link);
-    static_cast<IGraphic*>(*out)->AddRef();
+  if (CGraphicObject* wrapper = OwnObject(GraphicGetWrapper(graphic))) {
+    *out = wrapper;
+    static_cast<IGraphic*>(wrapper)->AddRef();
     return S_OK;
   }
-  if (CGraphicObject* taken = TakeDetachedGraphic(graphic)) {
+  if (CGraphicObject* taken = CGraphicObject::TakeDetachedGraphic(graphic)) {
     *out = taken;
     static_cast<IGraphic*>(taken)->AddRef();
     return S_OK;

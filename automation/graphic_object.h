@@ -10,7 +10,9 @@
 // remaining graphic members to fill.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "application.h"
 #include "interfaces.h"
@@ -115,6 +117,12 @@ class CGraphicObject final : public qv::ole::ComObject,
  public:
   explicit CGraphicObject(IUnknown* outer);
 
+  // Graphic objects are made and freed once for each step of a walk: their
+  // memory is recycled (block_recycler.h).
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block, size_t size) noexcept;
+
   QV_OLE_UNKNOWN_MEMBERS
   NORVAX_DISPATCH_MEMBERS(IGraphic, TypeInfo())
   NORVAX_SUPPORT_ERROR_INFO(IID_IGraphic)
@@ -152,8 +160,17 @@ class CGraphicObject final : public qv::ole::ComObject,
   // The Drawing object of the graphic's drawing (made when there is none),
   // with a reference; E_FAIL unreported for a graphic in no drawing.
   HRESULT GetGraphicDrawingObject(DrawingObject** out);
-  CGraphicsCollection* Children() const { return graphics_; }
-  CVerticesCollection* VertexCollection() const { return vertices_; }
+  // The object's Graphics and Vertices collections, made on first use and
+  // kept for the object's life (the same object each time); null only when
+  // memory runs out.
+  CGraphicsCollection* Children();
+  CVerticesCollection* VertexCollection();
+  // A stamp taken afresh, from one process-wide counter, whenever the
+  // object is bound to a graphic, emptied or left holding by id: no two
+  // bindings share one.  While an object is Held() with the same stamp, it
+  // still holds the same live graphic (the engine tells a graphic's wrapper
+  // before the graphic goes).
+  uint64_t Binding() const { return binding_; }
   // The Properties collection, made on first use by whoever builds it and
   // released with the object.
   IUnknown*& PropertiesSlot() { return properties_; }
@@ -161,6 +178,9 @@ class CGraphicObject final : public qv::ole::ComObject,
   // The registry of detached graphics.
   HRESULT RememberDetachedGraphic();
   HRESULT ForgetDetachedGraphic();
+  // The object the registry keeps for the graphic's drawing and id, or
+  // null; every entry of that key leaves the registry.
+  static CGraphicObject* TakeDetachedGraphic(GraphicRecord* graphic);
 
   // Reports with XGraphic as source.
   HRESULT Report(UINT message, HRESULT result);
@@ -251,6 +271,10 @@ class CGraphicObject final : public qv::ole::ComObject,
   void* FindInterface(REFIID iid) override;
 
  private:
+  // Takes every entry of the key out of the registry, telling their
+  // objects; the first entry's object, or null when there was none.
+  static CGraphicObject* EraseRegistryKey(uint32_t drawing, int32_t id);
+
   AppLink app_;
   uint32_t drawing_handle_ = 0;  // held by id
   int32_t graphic_id_ = 0;       // held by id
@@ -259,7 +283,9 @@ class CGraphicObject final : public qv::ole::ComObject,
   CGraphicsCollection* graphics_ = nullptr;
   CVerticesCollection* vertices_ = nullptr;
   IUnknown* properties_ = nullptr;
+  uint64_t binding_ = 0;
   bool carries_free_graphic_ = false;
+  bool in_registry_ = false;  // entered in the registry of detached graphics
 };
 
 }  // namespace norvax

@@ -66,14 +66,20 @@ int32_t ChildCount(GraphicRecord* parent, const ChildFilter& filter) {
 
 namespace {
 
-// The place of the last ChildAtResuming, by handle-table values, so that a
-// graphic freed meanwhile is never read.
+// The place of the last ChildAtResuming: by handle-table values, so that a
+// graphic freed meanwhile is never read, or, under a parent stamp, by the
+// records and the iterator after the child (the unchanged counter keeps
+// them alive and in place).
 struct ResumePlace {
   uint32_t parent = 0;
+  uint64_t stamp = 0;
+  GraphicRecord* parent_record = nullptr;
   uint32_t changes = 0;
   ChildFilter filter;
   int32_t position = -1;
   uint32_t child = 0;
+  GraphicRecord* child_record = nullptr;
+  uintptr_t after = 0;
 };
 thread_local ResumePlace t_place;
 
@@ -88,20 +94,29 @@ bool IteratorAfter(GraphicRecord* parent, GraphicRecord* child, uintptr_t* it) {
 
 }  // namespace
 
-GraphicRecord* ChildAtResuming(GraphicRecord* parent, const ChildFilter& filter, int32_t position) {
+GraphicRecord* ChildAtResuming(GraphicRecord* parent, uint64_t parent_stamp, const ChildFilter& filter,
+                               int32_t position) {
   if (!parent || position < 0) return nullptr;
-  const uint32_t parent_handle = HandleFromGraphic(parent);
+  const uint32_t parent_handle = parent_stamp ? 0 : HandleFromGraphic(parent);
   const uint32_t changes = GraphicGetChildChanges(parent);
   ResumePlace& p = t_place;
   uintptr_t it = 0;
   GraphicRecord* child = nullptr;
   int32_t at = 0;
-  if (p.parent == parent_handle && p.changes == changes && p.filter.mask == filter.mask &&
-      p.filter.layer == filter.layer && p.position >= 0 && position >= p.position) {
-    GraphicRecord* kept = GraphicFromHandle(p.child);
-    if (IteratorAfter(parent, kept, &it)) {
-      child = kept;
-      at = p.position;
+  if (p.changes == changes && p.filter.mask == filter.mask && p.filter.layer == filter.layer && p.position >= 0 &&
+      position >= p.position) {
+    if (parent_stamp) {
+      if (p.stamp == parent_stamp && p.parent_record == parent) {
+        child = p.child_record;
+        it = p.after;
+        at = p.position;
+      }
+    } else if (p.parent == parent_handle) {
+      GraphicRecord* kept = GraphicFromHandle(p.child);
+      if (IteratorAfter(parent, kept, &it)) {
+        child = kept;
+        at = p.position;
+      }
     }
   }
   if (!child) {
@@ -114,7 +129,14 @@ GraphicRecord* ChildAtResuming(GraphicRecord* parent, const ChildFilter& filter,
     while (child && !OnLayer(child, filter.layer));
     ++at;
   }
-  if (child) p = {parent_handle, changes, filter, position, HandleFromGraphic(child)};
+  if (!child) return nullptr;
+  p = {parent_handle, parent_stamp, parent, changes, filter, position, 0, nullptr, 0};
+  if (parent_stamp) {
+    p.child_record = child;
+    p.after = it;
+  } else {
+    p.child = HandleFromGraphic(child);
+  }
   return child;
 }
 

@@ -35,8 +35,12 @@ int32_t ChildCount(GraphicRecord* parent, const ChildFilter& filter);
 // change counter (ring, normal flags and layers of its children) is what
 // it was; so a loop over positions 0 .. n - 1 walks the children once.
 // Changes the counter does not see (a selection mark, a layer inherited
-// through a style tree) must not be in the filter.
-GraphicRecord* ChildAtResuming(GraphicRecord* parent, const ChildFilter& filter, int32_t position);
+// through a style tree) must not be in the filter.  `parent_stamp` is 0, or
+// a stamp the caller vouches for: the same stamp always names the same
+// live parent (a Graphic object's Binding() while it is Held()); with one
+// the place is kept by pointers and found again without a look-up.
+GraphicRecord* ChildAtResuming(GraphicRecord* parent, uint64_t parent_stamp, const ChildFilter& filter,
+                               int32_t position);
 // The first child the filter lets through whose Graphic object's Name is
 // `name` (exactly, or without regard to case); objects made on the way for
 // other children go again.  Null when none is.

@@ -510,6 +510,7 @@ CGraphicEnumerator::CGraphicEnumerator(IUnknown* outer, CGraphicObject* owner, I
 }
 
 CGraphicEnumerator::~CGraphicEnumerator() {
+  KeepLast(nullptr);
   if (collection_) collection_->Release();
   if (owner_) static_cast<IGraphic*>(owner_)->Release();
   ModuleUnlock();
@@ -531,8 +532,22 @@ HRESULT CGraphicEnumerator::Create(CGraphicObject* owner, IUnknown* collection, 
 CGraphicEnumerator* CGraphicEnumerator::FromInterface(IEnumVARIANT* e) { return static_cast<CGraphicEnumerator*>(e); }
 
 void CGraphicEnumerator::CopyPosition(const CGraphicEnumerator& other) {
+  KeepLast(other.last_object_);
   last_ = other.last_;
+  started_ = other.started_;
   ended_ = other.ended_;
+}
+
+void CGraphicEnumerator::ForgetLast(GraphicRecord* child) {
+  KeepLast(nullptr);
+  last_ = HandleFromGraphic(child);
+}
+
+void CGraphicEnumerator::KeepLast(CGraphicObject* object) {
+  if (object) static_cast<IGraphic*>(object)->AddRef();
+  CGraphicObject* old = last_object_;
+  last_object_ = object;
+  if (old) static_cast<IGraphic*>(old)->Release();
 }
 
 bool CGraphicEnumerator::Matches(GraphicRecord* child) const {
@@ -542,25 +557,40 @@ bool CGraphicEnumerator::Matches(GraphicRecord* child) const {
 GraphicRecord* CGraphicEnumerator::Step(GraphicRecord* parent) {
   if (ended_) return nullptr;
   const int32_t mask = selected_only_ ? kSelected : kNormal;
+  // A step changes nothing: the counter read here is the one to keep.
+  const uint32_t changes = GraphicGetChildChanges(parent);
   uintptr_t it = 0;
   GraphicRecord* child = nullptr;
-  if (!last_) {
+  if (!started_) {
     child = GraphicFirst(parent, &it, 0, mask);
+  } else if (at_valid_ && parent == at_parent_ && owner_->Held() && owner_->Binding() == at_binding_ &&
+             changes == at_changes_) {
+    // The child list is as the last step left it: go on from there.
+    it = at_iterator_;
+    child = GraphicNext(parent, &it, 0, mask);
   } else {
     // Go on after the last child handed out while it is still there;
     // otherwise the walk is over.
-    if (!IteratorAfter(parent, GraphicFromHandle(last_), &it)) {
+    GraphicRecord* last = last_object_ ? last_object_->Resolve() : GraphicFromHandle(last_);
+    if (!IteratorAfter(parent, last, &it)) {
       ended_ = true;
+      at_valid_ = false;
       return nullptr;
     }
     child = GraphicNext(parent, &it, 0, mask);
   }
   while (child && !Matches(child)) child = GraphicNext(parent, &it, 0, mask);
+  at_valid_ = false;
   if (!child) {
     ended_ = true;
     return nullptr;
   }
-  last_ = HandleFromGraphic(child);
+  started_ = true;
+  at_valid_ = true;
+  at_parent_ = parent;
+  at_binding_ = owner_->Binding();
+  at_changes_ = changes;
+  at_iterator_ = it;
   return child;
 }
 
@@ -574,12 +604,18 @@ HRESULT CGraphicEnumerator::Next(ULONG count, VARIANT* items, ULONG* fetched) {
   while (stored < count) {
     GraphicRecord* child = Step(parent);
     if (!child) break;
-    IDispatch* object = nullptr;
-    failure = GetGraphicDispatch(child, &object, true, owner_->App());
-    if (FAILED(failure)) break;
+    CGraphicObject* object = nullptr;
+    failure = GetGraphicObject(child, &object, true, owner_->App());
+    if (FAILED(failure)) {
+      ForgetLast(child);
+      break;
+    }
+    // The object handed out marks the place: it follows its graphic, so
+    // the walk needs no handle look-up.
+    KeepLast(object);
     VariantInit(&items[stored]);
     items[stored].vt = VT_DISPATCH;
-    items[stored].pdispVal = object;
+    items[stored].pdispVal = static_cast<IGraphic*>(object);
     ++stored;
   }
   if (fetched) *fetched = stored;
@@ -591,14 +627,20 @@ HRESULT CGraphicEnumerator::Next(ULONG count, VARIANT* items, ULONG* fetched) {
 HRESULT CGraphicEnumerator::Skip(ULONG count) {
   GraphicRecord* parent = owner_ ? owner_->Resolve() : nullptr;
   if (!parent) return E_FAIL;
-  for (ULONG i = 0; i < count; ++i)
-    if (!Step(parent)) return S_FALSE;
+  for (ULONG i = 0; i < count; ++i) {
+    GraphicRecord* child = Step(parent);
+    if (!child) return S_FALSE;
+    ForgetLast(child);
+  }
   return S_OK;
 }
 
 HRESULT CGraphicEnumerator::Reset() {
+  KeepLast(nullptr);
   last_ = 0;
+  started_ = false;
   ended_ = false;
+  at_valid_ = false;
   return S_OK;
 }
 

@@ -280,6 +280,12 @@ class CGraphicEnumerator final : public qv::ole::ComObject, public IEnumVARIANT 
  private:
   // The next matching child after the position (null at the end).
   GraphicRecord* Step(GraphicRecord* parent);
+  // Keeps `object` (counted) as the one of the last child handed out; null
+  // lets the kept one go.
+  void KeepLast(CGraphicObject* object);
+  // Marks the place by the child's handle-table value instead (a child
+  // skipped, or one no object could be made for).
+  void ForgetLast(GraphicRecord* child);
   bool Matches(GraphicRecord* child) const;
 
   CGraphicObject* owner_;  // counted
@@ -287,8 +293,21 @@ class CGraphicEnumerator final : public qv::ole::ComObject, public IEnumVARIANT 
   Maker maker_;
   bool selected_only_;
   uint16_t layer_;
-  uint32_t last_ = 0;  // handle-table value of the last child handed out; 0 before the first
+  // The last child handed out: by its Graphic object (counted; Next) or by
+  // its handle-table value (Skip); neither before the first.
+  CGraphicObject* last_object_ = nullptr;
+  uint32_t last_ = 0;
+  bool started_ = false;
   bool ended_ = false;
+  // Where the last step stopped: the walk goes on from `at_iterator_` while
+  // the owner holds the same parent (`at_binding_`) and no child has been
+  // linked in or out since (`at_changes_`); otherwise it finds its place
+  // again by `last_`.
+  bool at_valid_ = false;
+  GraphicRecord* at_parent_ = nullptr;
+  uint64_t at_binding_ = 0;
+  uint32_t at_changes_ = 0;
+  uintptr_t at_iterator_ = 0;
 };
 
 // ---- The collection ----------------------------------------------------

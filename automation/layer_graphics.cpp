@@ -29,12 +29,13 @@ HRESULT LayerIdOf(LayerObject* layer, uint16_t* id) {
   return hr;
 }
 
-// The layer's id and the drawing's root; no root reports E_UNEXPECTED.
-HRESULT LayerScope(LayerObject* layer, uint16_t* id, GraphicRecord** root) {
+// The layer's id and the drawing's root (and its Graphic object when
+// asked); no root reports E_UNEXPECTED.
+HRESULT LayerScope(LayerObject* layer, uint16_t* id, GraphicRecord** root, CGraphicObject** root_object = nullptr) {
   *root = nullptr;
   HRESULT hr = LayerIdOf(layer, id);
   if (FAILED(hr)) return hr;
-  if (FAILED(layer->RootGraphic(root, nullptr)) || !*root) return layer->Report(kMsgUnexpected, E_UNEXPECTED);
+  if (FAILED(layer->RootGraphic(root, root_object)) || !*root) return layer->Report(kMsgUnexpected, E_UNEXPECTED);
   return S_OK;
 }
 
@@ -105,21 +106,26 @@ HRESULT LayerObject::get_Item(VARIANT index, IDispatch** out) {
   *out = nullptr;
   uint16_t id = 0;
   GraphicRecord* root = nullptr;
-  HRESULT hr = LayerScope(this, &id, &root);
+  CGraphicObject* root_object = nullptr;
+  HRESULT hr = LayerScope(this, &id, &root, &root_object);
   if (FAILED(hr)) return hr;
   IndexArgument arg;
   hr = ReadIndexArgument(index, &arg);
   if (hr == DISP_E_TYPEMISMATCH) return Report(kMsgTypeMismatch, hr);
   if (FAILED(hr)) return hr;
   const ChildFilter filter{1, id};
+  // The root's object is the drawing's: its application is the layer's.
+  ApplicationObject* app = root_object->App();
   if (!arg.by_name) {
-    GraphicRecord* g = ChildAtResuming(root, filter, arg.position);
+    // The root's object holding the root vouches for it between calls.
+    const uint64_t stamp = root_object->Held() && root_object->Resolve() == root ? root_object->Binding() : 0;
+    GraphicRecord* g = ChildAtResuming(root, stamp, filter, arg.position);
     if (!g) return Report(kMsgBadIndex, DISP_E_BADINDEX);
-    return GetGraphicDispatch(g, out, true, App());
+    return GetGraphicDispatch(g, out, true, app);
   }
-  GraphicRecord* g = ChildNamed(root, filter, arg.name, false, App());
+  GraphicRecord* g = ChildNamed(root, filter, arg.name, false, app);
   if (!g) return Report(kMsgNotFound, DISP_E_BADINDEX);
-  return GetGraphicDispatch(g, out, true, App());
+  return GetGraphicDispatch(g, out, true, app);
 }
 
 HRESULT LayerObject::Add(VARIANT graphic_type, VARIANT regen_method, VARIANT inherit, VARIANT style, VARIANT, VARIANT,

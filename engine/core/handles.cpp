@@ -18,9 +18,15 @@ struct Entry {
   int32_t kind;
 };
 
+// A record's value with its kind, so that a look-up by record is one find.
+struct Value {
+  uint32_t value;
+  int32_t kind;
+};
+
 struct Table {
   std::unordered_map<uint32_t, Entry> by_value;
-  std::unordered_map<const void*, uint32_t> by_record;
+  std::unordered_map<const void*, Value> by_record;
   uint32_t last = 0;
 };
 
@@ -45,7 +51,7 @@ void HandleDropRecord(const void* record) {
   Table& t = TheTable();
   auto it = t.by_record.find(record);
   if (it == t.by_record.end()) return;
-  t.by_value.erase(it->second);
+  t.by_value.erase(it->second.value);
   t.by_record.erase(it);
   g_handle_count = t.by_record.size();
 }
@@ -61,11 +67,11 @@ MODLX_API uint32_t MODLX_CALL HandleFromRecord(int32_t kind, void* record) {
   if (!record || !qv::engine::KnownKind(kind) || !qv::engine::TagFits(kind, record)) return 0;
   auto& t = TheTable();
   auto it = t.by_record.find(record);
-  if (it != t.by_record.end()) return t.by_value[it->second].kind == kind ? it->second : 0;
+  if (it != t.by_record.end()) return it->second.kind == kind ? it->second.value : 0;
   if (t.last == UINT32_MAX) return 0;
   const uint32_t value = ++t.last;
   t.by_value.emplace(value, qv::engine::Entry{record, kind});
-  t.by_record.emplace(record, value);
+  t.by_record.emplace(record, qv::engine::Value{value, kind});
   qv::engine::g_handle_count = t.by_record.size();
   return value;
 }
@@ -75,7 +81,7 @@ MODLX_API uint32_t MODLX_CALL HandleFind(int32_t kind, const void* record) {
   auto& t = TheTable();
   auto it = t.by_record.find(record);
   if (it == t.by_record.end()) return 0;
-  return t.by_value[it->second].kind == kind ? it->second : 0;
+  return it->second.kind == kind ? it->second.value : 0;
 }
 
 MODLX_API void* MODLX_CALL HandleToRecord(uint32_t handle, int32_t kind) {

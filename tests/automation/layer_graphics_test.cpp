@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "drawing_fixture.h"
+#include "graphic_object.h"
 #include "graphics_collection.h"
 #include "layer.h"
 #include "style_interfaces.h"
 #include "modlx/graphic.h"
 #include "modlx/graphic_style.h"
 #include "modlx/undo.h"
+#include "modlx/wrapper.h"
 #include "query_library.h"
 #include "sets_fixture.h"
 
@@ -510,6 +512,111 @@ TEST_F(LayerMembers, QuerySetRunsOverTheLayersRootChildren) {
   item->Release();
   made->Release();
   norvax::SetQueryLibraryName(old.empty() ? nullptr : old.c_str());
+}
+
+// The layer's enumerator and Item go on from where they stopped while the
+// root's child list is unchanged, and find their place again after a
+// change (a child handed out disposed, a later one disposed, one added, one
+// moved onto the layer): the enumerator goes on after the child it handed
+// out last, or ends when that one is gone; Item counts positions afresh.
+TEST_F(LayerMembers, WalksGoOnFromTheirPlaceAndFindItAgainAfterAChange) {
+  const uint16_t walls = Id(walls_), doors = Id(doors_);
+  struct Case {
+    const char* name;
+    // Changes the list after the first two of a b c d have been handed out;
+    // what the walk hands out next.
+    std::function<void(GraphicRecord** abcd)> change;
+    std::vector<int> then;  // For Each: indexes into a b c d e (e: a graphic added)
+    std::vector<int> then_item;  // Item(2), Item(3) ...: the positions after the change
+  };
+  GraphicRecord* added = nullptr;
+  const std::vector<Case> cases = {
+      {"nothing changes", [](GraphicRecord**) {}, {2, 3}, {2, 3}},
+      {"the child handed out goes", [](GraphicRecord** g) { GraphicDispose(&g[1]); }, {}, {3}},
+      {"a later child goes", [](GraphicRecord** g) { GraphicDispose(&g[2]); }, {3}, {3}},
+      {"a child is added at the end", [&](GraphicRecord**) { added = NewChild(walls); }, {2, 3, 4}, {2, 3, 4}},
+      {"a door before c moves onto the layer",
+       [&](GraphicRecord** g) {
+         added = GraphicNewEx(Engine(), 0, 11, nullptr, 0);
+         GraphicSetLayer(added, static_cast<int16_t>(doors));
+         GraphicInsert(root_, g[1], added);
+         GraphicSetLayer(added, static_cast<int16_t>(walls));
+       },
+       {4, 2, 3},
+       {4, 2, 3}},
+  };
+  for (bool by_item : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (by_item ? " (Item)" : " (For Each)"));
+      GraphicRecord* g[5] = {};
+      for (int i = 0; i < 4; ++i) {
+        g[i] = NewChild(walls);
+        NewChild(doors);  // between each two of the layer's
+      }
+      added = nullptr;
+      IEnumVARIANT* walk = nullptr;
+      if (!by_item) {
+        IUnknown* u = nullptr;
+        ASSERT_EQ(Object(walls_)->get__NewEnum(&u), S_OK);
+        walk = static_cast<IEnumVARIANT*>(u);
+      }
+      // The next graphic handed out, or null at the end.
+      LONG position = 0;
+      auto next = [&]() -> GraphicRecord* {
+        IDispatch* item = nullptr;
+        if (by_item) {
+          if (Object(walls_)->get_Item(IntArg(position++), &item) != S_OK) return nullptr;
+        } else {
+          VARIANT v{};
+          ULONG got = 0;
+          if (walk->Next(1, &v, &got) != S_OK || got != 1) return nullptr;
+          item = v.pdispVal;
+        }
+        GraphicRecord* r = RecordOf(item);
+        item->Release();
+        return r;
+      };
+      EXPECT_EQ(next(), g[0]);
+      EXPECT_EQ(next(), g[1]);
+      c.change(g);
+      g[4] = added;
+      for (int want : by_item ? c.then_item : c.then) EXPECT_EQ(next(), g[want]);
+      EXPECT_EQ(next(), nullptr);
+      if (walk) walk->Release();
+      ASSERT_EQ(Object(walls_)->Clear(Missing()), S_OK);
+      ASSERT_EQ(Object(doors_)->Clear(Missing()), S_OK);
+    }
+  }
+}
+
+// A graphic whose engine link is not a Graphic object of this server: the
+// server neither hands that link out as its own nor takes it for one.
+TEST_F(LayerMembers, AnotherObjectsLinkIsNotTakenForAGraphicObject) {
+  struct OtherLink final : IWrapperLink {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+      *out = iid == IID_IUnknown || iid == norvax::IID_IWrapperLink ? this : nullptr;
+      return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT Notify(int32_t, intptr_t) override { return S_OK; }
+    HRESULT Attach(void*) override { return S_OK; }
+  } other;
+  GraphicRecord* g = NewChild(Id(walls_));
+  GraphicSetWrapper(g, &other);
+  norvax::CGraphicObject* found = nullptr;
+  EXPECT_EQ(norvax::GetGraphicObject(g, &found, false, object_), E_UNEXPECTED);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(norvax::GraphicObjectFromUnknown(&other), nullptr);
+  GraphicSetWrapper(g, nullptr);
+  // Its own object is found by the same look-ups.
+  ASSERT_EQ(norvax::GetGraphicObject(g, &found, true, object_), S_OK);
+  norvax::CGraphicObject* again = nullptr;
+  ASSERT_EQ(norvax::GetGraphicObject(g, &again, false, object_), S_OK);
+  EXPECT_EQ(again, found);
+  EXPECT_EQ(norvax::GraphicObjectFromUnknown(static_cast<norvax::IGraphic*>(found)), found);
+  static_cast<norvax::IGraphic*>(again)->Release();
+  static_cast<norvax::IGraphic*>(found)->Release();
 }
 
 }  // namespace
