@@ -5,13 +5,16 @@
 #include "modlx/ini.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/heap_internal.h"
 #include "core/ini_internal.h"
@@ -218,8 +221,12 @@ int32_t TableLoadSectionFromINI(TableRecord* table, const char* file,
 
 int32_t TableSaveSectionToINI(TableRecord* table, const char* file, const char* section) {
   if (!table || !file || !section || !*section) return 0;
-  // An empty body: the section keeps its place in the file, its old keys go.
-  WritePrivateProfileSection(section, "\0", file);
+  // The whole body in one write: another program reading the file (or
+  // saving its own settings into it) meanwhile never finds the section
+  // emptied or half-written, which it would load and write back so.  The
+  // section keeps its place in the file and its old keys go; a name that
+  // comes again keeps its first place and takes the later value.
+  std::vector<std::pair<std::string, std::string>> lines;
   int32_t written = 0;
   uintptr_t iterator = 0;
   for (uint16_t id = TableEntryFirst(table, &iterator); id; id = TableEntryNext(table, &iterator)) {
@@ -231,7 +238,20 @@ int32_t TableSaveSectionToINI(TableRecord* table, const char* file, const char* 
     if (name.empty()) continue;  // nothing could read it back
     std::string value =
         qv::engine::ini::SaveValueText(reinterpret_cast<const char*>(TableEntryGetData(table, id)));
-    if (WritePrivateProfileString(section, name.c_str(), value.c_str(), file)) ++written;
+    ++written;
+    auto same = std::find_if(lines.begin(), lines.end(), [&name](const auto& line) {
+      return strcasecmp(line.first.c_str(), name.c_str()) == 0;
+    });
+    if (same != lines.end()) same->second = std::move(value);
+    else lines.emplace_back(std::move(name), std::move(value));
   }
-  return written;
+  std::string body;
+  for (const auto& [name, value] : lines) {
+    body += name;
+    body += '=';
+    body += value;
+    body += '\0';
+  }
+  body += '\0';
+  return WritePrivateProfileSection(section, body.c_str(), file) ? written : 0;
 }

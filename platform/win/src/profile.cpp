@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +144,30 @@ bool Write(const std::string& path, const File& f) {
   }
   return true;
 }
+
+// Held while a file is read, changed and put back: other programs changing
+// a file of the same folder wait, so that no change is lost between one's
+// reading and another's writing (in this program the mutex does that).
+// Readers need no lock: a file is only ever replaced whole.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // Strips one pair of matching quotes around a value, as the Win32 reader does.
 std::string Unquote(const std::string& v) {
@@ -290,6 +315,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (!section) return key || value ? FALSE : TRUE;  // flushing a cache we do not have
   std::string path = qv::win::ProfilePath(file);
   std::lock_guard<std::mutex> g(Lock());
+  FolderLock folder(path);
   File f = Read(path);
   long h = f.FindSection(section);
   if (!key) {  // erase the whole section
@@ -326,6 +352,7 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR body, LPCSTR file) {
   for (const char* p = body; *p; p += std::strlen(p) + 1) lines.push_back(Classify(p));
   std::string path = qv::win::ProfilePath(file);
   std::lock_guard<std::mutex> g(Lock());
+  FolderLock folder(path);
   File f = Read(path);
   long h = f.FindSection(section);
   if (h >= 0) {

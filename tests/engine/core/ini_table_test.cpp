@@ -1,8 +1,12 @@
 // Loading tables from INI sections and saving them back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "core/heap_internal.h"
 #include "core/ini_internal.h"
@@ -173,6 +177,36 @@ TEST_F(IniTableTest, SavedTextsCannotAddLinesOrSections) {
   std::string text = qvtest::ReadFile(f);
   EXPECT_EQ(text.find("Evil"), std::string::npos) << text;
   EXPECT_EQ(text.find("x=1"), std::string::npos) << text;
+}
+
+// A section is saved in one write: a program reading the file meanwhile
+// (another instance starting, say) finds all of its keys or the old body,
+// never the section emptied or half-written, which it would take for the
+// user's settings and save back so when it closes.
+TEST_F(IniTableTest, AReaderMeanwhileFindsTheWholeSection) {
+  const std::string f = File("[Paper_Table]\r\n");
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    ASSERT_NE(TableEntryNew(table_, name.c_str(),
+                            reinterpret_cast<intptr_t>(qv::engine::StrDupBlock(("value " + name).c_str()))),
+              0);
+  }
+  std::atomic<bool> done{false};
+  std::thread saver([&] {
+    for (int round = 0; round < 30; ++round) TableSaveSectionToINI(table_, f.c_str(), "Paper_Table");
+    done = true;
+  });
+  std::set<size_t> seen;
+  while (!done) {
+    char body[4096];
+    GetPrivateProfileSection("Paper_Table", body, sizeof body, f.c_str());
+    size_t keys = 0;
+    for (const char* p = body; *p; p += std::strlen(p) + 1) ++keys;
+    seen.insert(keys);
+  }
+  saver.join();
+  seen.erase(0);  // before the first save
+  EXPECT_EQ(seen, std::set<size_t>({40}));
 }
 
 }  // namespace

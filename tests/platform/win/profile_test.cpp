@@ -2,6 +2,9 @@
 // reader, and the Win32 reading rules hold.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -131,6 +134,33 @@ TEST_F(Profile, BareNamesAndSystemSettingsUseTheSettingsFolder) {
   ASSERT_TRUE(WritePrivateProfileString("A", "b", "c", "bare.ini"));
   EXPECT_EQ(qvtest::ReadFile(dir + "/bare.ini"), "[A]\r\nb=c\r\n");
   qv::win::SetSettingsFolder(qvtest::TempDir());
+}
+
+// Two programs writing keys into one file at the same time lose none of
+// them: each reading, change and putting back waits for the other's.
+TEST_F(Profile, TwoProgramsWritingAtOnceLoseNoKey) {
+  ASSERT_TRUE(WritePrivateProfileString("S", "start", "1", file.c_str()));
+  pid_t children[2] = {};
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      bool ok = true;
+      for (int i = 0; i < 150; ++i)
+        ok = WritePrivateProfileString("S", ("k" + std::to_string(c) + "_" + std::to_string(i)).c_str(), "v",
+                                       file.c_str()) &&
+             ok;
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  char keys[16384];
+  GetPrivateProfileString("S", nullptr, "", keys, sizeof keys, file.c_str());
+  EXPECT_EQ(List(keys).size(), 301u);
 }
 
 }  // namespace
