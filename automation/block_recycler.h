@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -55,11 +56,13 @@ class BlockRecycler {
     void* blocks[kKeep > 0 ? kKeep : 1];
     size_t count = 0;
   };
-  // Never destroyed, so that an object freed while the process ends still
-  // finds it; the blocks it keeps stay reachable.
+  // Trivially destructible, so never destroyed: an object freed while the
+  // process ends still finds it.  It lives in the module's own data (not on
+  // the heap), so that unloading the module leaves no block of its own.
+  static_assert(std::is_trivially_destructible_v<Store>);
   static Store& TheStore() noexcept {
-    static Store* store = new Store;
-    return *store;
+    static Store store;
+    return store;
   }
 };
 
